@@ -1,0 +1,179 @@
+// Reading and writing a whole game file; see Game_Data.h.
+#include "data/Game_Data.h"
+
+#include "data/Game_Container.h"
+
+namespace brixel::data {
+
+namespace {
+
+constexpr int32_t kSectionVersion = 800;
+constexpr int32_t kExtensionSectionVersion = 700;
+constexpr int32_t kLibraryCodeVersion = 500;
+constexpr int32_t kRoomOrderVersion = 700;
+
+template <class IO>
+bool TransferExtensionPackages(IO& io, CGameData& game) {
+  if (!io.Version(kExtensionSectionVersion)) return false;
+  int32_t count = static_cast<int32_t>(game.extension_packages.size());
+  io.Count(count, 4);
+  // Package records are stored inline without framing; they cannot be carried
+  // whole, so a game with packages needs their reader.
+  return count == 0;
+}
+
+template <class IO>
+bool TransferTriggers(IO& io, CGameData& game) {
+  // Like entry framing, but the record carries its own name.
+  auto& table = game.triggers;
+  if (!io.Version(kSectionVersion)) return false;
+  int32_t count = table.Count();
+  io.Count(count, 4);
+  if constexpr (IO::kReading) table.Resize(count);
+  for (int32_t i = 0; i < count; ++i) {
+    bool ok = io.Compressed([&](auto& entry) {
+      bool exists = table.items[i] != nullptr;
+      entry.Bool(exists);
+      if (!exists) return true;
+      if constexpr (IO::kReading) table.items[i] = std::make_unique<RStoredRecord>();
+      return table.items[i]->Transfer(entry);
+    });
+    if (!ok) return false;
+  }
+  return true;
+}
+
+template <class IO>
+bool TransferConstants(IO& io, CGameData& game) {
+  if (!io.Version(kSectionVersion)) return false;
+  io.List(game.constants, 8, [](auto& f, RConstant& c) {
+    f.String(c.name);
+    f.String(c.value);
+  });
+  return true;
+}
+
+template <class IO>
+bool TransferIncludedFiles(IO& io, CGameData& game) {
+  if (!io.Version(kSectionVersion)) return false;
+  auto& files = game.included_files;
+  int32_t count = static_cast<int32_t>(files.size());
+  io.Count(count, 4);
+  if constexpr (IO::kReading) files.resize(static_cast<size_t>(count));
+  for (auto& file : files) {
+    if constexpr (IO::kReading) file = std::make_unique<runner::CDataFile>();
+    if (!io.Compressed([&](auto& f) { return file->Transfer(f); })) return false;
+  }
+  return true;
+}
+
+template <class IO>
+bool TransferLibraryCode(IO& io, CGameData& game) {
+  if (!io.Version(kLibraryCodeVersion)) return false;
+  io.List(game.library_init_code, 4, [](auto& f, std::string& code) { f.String(code); });
+  return true;
+}
+
+template <class IO>
+bool TransferRoomOrder(IO& io, CGameData& game) {
+  if (!io.Version(kRoomOrderVersion)) return false;
+  io.List(game.room_order, 4, [](auto& f, int32_t& room) { f.Int(room); });
+  return !game.room_order.empty();
+}
+
+template <class IO>
+bool TransferRooms(IO& io, CGameData& game) {
+  if (!TransferEntries(io, kSectionVersion, game.rooms)) return false;
+  io.Int(game.last_instance_id);
+  io.Int(game.last_tile_id);
+  return true;
+}
+
+// The sixteen sections in stored order, with the progress the load shows.
+template <class IO>
+bool TransferSections(IO& io, CGameData& game, const ProgressFn& progress) {
+  struct Section {
+    int percent;
+    const char* text;
+    bool (*transfer)(IO&, CGameData&);
+  };
+  static const Section kSections[] = {
+      {0, "Loading extension packages", TransferExtensionPackages<IO>},
+      {5, "Loading triggers", TransferTriggers<IO>},
+      {6, "Loading constants", TransferConstants<IO>},
+      {7, "Loading sounds", [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.sounds); }},
+      {10, "Loading sprites", [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.sprites); }},
+      {23, "Loading backgrounds",
+       [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.backgrounds); }},
+      {30, "Loading paths", [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.paths); }},
+      {32, "Loading scripts", [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.scripts); }},
+      {34, "Loading fonts", [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.fonts); }},
+      {36, "Loading time lines",
+       [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.time_lines); }},
+      {38, "Loading objects", [](IO& f, CGameData& g) { return TransferEntries(f, kSectionVersion, g.objects); }},
+      {40, "Loading rooms", TransferRooms<IO>},
+      {43, "Loading included files", TransferIncludedFiles<IO>},
+      {45, "Loading help", [](IO& f, CGameData& g) { return g.information.Transfer(f); }},
+      {47, "Loading library init code", TransferLibraryCode<IO>},
+      {49, "Loading room order", TransferRoomOrder<IO>},
+  };
+  for (const Section& section : kSections) {
+    if (progress) progress(section.percent, section.text);
+    if (!section.transfer(io, game)) return false;
+  }
+  return true;
+}
+
+template <class IO>
+void TransferBodyHeader(IO& io, CGameData& game) {
+  int32_t skip = 0;
+  if constexpr (IO::kReading) {
+    io.Count(skip, 4);
+    io.Stream().Seek(io.Stream().Position() + static_cast<size_t>(skip) * 4);
+  } else {
+    io.Int(skip);
+  }
+  io.Bool(game.reserved);
+  io.Int(game.game_id);
+  io.Bytes(game.game_identifier.data(), game.game_identifier.size());
+}
+
+}  // namespace
+
+ReadOutcome ReadGameHeader(CStream& file, CGameData& game) {
+  if (!LocateGameData(file)) return ReadOutcome::kNotAGame;
+  if (file.ReadInt() != kHeaderVersion) return ReadOutcome::kWrongVersion;
+  game.debug = file.ReadBool();
+  if (!ReadSettings(file, game.settings)) return ReadOutcome::kResourceError;
+  return ReadOutcome::kOk;
+}
+
+ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progress) {
+  game.support_library_name = file.ReadString();
+  game.support_library = file.ReadCompressedBlock().Bytes();
+  CStream body = ReadScrambledBody(file);
+  RecordReader io(body);
+  TransferBodyHeader(io, game);
+  return TransferSections(io, game, progress) ? ReadOutcome::kOk : ReadOutcome::kResourceError;
+}
+
+void WriteGameData(CStream& out, CGameData& game, std::mt19937& random) {
+  out.Seek(out.Size());
+  const size_t mark_at = MarkOffsetAfter(out.Size());
+  out.Bytes().resize(mark_at, 0);
+  out.Seek(mark_at);
+  out.WriteInt(kGameDataMark);
+  out.WriteInt(kHeaderVersion);
+  out.WriteBool(game.debug);
+  WriteRecord(out, game.settings);
+  out.WriteString(game.support_library_name);
+  out.WriteCompressedBlock(CStream(game.support_library));
+
+  CStream body;
+  RecordWriter io(body);
+  TransferBodyHeader(io, game);
+  TransferSections(io, game, nullptr);
+  WriteScrambledBody(out, body, random);
+}
+
+}  // namespace brixel::data

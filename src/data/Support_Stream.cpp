@@ -1,0 +1,322 @@
+// The game-data stream and its primitive values; see Support_Stream.h.
+#include "data/Support_Stream.h"
+
+#include <stb_image.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+namespace brixel::data {
+
+namespace {
+
+// Every inflated block is held whole in memory; a block that claims more than
+// this is treated as damaged rather than allowed to exhaust memory.
+constexpr size_t kMaxInflatedBytes = size_t{1} << 30;
+constexpr size_t kZlibChunk = 32768;
+constexpr int32_t kImageVersion = 800;
+
+void PutLE32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+}  // namespace
+
+CStream CStream::FromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw StreamError("cannot open " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw StreamError("cannot read " + path);
+  return CStream(std::move(bytes));
+}
+
+void CStream::SaveToFile(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+  if (!out) throw StreamError("cannot write " + path);
+}
+
+void CStream::Need(size_t count) const {
+  if (count > Remaining()) throw StreamError("read past the end of the stream");
+}
+
+void CStream::ReadBytes(void* out, size_t count) {
+  Need(count);
+  if (count) std::memcpy(out, bytes_.data() + pos_, count);
+  pos_ += count;
+}
+
+std::vector<uint8_t> CStream::ReadBytes(size_t count) {
+  Need(count);
+  std::vector<uint8_t> out(bytes_.begin() + static_cast<ptrdiff_t>(pos_),
+                           bytes_.begin() + static_cast<ptrdiff_t>(pos_ + count));
+  pos_ += count;
+  return out;
+}
+
+void CStream::WriteBytes(const void* data, size_t count) {
+  if (count == 0) return;
+  if (pos_ + count > bytes_.size()) bytes_.resize(pos_ + count);
+  std::memcpy(bytes_.data() + pos_, data, count);
+  pos_ += count;
+}
+
+int32_t CStream::ReadInt() {
+  uint8_t b[4];
+  ReadBytes(b, 4);
+  return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                              uint32_t{b[3]} << 24);
+}
+
+double CStream::ReadDouble() {
+  uint8_t b[8];
+  ReadBytes(b, 8);
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool CStream::ReadBool() { return ReadInt() > 0; }
+
+std::string CStream::ReadString() {
+  int32_t n = ReadInt();
+  if (n <= 0) return {};
+  Need(static_cast<size_t>(n));
+  std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<size_t>(n));
+  pos_ += static_cast<size_t>(n);
+  return s;
+}
+
+int32_t CStream::ReadCount(size_t min_item_bytes) {
+  int32_t n = ReadInt();
+  if (n < 0) throw StreamError("negative count");
+  if (min_item_bytes > 0 && static_cast<size_t>(n) > Remaining() / min_item_bytes)
+    throw StreamError("count larger than the data that remains");
+  return n;
+}
+
+CStream CStream::ReadRawBlock() {
+  int32_t n = ReadInt();
+  if (n < 0) throw StreamError("negative block length");
+  return CStream(ReadBytes(static_cast<size_t>(n)));
+}
+
+CStream CStream::ReadCompressedBlock() {
+  int32_t n = ReadInt();
+  if (n < 0) throw StreamError("negative block length");
+  Need(static_cast<size_t>(n));
+  CStream block(Inflate(bytes_.data() + pos_, static_cast<size_t>(n)));
+  pos_ += static_cast<size_t>(n);
+  return block;
+}
+
+std::optional<TBitmap32> CStream::ReadBitmap() {
+  if (!ReadBool()) return std::nullopt;
+  CStream block = ReadCompressedBlock();
+  return DecodeBmp(block.Bytes());
+}
+
+bool CStream::ReadImage32(TBitmap32& image) {
+  try {
+    if (ReadInt() != kImageVersion) return false;
+    int32_t w = ReadInt();
+    int32_t h = ReadInt();
+    if (static_cast<int64_t>(w) * h < 1) {
+      image = TBitmap32();
+      image.width = std::max(w, 0);
+      image.height = std::max(h, 0);
+      return true;
+    }
+    if (w <= 0 || h <= 0) return false;
+    int32_t n = ReadInt();
+    uint64_t need = uint64_t(w) * uint64_t(h) * 4;
+    if (n < 0 || static_cast<uint64_t>(n) < need) return false;
+    Need(static_cast<size_t>(n));
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(bytes_.begin() + static_cast<ptrdiff_t>(pos_),
+                        bytes_.begin() + static_cast<ptrdiff_t>(pos_ + need));
+    pos_ += static_cast<size_t>(n);
+    return true;
+  } catch (const StreamError&) {
+    return false;
+  }
+}
+
+void CStream::WriteInt(int32_t value) {
+  uint8_t b[4];
+  auto u = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+  WriteBytes(b, 4);
+}
+
+void CStream::WriteDouble(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+  WriteBytes(b, 8);
+}
+
+void CStream::WriteBool(bool value) { WriteInt(static_cast<int32_t>(value) & 0x7F); }
+
+void CStream::WriteString(std::string_view value) {
+  WriteInt(static_cast<int32_t>(value.size()));
+  WriteBytes(value.data(), value.size());
+}
+
+void CStream::WriteRawBlock(const CStream& block) {
+  WriteInt(static_cast<int32_t>(block.Size()));
+  WriteBytes(block.Bytes());
+}
+
+void CStream::WriteCompressedBlock(const CStream& block) {
+  std::vector<uint8_t> packed = Deflate(block.Bytes().data(), block.Size());
+  WriteInt(static_cast<int32_t>(packed.size()));
+  WriteBytes(packed);
+}
+
+void CStream::WriteBitmap(const std::optional<TBitmap32>& bitmap) {
+  WriteBool(bitmap.has_value());
+  if (bitmap) WriteCompressedBlock(CStream(EncodeBmp(*bitmap)));
+}
+
+void CStream::WriteImage32(const TBitmap32& image) {
+  WriteInt(kImageVersion);
+  WriteInt(image.width);
+  WriteInt(image.height);
+  if (static_cast<int64_t>(image.width) * image.height >= 1) {
+    WriteInt(static_cast<int32_t>(image.pixels.size()));
+    WriteBytes(image.pixels);
+  }
+}
+
+std::string CStream::ToHex() const {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes_.size() * 2);
+  for (uint8_t b : bytes_) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 15]);
+  }
+  return out;
+}
+
+void CStream::FromHex(std::string_view text) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+  };
+  Clear();
+  bytes_.reserve(text.size() / 2);
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes_.push_back(static_cast<uint8_t>(digit(text[i]) << 4 | digit(text[i + 1])));
+  pos_ = 0;
+}
+
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw StreamError("zlib cannot start");
+  std::vector<uint8_t> out;
+  // Blocks usually inflate to a few times their size; start there and grow.
+  out.resize(std::min(kMaxInflatedBytes, std::max<size_t>(kZlibChunk, size * 4)));
+  size_t produced = 0;
+  size_t consumed = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (produced == out.size()) {
+      if (out.size() >= kMaxInflatedBytes) {
+        inflateEnd(&z);
+        throw StreamError("compressed block too large");
+      }
+      out.resize(std::min(kMaxInflatedBytes, out.size() * 2));
+    }
+    size_t in_now = std::min(size - consumed, size_t{std::numeric_limits<uInt>::max()});
+    size_t out_now = std::min(out.size() - produced, size_t{std::numeric_limits<uInt>::max()});
+    z.next_in = const_cast<Bytef*>(data + consumed);
+    z.avail_in = static_cast<uInt>(in_now);
+    z.next_out = out.data() + produced;
+    z.avail_out = static_cast<uInt>(out_now);
+    rc = inflate(&z, Z_NO_FLUSH);
+    consumed += in_now - z.avail_in;
+    produced += out_now - z.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      inflateEnd(&z);
+      throw StreamError("damaged compressed block");
+    }
+    if (rc == Z_BUF_ERROR && consumed == size && produced < out.size()) {
+      inflateEnd(&z);
+      throw StreamError("compressed block cut short");
+    }
+  }
+  inflateEnd(&z);
+  out.resize(produced);
+  return out;
+}
+
+std::vector<uint8_t> Deflate(const uint8_t* data, size_t size) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  std::vector<uint8_t> out(bound);
+  if (compress2(out.data(), &bound, data, static_cast<uLong>(size), Z_BEST_SPEED) != Z_OK)
+    throw StreamError("zlib cannot compress");
+  out.resize(bound);
+  return out;
+}
+
+std::optional<TBitmap32> DecodeBmp(const std::vector<uint8_t>& file) {
+  if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return std::nullopt;
+  if (file.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
+  if (!rgba) return std::nullopt;
+  TBitmap32 image(w, h);
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    image.pixels[i] = rgba[i + 2];
+    image.pixels[i + 1] = rgba[i + 1];
+    image.pixels[i + 2] = rgba[i];
+    image.pixels[i + 3] = rgba[i + 3];
+  }
+  stbi_image_free(rgba);
+  return image;
+}
+
+std::vector<uint8_t> EncodeBmp(const TBitmap32& image) {
+  const uint32_t pixel_bytes = static_cast<uint32_t>(image.pixels.size());
+  std::vector<uint8_t> out;
+  out.reserve(54 + pixel_bytes);
+  out.push_back('B');
+  out.push_back('M');
+  PutLE32(out, 54 + pixel_bytes);
+  PutLE32(out, 0);
+  PutLE32(out, 54);
+  PutLE32(out, 40);  // BITMAPINFOHEADER
+  PutLE32(out, static_cast<uint32_t>(image.width));
+  PutLE32(out, static_cast<uint32_t>(image.height));  // positive: rows from the bottom
+  PutLE16(out, 1);
+  PutLE16(out, 32);
+  PutLE32(out, 0);  // BI_RGB; 32-bit pixels keep their alpha byte
+  PutLE32(out, pixel_bytes);
+  PutLE32(out, 2835);
+  PutLE32(out, 2835);
+  PutLE32(out, 0);
+  PutLE32(out, 0);
+  for (int32_t y = image.height - 1; y >= 0; --y) {
+    const uint8_t* row = image.Pixel(0, y);
+    out.insert(out.end(), row, row + static_cast<size_t>(image.width) * 4);
+  }
+  return out;
+}
+
+}  // namespace brixel::data

@@ -1,0 +1,84 @@
+// Exporting and removing included files; see DataNew_Class.h.
+#include "runner/DataNew_Class.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Platform_Path.h"
+
+namespace brixel::runner {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasFolder(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
+
+// Where a file of this record goes, or an empty path when it goes nowhere.
+fs::path Target(const CDataFile& file, const ExportContext& context) {
+  const fs::path name = platform::NativePath(file.file_name);
+  switch (static_cast<ExportKind>(file.export_kind)) {
+    case ExportKind::kTempDirectory: return fs::path(context.temp_directory) / name;
+    case ExportKind::kWorkingDirectory: return name;
+    case ExportKind::kFolder: return platform::NativePath(file.export_folder) / name;
+    default: return {};
+  }
+}
+
+void ExportOne(CDataFile& file, const ExportContext& context) {
+  if (context.secure_mode && HasFolder(file.file_name)) {
+    if (context.report) context.report("In secure mode you cannot export a data file to " + file.file_name);
+    return;
+  }
+  const auto kind = static_cast<ExportKind>(file.export_kind);
+  if (kind == ExportKind::kFolder) {
+    if (context.secure_mode) {
+      if (context.report) context.report("In secure mode you cannot export a data file to an indicated directory.");
+      return;
+    }
+    std::error_code ignored;
+    fs::create_directories(platform::NativePath(file.export_folder), ignored);
+  }
+  const fs::path target = Target(file, context);
+  if (target.empty()) return;
+  std::error_code ec;
+  if (file.overwrite || !fs::exists(target, ec)) {
+    // A failed write is not an error of the load: the file just is not there.
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
+  }
+  if (file.free_after_export) {
+    file.data.clear();
+    file.data.shrink_to_fit();
+    file.stored = false;
+  }
+}
+
+}  // namespace
+
+bool ExportAllIncludedFiles(IncludedFiles& files, const ExportContext& context) {
+  for (auto& file : files) {
+    if (file && file->stored && file->export_kind != static_cast<int32_t>(ExportKind::kNone)) ExportOne(*file, context);
+  }
+  return true;
+}
+
+void RemoveAllIncludedFiles(const IncludedFiles& files, const ExportContext& context) {
+  for (const auto& file : files) {
+    if (!file || !file->remove_at_end) continue;
+    if (context.secure_mode && (HasFolder(file->file_name) || file->export_kind == static_cast<int32_t>(ExportKind::kFolder)))
+      continue;
+    const fs::path target = Target(*file, context);
+    std::error_code ignored;
+    if (!target.empty()) fs::remove(target, ignored);
+  }
+}
+
+int32_t FindIncludedFile(const IncludedFiles& files, const std::string& name) {
+  for (size_t i = 0; i < files.size(); ++i)
+    if (files[i] && files[i]->file_name == name) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace brixel::runner
