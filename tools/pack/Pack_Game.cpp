@@ -1,0 +1,302 @@
+// The game-wide parts of a project: game.ini (game, settings, information,
+// constants), included files and library initialisation code.
+#include "pack/Pack_Game.h"
+
+#include <algorithm>
+
+#include "data/Support_Png.h"
+#include "data/Support_Stream.h"
+#include "pack/Pack_Project.h"
+
+namespace brixel::pack {
+
+namespace {
+
+using data::GameSettings;
+
+struct BoolSetting {
+  const char* key;
+  bool GameSettings::*member;
+};
+struct IntSetting {
+  const char* key;
+  int32_t GameSettings::*member;
+};
+
+const BoolSetting kBoolSettings[] = {
+    {"full_screen", &GameSettings::full_screen},
+    {"interpolate", &GameSettings::interpolate},
+    {"no_border", &GameSettings::no_border},
+    {"show_cursor", &GameSettings::show_cursor},
+    {"sizeable", &GameSettings::sizeable},
+    {"stay_on_top", &GameSettings::stay_on_top},
+    {"set_resolution", &GameSettings::set_resolution},
+    {"no_caption_buttons", &GameSettings::no_caption_buttons},
+    {"synchronise", &GameSettings::synchronise},
+    {"disable_screen_saver", &GameSettings::disable_screen_saver},
+    {"key_f4", &GameSettings::key_f4},
+    {"key_f1", &GameSettings::key_f1},
+    {"key_escape", &GameSettings::key_escape},
+    {"keys_f5_f6", &GameSettings::keys_f5_f6},
+    {"key_f9", &GameSettings::key_f9},
+    {"close_as_escape", &GameSettings::close_as_escape},
+    {"freeze_when_inactive", &GameSettings::freeze_when_inactive},
+    {"show_progress_bar", &GameSettings::show_progress_bar},
+    {"loading_image_transparent", &GameSettings::loading_image_transparent},
+    {"scale_progress_bar_image", &GameSettings::scale_progress_bar_image},
+    {"display_errors", &GameSettings::display_errors},
+    {"write_errors", &GameSettings::write_errors},
+    {"abort_on_error", &GameSettings::abort_on_error},
+    {"uninitialised_as_zero", &GameSettings::uninitialised_as_zero},
+};
+
+const IntSetting kIntSettings[] = {
+    {"scaling", &GameSettings::scaling},     {"colour_depth", &GameSettings::colour_depth},
+    {"resolution", &GameSettings::resolution}, {"frequency", &GameSettings::frequency},
+    {"priority", &GameSettings::priority},   {"loading_alpha", &GameSettings::loading_alpha},
+};
+
+struct ImageSetting {
+  const char* key;
+  std::optional<data::TBitmap32> GameSettings::*member;
+};
+const ImageSetting kImageSettings[] = {
+    {"loading_image", &GameSettings::loading_image},
+    {"back_image", &GameSettings::back_image},
+    {"front_image", &GameSettings::front_image},
+};
+
+void PackSettings(const IniFile& ini, const fs::path& project, GameSettings& s) {
+  s = GameSettings();
+  for (const auto& f : kBoolSettings) s.*f.member = ini.Bool("settings", f.key, s.*f.member);
+  for (const auto& f : kIntSettings) s.*f.member = ini.Int("settings", f.key, s.*f.member);
+  s.window_colour = ini.Colour("settings", "window_colour", s.window_colour);
+  for (const auto& f : kImageSettings)
+    if (ini.Has("settings", f.key)) s.*f.member = LoadProjectPng(project / ini.String("settings", f.key));
+  if (!s.show_progress_bar && (s.back_image || s.front_image))
+    ini.Fail("settings", "show_progress_bar", "bar images need show_progress_bar = true");
+}
+
+void DumpSettings(IniWriter& ini, const fs::path& project, const GameSettings& s) {
+  ini.Section("settings");
+  for (const auto& f : kBoolSettings) ini.Set(f.key, s.*f.member);
+  for (const auto& f : kIntSettings) ini.Set(f.key, s.*f.member);
+  ini.SetColour("window_colour", s.window_colour);
+  for (const auto& f : kImageSettings) {
+    if (!(s.*f.member)) continue;
+    const std::string file = std::string(f.key) + ".png";
+    auto png = data::EncodePng(*(s.*f.member));
+    WriteTextFile(project / file, std::string(png.begin(), png.end()));
+    ini.Set(f.key, file);
+  }
+}
+
+void PackInformation(const IniFile& ini, const fs::path& project, data::GameInformation& info) {
+  const char* kSection = "information";
+  info.background_colour = ini.Colour(kSection, "background_colour", info.background_colour);
+  info.in_game_window = ini.Bool(kSection, "in_game_window", info.in_game_window);
+  info.caption = ini.String(kSection, "caption", info.caption);
+  info.left = ini.Int(kSection, "left", info.left);
+  info.top = ini.Int(kSection, "top", info.top);
+  info.width = ini.Int(kSection, "width", info.width);
+  info.height = ini.Int(kSection, "height", info.height);
+  info.show_border = ini.Bool(kSection, "show_border", info.show_border);
+  info.sizeable = ini.Bool(kSection, "sizeable", info.sizeable);
+  info.stay_on_top = ini.Bool(kSection, "stay_on_top", info.stay_on_top);
+  info.freeze_game = ini.Bool(kSection, "freeze_game", info.freeze_game);
+  if (ini.Has(kSection, "text")) {
+    std::string text = ReadTextFile(project / ini.String(kSection, "text"));
+    info.text.assign(text.begin(), text.end());
+  }
+}
+
+void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameInformation& info) {
+  ini.Section("information");
+  ini.SetColour("background_colour", info.background_colour);
+  ini.Set("in_game_window", info.in_game_window);
+  ini.Set("caption", info.caption);
+  ini.Set("left", info.left);
+  ini.Set("top", info.top);
+  ini.Set("width", info.width);
+  ini.Set("height", info.height);
+  ini.Set("show_border", info.show_border);
+  ini.Set("sizeable", info.sizeable);
+  ini.Set("stay_on_top", info.stay_on_top);
+  ini.Set("freeze_game", info.freeze_game);
+  if (!info.text.empty()) {
+    WriteTextFile(project / "information.rtf", std::string(info.text.begin(), info.text.end()));
+    ini.Set("text", "information.rtf");
+  }
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::string item = text.substr(start, comma - start);
+    item.erase(0, item.find_first_not_of(" \t"));
+    item.erase(item.find_last_not_of(" \t") + 1);
+    if (!item.empty()) items.push_back(item);
+    start = comma + 1;
+  }
+  return items;
+}
+
+void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
+  game.room_order.clear();
+  if (!ini.Has("game", "room_order")) {
+    for (int32_t i = 0; i < game.rooms.Count(); ++i)
+      if (game.rooms.Exists(i)) game.room_order.push_back(i);
+  }
+  for (const std::string& name : SplitList(ini.String("game", "room_order"))) {
+    auto& names = game.rooms.names;
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end() || !game.rooms.Exists(static_cast<int32_t>(it - names.begin())))
+      ini.Fail("game", "room_order", "there is no room '" + name + "' in rooms/");
+    game.room_order.push_back(static_cast<int32_t>(it - names.begin()));
+  }
+  if (game.room_order.empty()) ini.Fail("game", "room_order", "a game needs at least one room (rooms/NAME.ini)");
+}
+
+std::array<uint8_t, 16> ParseIdentifier(const IniFile& ini) {
+  std::array<uint8_t, 16> id{};
+  std::string hex = ini.String("game", "identifier");
+  if (hex.empty()) return id;
+  data::CStream bytes;
+  bytes.FromHex(hex);
+  if (hex.size() != 32 || bytes.ToHex().size() != 32 ||
+      !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    ini.Fail("game", "identifier", "expected 32 hexadecimal digits");
+  std::copy(bytes.Bytes().begin(), bytes.Bytes().end(), id.begin());
+  return id;
+}
+
+// included.ini: one section per included file, named by the file's name.
+void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
+  game.included_files.clear();
+  const fs::path path = project / "included.ini";
+  if (!fs::exists(path)) return;
+  IniFile ini = IniFile::Load(path);
+  static const std::pair<const char*, runner::ExportKind> kKinds[] = {
+      {"none", runner::ExportKind::kNone},
+      {"temp", runner::ExportKind::kTempDirectory},
+      {"working", runner::ExportKind::kWorkingDirectory},
+      {"folder", runner::ExportKind::kFolder},
+  };
+  for (const std::string& name : ini.Sections()) {
+    auto file = std::make_unique<runner::CDataFile>();
+    file->file_name = name;
+    file->source_path = ini.String(name, "source_path");
+    file->stored = ini.Bool(name, "stored", true);
+    if (file->stored) {
+      std::string bytes = ReadTextFile(project / ini.String(name, "file", "included/" + name));
+      file->data.assign(bytes.begin(), bytes.end());
+      file->data_present = true;
+    }
+    file->source_size = ini.Int(name, "source_size", static_cast<int32_t>(file->data.size()));
+    const std::string kind = ini.String(name, "export", "working");
+    auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [&](auto& k) { return kind == k.first; });
+    if (it == std::end(kKinds)) ini.Fail(name, "export", "expected none, temp, working or folder");
+    file->export_kind = static_cast<int32_t>(it->second);
+    file->export_folder = ini.String(name, "folder");
+    file->overwrite = ini.Bool(name, "overwrite", false);
+    file->free_after_export = ini.Bool(name, "free_after_export", true);
+    file->remove_at_end = ini.Bool(name, "remove_at_end", true);
+    game.included_files.push_back(std::move(file));
+  }
+  ini.CheckAllUsed();
+}
+
+// A stored file name may hold folders or "..": the dump keeps its bytes under
+// a plain name inside the project and the real name in included.ini.
+std::string DumpFileName(size_t index, const std::string& name) {
+  std::string safe = name;
+  for (char& c : safe)
+    if (c == '/' || c == '\\' || c == ':') c = '_';
+  return std::to_string(index) + "_" + (safe.empty() || safe[0] == '.' ? "_" + safe : safe);
+}
+
+void DumpIncludedFiles(const data::CGameData& game, const fs::path& project) {
+  if (game.included_files.empty()) return;
+  static const char* kKinds[] = {"none", "temp", "working", "folder"};
+  IniWriter ini;
+  for (size_t i = 0; i < game.included_files.size(); ++i) {
+    const runner::CDataFile& file = *game.included_files[i];
+    ini.Section(file.file_name);
+    ini.Set("source_path", file.source_path);
+    ini.Set("stored", file.stored && file.data_present);
+    if (file.stored && file.data_present) {
+      const std::string stored_name = "included/" + DumpFileName(i, file.file_name);
+      WriteTextFile(project / stored_name, std::string(file.data.begin(), file.data.end()));
+      ini.Set("file", stored_name);
+    }
+    ini.Set("source_size", file.source_size);
+    const int32_t kind = file.export_kind;
+    ini.Set("export", kind >= 0 && kind <= 3 ? std::string(kKinds[kind]) : std::to_string(kind));
+    ini.Set("folder", file.export_folder);
+    ini.Set("overwrite", file.overwrite);
+    ini.Set("free_after_export", file.free_after_export);
+    ini.Set("remove_at_end", file.remove_at_end);
+  }
+  ini.Save(project / "included.ini");
+}
+
+void PackConstants(const IniFile& ini, data::CGameData& game) {
+  game.constants.clear();
+  for (auto& [name, value] : ini.Entries("constants")) game.constants.push_back({name, value});
+}
+
+void PackLibraryCode(const fs::path& project, data::CGameData& game) {
+  game.library_init_code.clear();
+  for (const auto& path : ListFiles(project / "library", ".gml")) game.library_init_code.push_back(ReadTextFile(path));
+}
+
+}  // namespace
+
+void PackProject(const fs::path& project, data::CGameData& game) {
+  const fs::path settings_path = project / "game.ini";
+  if (!fs::is_directory(project)) throw ProjectError(project.string() + ": not a project folder");
+  IniFile ini = IniFile::Load(settings_path);
+  game.game_id = ini.Int("game", "game_id", 0);
+  game.debug = ini.Bool("game", "debug", false);
+  game.game_identifier = ParseIdentifier(ini);
+  PackSettings(ini, project, game.settings);
+  PackInformation(ini, project, game.information);
+  PackConstants(ini, game);
+  PackIncludedFiles(project, game);
+  PackLibraryCode(project, game);
+  PackResources(project, game);
+  PackRoomOrder(ini, game);
+  ini.CheckAllUsed();
+}
+
+void DumpProject(const data::CGameData& game, const fs::path& project) {
+  fs::create_directories(project);
+  IniWriter ini;
+  ini.Section("game");
+  ini.Set("game_id", game.game_id);
+  ini.Set("debug", game.debug);
+  data::CStream identifier(std::vector<uint8_t>(game.game_identifier.begin(), game.game_identifier.end()));
+  ini.Set("identifier", identifier.ToHex());
+  std::string order;
+  for (int32_t room : game.room_order) order += (order.empty() ? "" : ", ") + game.rooms.Name(room);
+  ini.Set("room_order", order);
+  DumpSettings(ini, project, game.settings);
+  DumpInformation(ini, project, game.information);
+  if (!game.constants.empty()) {
+    ini.Section("constants");
+    for (const auto& c : game.constants) ini.Set(c.name, c.value);
+  }
+  ini.Save(project / "game.ini");
+  DumpIncludedFiles(game, project);
+  for (size_t i = 0; i < game.library_init_code.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%03zu.gml", i);
+    WriteTextFile(project / "library" / name, game.library_init_code[i]);
+  }
+  DumpResources(game, project);
+}
+
+}  // namespace brixel::pack

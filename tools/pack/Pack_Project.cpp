@@ -1,0 +1,280 @@
+// Project files: INI text, resource listing, images; see Pack_Project.h.
+#include "pack/Pack_Project.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "data/Support_Png.h"
+
+namespace brixel::pack {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+bool ParseInt(const std::string& text, int32_t& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  int base = 10;
+  bool negative = false;
+  if (begin != end && *begin == '-') {
+    negative = true;
+    ++begin;
+  }
+  if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    begin += 2;
+    base = 16;
+  } else if (end - begin > 1 && begin[0] == '$') {
+    begin += 1;
+    base = 16;
+  }
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, value, base);
+  if (ec != std::errc() || ptr != end || begin == end) return false;
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > UINT32_MAX) return false;
+  out = static_cast<int32_t>(static_cast<uint32_t>(value));
+  return true;
+}
+
+}  // namespace
+
+IniFile IniFile::Load(const fs::path& path) { return Parse(ReadTextFile(path), path.string()); }
+
+IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
+  IniFile ini;
+  ini.file_name_ = file_name;
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  auto fail = [&](const std::string& message) {
+    throw ProjectError(file_name + ":" + std::to_string(line) + ": " + message);
+  };
+  ini.sections_.push_back({"", Section{0, true, {}}});
+  while (std::getline(in, raw)) {
+    ++line;
+    std::string s = Trim(raw);
+    if (s.empty() || s[0] == '#' || s[0] == ';') continue;
+    if (s[0] == '[') {
+      if (s.back() != ']') fail("a section header must end with ']'");
+      std::string name = Trim(s.substr(1, s.size() - 2));
+      if (ini.HasSection(name)) fail("section [" + name + "] appears twice");
+      ini.sections_.push_back({name, Section{line, false, {}}});
+      continue;
+    }
+    size_t eq = s.find('=');
+    if (eq == std::string::npos) fail("expected 'key = value' or '[section]'");
+    std::string key = Trim(s.substr(0, eq));
+    if (key.empty()) fail("a key is missing before '='");
+    auto& values = ini.sections_.back().second.values;
+    for (auto& [k, v] : values)
+      if (k == key) fail("key '" + key + "' appears twice");
+    values.push_back({key, Value{Trim(s.substr(eq + 1)), line, false}});
+  }
+  return ini;
+}
+
+bool IniFile::HasSection(const std::string& section) const {
+  for (auto& [name, s] : sections_)
+    if (name == section) return true;
+  return false;
+}
+
+std::vector<std::string> IniFile::Sections() const {
+  std::vector<std::string> names;
+  for (auto& [name, s] : sections_)
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::string& section) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& [name, s] : sections_) {
+    if (name != section) continue;
+    s.used = true;
+    for (auto& [k, v] : s.values) {
+      v.used = true;
+      out.push_back({k, v.text});
+    }
+  }
+  return out;
+}
+
+const IniFile::Value* IniFile::Find(const std::string& section, const std::string& key) const {
+  for (auto& [name, s] : sections_) {
+    if (name != section) continue;
+    s.used = true;
+    for (auto& [k, v] : s.values)
+      if (k == key) {
+        v.used = true;
+        return &v;
+      }
+  }
+  return nullptr;
+}
+
+bool IniFile::Has(const std::string& section, const std::string& key) const { return Find(section, key) != nullptr; }
+
+void IniFile::Fail(const std::string& section, const std::string& key, const std::string& message) const {
+  const Value* v = Find(section, key);
+  std::string where = file_name_ + (v ? ":" + std::to_string(v->line) : "");
+  throw ProjectError(where + ": " + (key.empty() ? "" : "'" + key + "': ") + message);
+}
+
+std::string IniFile::String(const std::string& section, const std::string& key, const std::string& fallback) const {
+  const Value* v = Find(section, key);
+  return v ? v->text : fallback;
+}
+
+int32_t IniFile::Int(const std::string& section, const std::string& key, int32_t fallback) const {
+  const Value* v = Find(section, key);
+  if (!v) return fallback;
+  int32_t out = 0;
+  if (!ParseInt(v->text, out)) Fail(section, key, "expected a whole number, found '" + v->text + "'");
+  return out;
+}
+
+double IniFile::Double(const std::string& section, const std::string& key, double fallback) const {
+  const Value* v = Find(section, key);
+  if (!v) return fallback;
+  double out = 0;
+  auto [ptr, ec] = std::from_chars(v->text.data(), v->text.data() + v->text.size(), out);
+  if (ec != std::errc() || ptr != v->text.data() + v->text.size() || v->text.empty())
+    Fail(section, key, "expected a number, found '" + v->text + "'");
+  return out;
+}
+
+bool IniFile::Bool(const std::string& section, const std::string& key, bool fallback) const {
+  const Value* v = Find(section, key);
+  if (!v) return fallback;
+  std::string t = v->text;
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (t == "true" || t == "yes" || t == "on" || t == "1") return true;
+  if (t == "false" || t == "no" || t == "off" || t == "0") return false;
+  Fail(section, key, "expected true or false, found '" + v->text + "'");
+}
+
+int32_t IniFile::Colour(const std::string& section, const std::string& key, int32_t fallback) const {
+  const Value* v = Find(section, key);
+  if (!v) return fallback;
+  const std::string& t = v->text;
+  if (!t.empty() && t[0] == '#') {
+    int32_t rgb = 0;
+    if (t.size() != 7 || !ParseInt("0x" + t.substr(1), rgb))
+      Fail(section, key, "expected a colour '#RRGGBB', found '" + t + "'");
+    return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  }
+  return Int(section, key, fallback);
+}
+
+void IniFile::CheckAllUsed() const {
+  for (auto& [name, s] : sections_) {
+    if (!s.used && !name.empty())
+      throw ProjectError(file_name_ + ":" + std::to_string(s.line) + ": unknown section [" + name + "]");
+    for (auto& [k, v] : s.values)
+      if (!v.used)
+        throw ProjectError(file_name_ + ":" + std::to_string(v.line) + ": unknown key '" + k + "'" +
+                           (name.empty() ? std::string() : " in [" + name + "]"));
+  }
+}
+
+void IniWriter::Section(const std::string& name) {
+  if (!text_.empty()) text_ += "\n";
+  text_ += "[" + name + "]\n";
+}
+
+void IniWriter::Set(const std::string& key, const std::string& value) { text_ += key + " = " + value + "\n"; }
+void IniWriter::Set(const std::string& key, int32_t value) { Set(key, std::to_string(value)); }
+void IniWriter::Set(const std::string& key, bool value) { Set(key, std::string(value ? "true" : "false")); }
+
+void IniWriter::Set(const std::string& key, double value) {
+  char buffer[64];
+  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest form that reads back exactly
+  Set(key, std::string(buffer, ptr));
+}
+
+void IniWriter::SetColour(const std::string& key, int32_t bgr) {
+  if (bgr < 0 || bgr > 0xFFFFFF) return Set(key, bgr);
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF);
+  Set(key, std::string(buffer));
+}
+
+void IniWriter::Comment(const std::string& text) { text_ += "# " + text + "\n"; }
+
+void IniWriter::Save(const fs::path& path) const { WriteTextFile(path, text_); }
+
+std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile> files, const std::string& kind) {
+  std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  std::vector<std::optional<ResourceFile>> slots;
+  for (auto& f : files) {
+    if (!f.index) continue;
+    if (*f.index < 0 || *f.index > 1000000)
+      throw ProjectError(f.path.string() + ": index " + std::to_string(*f.index) + " is out of range");
+    size_t i = static_cast<size_t>(*f.index);
+    if (slots.size() <= i) slots.resize(i + 1);
+    if (slots[i])
+      throw ProjectError(f.path.string() + ": " + kind + " index " + std::to_string(i) + " is also used by " +
+                         slots[i]->path.string());
+    slots[i] = f;
+  }
+  size_t next = 0;
+  for (auto& f : files) {
+    if (f.index) continue;
+    while (next < slots.size() && slots[next]) ++next;
+    if (next == slots.size()) slots.emplace_back();
+    slots[next] = f;
+  }
+  return slots;
+}
+
+std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return out;
+  for (auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().extension() == extension) out.push_back(entry.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string ReadTextFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ProjectError(path.string() + ": cannot open the file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteTextFile(const fs::path& path, const std::string& text) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw ProjectError(path.string() + ": cannot write the file");
+}
+
+data::TBitmap32 LoadProjectPng(const fs::path& path) {
+  std::string bytes = ReadTextFile(path);
+  std::string error;
+  auto image = data::DecodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()), &error);
+  if (!image) throw ProjectError(path.string() + ": not a readable PNG image (" + error + ")");
+  return *image;
+}
+
+bool IsValidName(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+}  // namespace brixel::pack

@@ -1,0 +1,119 @@
+// The text project that brixel-pack reads and --dump writes.
+//
+// A project is a folder. Settings files are INI-style text: "[section]"
+// headers, "key = value" lines, and comment lines that start with "#" or ";".
+// Every error names the file and line and says what is wrong. Keys a reader
+// does not know are errors too, so that a misspelt key is never silently
+// ignored.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/Bitmap32.h"
+
+namespace brixel::pack {
+
+namespace fs = std::filesystem;
+
+class ProjectError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class IniFile {
+ public:
+  static IniFile Load(const fs::path& path);
+  static IniFile Parse(const std::string& text, const std::string& file_name);
+
+  const std::string& FileName() const { return file_name_; }
+  bool HasSection(const std::string& section) const;
+  // Sections in file order; a section may appear once only.
+  std::vector<std::string> Sections() const;
+  // Keys of a section in file order (all of them count as read).
+  std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
+  bool Has(const std::string& section, const std::string& key) const;
+
+  // Typed reads; a missing key gives the default, a malformed value throws.
+  std::string String(const std::string& section, const std::string& key, const std::string& fallback = "") const;
+  int32_t Int(const std::string& section, const std::string& key, int32_t fallback) const;
+  double Double(const std::string& section, const std::string& key, double fallback) const;
+  bool Bool(const std::string& section, const std::string& key, bool fallback) const;
+  // Colours are written "#RRGGBB" (or a plain integer 0xBBGGRR) and returned as 0xBBGGRR.
+  int32_t Colour(const std::string& section, const std::string& key, int32_t fallback) const;
+
+  // Throws for the first key or section that no read asked for.
+  void CheckAllUsed() const;
+  // "file:line: message"
+  [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& message) const;
+
+ private:
+  struct Value {
+    std::string text;
+    int line = 0;
+    mutable bool used = false;
+  };
+  struct Section {
+    int line = 0;
+    mutable bool used = false;
+    std::vector<std::pair<std::string, Value>> values;
+  };
+  const Value* Find(const std::string& section, const std::string& key) const;
+
+  std::string file_name_;
+  std::vector<std::pair<std::string, Section>> sections_;
+};
+
+// Builds INI text for --dump, in the same syntax IniFile reads.
+class IniWriter {
+ public:
+  void Section(const std::string& name);
+  void Set(const std::string& key, const std::string& value);
+  void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
+  void Set(const std::string& key, int32_t value);
+  void Set(const std::string& key, double value);
+  void Set(const std::string& key, bool value);
+  void SetColour(const std::string& key, int32_t bgr);
+  void Comment(const std::string& text);
+  const std::string& Text() const { return text_; }
+  void Save(const fs::path& path) const;
+
+ private:
+  std::string text_;
+};
+
+// One resource found in a kind's folder: "KIND/NAME.ini" (or another file
+// pattern the kind chooses) with an optional explicit "index".
+struct ResourceFile {
+  std::string name;
+  fs::path path;
+  std::optional<int32_t> index;
+};
+
+// Gives every resource its index: explicit indices first, then the others in
+// name order into the lowest free slots. Returns the table of slots, where a
+// slot without a resource is empty. Throws on a duplicate index.
+std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile> files, const std::string& kind);
+
+// The files of `folder` whose extension is `extension` (".ini", ".gml"),
+// sorted by name. A missing folder has none.
+std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension);
+
+// Reads a whole text or binary file; throws ProjectError naming the file.
+std::string ReadTextFile(const fs::path& path);
+void WriteTextFile(const fs::path& path, const std::string& text);
+
+// A PNG image of the project (see data/Support_Png.h); throws ProjectError
+// naming the file when it is missing or not a PNG.
+data::TBitmap32 LoadProjectPng(const fs::path& path);
+
+// A name usable as a resource or file name in a project: letters, digits and
+// underscores, not starting with a digit.
+bool IsValidName(const std::string& name);
+
+}  // namespace brixel::pack
