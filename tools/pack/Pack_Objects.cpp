@@ -29,14 +29,17 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
                        "keyrelease, trigger)");
   const auto kind = static_cast<int32_t>(it - kEventKinds.begin());
   if (argument.empty()) return {kind, 0};
-  IniFile value = IniFile::Parse("number = " + argument, ini.FileName() + " [" + section + "]");
-  int32_t number = 0;
-  if (kind == static_cast<int32_t>(data::EventKind::kCollision))
-    number = Reference(value, "", "number", game.objects, "object");
-  else if (kind == static_cast<int32_t>(data::EventKind::kTrigger))
-    number = Reference(value, "", "number", game.triggers, "trigger");
-  else
-    number = value.Int("", "number", 0);
+  const std::vector<std::string>* names = nullptr;
+  if (kind == static_cast<int32_t>(data::EventKind::kCollision)) names = &game.objects.names;
+  if (kind == static_cast<int32_t>(data::EventKind::kTrigger)) names = &game.triggers.names;
+  static const std::vector<std::string> kNoNames;
+  const std::optional<int32_t> found = FindReference(argument, names ? *names : kNoNames);
+  if (!found)
+    throw ProjectError(ini.FileName() + ": [" + section + "]: '" + argument + "' is not " +
+                       (names ? std::string("a number or the name of an ") +
+                                    (names == &game.objects.names ? "object" : "trigger")
+                              : std::string("an event number")));
+  const int32_t number = *found;
   if (number < 0) throw ProjectError(ini.FileName() + ": [" + section + "]: an event number cannot be negative");
   return {kind, number};
 }

@@ -61,6 +61,19 @@ ResourceSlots ListKind(const fs::path& folder, const std::vector<std::string>& e
   return slots;
 }
 
+std::optional<int32_t> FindReference(const std::string& text, const std::vector<std::string>& names) {
+  if (text.empty()) return -1;
+  if (LooksNumeric(text)) {
+    int32_t value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+  }
+  auto it = std::find(names.begin(), names.end(), text);
+  if (it == names.end()) return std::nullopt;
+  return static_cast<int32_t>(it - names.begin());
+}
+
 int32_t ResolveReference(const IniFile& ini, const std::string& section, const std::string& key,
                          const std::vector<std::string>& names, const std::string& kind, int32_t fallback) {
   if (!ini.Has(section, key)) return fallback;

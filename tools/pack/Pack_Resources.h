@@ -57,16 +57,18 @@ void PackKind(const ResourceSlots& slots, data::ResourceTable<T>& table, Make&& 
 
 // A reference to another resource: a name of the table, a number, or nothing
 // (the fallback). Names that do not exist are errors naming the kind.
+// Tables are named before any record is read, so only the names count.
 int32_t ResolveReference(const IniFile& ini, const std::string& section, const std::string& key,
                          const std::vector<std::string>& names, const std::string& kind, int32_t fallback);
 template <class T>
 int32_t Reference(const IniFile& ini, const std::string& section, const std::string& key,
                   const data::ResourceTable<T>& table, const std::string& kind, int32_t fallback = -1) {
-  std::vector<std::string> names(table.names.size());
-  for (int32_t i = 0; i < table.Count(); ++i)
-    if (table.Exists(i)) names[i] = table.names[i];
-  return ResolveReference(ini, section, key, names, kind, fallback);
+  return ResolveReference(ini, section, key, table.names, kind, fallback);
 }
+// The same for a text that is not a whole value (part of a list or a section
+// name): -1 for empty, a number, or the index of the name; nothing when no
+// resource has that name.
+std::optional<int32_t> FindReference(const std::string& text, const std::vector<std::string>& names);
 
 // How --dump writes a reference: the name when it is a valid name used once,
 // otherwise the number.

@@ -25,14 +25,14 @@ template <class T>
 std::pair<int32_t, std::vector<double>> ReferenceAndNumbers(const IniFile& ini, const std::string& section,
                                                             const std::string& key, const data::ResourceTable<T>& table,
                                                             const std::string& kind, size_t min, size_t max) {
-  const std::vector<std::string> items = SplitCommas(ini.String(section, key));
-  const std::string where = ini.FileName() + " [" + section + "] " + key;
-  if (items.empty()) ini.Fail(section, key, "expected a " + kind + " and numbers");
-  const int32_t index = Reference(IniFile::Parse("v = " + items[0], where), "", "v", table, kind);
-  std::string rest;
-  for (size_t i = 1; i < items.size(); ++i) rest += (i > 1 ? "," : "") + items[i];
-  IniFile numbers = IniFile::Parse("v = " + rest, where);
-  return {index, NumberList(numbers, "", "v", min, max)};
+  const std::string text = ini.String(section, key);
+  const size_t comma = text.find(',');
+  std::string first = text.substr(0, comma);
+  first.erase(first.find_last_not_of(" \t") + 1);
+  const std::optional<int32_t> index = FindReference(first, table.names);
+  if (!index || comma == std::string::npos) ini.Fail(section, key, "expected a " + kind + " name or number first, then numbers");
+  IniFile numbers = IniFile::Parse("v = " + text.substr(comma + 1), ini.FileName() + " [" + section + "] " + key);
+  return {*index, NumberList(numbers, "", "v", min, max)};
 }
 
 void PackLayer(const IniFile& ini, const std::string& s, data::CBack& b, const data::CGameData& game) {
