@@ -145,9 +145,9 @@ int32_t NamedValue(const IniFile& ini, const std::string& section, const std::st
                    const std::vector<std::string>& names, int32_t fallback) {
   if (!ini.Has(section, key)) return fallback;
   const std::string text = ini.String(section, key);
-  if (LooksNumeric(text)) return ini.Int(section, key, fallback);
-  auto it = std::find(names.begin(), names.end(), text);
-  if (it == names.end() || it->empty()) {
+  auto it = text.empty() ? names.end() : std::find(names.begin(), names.end(), text);
+  if (it == names.end() && LooksNumeric(text)) return ini.Int(section, key, fallback);
+  if (it == names.end()) {
     std::string choices;
     for (const auto& n : names)
       if (!n.empty()) choices += (choices.empty() ? "" : ", ") + n;
