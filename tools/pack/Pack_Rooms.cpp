@@ -30,7 +30,7 @@ std::pair<int32_t, std::vector<double>> ReferenceAndNumbers(const IniFile& ini, 
   std::string first = text.substr(0, comma);
   first.erase(first.find_last_not_of(" \t") + 1);
   const std::optional<int32_t> index = FindReference(first, table.names);
-  if (!index || comma == std::string::npos) ini.Fail(section, key, "expected a " + kind + " name or number first, then numbers");
+  if (!index || comma == std::string::npos) ini.Fail(section, key, "expected the " + kind + " (a name or a number) first, then numbers");
   IniFile numbers = IniFile::Parse("v = " + text.substr(comma + 1), ini.FileName() + " [" + section + "] " + key);
   return {*index, NumberList(numbers, "", "v", min, max)};
 }
