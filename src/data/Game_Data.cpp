@@ -152,6 +152,10 @@ ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progr
   game.support_library_name = file.ReadString();
   game.support_library = file.ReadCompressedBlock().Bytes();
   CStream body = ReadScrambledBody(file);
+  return ReadGameSections(body, game, progress);
+}
+
+ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress) {
   RecordReader io(body);
   TransferBodyHeader(io, game);
   return TransferSections(io, game, progress) ? ReadOutcome::kOk : ReadOutcome::kResourceError;

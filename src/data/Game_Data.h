@@ -143,6 +143,10 @@ ReadOutcome ReadGameHeader(CStream& file, CGameData& game);
 // Throws StreamError on a truncated or damaged file.
 ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progress);
 
+// Reads an unscrambled body: its header and the sections. Throws StreamError
+// on a truncated or damaged body.
+ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress);
+
 // Appends the whole game data (filler, mark, header, scrambled body) to `out`,
 // placing the mark at the first candidate offset at or after out.Size().
 void WriteGameData(CStream& out, CGameData& game, std::mt19937& random);
