@@ -142,6 +142,10 @@ void TransferBodyHeader(IO& io, CGameData& game) {
 
 ReadOutcome ReadGameHeader(CStream& file, CGameData& game) {
   if (!LocateGameData(file)) return ReadOutcome::kNotAGame;
+  return ReadHeaderAfterMark(file, game);
+}
+
+ReadOutcome ReadHeaderAfterMark(CStream& file, CGameData& game) {
   if (file.ReadInt() != kHeaderVersion) return ReadOutcome::kWrongVersion;
   game.debug = file.ReadBool();
   if (!ReadSettings(file, game.settings)) return ReadOutcome::kResourceError;
