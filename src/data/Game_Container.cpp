@@ -95,7 +95,12 @@ PermutationTable SubstitutionTable(int32_t seed) {
   PermutationTable f{};
   std::iota(f.begin(), f.end(), uint8_t{0});
   for (int64_t i = 1; i <= 10000; ++i) {
-    int64_t j = (i * s + t) % 254 + 1;
+    // A seed far below zero leaves t negative even after the correction, and a
+    // truncating remainder would then reach outside the table: take the
+    // remainder into 0..253 instead, which is the same for every other seed.
+    int64_t r = (i * s + t) % 254;
+    if (r < 0) r += 254;
+    int64_t j = r + 1;
     std::swap(f[static_cast<size_t>(j)], f[static_cast<size_t>(j + 1)]);
   }
   return f;

@@ -146,6 +146,10 @@ void TransferBodyHeader(IO& io, CGameData& game) {
 
 ReadOutcome ReadGameHeader(CStream& file, CGameData& game) {
   if (!LocateGameData(file)) return ReadOutcome::kNotAGame;
+  return ReadHeaderAfterMark(file, game);
+}
+
+ReadOutcome ReadHeaderAfterMark(CStream& file, CGameData& game) {
   if (file.ReadInt() != kHeaderVersion) return ReadOutcome::kWrongVersion;
   game.debug = file.ReadBool();
   if (!ReadSettings(file, game.settings)) return ReadOutcome::kResourceError;
@@ -156,6 +160,10 @@ ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progr
   game.support_library_name = file.ReadString();
   game.support_library = file.ReadCompressedBlock().Bytes();
   CStream body = ReadScrambledBody(file);
+  return ReadGameSections(body, game, progress);
+}
+
+ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress) {
   RecordReader io(body);
   TransferBodyHeader(io, game);
   return TransferSections(io, game, progress) ? ReadOutcome::kOk : ReadOutcome::kResourceError;

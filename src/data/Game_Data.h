@@ -133,9 +133,15 @@ using ProgressFn = std::function<void(int percent, const std::string& text)>;
 // Finds the mark and reads the container header up to and including the
 // settings. Throws StreamError on a truncated or damaged file.
 ReadOutcome ReadGameHeader(CStream& file, CGameData& game);
+// The same, for a stream already positioned just after the mark.
+ReadOutcome ReadHeaderAfterMark(CStream& file, CGameData& game);
 // Reads the rest: the support library, the body and the sections in order.
 // Throws StreamError on a truncated or damaged file.
 ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progress);
+
+// Reads an unscrambled body: its header and the sections. Throws StreamError
+// on a truncated or damaged body.
+ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress);
 
 // Appends the whole game data (filler, mark, header, scrambled body) to `out`,
 // placing the mark at the first candidate offset at or after out.Size().

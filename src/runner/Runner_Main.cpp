@@ -1,7 +1,90 @@
+// brixel-run's entry: command line, temporary directory, secure mode, the
+// load sequence, and clean-up also when the process is interrupted.
 #include "runner/Runner_Main.h"
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "platform/Platform_Path.h"
+#include "runner/Runner_Form.h"
+#include "runner/Runner_Options.h"
+#include "system/Secure_Mode.h"
 
 namespace brixel::runner {
 
-int RunnerMain(int, char**) { return 0; }
+namespace {
+
+volatile std::sig_atomic_t g_interrupts = 0;
+TempDirectory* g_temp_for_signals = nullptr;
+
+// The first signal asks the runner to stop at the next safe point, which then
+// cleans up as usual. A second one, when the first went unheard, removes the
+// temporary directory at once and leaves.
+extern "C" void OnInterrupt(int signal) {
+  g_interrupts = g_interrupts + 1;
+  if (g_interrupts >= 2) {
+    if (g_temp_for_signals) g_temp_for_signals->Remove();
+    std::_Exit(128 + signal);
+  }
+}
+
+void InstallSignalHandlers(TempDirectory& temp) {
+  g_temp_for_signals = &temp;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int RunnerMain(int argc, char** argv) {
+  std::string error;
+  auto options = ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "brixel-run: " << error << "\n" << kRunnerUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << kRunnerUsage;
+    return 0;
+  }
+  if (!options->input.empty()) std::cerr << "brixel-run: --input is not yet supported\n";
+  if (!options->screenshots.empty()) std::cerr << "brixel-run: --screenshot is not yet supported\n";
+
+  auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
+                                                           : platform::DialogMode::kWindowed);
+  std::random_device seed;
+  std::mt19937 random(seed());
+  TempDirectory temp;
+  InstallSignalHandlers(temp);
+  if (!temp.Create(platform::ExecutableDirectory(), ProcessEnv, random))
+    dialogs->ShowMessage("", "Failed to create temp dir. This can cause serious problems with sounds, etc.");
+  const bool secure_mode = system::ReadSecureMode(system::PreferencesPath(ProcessEnv));
+
+  RunnerContext context;
+  context.dialogs = dialogs.get();
+  context.temp = &temp;
+  context.secure_mode = secure_mode;
+  context.random = &random;
+  context.interrupted = [] { return g_interrupts > 0; };
+  context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
+  if (options->verbose)
+    context.on_progress = [](int percent, const std::string& text) {
+      std::cerr << percent << "% " << text << std::endl;
+    };
+
+  const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
+  TRunnerForm runner(context);
+  const bool ok = runner.LoadAndRun(game_path);
+  if (ok) runner.CleanUp();
+  temp.Remove();
+  g_temp_for_signals = nullptr;
+  if (g_interrupts > 0) return 130;
+  return ok ? 0 : 1;
+}
 
 }  // namespace brixel::runner

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (seconds, default 20) on a seed corpus made from the example and test
+# projects. A crash or a sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIXEL_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz
+
+work=build/fuzz/corpus
+rm -rf "$work"
+mkdir -p "$work/load" "$work/compile" "$work/games"
+
+# Seeds for the loader: every project packed, after its mark and as a body.
+games=()
+for settings in examples/*/game.ini tests/games/*/*/game.ini tests/games/*/game.ini; do
+  [ -f "$settings" ] || continue
+  project=$(dirname "$settings")
+  game="$work/games/$(echo "$project" | tr '/' '_').game"
+  if build/fuzz/brixel-pack "$project" -o "$game" 2>/dev/null; then games+=("$game"); fi
+done
+build/fuzz/fuzz/fuzz_seeds "$work/load" "${games[@]}"
+
+# Seeds for the compiler: every code file of the projects.
+find examples tests/games -name '*.gml' -exec cp {} "$work/compile/" \; 2>/dev/null || true
+
+for target in build/fuzz/fuzz/fuzz_*; do
+  name=$(basename "$target")
+  [ "$name" = fuzz_seeds ] && continue
+  corpus="$work/${name#fuzz_}"
+  mkdir -p "$corpus"
+  echo "fuzz: $name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+    -artifact_prefix="build/fuzz/$name-" "$corpus" 2>"build/fuzz/$name.log" || {
+    echo "fuzz: $name failed; its log:" >&2
+    tail -n 60 "build/fuzz/$name.log" >&2
+    exit 1
+  }
+done

@@ -1,0 +1,76 @@
+// Dialogs on SDL2 message boxes, and their headless stand-in.
+#include "platform/Platform_Dialogs.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+namespace brixel::platform {
+
+namespace {
+
+class HeadlessDialogs : public Dialogs {
+ public:
+  void ShowMessage(const std::string&, const std::string& text) override { std::cerr << text << std::endl; }
+  bool AskYesNo(const std::string&, const std::string& text) override {
+    std::cerr << text << std::endl;
+    return true;
+  }
+  int PopupMenu(const std::vector<std::string>&, int, int) override { return -1; }
+};
+
+class SdlDialogs : public Dialogs {
+ public:
+  // The text goes to standard error as well, so that a failure is seen in a
+  // terminal and in logs even when the box cannot be shown.
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    std::cerr << text << std::endl;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+  }
+
+  bool AskYesNo(const std::string& caption, const std::string& text) override {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    int chosen = 1;
+    if (!Show(SDL_MESSAGEBOX_INFORMATION, caption, text, buttons, 2, chosen)) return fallback_.AskYesNo(caption, text);
+    return chosen == 1;
+  }
+
+  // Message boxes are the only portable native choice SDL offers: each entry
+  // becomes a button, separators are left out.
+  int PopupMenu(const std::vector<std::string>& entries, int, int) override {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i] != "-") buttons.push_back({0, static_cast<int>(i), entries[i].c_str()});
+    if (buttons.empty()) return -1;
+    int chosen = -1;
+    if (!Show(SDL_MESSAGEBOX_INFORMATION, "", "", buttons.data(), static_cast<int>(buttons.size()), chosen))
+      return fallback_.PopupMenu(entries, 0, 0);
+    return chosen;
+  }
+
+ private:
+  static bool Show(Uint32 flags, const std::string& caption, const std::string& text,
+                   const SDL_MessageBoxButtonData* buttons, int count, int& chosen) {
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = count;
+    data.buttons = buttons;
+    return SDL_ShowMessageBox(&data, &chosen) == 0;
+  }
+
+  HeadlessDialogs fallback_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogs> CreateDialogs(DialogMode mode) {
+  if (mode == DialogMode::kHeadless) return std::make_unique<HeadlessDialogs>();
+  return std::make_unique<SdlDialogs>();
+}
+
+}  // namespace brixel::platform

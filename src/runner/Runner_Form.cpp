@@ -1,0 +1,114 @@
+// The load sequence; see Runner_Form.h.
+#include "runner/Runner_Form.h"
+
+#include <filesystem>
+
+#include "platform/Platform_Process.h"
+
+namespace brixel::runner {
+
+namespace {
+
+constexpr const char* kCorrupted = "Failed to load the game data. File seems corrupted.";
+
+// Thrown by the progress step when the player interrupts the load.
+struct Interrupted {};
+
+}  // namespace
+
+bool TRunnerForm::Fail(const std::string& message) {
+  if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
+  return false;
+}
+
+void TRunnerForm::Progress(int percent, const std::string& text) {
+  load_form_.Progress(percent, text);
+  if (context_.on_progress) context_.on_progress(percent, text);
+  if (context_.interrupted && context_.interrupted()) throw Interrupted{};
+}
+
+bool TRunnerForm::LoadAndRun(const std::string& game_path) {
+  try {
+    if (!OpenGame(game_path)) return false;
+  } catch (const Interrupted&) {
+    return false;
+  }
+  try {
+    if (!PrepareGame()) return false;
+    if (context_.run_game) context_.run_game(game_);
+    return true;
+  } catch (const Interrupted&) {
+    return false;
+  } catch (const std::exception&) {
+    return Fail("Unexpected error occured when running the game.");
+  }
+}
+
+bool TRunnerForm::OpenGame(const std::string& game_path) {
+  title_ = std::filesystem::path(game_path).stem().string();
+  data::CStream file;
+  try {
+    file = data::CStream::FromFile(game_path);
+  } catch (const data::StreamError&) {
+    return Fail("Error: Cannot read the game file.");
+  }
+  return OpenGameStream(file);
+}
+
+bool TRunnerForm::OpenGameStream(data::CStream& file) {
+  try {
+    return ReadGame(file);
+  } catch (const Interrupted&) {
+    throw;
+  } catch (const std::exception&) {
+    // Reading past the end, a damaged block, memory refused for a record.
+    return Fail(kCorrupted);
+  }
+}
+
+bool TRunnerForm::ReadGame(data::CStream& file) {
+  switch (data::ReadGameHeader(file, game_)) {
+    case data::ReadOutcome::kNotAGame: return Fail("Error: Not a valid game file.");
+    case data::ReadOutcome::kWrongVersion: return Fail("Error: Wrong version number.");
+    case data::ReadOutcome::kResourceError: return Fail("Error: Error in resource data.");
+    case data::ReadOutcome::kOk: break;
+  }
+  Progress(1, "Reading data");
+  load_form_.Setup(game_.settings, game_.debug, platform::ScreenWidth(), platform::ScreenHeight());
+  if (context_.on_progress) context_.on_progress(0, "Loading");
+  auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
+  if (data::ReadGameBody(file, game_, progress) != data::ReadOutcome::kOk)
+    return Fail("Error: Error in resource data.");
+  return true;
+}
+
+bool TRunnerForm::PrepareGame() {
+  platform::ApplyPriority(game_.settings.priority);
+
+  Progress(50, "Extracting included files");
+  ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
+                        context_.report_error};
+  if (!ExportAllIncludedFiles(game_.included_files, exports)) return Fail("Failed to extract the included files.");
+
+  // The steps below prepare what the game language, sound and graphics need;
+  // each reports its own failure message.
+  Progress(55, "Preparing extension pacakges");
+  Progress(60, "Preparing constants");
+  Progress(61, "Preparing triggers");
+  Progress(62, "Compiling scripts");
+  Progress(70, "Compiling time line actions");
+  Progress(72, "Compiling object actions");
+  Progress(80, "Preparing sounds");
+  Progress(90, "Preparing graphics");
+  Progress(100, "Ready");
+  load_form_.Hide();
+  return true;
+}
+
+void TRunnerForm::CleanUp() {
+  ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
+                        context_.report_error};
+  RemoveAllIncludedFiles(game_.included_files, exports);
+}
+
+}  // namespace brixel::runner

@@ -1,0 +1,63 @@
+// TRunnerForm: the runner's main object. It opens the game file, reads the
+// settings and every section while the loading form shows progress, prepares
+// the game, hands it to the game loop and cleans up afterwards. Every failure
+// shows one message and makes the sequence return false; nothing of the game
+// runs then.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "data/Game_Data.h"
+#include "platform/Platform_Dialogs.h"
+#include "runner/Runner_Load.h"
+#include "runner/Runner_TempDir.h"
+
+namespace brixel::runner {
+
+struct RunnerContext {
+  platform::Dialogs* dialogs = nullptr;
+  TempDirectory* temp = nullptr;
+  bool secure_mode = false;
+  std::mt19937* random = nullptr;
+  // Called with every progress step of the loading form.
+  std::function<void(int percent, const std::string& text)> on_progress;
+  // Errors of game code and of the runner's own functions (included files).
+  std::function<void(const std::string& message)> report_error;
+  // Polled between steps: true when the player asked to stop (SIGINT, SIGTERM).
+  std::function<bool()> interrupted;
+  // The game loop: plays the prepared game until it ends.
+  std::function<void(data::CGameData& game)> run_game;
+};
+
+class TRunnerForm {
+ public:
+  explicit TRunnerForm(RunnerContext context) : context_(std::move(context)) {}
+
+  // Load and run: open, prepare, run. False when loading or preparing failed.
+  bool LoadAndRun(const std::string& game_path);
+  // The game file's data from the path; false after showing the failure.
+  bool OpenGame(const std::string& game_path);
+  // The same from bytes already in memory.
+  bool OpenGameStream(data::CStream& file);
+  bool PrepareGame();
+  // Releases what the game used and removes the included files.
+  void CleanUp();
+
+  data::CGameData& Game() { return game_; }
+  const TLoadForm& LoadForm() const { return load_form_; }
+  const std::string& Title() const { return title_; }
+
+ private:
+  bool ReadGame(data::CStream& file);
+  void Progress(int percent, const std::string& text);
+  bool Fail(const std::string& message);
+
+  RunnerContext context_;
+  data::CGameData game_;
+  TLoadForm load_form_;
+  std::string title_;
+};
+
+}  // namespace brixel::runner

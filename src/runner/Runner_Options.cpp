@@ -1,0 +1,85 @@
+// Parsing brixel-run's command line; see Runner_Options.h.
+#include "runner/Runner_Options.h"
+
+#include <charconv>
+
+namespace brixel::runner {
+
+const char* const kRunnerUsage =
+    "usage: brixel-run [options] [GAME]\n"
+    "\n"
+    "Plays GAME, or the game appended to this executable when none is given.\n"
+    "\n"
+    "  --headless             no window and no sound; dialogs write to standard\n"
+    "                         error and take their default answer\n"
+    "  --steps N              end the game after N steps\n"
+    "  --fast                 do not wait between steps\n"
+    "  --input FILE           scripted input, by step\n"
+    "  --screenshot STEP:FILE save the frame drawn in STEP as a PNG file\n"
+    "  --verbose              write the loading progress to standard error\n"
+    "  --help                 show this text\n";
+
+namespace {
+
+bool ParseCount(const std::string& text, int64_t& out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
+}
+
+}  // namespace
+
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
+  RunnerOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string* {
+      if (i + 1 < args.size()) return &args[++i];
+      error = a + " needs a value";
+      return nullptr;
+    };
+    if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--fast") {
+      options.fast = true;
+    } else if (a == "--verbose") {
+      options.verbose = true;
+    } else if (a == "--steps") {
+      const std::string* v = value();
+      int64_t n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseCount(*v, n)) {
+        error = "--steps needs a whole number of steps, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.steps = n;
+    } else if (a == "--input") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      options.input = *v;
+    } else if (a == "--screenshot") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      size_t colon = v->find(':');
+      Screenshot shot;
+      if (colon == std::string::npos || !ParseCount(v->substr(0, colon), shot.step) || colon + 1 == v->size()) {
+        error = "--screenshot needs STEP:FILE, not '" + *v + "'";
+        return std::nullopt;
+      }
+      shot.file = v->substr(colon + 1);
+      options.screenshots.push_back(shot);
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return std::nullopt;
+    } else if (options.game.empty()) {
+      options.game = a;
+    } else {
+      error = "more than one game given";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace brixel::runner

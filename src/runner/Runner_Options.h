@@ -1,0 +1,32 @@
+// The command line of brixel-run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brixel::runner {
+
+struct Screenshot {
+  int64_t step = 0;
+  std::string file;
+};
+
+struct RunnerOptions {
+  std::string game;  // empty: the data appended to the runner itself
+  bool headless = false;
+  std::optional<int64_t> steps;
+  bool fast = false;
+  std::string input;
+  std::vector<Screenshot> screenshots;
+  bool verbose = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error`.
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kRunnerUsage;
+
+}  // namespace brixel::runner

@@ -1,0 +1,62 @@
+// Reading secure mode from the preferences file; see Secure_Mode.h.
+#include "system/Secure_Mode.h"
+
+#include <fstream>
+
+namespace brixel::system {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+bool IsTrue(const std::string& value) {
+  try {
+    return std::stod(value) != 0;
+  } catch (const std::exception&) {
+    return value == "true" || value == "True" || value == "yes";
+  }
+}
+
+}  // namespace
+
+std::filesystem::path PreferencesPath(const std::function<std::optional<std::string>(const char*)>& env) {
+  std::filesystem::path base;
+  if (auto config = env("XDG_CONFIG_HOME"); config && !config->empty())
+    base = *config;
+  else if (auto home = env("HOME"); home && !home->empty())
+    base = std::filesystem::path(*home) / ".config";
+  else
+    return {};
+  return base / "brixel" / "preferences";
+}
+
+bool ReadSecureMode(const std::filesystem::path& preferences) {
+  std::ifstream in(preferences);
+  if (!in) return false;
+  std::optional<std::string> warning, running;
+  std::string line, section;
+  while (std::getline(in, line)) {
+    line = Trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      section = Trim(line.substr(1, line.find(']') - 1));
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (section != "Preferences" || eq == std::string::npos) continue;
+    std::string key = Trim(line.substr(0, eq));
+    std::string value = Trim(line.substr(eq + 1));
+    if (key == "Warning") warning = value;
+    if (key == "BrixelRunning") running = value;
+  }
+  bool secure = false;
+  if (warning) secure = IsTrue(*warning);
+  if (running) secure = secure && IsTrue(*running);
+  return secure;
+}
+
+}  // namespace brixel::system

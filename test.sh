@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer and UBSan and runs every test: the unit tests,
+# the packed game tests, and a bounded run of the fuzz targets.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIXEL_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+
+# Fuzzing needs clang's libFuzzer; each target runs for a bounded time on a
+# seed corpus made from the example and test projects.
+if command -v clang++ >/dev/null 2>&1; then
+  scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+else
+  echo "test.sh: clang++ not found; fuzz targets skipped." >&2
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build/asan
+ctest --output-on-failure -j "$jobs"

@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "data/Support_Stream.h"
-
-TEST(Stream, Placeholder) { SUCCEED(); }

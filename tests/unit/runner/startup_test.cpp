@@ -1,0 +1,169 @@
+// Start-up services: temporary directory, secure mode, command line, the
+// loading form's layout and the special keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/Option_Main.h"
+#include "runner/Runner_Load.h"
+#include "runner/Runner_Options.h"
+#include "runner/Runner_TempDir.h"
+#include "system/Secure_Mode.h"
+
+using namespace brixel;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Scratch(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("brixel_startup_" + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+runner::TempDirectory::EnvLookup Env(std::map<std::string, std::string> vars) {
+  return [vars](const char* name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+}
+
+}  // namespace
+
+TEST(TempDirectory, BaseComesFromTempdirTxtThenEnvironment) {
+  fs::path root = Scratch("base");
+  fs::create_directories(root / "exe");
+  std::mt19937 random(1);
+  runner::TempDirectory from_env;
+  ASSERT_TRUE(from_env.Create(root / "exe", Env({{"TEMP", (root / "env").string()}}), random));
+  EXPECT_EQ(fs::path(from_env.Path()).parent_path(), root / "env");
+  EXPECT_EQ(fs::path(from_env.Path()).filename().string().rfind("kv_ttt_", 0), 0u);
+
+  std::ofstream(root / "exe" / "tempdir.txt") << (root / "chosen").string() << "\r\nignored\n";
+  runner::TempDirectory from_file;
+  ASSERT_TRUE(from_file.Create(root / "exe", Env({{"TEMP", (root / "env").string()}}), random));
+  EXPECT_EQ(fs::path(from_file.Path()).parent_path(), root / "chosen");
+
+  std::ofstream(from_file.Path() + "/inner.txt") << "x";
+  fs::create_directories(from_file.Path() + "/sub/deeper");
+  from_file.Remove();
+  EXPECT_FALSE(fs::exists(root / "chosen" / fs::path(from_env.Path()).filename()));
+  EXPECT_TRUE(fs::is_empty(root / "chosen"));
+  from_env.Remove();
+  fs::remove_all(root);
+}
+
+TEST(TempDirectory, UnusableBaseFallsBackAndNamesNeverRepeat) {
+  fs::path root = Scratch("fallback");
+  std::ofstream(root / "file") << "not a folder";
+  // The first draw of this generator names a directory that already exists.
+  std::mt19937 probe(9);
+  const int first = std::uniform_int_distribution<int>(0, 99999)(probe);
+  fs::create_directories(root / ("kv_ttt_" + std::to_string(first)));
+  std::mt19937 random(9);
+  runner::TempDirectory temp;
+  ASSERT_TRUE(temp.Create(root, Env({{"TMPDIR", root.string()}}), random));
+  EXPECT_NE(fs::path(temp.Path()).filename(), "kv_ttt_" + std::to_string(first));
+
+  runner::TempDirectory fallback;
+  ASSERT_TRUE(fallback.Create(root, Env({{"TMPDIR", (root / "file" / "below").string()}}), random));
+  EXPECT_EQ(fs::path(fallback.Path()).parent_path(), fs::path("/tmp"));
+  fallback.Remove();
+  temp.Remove();
+  fs::remove_all(root);
+}
+
+TEST(SecureMode, PreferencesDecide) {
+  fs::path root = Scratch("secure");
+  struct Case {
+    const char* text;
+    bool secure;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"[Preferences]\nWarning = 1\n", true},
+      {"[Preferences]\nWarning=0\n", false},
+      {"[Preferences]\nWarning = 1\nBrixelRunning = 0\n", false},
+      {"[Preferences]\nWarning = 1\nBrixelRunning = 1\n", true},
+      {"[Preferences]\nBrixelRunning = 1\n", false},
+      {"[Other]\nWarning = 1\n", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(root / "preferences") << c.text;
+    EXPECT_EQ(system::ReadSecureMode(root / "preferences"), c.secure) << c.text;
+  }
+  EXPECT_FALSE(system::ReadSecureMode(root / "missing"));
+  EXPECT_EQ(system::PreferencesPath(Env({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}})),
+            fs::path("/cfg/brixel/preferences"));
+  EXPECT_EQ(system::PreferencesPath(Env({{"HOME", "/home/u"}})), fs::path("/home/u/.config/brixel/preferences"));
+  fs::remove_all(root);
+}
+
+TEST(RunnerOptions, ParsesTheContract) {
+  std::string error;
+  auto options = runner::ParseRunnerOptions(
+      {"--headless", "--steps", "300", "--fast", "--input", "in.txt", "--screenshot", "10:a.png", "--screenshot",
+       "20:b:c.png", "--verbose", "game.exe"},
+      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->headless && options->fast && options->verbose);
+  EXPECT_EQ(options->steps, 300);
+  EXPECT_EQ(options->input, "in.txt");
+  ASSERT_EQ(options->screenshots.size(), 2u);
+  EXPECT_EQ(options->screenshots[1].step, 20);
+  EXPECT_EQ(options->screenshots[1].file, "b:c.png");
+  EXPECT_EQ(options->game, "game.exe");
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--steps"}, {"--steps", "-3"}, {"--steps", "many"}, {"--screenshot", "x.png"}, {"--bogus"}, {"a", "b"},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(runner::ParseRunnerOptions(args, error)) << args[0];
+}
+
+TEST(LoadForm, LayoutFollowsTheSettings) {
+  data::GameSettings settings;
+  runner::TLoadForm form;
+  form.Setup(settings, /*debug=*/false, 1024, 768);
+  EXPECT_EQ(form.Form(), (runner::Rect{346, 338, 332, 92}));
+  EXPECT_EQ(form.EmptyBar(), (runner::Rect{24, 60, 284, 16}));
+  EXPECT_TRUE(form.BarsVisible());
+  EXPECT_FALSE(form.LabelVisible());
+  EXPECT_EQ(form.Text(), "Loading");
+  form.Progress(50, "Half");
+  EXPECT_EQ(form.FullBar().width, 142);
+  form.Progress(1, "Tiny");  // 2.84 rounds to 3
+  EXPECT_EQ(form.FullBar().width, 3);
+
+  data::GameSettings custom;
+  custom.loading_image = data::TBitmap32(101, 50);
+  custom.loading_image->Pixel(0, 49)[2] = 0xFF;  // bottom-left pixel is red
+  custom.loading_image_transparent = true;
+  custom.show_progress_bar = false;
+  custom.back_image = data::TBitmap32(2, 2);
+  runner::TLoadForm styled;
+  styled.Setup(custom, /*debug=*/true, 1024, 768);
+  EXPECT_EQ(styled.Form(), (runner::Rect{461, 359, 101, 50}));
+  EXPECT_EQ(styled.ColourKey(), 0x0000FFu);
+  EXPECT_FALSE(styled.BarsVisible());
+  EXPECT_FALSE(styled.LabelVisible());
+  EXPECT_FALSE(styled.BackImage());
+  EXPECT_FALSE(custom.loading_image);  // taken over by the form
+}
+
+TEST(SpecialKeys, FirstEnabledMatchWins) {
+  data::GameSettings s;
+  EXPECT_EQ(data::MatchSpecialKey(s, 112), data::SpecialKey::kGameInformation);
+  EXPECT_EQ(data::MatchSpecialKey(s, 27), data::SpecialKey::kEndGame);
+  EXPECT_EQ(data::MatchSpecialKey(s, 115), data::SpecialKey::kToggleFullScreen);
+  EXPECT_EQ(data::MatchSpecialKey(s, 116), data::SpecialKey::kSave);
+  EXPECT_EQ(data::MatchSpecialKey(s, 117), data::SpecialKey::kLoad);
+  EXPECT_EQ(data::MatchSpecialKey(s, 120), data::SpecialKey::kScreenshot);
+  EXPECT_EQ(data::MatchSpecialKey(s, 65), data::SpecialKey::kNone);
+  s.key_escape = false;
+  s.keys_f5_f6 = false;
+  EXPECT_EQ(data::MatchSpecialKey(s, 27), data::SpecialKey::kNone);
+  EXPECT_EQ(data::MatchSpecialKey(s, 117), data::SpecialKey::kNone);
+  EXPECT_EQ(data::SaveFileName(77), "_save77.sav");
+}
