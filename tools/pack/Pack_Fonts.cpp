@@ -28,8 +28,11 @@ class FaceHandle {
  public:
   FaceHandle(const fs::path& file, const IniFile& ini) {
     if (FT_Init_FreeType(&library_)) ini.Fail("", "file", "FreeType could not start");
-    if (FT_New_Face(library_, file.string().c_str(), 0, &face_))
+    if (FT_New_Face(library_, file.string().c_str(), 0, &face_)) {
+      // The destructor does not run when the constructor throws.
+      FT_Done_FreeType(library_);
       ini.Fail("", "file", file.string() + " is not a readable TrueType font");
+    }
   }
   ~FaceHandle() {
     if (face_) FT_Done_Face(face_);
