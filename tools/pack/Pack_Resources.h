@@ -111,8 +111,8 @@ struct DumpTarget {
   fs::path Companion(const std::string& extension) const { return folder / (stem + extension); }
 };
 
-// Gives each existing resource of a table a stem and writes its STEM.ini after
-// `write(item, target)` has filled it.
+// File stems for --dump: a resource's own name when it is a valid name not
+// taken yet (whatever the case), otherwise "_INDEX".
 class DumpNames {
  public:
   std::string StemFor(int32_t index, const std::string& name);
@@ -121,6 +121,9 @@ class DumpNames {
   std::set<std::string> used_;  // lower case, for case-insensitive file systems
 };
 
+// Gives each existing resource of a table a stem and writes its STEM.ini
+// (with "index", and "name" when the stem is not the name) after
+// `write(item, target)` has filled it.
 template <class T, class Write>
 void DumpKind(const data::ResourceTable<T>& table, const fs::path& folder, Write&& write) {
   DumpNames names;
