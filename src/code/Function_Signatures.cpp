@@ -8,7 +8,6 @@ namespace brixel::code {
 namespace {
 
 constexpr int32_t kAny = kAnyArgumentCount;
-constexpr int32_t kUnsettled = kUnsettledArgumentCount;
 
 constexpr BuiltinSignature kActionFunctions[] = {
     // Motion
@@ -62,8 +61,8 @@ constexpr BuiltinSignature kActionFunctions[] = {
     {"action_parttype_secondary", 5}, {"action_partemit_create", 6}, {"action_partemit_destroy", 1},
     {"action_partemit_burst", 3}, {"action_partemit_stream", 3},
     // Registered but doing nothing
-    {"action_path_old", kUnsettled}, {"action_draw_font", kUnsettled}, {"action_draw_font_old", kUnsettled},
-    {"action_fill_color", kUnsettled}, {"action_line_color", kUnsettled}, {"action_highscore", kUnsettled},
+    {"action_path_old", kAny}, {"action_draw_font", kAny}, {"action_draw_font_old", kAny},
+    {"action_fill_color", kAny}, {"action_line_color", kAny}, {"action_highscore", kAny},
 };
 
 constexpr BuiltinSignature kMathFunctions[] = {
@@ -100,9 +99,9 @@ constexpr BuiltinSignature kGraphicsFunctions[] = {
     {"draw_background_stretched_ext", 7}, {"draw_background_part", 7}, {"draw_background_part_ext", 11},
     {"draw_background_general", 15}, {"draw_background_tiled", 3}, {"draw_background_tiled_ext", 7},
     // Surfaces, drawn like sprites with a surface in place of the sprite
-    {"draw_surface", 4}, {"draw_surface_ext", 9}, {"draw_surface_stretched", 6},
-    {"draw_surface_stretched_ext", 8}, {"draw_surface_part", 8}, {"draw_surface_part_ext", 12},
-    {"draw_surface_general", 16}, {"draw_surface_tiled", 4}, {"draw_surface_tiled_ext", 8},
+    {"draw_surface", 3}, {"draw_surface_ext", 8}, {"draw_surface_stretched", 5},
+    {"draw_surface_stretched_ext", 7}, {"draw_surface_part", 7}, {"draw_surface_part_ext", 11},
+    {"draw_surface_general", 15}, {"draw_surface_tiled", 3}, {"draw_surface_tiled_ext", 7},
     // Text
     {"draw_text", 3}, {"draw_text_ext", 5}, {"draw_text_transformed", 6}, {"draw_text_ext_transformed", 8},
     {"draw_text_color", 8}, {"draw_text_transformed_color", 11}, {"draw_text_ext_color", 10},
@@ -168,10 +167,10 @@ constexpr BuiltinSignature kGraphicsFunctions[] = {
 
 constexpr BuiltinSignature kInteractionFunctions[] = {
     // Instances
-    {"instance_create", 3}, {"instance_copy", 1}, {"instance_destroy", kUnsettled}, {"instance_change", 2},
-    {"instance_deactivate_all", kUnsettled}, {"instance_deactivate_object", kUnsettled},
-    {"instance_deactivate_region", kUnsettled}, {"instance_activate_all", kUnsettled},
-    {"instance_activate_object", kUnsettled}, {"instance_activate_region", kUnsettled},
+    {"instance_create", 3}, {"instance_copy", 1}, {"instance_destroy", 0}, {"instance_change", 2},
+    {"instance_deactivate_all", 1}, {"instance_deactivate_object", 1},
+    {"instance_deactivate_region", 6}, {"instance_activate_all", 0},
+    {"instance_activate_object", 1}, {"instance_activate_region", 5},
     // Room changes and game requests
     {"room_goto", 1}, {"room_goto_next", 0}, {"room_goto_previous", 0}, {"room_restart", 0}, {"game_end", 0},
     {"game_restart", 0}, {"game_load", 1}, {"game_save", 1},
@@ -183,11 +182,11 @@ constexpr BuiltinSignature kInteractionFunctions[] = {
     {"instance_nearest", 3}, {"instance_exists", 1}, {"collision_rectangle", 7}, {"collision_point", 5},
     {"path_start", 4}, {"path_end", 0},
     // Further motion, placement and collision functions
-    {"move_random", kUnsettled}, {"move_snap", kUnsettled}, {"place_snapped", kUnsettled},
-    {"instance_furthest", kUnsettled}, {"instance_find", kUnsettled}, {"instance_number", kUnsettled},
-    {"instance_position", kUnsettled}, {"position_meeting", kUnsettled}, {"position_empty", kUnsettled},
-    {"position_destroy", kUnsettled}, {"position_change", kUnsettled}, {"collision_circle", kUnsettled},
-    {"collision_ellipse", kUnsettled}, {"collision_line", kUnsettled}, {"move_bounce", kUnsettled},
+    {"move_random", 2}, {"move_snap", 2}, {"place_snapped", 2},
+    {"instance_furthest", 3}, {"instance_find", 2}, {"instance_number", 1},
+    {"instance_position", 3}, {"position_meeting", 3}, {"position_empty", 2},
+    {"position_destroy", 2}, {"position_change", 4}, {"collision_circle", 6},
+    {"collision_ellipse", 7}, {"collision_line", 7}, {"move_bounce", 2},
     // Motion planning
     {"mp_grid_create", 6}, {"mp_grid_destroy", 1}, {"mp_grid_clear_all", 1}, {"mp_grid_clear_cell", 3},
     {"mp_grid_add_cell", 3}, {"mp_grid_clear_rectangle", 5}, {"mp_grid_add_rectangle", 5},
@@ -198,7 +197,7 @@ constexpr BuiltinSignature kInteractionFunctions[] = {
     // Room transitions
     {"transition_define", 2},
     // Waiting
-    {"sleep", kUnsettled},
+    {"sleep", 1},
 };
 
 constexpr BuiltinSignature kFileFunctions[] = {

@@ -12,14 +12,9 @@ namespace brixel::code {
 // Argument count of a function that accepts any number of arguments, 0 to 16.
 inline constexpr int32_t kAnyArgumentCount = -1;
 
-// Marks a function whose argument count has not been decided yet (its
-// behaviour is still open). Such a function cannot be registered until the
-// count is settled; the compiler could not check its calls otherwise.
-inline constexpr int32_t kUnsettledArgumentCount = -2;
-
 struct BuiltinSignature {
   const char* name;        // matched exactly and case-sensitively
-  int32_t argument_count;  // exact count, kAnyArgumentCount or kUnsettledArgumentCount
+  int32_t argument_count;  // exact count, or kAnyArgumentCount
 };
 
 struct FunctionFamily {

@@ -36,7 +36,6 @@ const FunctionFamily* FindUnit(std::string_view unit) {
 struct UnitCase {
   const char* unit;
   size_t functions;
-  size_t unsettled;  // functions whose argument count is still open
 };
 
 // In registry order. Two units hold fewer names than the family table counts
@@ -44,19 +43,19 @@ struct UnitCase {
 // room_ and one transition_ function, the particle family six part_ functions,
 // none of which has a name yet.
 constexpr UnitCase kUnits[] = {
-    {"Function_Action", 135, 6},
-    {"Function_Math", 63, 0},
-    {"Function_Graphics", 206, 0},
-    {"Function_Interaction", 77, 23},
-    {"Function_File", 79, 0},
-    {"Function_Game", 97, 0},
-    {"Function_DPlay", 29, 0},
-    {"Function_Misc", 95, 0},
-    {"Function_Resource", 159, 0},
-    {"Function_Particles", 76, 0},
-    {"Function_Data_Structures", 110, 0},
-    {"Function_Sound", 42, 0},
-    {"Function_3D", 74, 0},
+    {"Function_Action", 135},
+    {"Function_Math", 63},
+    {"Function_Graphics", 206},
+    {"Function_Interaction", 77},
+    {"Function_File", 79},
+    {"Function_Game", 97},
+    {"Function_DPlay", 29},
+    {"Function_Misc", 95},
+    {"Function_Resource", 159},
+    {"Function_Particles", 76},
+    {"Function_Data_Structures", 110},
+    {"Function_Sound", 42},
+    {"Function_3D", 74},
 };
 
 struct PrefixCase {
@@ -110,10 +109,6 @@ TEST(FunctionSignatures, UnitsInRegistryOrderWithTheirSizes) {
     const UnitCase& expected = kUnits[i];
     EXPECT_STREQ(families[i].unit, expected.unit);
     EXPECT_EQ(families[i].functions.size(), expected.functions) << expected.unit;
-    size_t unsettled = 0;
-    for (const BuiltinSignature& f : families[i].functions)
-      unsettled += f.argument_count == kUnsettledArgumentCount;
-    EXPECT_EQ(unsettled, expected.unsettled) << expected.unit;
     total += families[i].functions.size();
   }
   EXPECT_EQ(total, 1242u);  // 1252 less the ten functions without a name
@@ -149,7 +144,7 @@ TEST(FunctionSignatures, NamesAreUniqueIdentifiersWithPlausibleCounts) {
       EXPECT_LE(std::string_view(f.name).size(), 64u) << f.name;
       EXPECT_TRUE(seen.insert(f.name).second) << "registered twice: " << f.name;
       bool fixed = f.argument_count >= 0 && f.argument_count <= 16;
-      EXPECT_TRUE(fixed || f.argument_count == kAnyArgumentCount || f.argument_count == kUnsettledArgumentCount)
+      EXPECT_TRUE(fixed || f.argument_count == kAnyArgumentCount)
           << f.name << " " << f.argument_count;
     }
   }
@@ -158,7 +153,10 @@ TEST(FunctionSignatures, NamesAreUniqueIdentifiersWithPlausibleCounts) {
 TEST(FunctionSignatures, OnlyTheseTakeAnyNumberOfArguments) {
   const std::set<std::string_view> expected = {"min",          "max",           "mean",          "median",
                                                "choose",       "disk_free",     "disk_size",     "external_define",
-                                               "external_call", "execute_string", "execute_file", "script_execute"};
+                                               "external_call", "execute_string", "execute_file", "script_execute",
+                                               // Kept for old games and doing nothing: whatever they are given.
+                                               "action_path_old", "action_draw_font", "action_draw_font_old",
+                                               "action_fill_color", "action_line_color", "action_highscore"};
   std::set<std::string_view> found;
   for (const FunctionFamily& family : BuiltinFamilies())
     for (const BuiltinSignature& f : family.functions)
