@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "code/Code_Main.h"
+#include "data/Option_Main.h"
 
 namespace brixel::code {
 
@@ -76,6 +77,10 @@ void CCodeErrorRecorder::Record(const CCode& unit, int32_t position, std::string
 
 void CCodeErrorRecorder::PrefixScript(std::string_view script_name) {
   message_ = "In script " + std::string(script_name) + ":" + std::string(kCR) + message_;
+}
+
+ErrorSettings ErrorSettingsFrom(const data::GameSettings& settings) {
+  return ErrorSettings{settings.display_errors, settings.write_errors, settings.abort_on_error};
 }
 
 std::string ActionErrorHeader(const ActionPlace& place, Fatality fatality) {

@@ -20,6 +20,10 @@
 
 #include "platform/Platform_ErrorForm.h"
 
+namespace brixel::data {
+struct GameSettings;
+}
+
 namespace brixel::code {
 
 class CCode;
@@ -33,6 +37,9 @@ class CCode;
 std::string ComposeCodeError(std::string_view text, bool is_expression, int32_t position,
                              std::string_view words);
 
+// The error flag and message of the running compilation or execution. The
+// caller that reports a recorded message (the action-error reporter's
+// caller, say) clears it afterwards.
 class CCodeErrorRecorder {
  public:
   // A compilation or execution starts.
@@ -62,6 +69,9 @@ struct ErrorSettings {
   bool write_errors = false;
   bool abort_on_error = false;
 };
+
+// The three error settings of the game settings record.
+ErrorSettings ErrorSettingsFrom(const data::GameSettings& settings);
 
 // What a reported error does to the game.
 class IErrorEffects {

@@ -168,13 +168,18 @@ bool CCode::Compile(const CompileEnvironment& environment, CCodeErrorRecorder& e
 }
 
 bool CCode::CompilePhases(const CompileEnvironment& environment, CCodeErrorRecorder& errors) {
+  std::string source = Source();
+  if (source.size() > kMaxSourceLength) {
+    errors.Record(*this, 1, kCodeTooLong);
+    return false;
+  }
   CompileError error;
   bool ok = false;
   {
     // The token lists live only for the phases that need them.
     RTokenList1 tokens;
     RTokenList2 resolved;
-    ok = Tokenize(Source(), tokens, error.position);
+    ok = Tokenize(source, tokens, error.position);
     if (!ok) error.words = kUnexpectedSymbol;
     ok = ok && ResolveTokens(tokens, environment, resolved, error);
     tokens = RTokenList1();

@@ -71,7 +71,7 @@ struct RToken {
   int32_t index = 0;
   int32_t selector = 0;
   int32_t position = 0;  // 1-based source position for error messages
-  int32_t height = 0;    // longest path to a leaf; bounded by the parser
+  int32_t height = 0;    // longest path to a leaf as parsed (before folding)
   RValue value;
   std::vector<RToken> children;
 

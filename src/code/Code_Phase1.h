@@ -10,6 +10,7 @@
 // exponents in numbers, and a number may hold any number of points.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -119,5 +120,9 @@ double NumberValue(std::string_view text);
 
 // The words of the lexer's only error.
 inline constexpr std::string_view kUnexpectedSymbol = "Unexpected symbol.";
+
+// Positions are 32-bit, so longer text cannot be compiled.
+constexpr size_t kMaxSourceLength = 0x7FFFFFF0;
+inline constexpr std::string_view kCodeTooLong = "Code is too long.";
 
 }  // namespace brixel::code
