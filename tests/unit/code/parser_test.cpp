@@ -161,12 +161,16 @@ TEST(Parser, NodePositions) {
 }
 
 TEST(CodeUnit, HoldsItsSourceScrambled) {
-  std::string source = "x = 'secret text' // \x01\xFF";
+  // Short enough for the string to sit inside the unit itself.
+  std::string source = "s='secret'";
   CCode unit(source, CodeSort::kProgram);
   EXPECT_EQ(unit.Source(), source);
-  const char* raw = reinterpret_cast<const char*>(&unit);
-  std::string bytes(raw, sizeof unit);
+  std::string bytes(reinterpret_cast<const char*>(&unit), sizeof unit);
   EXPECT_EQ(bytes.find("secret"), std::string::npos);
+
+  std::string all_bytes;
+  for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
+  EXPECT_EQ(CCode(all_bytes, CodeSort::kExpression).Source(), all_bytes);
 }
 
 TEST(CodeUnit, ResolutionOrderOfNames) {
