@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <span>
 
-namespace brixel::code {
+#include "code/Code_Function.h"
 
-// Argument count of a function that accepts any number of arguments, 0 to 16.
-inline constexpr int32_t kAnyArgumentCount = -1;
+namespace brixel::code {
 
 struct BuiltinSignature {
   const char* name;        // matched exactly and case-sensitively
