@@ -1,0 +1,127 @@
+// The code unit and the tree it compiles to.
+//
+// CCode is one unit of game code: a program (script, code action, creation
+// code, executed string or file) or an expression (trigger condition, action
+// argument, constant value). It holds its source scrambled, compiles once
+// into a tree of RToken nodes and, for an expression that folds to a single
+// constant, keeps just that value (kind 3).
+//
+// RToken is a tree node. Every name is resolved when compiling: variable
+// nodes carry their variable id and, for constant selectors, the selector
+// itself (kind 8); call nodes carry the function index; constant
+// sub-expressions are already folded. Statement nodes use the keyword codes
+// of the lexer as their kind, operator nodes carry the operator code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/Code_Constant.h"
+#include "code/Code_Function.h"
+#include "code/Code_Operator.h"
+#include "code/Variable_Class.h"
+#include "code/Variable_Main.h"
+
+namespace brixel::code {
+
+namespace node {
+enum Kind : int32_t {
+  kEmptyProgram = -2,
+  kEmptyStatement = -1,
+  kConstant = 5,
+  kCall = 6,           // index: function index; children: arguments
+  kVariable = 7,       // index: variable id; children: selector, then 0-2 indices
+  kFixedVariable = 8,  // index: variable id; selector: the fixed selector
+  kIf = 13,
+  kWhile = 16,
+  kDo = 17,
+  kFor = 18,
+  kRepeat = 20,
+  kExit = 21,
+  kBreak = 22,
+  kContinue = 23,
+  kWith = 24,
+  kReturn = 25,
+  kSwitch = 26,
+  kCase = 27,
+  kDefault = 28,
+  kVar = 29,        // children: constants holding the variable ids in index
+  kGlobalVar = 30,  // likewise
+  kAssignment = 101,  // index: 101-105 or 114-116; children: target, value
+  kBlock = 1000,
+  kUnary = 1010,   // index: operator code; children: operand
+  kBinary = 1011,  // index: operator code; children: left, right
+};
+}  // namespace node
+
+// Instance selectors of variable nodes (kind 8 also holds object indices and
+// instance ids).
+constexpr int32_t kSelectorSelf = -1;
+constexpr int32_t kSelectorOther = -2;
+constexpr int32_t kSelectorAll = -3;
+constexpr int32_t kSelectorNoone = -4;
+constexpr int32_t kSelectorGlobal = -5;
+constexpr int32_t kSelectorUnqualified = -6;  // globalvar-declared, else self
+constexpr int32_t kSelectorLocal = -7;        // declared with `var`
+
+struct RToken {
+  int32_t kind = node::kEmptyStatement;
+  int32_t index = 0;
+  int32_t selector = 0;
+  int32_t position = 0;  // 1-based source position for error messages
+  int32_t height = 0;    // longest path to a leaf as parsed (before folding)
+  RValue value;
+  std::vector<RToken> children;
+
+  // The subtree as one line of text, e.g. "(assign = (variable 100000 @-6) 7)".
+  std::string Dump() const;
+};
+
+// What compiling needs from the rest of the game: the names to resolve and
+// the operator rules for folding. `variables` and `operators` are required.
+struct CompileEnvironment {
+  FunctionTables functions;
+  ConstantSources constants;
+  CVariableNames* variables = nullptr;
+  const IOperatorRules* operators = nullptr;
+};
+
+class CCodeErrorRecorder;
+
+enum class CodeSort { kProgram, kExpression };
+
+class CCode {
+ public:
+  static constexpr int32_t kProgram = 1;
+  static constexpr int32_t kExpression = 2;
+  static constexpr int32_t kConstantExpression = 3;
+
+  CCode(std::string_view source, CodeSort sort);
+
+  // Compiles once. On failure the recorder holds the composed message and the
+  // unit stays uncompiled with an empty tree.
+  bool Compile(const CompileEnvironment& environment, CCodeErrorRecorder& errors);
+
+  // The plain source text.
+  std::string Source() const;
+
+  int32_t Kind() const { return kind_; }
+  bool IsExpression() const { return kind_ != kProgram; }
+  bool Compiled() const { return compiled_; }
+  const RToken& Root() const { return root_; }
+  // The value of a kind 3 unit.
+  const RValue& Constant() const { return constant_; }
+
+ private:
+  bool CompilePhases(const CompileEnvironment& environment, CCodeErrorRecorder& errors);
+
+  int32_t kind_;
+  bool compiled_ = false;
+  std::string source_;  // scrambled; see Source()
+  RToken root_;
+  RValue constant_;
+};
+
+}  // namespace brixel::code

@@ -1,0 +1,237 @@
+// RValue with its shared strings, and CVariableList with the array rule.
+#include "code/Variable_Class.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "data/Support_Stream.h"
+
+namespace brixel::code {
+
+namespace {
+const std::string kEmptyText;
+}
+
+RValue::RValue(std::string_view text)
+    : kind_(kString), str_(new SharedString{1, std::string(text)}) {}
+
+RValue::RValue(std::string&& text) : kind_(kString), str_(new SharedString{1, std::move(text)}) {}
+
+RValue::RValue(const RValue& other) : kind_(other.kind_) {
+  if (kind_ == kString) {
+    str_ = other.str_;
+    ++str_->refs;
+  } else {
+    real_ = other.real_;
+  }
+}
+
+RValue::RValue(RValue&& other) noexcept : kind_(other.kind_) {
+  if (kind_ == kString) {
+    str_ = other.str_;
+    other.kind_ = kReal;
+    other.real_ = 0.0;
+  } else {
+    real_ = other.real_;
+  }
+}
+
+RValue& RValue::operator=(const RValue& other) {
+  if (this == &other) return *this;
+  if (other.kind_ == kString) ++other.str_->refs;  // before Release: may share
+  Release();
+  kind_ = other.kind_;
+  if (kind_ == kString) {
+    str_ = other.str_;
+  } else {
+    real_ = other.real_;
+  }
+  return *this;
+}
+
+RValue& RValue::operator=(RValue&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  kind_ = other.kind_;
+  if (kind_ == kString) {
+    str_ = other.str_;
+    other.kind_ = kReal;
+    other.real_ = 0.0;
+  } else {
+    real_ = other.real_;
+  }
+  return *this;
+}
+
+void RValue::Release() {
+  if (kind_ == kString && --str_->refs == 0) delete str_;
+  kind_ = kReal;
+  real_ = 0.0;
+}
+
+const std::string& RValue::Str() const { return kind_ == kString ? str_->text : kEmptyText; }
+
+std::string& RValue::MutableStr() {
+  if (kind_ != kString) SetString({});
+  if (str_->refs > 1) {
+    --str_->refs;
+    str_ = new SharedString{1, str_->text};
+  }
+  return str_->text;
+}
+
+void RValue::SetReal(double real) {
+  Release();
+  real_ = real;
+}
+
+void RValue::SetString(std::string_view text) {
+  if (kind_ == kString && str_->refs == 1) {
+    str_->text.assign(text);
+    return;
+  }
+  *this = RValue(text);
+}
+
+bool RValue::operator==(const RValue& other) const {
+  if (kind_ != other.kind_) return false;
+  return kind_ == kReal ? real_ == other.real_ : Str() == other.Str();
+}
+
+int32_t RoundToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  double rounded = std::nearbyint(value);  // the default mode rounds ties to even
+  if (rounded >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (rounded <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(rounded);
+}
+
+// --- CVariableList ---------------------------------------------------------
+
+void CVariableList::Clear() {
+  variables_.clear();
+  index_.clear();
+}
+
+int32_t CVariableList::Position(int32_t id) const {
+  if (!index_.empty()) {
+    auto it = index_.find(id);
+    return it == index_.end() ? -1 : it->second;
+  }
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    if (variables_[i].id == id) return i;
+  }
+  return -1;
+}
+
+void CVariableList::Append(int32_t id) {
+  variables_.push_back(RVariable{id, RValue(), {}});
+  int32_t position = Count() - 1;
+  if (!index_.empty()) {
+    index_[id] = position;
+  } else if (variables_.size() > kIndexFrom) {
+    for (int32_t i = 0; i < Count(); ++i) index_[variables_[i].id] = i;
+  }
+}
+
+RVariable& CVariableList::Find(int32_t id) {
+  int32_t position = Position(id);
+  if (position < 0) {
+    Append(id);
+    position = Count() - 1;
+  }
+  return variables_[position];
+}
+
+RValue* CVariableList::Slot(int32_t id, int32_t k) {
+  if (k < 0) return nullptr;
+  RVariable& variable = Find(id);
+  if (k == 0) return &variable.value;
+  size_t row = static_cast<size_t>(k / kArrayRowLength);
+  size_t column = static_cast<size_t>(k % kArrayRowLength);
+  if (variable.rows.size() <= row) variable.rows.resize(row + 1);
+  std::vector<RValue>& elements = variable.rows[row];
+  if (elements.size() <= column) elements.resize(column + 1);
+  return &elements[column];
+}
+
+void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
+  if (RValue* slot = Slot(id, k)) *slot = value;
+}
+
+const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {
+  int32_t position = Position(id);
+  if (position < 0 || k < 0) return nullptr;
+  const RVariable& variable = variables_[position];
+  if (k == 0) return &variable.value;
+  size_t row = static_cast<size_t>(k / kArrayRowLength);
+  size_t column = static_cast<size_t>(k % kArrayRowLength);
+  if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
+  return &variable.rows[row][column];
+}
+
+bool CVariableList::Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {
+  if (const RValue* value = Lookup(id, k)) {
+    out = *value;
+    return true;
+  }
+  if (mode == Uninitialised::kNotFound) return false;
+  out.Clear();
+  return true;
+}
+
+void CVariableList::Declare(int32_t id) {
+  if (Position(id) < 0) Append(id);
+}
+
+// --- Saved form ------------------------------------------------------------
+
+void SaveValue(data::CStream& stream, const RValue& value) {
+  stream.WriteInt(value.GetKind());
+  stream.WriteDouble(value.Real());
+  stream.WriteString(value.Str());
+}
+
+RValue LoadValue(data::CStream& stream) {
+  int32_t kind = stream.ReadInt();
+  double real = stream.ReadDouble();
+  std::string text = stream.ReadString();
+  return kind == RValue::kString ? RValue(std::move(text)) : RValue(real);
+}
+
+void CVariableList::Save(data::CStream& stream) const {
+  stream.WriteInt(kVersion);
+  stream.WriteInt(Count());
+  for (const RVariable& variable : variables_) {
+    stream.WriteInt(variable.id);
+    SaveValue(stream, variable.value);
+    stream.WriteInt(static_cast<int32_t>(variable.rows.size()));
+    for (const std::vector<RValue>& row : variable.rows) {
+      stream.WriteInt(static_cast<int32_t>(row.size()));
+      for (const RValue& element : row) SaveValue(stream, element);
+    }
+  }
+}
+
+void CVariableList::Load(data::CStream& stream) {
+  constexpr size_t kValueBytes = 4 + 8 + 4;  // kind, real, empty text
+  Clear();
+  if (stream.ReadInt() != kVersion) return;
+  int32_t count = stream.ReadCount(4 + kValueBytes + 4);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t id = stream.ReadInt();
+    Append(id);
+    RVariable& variable = variables_.back();
+    variable.value = LoadValue(stream);
+    int32_t rows = stream.ReadCount(4);
+    variable.rows.resize(rows);
+    for (std::vector<RValue>& row : variable.rows) {
+      int32_t length = stream.ReadCount(kValueBytes);
+      row.reserve(length);
+      for (int32_t j = 0; j < length; ++j) row.push_back(LoadValue(stream));
+    }
+  }
+}
+
+}  // namespace brixel::code

@@ -1,0 +1,139 @@
+// The value of the game language and the store of variables.
+//
+// RValue is the only data type of the game language: a real (double) or a
+// byte string. It is 16 bytes: the kind and either the double or a pointer to
+// a shared, reference-counted string. Copying a string value bumps a count;
+// the text is copied only when a holder writes to a string that another value
+// still shares (copy on write). A default or cleared value is the real 0.
+// Counts are not atomic: values live on the game thread only.
+//
+// CVariableList is one store of variables keyed by variable id: the global
+// store, the store of each instance and the store of `var` variables of one
+// execution. Each RVariable has a plain slot and rows of array elements; an
+// element is addressed by k = i * 32000 + j (k = 0 is the plain slot), so
+// `a`, `a[0]` and `a[0,0]` are one slot and `a[0,j]` is `a[j]`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brixel::data {
+class CStream;
+}
+
+namespace brixel::code {
+
+class RValue {
+ public:
+  enum Kind : int32_t { kReal = 0, kString = 1 };
+
+  RValue() : real_(0.0) {}
+  RValue(double real) : real_(real) {}  // NOLINT: reals convert implicitly
+  explicit RValue(std::string_view text);
+  explicit RValue(const char* text) : RValue(std::string_view(text)) {}
+  explicit RValue(std::string&& text);
+  RValue(const RValue& other);
+  RValue(RValue&& other) noexcept;
+  RValue& operator=(const RValue& other);
+  RValue& operator=(RValue&& other) noexcept;
+  ~RValue() { Release(); }
+
+  Kind GetKind() const { return kind_; }
+  bool IsReal() const { return kind_ == kReal; }
+  bool IsString() const { return kind_ == kString; }
+
+  // The real part; 0 for a string (setters read it without checking the kind).
+  double Real() const { return kind_ == kReal ? real_ : 0.0; }
+  // The text; empty for a real.
+  const std::string& Str() const;
+  // The text for writing in place: unshares it first. The value must be a string.
+  std::string& MutableStr();
+
+  void SetReal(double real);
+  void SetString(std::string_view text);
+  void Clear() { SetReal(0.0); }
+
+  // Same kind and the same real (exactly) or the same bytes.
+  bool operator==(const RValue& other) const;
+
+ private:
+  struct SharedString {
+    int32_t refs;
+    std::string text;
+  };
+  void Release();
+
+  Kind kind_ = kReal;
+  union {
+    double real_;
+    SharedString* str_;  // never null while kind_ is kString
+  };
+};
+
+// A real used as an integer: rounded to the nearest, ties to even. Values
+// beyond the 32-bit range saturate and NaN gives 0, so no input is undefined.
+int32_t RoundToInt32(double value);
+
+// Elements of a row beyond 32000 columns belong to the next row.
+constexpr int32_t kArrayRowLength = 32000;
+
+struct RVariable {
+  int32_t id = 0;
+  RValue value;                          // the plain slot, also index 0
+  std::vector<std::vector<RValue>> rows;  // rows[k / 32000][k % 32000]
+};
+
+// How a read of a missing variable or element answers, from the game setting
+// "uninitialised variables are 0".
+enum class Uninitialised { kNotFound, kAsZero };
+
+class CVariableList {
+ public:
+  static constexpr int32_t kVersion = 440;
+
+  void Clear();
+  // Deep copy of every variable with its plain slot and rows.
+  void Assign(const CVariableList& other) { *this = other; }
+  // Creates the variable and the element as needed; never fails. k < 0 is
+  // ignored (the interpreter never forms it).
+  void Set(int32_t id, int32_t k, const RValue& value);
+  // The element for writing, created as for Set; null only for k < 0.
+  RValue* Slot(int32_t id, int32_t k);
+  // The element, or null when the variable or element does not exist.
+  const RValue* Lookup(int32_t id, int32_t k) const;
+  // Lookup with the setting applied: a missing element is not found, or the
+  // real 0 and found.
+  bool Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const;
+  // Adds the variable with the real 0 unless it exists.
+  void Declare(int32_t id);
+
+  // Variables in the order in which they were first written.
+  int32_t Count() const { return static_cast<int32_t>(variables_.size()); }
+  const RVariable& At(int32_t i) const { return variables_[i]; }
+
+  // The saved form: 440, the count, then per variable its id, plain slot and
+  // rows. Load clears first and loads nothing more under another version.
+  void Save(data::CStream& stream) const;
+  void Load(data::CStream& stream);
+
+ private:
+  // Short lists are scanned from the newest entry; longer ones keep an index
+  // so that instances with many variables stay fast.
+  static constexpr size_t kIndexFrom = 8;
+
+  int32_t Position(int32_t id) const;
+  RVariable& Find(int32_t id);  // creates the variable if absent
+  void Append(int32_t id);
+
+  std::vector<RVariable> variables_;
+  std::unordered_map<int32_t, int32_t> index_;  // id -> position, once long
+};
+
+// The saved form of one value: kind, real and text, all three always.
+void SaveValue(data::CStream& stream, const RValue& value);
+RValue LoadValue(data::CStream& stream);
+
+}  // namespace brixel::code

@@ -1,0 +1,104 @@
+// Variable ids, the global store and the local store.
+#include "code/Variable_Main.h"
+
+#include <utility>
+
+#include "data/Support_Stream.h"
+
+namespace brixel::code {
+
+// --- CVariableNames --------------------------------------------------------
+
+std::optional<int32_t> CVariableNames::AddBuiltIn(std::string_view name) {
+  if (BuiltInCount() >= kMaxBuiltInVariables) return std::nullopt;
+  int32_t id = BuiltInCount();
+  builtin_names_.emplace_back(name);
+  builtin_ids_.emplace(std::string(name), id);  // the first entry of a name wins
+  return id;
+}
+
+int32_t CVariableNames::FindBuiltIn(std::string_view name) const {
+  auto it = builtin_ids_.find(name);
+  return it == builtin_ids_.end() ? -1 : it->second;
+}
+
+int32_t CVariableNames::Id(std::string_view name) {
+  if (int32_t id = FindBuiltIn(name); id >= 0) return id;
+  if (auto it = user_ids_.find(name); it != user_ids_.end()) return it->second;
+  int32_t id = kFirstUserVariable + UserCount();
+  user_names_.emplace_back(name);
+  user_ids_.emplace(std::string(name), id);
+  return id;
+}
+
+std::string CVariableNames::Name(int32_t id) const {
+  if (id < kFirstStoredVariable) {
+    if (id >= 0 && id < BuiltInCount()) return builtin_names_[id];
+    return "<unknown built-in variable>";
+  }
+  int32_t position = id - kFirstUserVariable;
+  if (position >= 0 && position < UserCount()) return user_names_[position];
+  return "<unknown variable>";
+}
+
+// --- CGlobalStore ----------------------------------------------------------
+
+CGlobalStore::CGlobalStore() : declared_(kInitialFlags, 0) {}
+
+void CGlobalStore::DeclareGlobal(int32_t id) {
+  if (id < kFirstUserVariable) return;
+  size_t position = static_cast<size_t>(id - kFirstUserVariable);
+  if (position >= declared_.size()) declared_.resize(position + kFlagGrowth, 0);
+  declared_[position] = 1;
+  list_.Declare(id);
+}
+
+bool CGlobalStore::IsDeclaredGlobal(int32_t id) const {
+  if (id < kFirstUserVariable) return false;
+  size_t position = static_cast<size_t>(id - kFirstUserVariable);
+  return position < declared_.size() && declared_[position] != 0;
+}
+
+void CGlobalStore::Reset() {
+  list_.Clear();
+  declared_.assign(kInitialFlags, 0);
+}
+
+void CGlobalStore::Save(data::CStream& stream) const {
+  stream.WriteInt(kVersion);
+  list_.Save(stream);
+  stream.WriteInt(static_cast<int32_t>(declared_.size()));
+  for (uint8_t flag : declared_) stream.WriteBool(flag != 0);
+}
+
+void CGlobalStore::Load(data::CStream& stream) {
+  if (stream.ReadInt() != kVersion) return;
+  // Read into fresh parts so that a damaged stream leaves the store whole.
+  CVariableList list;
+  list.Load(stream);
+  int32_t count = stream.ReadCount(4);
+  std::vector<uint8_t> declared(static_cast<size_t>(count), 0);
+  for (uint8_t& flag : declared) flag = stream.ReadBool() ? 1 : 0;
+  list_ = std::move(list);
+  declared_ = std::move(declared);
+}
+
+// --- CLocalStore -----------------------------------------------------------
+
+bool CLocalStore::Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {
+  if (list_) return list_->Get(id, k, out, mode);
+  if (mode == Uninitialised::kNotFound) return false;
+  out.Clear();
+  return true;
+}
+
+RValue* CLocalStore::Slot(int32_t id, int32_t k) {
+  if (!list_) list_ = std::make_unique<CVariableList>();
+  return list_->Slot(id, k);
+}
+
+void CLocalStore::Set(int32_t id, int32_t k, const RValue& value) {
+  if (RValue* slot = Slot(id, k)) *slot = value;
+}
+
+}  // namespace brixel::code

@@ -1,0 +1,108 @@
+// Variable ids and the game-wide and per-execution variable stores.
+//
+// Every variable name becomes a numeric id when code is compiled: a built-in
+// variable's id is its position in the built-in table (0..499); any other
+// name gets 100000 + its position in the user-name table, appended the first
+// time the name is met. Ids are never reused, so they are fixed by the order
+// in which the game's code is compiled.
+//
+// CGlobalStore is the store of `global.` variables with the flags of names
+// declared by `globalvar`. CLocalStore holds the `var` variables of one
+// execution of one code unit; its list exists only after the first write.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "code/Variable_Class.h"
+
+namespace brixel::code {
+
+constexpr int32_t kMaxBuiltInVariables = 500;
+constexpr int32_t kFirstUserVariable = 100000;
+// Stores split built-in from user ids here; no id lies in between.
+constexpr int32_t kFirstStoredVariable = 10000;
+
+class CVariableNames {
+ public:
+  // Appends a built-in name; nothing when the table is full (500 entries).
+  std::optional<int32_t> AddBuiltIn(std::string_view name);
+  // The built-in id of the name, or -1.
+  int32_t FindBuiltIn(std::string_view name) const;
+  // The id of any name: the built-in id, else the user id, appending the
+  // name to the user table when it is new.
+  int32_t Id(std::string_view name);
+  // The name of an id, or "<unknown built-in variable>" / "<unknown variable>".
+  std::string Name(int32_t id) const;
+
+  int32_t BuiltInCount() const { return static_cast<int32_t>(builtin_names_.size()); }
+  int32_t UserCount() const { return static_cast<int32_t>(user_names_.size()); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using NameMap = std::unordered_map<std::string, int32_t, Hash, std::equal_to<>>;
+
+  std::vector<std::string> builtin_names_;
+  std::vector<std::string> user_names_;
+  NameMap builtin_ids_;
+  NameMap user_ids_;
+};
+
+class CGlobalStore {
+ public:
+  static constexpr int32_t kVersion = 700;
+
+  CGlobalStore();
+
+  const RValue* Lookup(int32_t id, int32_t k) const { return list_.Lookup(id, k); }
+  bool Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {
+    return list_.Get(id, k, out, mode);
+  }
+  void Set(int32_t id, int32_t k, const RValue& value) { list_.Set(id, k, value); }
+  RValue* Slot(int32_t id, int32_t k) { return list_.Slot(id, k); }
+
+  // `globalvar name`: user ids only; flags the id and declares the variable.
+  void DeclareGlobal(int32_t id);
+  bool IsDeclaredGlobal(int32_t id) const;
+
+  // Back to the state at game start.
+  void Reset();
+
+  const CVariableList& List() const { return list_; }
+
+  // The saved form: 700, the variable list, the flag count and the flags.
+  // Under another version nothing is read and the store stays as it was.
+  void Save(data::CStream& stream) const;
+  void Load(data::CStream& stream);
+
+ private:
+  static constexpr size_t kInitialFlags = 10000;
+  static constexpr size_t kFlagGrowth = 1000;
+
+  CVariableList list_;
+  std::vector<uint8_t> declared_;  // indexed by id - 100000
+};
+
+class CLocalStore {
+ public:
+  const RValue* Lookup(int32_t id, int32_t k) const { return list_ ? list_->Lookup(id, k) : nullptr; }
+  // With no list yet every variable is missing.
+  bool Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const;
+  void Set(int32_t id, int32_t k, const RValue& value);
+  // Creates the list on first use.
+  RValue* Slot(int32_t id, int32_t k);
+  bool Exists() const { return list_ != nullptr; }
+
+ private:
+  std::unique_ptr<CVariableList> list_;
+};
+
+}  // namespace brixel::code

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "code/Variable_Class.h"
+#include "code/Variable_Main.h"
+#include "data/Support_Stream.h"
+
+using namespace brixel::code;
+using brixel::data::CStream;
+using brixel::data::StreamError;
+
+namespace {
+
+constexpr int32_t kA = 100000;
+
+int32_t K(int32_t i, int32_t j) { return i * kArrayRowLength + j; }
+
+// Reads an element strictly, as a string for easy comparison: "-" when missing.
+std::string Read(const CVariableList& list, int32_t id, int32_t k) {
+  const RValue* value = list.Lookup(id, k);
+  if (!value) return "-";
+  return value->IsString() ? "'" + value->Str() + "'" : std::to_string(value->Real());
+}
+
+}  // namespace
+
+TEST(RValue, StringsAreSharedAndCopiedOnWrite) {
+  RValue a("abc");
+  RValue b = a;
+  EXPECT_EQ(&a.Str(), &b.Str());  // one shared text
+  b.MutableStr() += "d";
+  EXPECT_EQ(a.Str(), "abc");
+  EXPECT_EQ(b.Str(), "abcd");
+  a = b;
+  a = a;  // self-assignment keeps the text alive
+  EXPECT_EQ(a.Str(), "abcd");
+  b.SetReal(2);
+  EXPECT_EQ(a.Str(), "abcd");
+  EXPECT_TRUE(b.IsReal());
+  EXPECT_EQ(RValue().Real(), 0.0);
+  EXPECT_FALSE(RValue("1") == RValue(1.0));
+  EXPECT_EQ(RValue(std::string_view("a\0b", 3)).Str().size(), 3u);  // byte strings
+}
+
+TEST(RValue, RoundToInt32TiesToEvenAndSaturates) {
+  EXPECT_EQ(RoundToInt32(1.5), 2);
+  EXPECT_EQ(RoundToInt32(2.5), 2);
+  EXPECT_EQ(RoundToInt32(-2.5), -2);
+  EXPECT_EQ(RoundToInt32(0.49), 0);
+  EXPECT_EQ(RoundToInt32(1e300), INT32_MAX);
+  EXPECT_EQ(RoundToInt32(-1e300), INT32_MIN);
+  EXPECT_EQ(RoundToInt32(std::nan("")), 0);
+}
+
+TEST(VariableList, ArrayIndexRule) {
+  CVariableList list;
+  list.Set(kA, 3, 5.0);  // a[3]
+  EXPECT_EQ(Read(list, kA, 1), "0.000000");
+  EXPECT_EQ(Read(list, kA, 2), "0.000000");
+  EXPECT_EQ(Read(list, kA, 0), "0.000000");  // the plain slot stays 0
+  EXPECT_EQ(Read(list, kA, 4), "-");
+
+  list.Set(kA + 1, K(2, 5), 1.0);  // b[2,5]
+  EXPECT_EQ(Read(list, kA + 1, K(1, 0)), "-");  // rows 0 and 1 stay empty
+  EXPECT_EQ(Read(list, kA + 1, K(2, 0)), "0.000000");
+  EXPECT_EQ(Read(list, kA + 1, K(0, 5)), "-");
+
+  list.Set(kA + 2, 0, 7.0);  // c = 7: c, c[0] and c[0,0] are one slot
+  EXPECT_EQ(Read(list, kA + 2, K(0, 0)), "7.000000");
+  list.Set(kA + 2, K(0, 4), RValue("x"));  // c[0,4] is c[4]
+  EXPECT_EQ(Read(list, kA + 2, 4), "'x'");
+  list.Set(kA + 2, K(1, 0), 9.0);  // c[1,0] is distinct from every c[j]
+  EXPECT_EQ(Read(list, kA + 2, K(1, 0)), "9.000000");
+  EXPECT_EQ(Read(list, kA + 2, 0), "7.000000");
+  EXPECT_EQ(Read(list, kA + 9, 0), "-");
+}
+
+TEST(VariableList, GetAppliesTheUninitialisedSetting) {
+  CVariableList list;
+  RValue out("keep");
+  EXPECT_FALSE(list.Get(kA, 0, out, Uninitialised::kNotFound));
+  EXPECT_EQ(out.Str(), "keep");
+  EXPECT_TRUE(list.Get(kA, 5, out, Uninitialised::kAsZero));
+  EXPECT_EQ(out, RValue(0.0));
+  EXPECT_EQ(list.Count(), 0);  // reading never creates
+}
+
+TEST(VariableList, ManyVariablesKeepFirstWriteOrderAndFindEveryId) {
+  CVariableList list;
+  for (int32_t i = 0; i < 1000; ++i) list.Set(kA + (i * 7919) % 1000, 0, double(i));
+  list.Declare(kA + 5);  // exists already: no new entry
+  ASSERT_EQ(list.Count(), 1000);
+  for (int32_t i = 0; i < 1000; ++i) {
+    EXPECT_EQ(list.At(i).id, kA + (i * 7919) % 1000);
+    EXPECT_EQ(list.Lookup(kA + (i * 7919) % 1000, 0)->Real(), double(i));
+  }
+  CVariableList copy;
+  copy.Assign(list);
+  list.Set(kA, 0, -1.0);
+  EXPECT_EQ(copy.Lookup(kA, 0)->Real(), 0.0);  // deep copy
+  copy.Clear();
+  EXPECT_EQ(copy.Lookup(kA + 1, 0), nullptr);
+}
+
+TEST(VariableList, SavedFormRoundTripsAndRejectsOtherVersions) {
+  CVariableList list;
+  list.Set(kA + 1, 0, RValue("text"));
+  list.Set(kA, K(2, 3), 4.5);
+  list.Declare(7);
+  CStream stream;
+  list.Save(stream);
+
+  stream.Seek(0);
+  CVariableList loaded;
+  loaded.Set(kA + 9, 0, 1.0);  // loading clears first
+  loaded.Load(stream);
+  ASSERT_EQ(loaded.Count(), 3);
+  EXPECT_EQ(loaded.At(0).id, kA + 1);
+  EXPECT_EQ(loaded.At(2).id, 7);
+  EXPECT_EQ(Read(loaded, kA + 1, 0), "'text'");
+  EXPECT_EQ(Read(loaded, kA, K(2, 3)), "4.500000");
+  EXPECT_EQ(loaded.At(1).rows.size(), 3u);
+  EXPECT_EQ(Read(loaded, kA + 9, 0), "-");
+
+  CStream old;
+  old.WriteInt(439);
+  old.WriteInt(1);
+  old.Seek(0);
+  loaded.Load(old);
+  EXPECT_EQ(loaded.Count(), 0);
+
+  CStream lying;  // claims more variables than the data holds
+  lying.WriteInt(CVariableList::kVersion);
+  lying.WriteInt(1000000);
+  lying.Seek(0);
+  EXPECT_THROW(loaded.Load(lying), StreamError);
+}
+
+TEST(VariableNames, BuiltInsFirstThenUsersInFirstMetOrder) {
+  CVariableNames names;
+  EXPECT_EQ(names.AddBuiltIn("x"), 0);
+  EXPECT_EQ(names.AddBuiltIn("y"), 1);
+  EXPECT_EQ(names.Id("speed_up"), 100000);
+  EXPECT_EQ(names.Id("y"), 1);
+  EXPECT_EQ(names.Id("X"), 100001);  // case-sensitive
+  EXPECT_EQ(names.Id("speed_up"), 100000);
+  EXPECT_EQ(names.Name(1), "y");
+  EXPECT_EQ(names.Name(100001), "X");
+  EXPECT_EQ(names.Name(2), "<unknown built-in variable>");
+  EXPECT_EQ(names.Name(100002), "<unknown variable>");
+  for (int i = 2; i < kMaxBuiltInVariables; ++i) ASSERT_TRUE(names.AddBuiltIn("v" + std::to_string(i)));
+  EXPECT_FALSE(names.AddBuiltIn("one_too_many"));
+  EXPECT_EQ(names.FindBuiltIn("one_too_many"), -1);
+}
+
+TEST(GlobalStore, DeclaredFlagsGrowAndSurviveSaving) {
+  CGlobalStore store;
+  store.DeclareGlobal(5);  // built-in ids are never declared global
+  EXPECT_FALSE(store.IsDeclaredGlobal(5));
+  store.DeclareGlobal(kA + 20000);  // beyond the first 10000 flags
+  EXPECT_TRUE(store.IsDeclaredGlobal(kA + 20000));
+  EXPECT_FALSE(store.IsDeclaredGlobal(kA + 20001));
+  EXPECT_FALSE(store.IsDeclaredGlobal(kA + 50000));
+  EXPECT_NE(store.Lookup(kA + 20000, 0), nullptr);  // declared with the real 0
+  store.Set(kA, 0, RValue("g"));
+
+  CStream stream;
+  store.Save(stream);
+  stream.Seek(0);
+  CGlobalStore loaded;
+  loaded.Load(stream);
+  EXPECT_TRUE(loaded.IsDeclaredGlobal(kA + 20000));
+  EXPECT_EQ(loaded.Lookup(kA, 0)->Str(), "g");
+  EXPECT_EQ(stream.Remaining(), 0u);
+
+  CStream other;  // another version: the store stays as it was
+  other.WriteInt(699);
+  other.Seek(0);
+  loaded.Load(other);
+  EXPECT_TRUE(loaded.IsDeclaredGlobal(kA + 20000));
+  EXPECT_EQ(loaded.Lookup(kA, 0)->Str(), "g");
+
+  CStream cut(std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().end() - 3));
+  EXPECT_THROW(loaded.Load(cut), StreamError);  // a damaged save leaves it whole too
+  EXPECT_EQ(loaded.Lookup(kA, 0)->Str(), "g");
+
+  loaded.Reset();
+  EXPECT_FALSE(loaded.IsDeclaredGlobal(kA + 20000));
+  EXPECT_EQ(loaded.Lookup(kA, 0), nullptr);
+}
+
+TEST(LocalStore, ReadsFailUntilTheFirstWrite) {
+  CLocalStore local;
+  RValue out;
+  EXPECT_FALSE(local.Get(kA, 0, out, Uninitialised::kNotFound));
+  EXPECT_TRUE(local.Get(kA, 0, out, Uninitialised::kAsZero));
+  EXPECT_FALSE(local.Exists());
+  local.Set(kA, 2, 3.0);
+  EXPECT_TRUE(local.Exists());
+  EXPECT_TRUE(local.Get(kA, 2, out, Uninitialised::kNotFound));
+  EXPECT_EQ(out.Real(), 3.0);
+}
