@@ -168,6 +168,72 @@ std::string DumpNames::StemFor(int32_t index, const std::string& name) {
   return stem;
 }
 
+namespace {
+
+// resources.ini keeps what a game holds beyond its resources: empty slots
+// after the last resource of a kind, and the id counters when they differ
+// from the highest ids used. --dump writes it only when a game needs it.
+constexpr const char* kResourcesFile = "resources.ini";
+
+template <class T>
+void ExtendTable(const IniFile& ini, const std::string& key, data::ResourceTable<T>& table) {
+  const int32_t count = ini.Int("counts", key, table.Count());
+  if (count < table.Count())
+    ini.Fail("counts", key, "the folder holds resources up to number " + std::to_string(table.Count() - 1));
+  if (count > 1000000) ini.Fail("counts", key, "at most 1000000 slots");
+  table.items.resize(static_cast<size_t>(count));
+  table.names.resize(static_cast<size_t>(count));
+}
+
+template <class T>
+void DumpCount(IniWriter& ini, bool& any, const std::string& key, const data::ResourceTable<T>& table) {
+  int32_t used = table.Count();
+  while (used > 0 && !table.Exists(used - 1)) --used;
+  if (used == table.Count()) return;
+  if (!any) ini.Section("counts");
+  any = true;
+  ini.Set(key, table.Count());
+}
+
+// Applies the table lengths of resources.ini.
+void PackCounts(const IniFile& ini, data::CGameData& game) {
+  ExtendTable(ini, "sounds", game.sounds);
+  ExtendTable(ini, "sprites", game.sprites);
+  ExtendTable(ini, "backgrounds", game.backgrounds);
+  ExtendTable(ini, "paths", game.paths);
+  ExtendTable(ini, "scripts", game.scripts);
+  ExtendTable(ini, "fonts", game.fonts);
+  ExtendTable(ini, "timelines", game.time_lines);
+  ExtendTable(ini, "objects", game.objects);
+  ExtendTable(ini, "triggers", game.triggers);
+  ExtendTable(ini, "rooms", game.rooms);
+}
+
+void DumpCountsAndIds(const data::CGameData& game, const fs::path& project) {
+  IniWriter ini;
+  bool any = false;
+  DumpCount(ini, any, "sounds", game.sounds);
+  DumpCount(ini, any, "sprites", game.sprites);
+  DumpCount(ini, any, "backgrounds", game.backgrounds);
+  DumpCount(ini, any, "paths", game.paths);
+  DumpCount(ini, any, "scripts", game.scripts);
+  DumpCount(ini, any, "fonts", game.fonts);
+  DumpCount(ini, any, "timelines", game.time_lines);
+  DumpCount(ini, any, "objects", game.objects);
+  DumpCount(ini, any, "triggers", game.triggers);
+  DumpCount(ini, any, "rooms", game.rooms);
+  // Packing sets the counters to the highest ids; only other values are kept.
+  if (HighestIds(game) != std::make_pair(game.last_instance_id, game.last_tile_id)) {
+    ini.Section("ids");
+    ini.Set("last_instance_id", game.last_instance_id);
+    ini.Set("last_tile_id", game.last_tile_id);
+    any = true;
+  }
+  if (any) ini.Save(project / kResourcesFile);
+}
+
+}  // namespace
+
 void PackResources(const fs::path& project, data::CGameData& game) {
   // Every kind is named first, so that records can refer to any other kind.
   const ResourceSlots sounds = ListKind(project / "sounds", {".ini"}, "sound");
@@ -202,6 +268,13 @@ void PackResources(const fs::path& project, data::CGameData& game) {
   PackTriggers(triggers, game);
   PackRooms(rooms, game);
   PackExtensions(project / "extensions", game);
+
+  if (!fs::exists(project / kResourcesFile)) return;
+  const IniFile ini = IniFile::Load(project / kResourcesFile);
+  PackCounts(ini, game);
+  game.last_instance_id = ini.Int("ids", "last_instance_id", game.last_instance_id);
+  game.last_tile_id = ini.Int("ids", "last_tile_id", game.last_tile_id);
+  ini.CheckAllUsed();
 }
 
 void DumpResources(const data::CGameData& game, const fs::path& project) {
@@ -216,6 +289,7 @@ void DumpResources(const data::CGameData& game, const fs::path& project) {
   DumpTriggers(game, project);
   DumpRooms(game, project);
   DumpExtensions(game, project);
+  DumpCountsAndIds(game, project);
 }
 
 }  // namespace brixel::pack

@@ -157,6 +157,10 @@ void DumpTimeLines(const data::CGameData& game, const fs::path& project);
 void PackTriggers(const ResourceSlots& slots, data::CGameData& game);
 void DumpTriggers(const data::CGameData& game, const fs::path& project);
 void PackRooms(const ResourceSlots& slots, data::CGameData& game);
+// Packing rooms gives instances and tiles without an id the next free one and
+// sets the game's id counters to the highest ids.
+// The highest instance and tile ids of the rooms (at least the first ids).
+std::pair<int32_t, int32_t> HighestIds(const data::CGameData& game);
 void DumpRooms(const data::CGameData& game, const fs::path& project);
 void PackExtensions(const fs::path& folder, data::CGameData& game);
 void DumpExtensions(const data::CGameData& game, const fs::path& project);

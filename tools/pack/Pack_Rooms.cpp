@@ -125,14 +125,23 @@ std::unique_ptr<data::CRoom> PackRoom(const ProjectResource& r, const data::CGam
   return room;
 }
 
+}  // namespace
+
+std::pair<int32_t, int32_t> HighestIds(const data::CGameData& game) {
+  int32_t last_instance = kFirstInstanceId, last_tile = kFirstTileId;
+  for (const auto& room : game.rooms.items) {
+    if (!room) continue;
+    for (const auto& i : room->instances) last_instance = std::max(last_instance, i.id);
+    for (const auto& t : room->tiles) last_tile = std::max(last_tile, t.id);
+  }
+  return {last_instance, last_tile};
+}
+
+namespace {
+
 // Ids given in the project are kept; the others follow the highest one.
 void AssignIds(data::CGameData& game) {
-  int32_t last_instance = kFirstInstanceId, last_tile = kFirstTileId;
-  for (auto& room : game.rooms.items) {
-    if (!room) continue;
-    for (auto& i : room->instances) last_instance = std::max(last_instance, i.id);
-    for (auto& t : room->tiles) last_tile = std::max(last_tile, t.id);
-  }
+  auto [last_instance, last_tile] = HighestIds(game);
   for (auto& room : game.rooms.items) {
     if (!room) continue;
     for (auto& i : room->instances)

@@ -251,5 +251,29 @@ TEST(DumpNames, StayInsideTheFolderAndComeBack) {
   ExpectSameTable(game.scripts, repacked.scripts, "scripts");
 }
 
+TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {
+  data::CGameData game;
+  game.sprites.Add("spr", std::make_unique<data::CSprite>());
+  game.sprites.Resize(3);  // all empty
+  game.sprites.names[0] = "spr";
+  game.sprites.items[0] = std::make_unique<data::CSprite>();
+  auto room = std::make_unique<data::CRoom>();
+  room->instances.push_back({0, 0, -1, 100004, ""});
+  game.rooms.Add("room", std::move(room));
+  game.room_order = {0};
+  game.last_instance_id = 100900;  // above the highest id used
+  const fs::path dumped = FreshFolder("counts");
+  DumpProject(game, dumped);
+  data::CGameData repacked;
+  PackProject(dumped, repacked);
+  ExpectSameTable(game.sprites, repacked.sprites, "sprites");
+  EXPECT_EQ(repacked.last_instance_id, 100900);
+  EXPECT_EQ(repacked.last_tile_id, game.last_tile_id);
+
+  // A project whose stated count is below its resources is refused.
+  WriteTextFile(dumped / "resources.ini", "[counts]\nsprites = 0\n");
+  EXPECT_THROW(PackProject(dumped, repacked), ProjectError);
+}
+
 }  // namespace
 }  // namespace brixel::pack
