@@ -24,6 +24,7 @@ void NormaliseFunction(CExtensionFunction& function) {
   function.external_name = Trim(function.external_name);
   if (function.external_name.empty()) function.external_name = function.name;
   if (function.argument_count >= 5) function.argument_kinds.fill(kExtensionReal);
+  if (function.result_kind != kExtensionString) function.result_kind = kExtensionReal;
 }
 
 bool ReadExtensionData(CStream& block, CExtensionPackage& package) {

@@ -86,8 +86,8 @@ bool ReadExtensionData(CStream& block, CExtensionPackage& package);
 CStream WriteExtensionData(const CExtensionPackage& package);
 
 // Reading a package trims function names, gives an empty external name the
-// function's name, and makes every argument of a function with five or more
-// arguments a real.
+// function's name, makes every argument of a function with five or more
+// arguments a real, and reads any result kind but a string as a real.
 void NormaliseFunction(CExtensionFunction& function);
 
 // A record inside a package with another version cannot be skipped (its length

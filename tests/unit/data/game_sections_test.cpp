@@ -58,7 +58,9 @@ TEST(ExtensionPackage, ReadingNormalisesFunctions) {
   f.name = "  spaced  ";
   f.argument_count = 5;
   f.argument_kinds.fill(kExtensionString);
+  f.result_kind = 7;
   CExtensionFunction loaded = test::RoundTrip(f);
+  EXPECT_EQ(loaded.result_kind, kExtensionReal);
   EXPECT_EQ(loaded.name, "spaced");
   EXPECT_EQ(loaded.external_name, "spaced");
   for (int32_t kind : loaded.argument_kinds) EXPECT_EQ(kind, kExtensionReal);
