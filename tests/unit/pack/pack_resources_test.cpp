@@ -18,8 +18,17 @@ namespace fs = std::filesystem;
 
 const fs::path kEveryKind = fs::path(BRIXEL_SOURCE_DIR) / "tests/unit/pack/projects/every_kind";
 
+fs::path TestRoot() { return fs::temp_directory_path() / ("brixel_pack_test_" + std::to_string(::getpid())); }
+
+// Removes this process's folders when the tests end.
+class RemoveTestRoot : public ::testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(TestRoot()); }
+};
+[[maybe_unused]] const auto* const kRemoveTestRoot = ::testing::AddGlobalTestEnvironment(new RemoveTestRoot);
+
 fs::path FreshFolder(const std::string& name) {
-  fs::path folder = fs::temp_directory_path() / ("brixel_pack_test_" + std::to_string(::getpid())) / name;
+  fs::path folder = TestRoot() / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
