@@ -38,17 +38,23 @@ void main() {
 }
 )";
 
+// Texture combining and the alpha test are compiled in rather than switched
+// by uniforms: a shader that may discard is slower even when it does not.
 const char* const kFragmentShader = R"(
 SHADE in vec4 vertex_colour;
 in vec2 vertex_uv;
 uniform sampler2D image;
-uniform int modulate;
-uniform int alpha_test;
 out vec4 result;
 void main() {
   vec4 texel = texture(image, vertex_uv);
-  result = modulate != 0 ? texel * vertex_colour : texel;
-  if (alpha_test != 0 && result.a <= 0.0) discard;
+#if MODULATE
+  result = texel * vertex_colour;
+#else
+  result = texel;
+#endif
+#if ALPHA_TEST
+  if (result.a <= 0.0) discard;
+#endif
 }
 )";
 
@@ -69,8 +75,17 @@ GLenum GLBlendFactor(BlendFactor factor) {
   return GL_ONE;
 }
 
-GLuint CompileShader(GLenum kind, const char* shade, const char* body, std::string* error) {
-  const std::string source = std::string("#version 330 core\n#define SHADE ") + shade + "\n" + body;
+// Which shader a combination of states needs.
+struct ProgramKey {
+  bool flat = false, modulate = true, alpha_test = false;
+  int Index() const { return flat | modulate << 1 | alpha_test << 2; }
+};
+constexpr int kProgramCount = 8;
+
+GLuint CompileShader(GLenum kind, ProgramKey key, const char* body, std::string* error) {
+  const std::string source = std::string("#version 330 core\n#define SHADE ") + (key.flat ? "flat" : "") +
+                             "\n#define MODULATE " + (key.modulate ? "1" : "0") + "\n#define ALPHA_TEST " +
+                             (key.alpha_test ? "1" : "0") + "\n" + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -89,13 +104,14 @@ GLuint CompileShader(GLenum kind, const char* shade, const char* body, std::stri
 
 struct Program {
   GLuint id = 0;
-  GLint transform = -1, modulate = -1, alpha_test = -1;
+  GLint transform = -1;
+  uint64_t transform_version = 0;  // of the transform last given to it
 };
 
 // Flat shading takes each triangle's colour from its first vertex.
-bool LinkProgram(const char* shade, Program& program, std::string* error) {
-  GLuint vertex = CompileShader(GL_VERTEX_SHADER, shade, kVertexShader, error);
-  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, shade, kFragmentShader, error);
+bool LinkProgram(ProgramKey key, Program& program, std::string* error) {
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, key, kVertexShader, error);
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, key, kFragmentShader, error);
   if (!vertex || !fragment) return false;
   program.id = glCreateProgram();
   glAttachShader(program.id, vertex);
@@ -110,11 +126,7 @@ bool LinkProgram(const char* shade, Program& program, std::string* error) {
     return false;
   }
   program.transform = glGetUniformLocation(program.id, "transform");
-  program.modulate = glGetUniformLocation(program.id, "modulate");
-  program.alpha_test = glGetUniformLocation(program.id, "alpha_test");
-  glUseProgram(program.id);
-  glUniform1i(glGetUniformLocation(program.id, "image"), 0);
-  glUseProgram(0);
+  // The sampler uniform keeps its initial 0: texture unit 0.
   return true;
 }
 
@@ -186,7 +198,7 @@ class OpenGLDevice final : public RenderDevice {
   DeviceCaps caps_;
   DeviceStats stats_;
   GLState gl_;
-  Program programs_[2];  // Gouraud, flat
+  Program programs_[kProgramCount];  // by ProgramKey, linked when first needed
   GLuint vertex_array_ = 0, vertex_buffer_ = 0, index_buffer_ = 0;
   GLuint samplers_[2][2] = {};  // [filter][address]
   GLuint white_ = 0;
@@ -198,7 +210,7 @@ class OpenGLDevice final : public RenderDevice {
   Rect viewport_;
   Matrix4 transform_;
   DeviceStates states_;
-  bool uniforms_dirty_ = true;
+  uint64_t transform_version_ = 1;
 
   // The batch: quads in draw order, all of one texture and addressing.
   std::vector<QuadVertex> vertices_;
@@ -220,11 +232,13 @@ OpenGLDevice::~OpenGLDevice() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteBuffers(1, &index_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
-  for (Program& program : programs_) glDeleteProgram(program.id);
+  for (Program& program : programs_) {
+    if (program.id) glDeleteProgram(program.id);
+  }
 }
 
 bool OpenGLDevice::Init(std::string* error) {
-  if (!LinkProgram("", programs_[0], error) || !LinkProgram("flat", programs_[1], error)) return false;
+  if (!LinkProgram({}, programs_[ProgramKey{}.Index()], error)) return false;
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
@@ -330,8 +344,10 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client) {
   gl_.BindReadFramebuffer(back_buffer_.framebuffer);
   gl_.BindDrawFramebuffer(0);
   gl_.Enable(GL_SCISSOR_TEST, false);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (destination != Rect{0, 0, client.width, client.height}) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   const bool scaled = source.width != destination.width || source.height != destination.height;
   // The window's rows run from the bottom: turn the picture upright.
   const int top = client.height - destination.y;
@@ -416,20 +432,19 @@ void OpenGLDevice::SetViewport(Rect viewport) {
   if (viewport == viewport_) return;
   Flush();
   viewport_ = viewport;
-  uniforms_dirty_ = true;
+  ++transform_version_;
 }
 
 void OpenGLDevice::SetTransform(const Matrix4& view_projection) {
   if (std::memcmp(view_projection.m, transform_.m, sizeof transform_.m) == 0) return;
   Flush();
   transform_ = view_projection;
-  uniforms_dirty_ = true;
+  ++transform_version_;
 }
 
 void OpenGLDevice::SetStates(const DeviceStates& states) {
   Flush();
   states_ = states;
-  uniforms_dirty_ = true;
   gl_.BlendFunc(GLBlendFactor(states.source), GLBlendFactor(states.destination));
   // The layer's "counter-clockwise" is on screen, where y grows downward;
   // rows are stored top first, so to OpenGL those triangles are clockwise.
@@ -443,18 +458,16 @@ void OpenGLDevice::SetStates(const DeviceStates& states) {
 void OpenGLDevice::ApplyDrawState() {
   BindTarget();
   gl_.Viewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
-  const Program& program = programs_[states_.shading == Shading::Flat ? 1 : 0];
+  const ProgramKey key{states_.shading == Shading::Flat, states_.combine == TextureCombine::Modulate,
+                       states_.depth == DepthTest::On};
+  Program& program = programs_[key.Index()];
+  // Every variant compiles from the same source that Init already proved.
+  if (!program.id) LinkProgram(key, program, nullptr);
   gl_.UseProgram(program.id);
-  if (uniforms_dirty_) {
+  if (program.transform_version != transform_version_) {
     const Matrix4 final = Multiply(transform_, ClipCorrection(viewport_));
-    for (const Program& each : programs_) {
-      gl_.UseProgram(each.id);
-      glUniformMatrix4fv(each.transform, 1, GL_FALSE, final.m);
-      glUniform1i(each.modulate, states_.combine == TextureCombine::Modulate);
-      glUniform1i(each.alpha_test, states_.depth == DepthTest::On);
-    }
-    gl_.UseProgram(program.id);
-    uniforms_dirty_ = false;
+    glUniformMatrix4fv(program.transform, 1, GL_FALSE, final.m);
+    program.transform_version = transform_version_;
   }
 }
 
