@@ -5,10 +5,14 @@ namespace brixel::graphics::testing {
 
 platform::Window* SharedWindow(std::string* why) {
   static std::string error;
-  static std::unique_ptr<platform::Window> window =
-      platform::OpenWindow({.mode = platform::VideoMode::Offscreen, .client = {64, 64}, .caption = "tests"}, &error);
+  // Kept to the end of the process on purpose: closing it unloads the GL
+  // driver, after which the leak checker cannot name the driver's own
+  // allocations that it never frees.
+  static platform::Window* window =
+      platform::OpenWindow({.mode = platform::VideoMode::Offscreen, .client = {64, 64}, .caption = "tests"}, &error)
+          .release();
   if (why) *why = error;
-  return window.get();
+  return window;
 }
 
 }  // namespace brixel::graphics::testing
