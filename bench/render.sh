@@ -7,4 +7,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
 ninja -C "$build" render_bench >/dev/null
-SDL_VIDEODRIVER=offscreen "$build/bench/render_bench"
+SDL_VIDEODRIVER=offscreen "$build/bench/render_bench" "$@"

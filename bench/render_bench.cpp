@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,22 +51,40 @@ data::TBitmap32 Checker() {
   return image;
 }
 
-// Runs frames for about kSecondsPerRun and returns the mean frame time in ms.
+// Mean milliseconds per frame: on the wall clock, and of CPU time of the
+// whole process (the software rasteriser's threads included), which other
+// work on a shared machine disturbs far less.
+struct FrameTime {
+  double wall = 1e9, cpu = 1e9;
+  void KeepBest(FrameTime other) {
+    wall = std::min(wall, other.wall);
+    cpu = std::min(cpu, other.cpu);
+  }
+};
+
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// Runs frames for about kSecondsPerRun.
 template <typename Frame>
-double TimeFrames(Frame frame) {
+FrameTime TimeFrames(Frame frame) {
   frame();  // warm-up
   int frames = 0;
   const auto start = Clock::now();
+  const double cpu_start = CpuSeconds();
   double elapsed = 0;
   do {
     frame();
     ++frames;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < kSecondsPerRun);
-  return 1000 * elapsed / frames;
+  return {1000 * elapsed / frames, 1000 * (CpuSeconds() - cpu_start) / frames};
 }
 
-double LayerFrameMs(platform::Window& window, const std::vector<Sprite>& sprites) {
+FrameTime LayerFrameMs(platform::Window& window, const std::vector<Sprite>& sprites) {
   auto device = platform::CreateOpenGLDevice(window);
   graphics::CGraphics layer(*device, &window);
   layer.Start(kWidth, kHeight, platform::Vsync::Off);
@@ -84,7 +104,7 @@ class MinimalProgram {
  public:
   MinimalProgram();
   ~MinimalProgram();
-  double FrameMs(platform::Window& window, const std::vector<Sprite>& sprites);
+  FrameTime FrameMs(platform::Window& window, const std::vector<Sprite>& sprites);
 
  private:
   GLuint program_ = 0, vertex_array_ = 0, vertex_buffer_ = 0, index_buffer_ = 0, texture_ = 0;
@@ -128,7 +148,7 @@ MinimalProgram::~MinimalProgram() {
   glDeleteProgram(program_);
 }
 
-double MinimalProgram::FrameMs(platform::Window& window, const std::vector<Sprite>& sprites) {
+FrameTime MinimalProgram::FrameMs(platform::Window& window, const std::vector<Sprite>& sprites) {
   const size_t n = sprites.size();
   std::vector<GLuint> indices(n * 6);
   for (GLuint q = 0; q < n; ++q) {
@@ -172,7 +192,7 @@ double MinimalProgram::FrameMs(platform::Window& window, const std::vector<Sprit
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string error;
   auto window = platform::OpenWindow(
       {.mode = platform::VideoMode::Offscreen, .client = {kWidth, kHeight}, .caption = "bench"}, &error);
@@ -180,19 +200,23 @@ int main() {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%8s %12s %12s %12s %12s %8s\n", "quads", "layer fps", "layer ms", "minimal fps", "minimal ms",
-              "ratio");
-  for (int n : {1000, 10000, 50000}) {
+  std::printf("%8s | %10s %10s %10s | %10s %10s %10s | %10s %10s\n", "quads", "layer fps", "wall ms", "cpu ms",
+              "minimal fps", "wall ms", "cpu ms", "wall ratio", "cpu ratio");
+  std::vector<int> counts = {1000, 10000, 50000};
+  if (argc > 1) counts.clear();
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  for (int n : counts) {
     const std::vector<Sprite> sprites = Scatter(n);
     // The machine is shared: take the better of two interleaved runs each.
-    double layer = 1e9, minimal = 1e9;
+    FrameTime layer, minimal;
     for (int round = 0; round < 2; ++round) {
-      layer = std::min(layer, LayerFrameMs(*window, sprites));
+      layer.KeepBest(LayerFrameMs(*window, sprites));
       MinimalProgram program;
-      minimal = std::min(minimal, program.FrameMs(*window, sprites));
+      minimal.KeepBest(program.FrameMs(*window, sprites));
     }
-    std::printf("%8d %12.1f %12.3f %12.1f %12.3f %8.3f\n", n, 1000 / layer, layer, 1000 / minimal, minimal,
-                layer / minimal);
+    std::printf("%8d | %10.1f %10.2f %10.2f | %10.1f %10.2f %10.2f | %10.3f %10.3f\n", n, 1000 / layer.wall,
+                layer.wall, layer.cpu, 1000 / minimal.wall, minimal.wall, minimal.cpu, layer.wall / minimal.wall,
+                layer.cpu / minimal.cpu);
   }
   return 0;
 }

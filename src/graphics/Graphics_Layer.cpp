@@ -215,6 +215,13 @@ void CGraphics::DrawTextureCorners(int texture, const std::array<RPoint, 4>& cor
   Queue(texture, SettingsAddress(), quad);
 }
 
+void CGraphics::DrawPrimitive(int kind, int texture, std::span<const platform::Vertex> vertices) {
+  if (!started_ || kind < 1 || kind > 6) return;
+  const RTexture* record = textures_.Get(texture);
+  device_.DrawPrimitive(static_cast<platform::PrimitiveKind>(kind), record ? record->texture : platform::kNoTexture,
+                        SettingsAddress(), vertices);
+}
+
 int CGraphics::SurfaceCreate(int w, int h) { return started_ ? surfaces_.Create(w, h) : -1; }
 
 void CGraphics::SurfaceFree(int surface) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "data/Bitmap32.h"
 #include "graphics/Graphics_Colour.h"
@@ -110,6 +111,11 @@ class CGraphics {
                           const std::array<int32_t, 4>& colours);
   // The whole image onto four free corners, top-left first and going round.
   void DrawTextureCorners(int texture, const std::array<RPoint, 4>& corners, double alpha);
+
+  // Vertices as points, lines or triangles (kinds 1 … 6; others draw
+  // nothing), with a texture or, for an invalid index such as -1, none.
+  // Texture coordinates are the texture's own (0 … 1 over the whole texture).
+  void DrawPrimitive(int kind, int texture, std::span<const platform::Vertex> vertices);
 
   // Surfaces. Sizes and textures are -1 for an index with no surface.
   int SurfaceCreate(int w, int h);

@@ -9,6 +9,12 @@ void GLState::UseProgram(GLuint program) {
   glUseProgram(program);
 }
 
+void GLState::BindVertexArray(GLuint vertex_array) {
+  if (vertex_array_ == vertex_array) return;
+  vertex_array_ = vertex_array;
+  glBindVertexArray(vertex_array);
+}
+
 void GLState::BindTexture(GLuint texture) {
   if (texture_ == texture) return;
   texture_ = texture;

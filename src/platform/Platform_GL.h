@@ -13,6 +13,7 @@ namespace brixel::platform {
 class GLState {
  public:
   void UseProgram(GLuint program);
+  void BindVertexArray(GLuint vertex_array);
   void BindTexture(GLuint texture);  // unit 0, GL_TEXTURE_2D
   void BindSampler(GLuint sampler);  // unit 0
   void BindDrawFramebuffer(GLuint framebuffer);
@@ -24,7 +25,7 @@ class GLState {
   void Forget(GLuint texture, GLuint framebuffer);
 
  private:
-  GLuint program_ = 0, texture_ = 0, sampler_ = 0;
+  GLuint program_ = 0, vertex_array_ = 0, texture_ = 0, sampler_ = 0;
   GLuint draw_framebuffer_ = 0, read_framebuffer_ = 0;
   GLint viewport_[4] = {-1, -1, -1, -1};
   GLenum blend_source_ = GL_ONE, blend_destination_ = GL_ZERO;

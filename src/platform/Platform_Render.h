@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "data/Bitmap32.h"
 #include "platform/Platform_Window.h"
@@ -32,16 +34,16 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// One corner of a quad: position, colour (A << 24 | R << 16 | G << 8 | B),
-// texture coordinates.
-struct QuadVertex {
+// One vertex: position, colour (A << 24 | R << 16 | G << 8 | B), texture
+// coordinates. 24 bytes, the layout the vertex buffer holds.
+struct Vertex {
   float x = 0, y = 0, z = 0;
   uint32_t argb = 0xFFFFFFFF;
   float u = 0, v = 0;
 };
 
 // Four corners going round a quad; drawn as the triangles 0-1-2 and 0-2-3.
-using QuadCorners = std::array<QuadVertex, 4>;
+using QuadCorners = std::array<Vertex, 4>;
 
 struct Matrix4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -52,6 +54,9 @@ enum class BlendFactor : int {
   Zero = 1, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha,
   DestAlpha, InvDestAlpha, DestColor, InvDestColor, SrcAlphaSat,
 };
+
+// The shapes of DrawPrimitive, numbered as games number them.
+enum class PrimitiveKind : int { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
 
 enum class TextureUsage { Image, RenderTarget };
 enum class TextureAddress { Clamp, Wrap };
@@ -115,6 +120,9 @@ class RenderDevice {
 
   // Queues a quad; kNoTexture draws with a white texel.
   virtual void DrawQuad(TextureId texture, TextureAddress address, const QuadCorners& corners) = 0;
+  // Draws vertices as points, lines or triangles, after everything queued.
+  virtual void DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
+                             std::span<const Vertex> vertices) = 0;
   // Draws everything queued so far.
   virtual void Flush() = 0;
 

@@ -181,6 +181,8 @@ class OpenGLDevice final : public RenderDevice {
   void Clear(uint32_t argb) override;
   void ClearDepth() override;
   void DrawQuad(TextureId texture, TextureAddress address, const QuadCorners& corners) override;
+  void DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
+                     std::span<const Vertex> vertices) override;
   void Flush() override;
   bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) override;
   bool CopyRect(TextureId source, Rect rect, TextureId destination, int x, int y) override;
@@ -213,7 +215,7 @@ class OpenGLDevice final : public RenderDevice {
   uint64_t transform_version_ = 1;
 
   // The batch: quads in draw order, all of one texture and addressing.
-  std::vector<QuadVertex> vertices_;
+  std::vector<Vertex> vertices_;
   int queued_ = 0;
   TextureId batch_texture_ = kNoTexture;
   TextureAddress batch_address_ = TextureAddress::Clamp;
@@ -284,21 +286,21 @@ void OpenGLDevice::MakeBuffers() {
     std::copy(fan, fan + 6, indices.begin() + q * 6);
   }
   glGenVertexArrays(1, &vertex_array_);
-  glBindVertexArray(vertex_array_);
+  gl_.BindVertexArray(vertex_array_);
   glGenBuffers(1, &vertex_buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(QuadVertex), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
   glGenBuffers(1, &index_buffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = sizeof(QuadVertex);
+  const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);  // bytes B, G, R, A in memory
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(QuadVertex, argb)));
+                        reinterpret_cast<void*>(offsetof(Vertex, argb)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
 }
 
 const GLTexture* OpenGLDevice::Find(TextureId id) const {
@@ -464,6 +466,7 @@ void OpenGLDevice::ApplyDrawState() {
   // Every variant compiles from the same source that Init already proved.
   if (!program.id) LinkProgram(key, program, nullptr);
   gl_.UseProgram(program.id);
+  gl_.BindVertexArray(vertex_array_);
   if (program.transform_version != transform_version_) {
     const Matrix4 final = Multiply(transform_, ClipCorrection(viewport_));
     glUniformMatrix4fv(program.transform, 1, GL_FALSE, final.m);
@@ -502,14 +505,32 @@ void OpenGLDevice::Flush() {
   gl_.BindTexture(texture ? texture->texture : white_);
   gl_.BindSampler(SamplerFor(batch_address_));
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  const GLsizeiptr bytes = static_cast<GLsizeiptr>(queued_) * 4 * sizeof(QuadVertex);
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(queued_) * 4 * sizeof(Vertex);
   // Orphaning the buffer lets the driver keep drawing the previous batch.
-  glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(QuadVertex), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
   glDrawElements(GL_TRIANGLES, queued_ * 6, GL_UNSIGNED_INT, nullptr);
   stats_.draw_calls++;
   stats_.quads += queued_;
   queued_ = 0;
+}
+
+void OpenGLDevice::DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
+                                 std::span<const Vertex> vertices) {
+  static constexpr GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
+                                      GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+  const int index = static_cast<int>(kind) - 1;
+  if (index < 0 || index >= 6 || vertices.empty()) return;
+  Flush();
+  ApplyDrawState();
+  const GLTexture* bound = Find(texture);
+  gl_.BindTexture(bound ? bound->texture : white_);
+  gl_.BindSampler(SamplerFor(address));
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  // Replaces the quads' buffer storage; Flush specifies it anew each time.
+  glBufferData(GL_ARRAY_BUFFER, vertices.size_bytes(), vertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(kModes[index], 0, static_cast<GLsizei>(vertices.size()));
+  stats_.draw_calls++;
 }
 
 bool OpenGLDevice::ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) {

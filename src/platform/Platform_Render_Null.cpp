@@ -37,6 +37,7 @@ class NullDevice final : public RenderDevice {
   void Clear(uint32_t) override {}
   void ClearDepth() override {}
   void DrawQuad(TextureId, TextureAddress, const QuadCorners&) override { stats_.quads++; }
+  void DrawPrimitive(PrimitiveKind, TextureId, TextureAddress, std::span<const Vertex>) override {}
   void Flush() override {}
   bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) override {
     const Size size = SizeOf(target);

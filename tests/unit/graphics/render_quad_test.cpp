@@ -194,5 +194,32 @@ TEST_F(QuadTest, ProjectionShowsTheGivenAreaOfTheRoom) {
   ExpectOnly(screen, {{3, 5, kRed}, {8, 4, kRed}});
 }
 
+// Primitives take coordinates as they are: a point on whole coordinates
+// lights that pixel, and texture coordinates run over the whole texture.
+TEST_F(QuadTest, PrimitivesDrawPointsAndTriangles) {
+  using platform::Vertex;
+  layer_->Clear(0);
+  const Vertex points[] = {{1, 1, 0, kRed, 0, 0}, {3, 2, 0, kGreen, 0, 0}};
+  layer_->DrawPrimitive(1, -1, points);
+  // Two triangles covering pixels 5 … 7 by 5 … 6, no texture: vertex colour.
+  const Vertex fan[] = {{4.5f, 4.5f, 0, kBlue, 0, 0}, {7.5f, 4.5f, 0, kBlue, 0, 0},
+                        {7.5f, 6.5f, 0, kBlue, 0, 0}, {4.5f, 6.5f, 0, kBlue, 0, 0}};
+  layer_->DrawPrimitive(6, -1, fan);
+  // A 2 × 1 image that fills its texture, repeated twice across, point sampled.
+  const int texture = layer_->Textures().CreateFromImage(Image(2, 1, {kRed, kGreen}));
+  layer_->SetInterpolation(false);
+  layer_->SetTextureRepeat(true);
+  const Vertex strip[] = {{9.5f, 9.5f, 0, 0xFFFFFFFF, 0, 0}, {13.5f, 9.5f, 0, 0xFFFFFFFF, 2, 0},
+                          {9.5f, 10.5f, 0, 0xFFFFFFFF, 0, 1}, {13.5f, 10.5f, 0, 0xFFFFFFFF, 2, 1}};
+  layer_->DrawPrimitive(5, texture, strip);
+  layer_->DrawPrimitive(7, -1, fan);  // no such kind
+  std::vector<ExpectedPixel> expected = {{1, 1, kRed}, {3, 2, kGreen}, {10, 10, kRed}, {11, 10, kGreen},
+                                         {12, 10, kRed}, {13, 10, kGreen}};
+  for (int y = 5; y <= 6; ++y) {
+    for (int x = 5; x <= 7; ++x) expected.push_back({x, y, kBlue});
+  }
+  ExpectOnly(Screen(), expected);
+}
+
 }  // namespace
 }  // namespace brixel::graphics::testing
