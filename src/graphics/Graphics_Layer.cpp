@@ -39,11 +39,12 @@ Size CGraphics::ClientSize() const { return window_ ? window_->ClientSize() : ar
 void CGraphics::Start(int w, int h, platform::Vsync vsync) {
   if (window_) window_->SetVsync(vsync);
   const Size screen = ScreenSize();
-  // The back buffer is the size of the screen, as the drawing area never exceeds it.
-  device_.SetBackBufferSize(screen);
   textures_.Clear();
   started_ = true;
   area_ = {std::clamp(w, 1, screen.width), std::clamp(h, 1, screen.height)};
+  // The back buffer holds just the drawing area, so that whole-area clears
+  // and presents are the cheapest kind.
+  device_.SetBackBufferSize(area_);
   WholeArea(area_.width, area_.height);
   ApplySettings();
   device_.Clear(0xFF000000);
@@ -54,6 +55,7 @@ void CGraphics::SetDrawingArea(int w, int h) {
   const Size area{std::clamp(w, 1, screen.width), std::clamp(h, 1, screen.height)};
   if (!started_ || area == area_) return;
   area_ = area;
+  device_.SetBackBufferSize(area_);
   WholeArea(area_.width, area_.height);
 }
 

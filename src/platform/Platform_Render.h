@@ -96,7 +96,8 @@ class RenderDevice {
   virtual DeviceCaps Caps() const = 0;
   virtual DeviceStats Stats() const = 0;
 
-  // The back buffer: the target drawn into between frames' presents.
+  // The back buffer: the target that frames are drawn into. A new size
+  // loses its contents.
   virtual void SetBackBufferSize(Size size) = 0;
   // Shows `source` of the back buffer in `destination` of the window's client
   // area (whose size is `client`); the rest of the client area is black.

@@ -264,7 +264,6 @@ bool OpenGLDevice::Init(std::string* error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl_.Enable(GL_BLEND, true);  // always on, as the layer requires
-  gl_.Enable(GL_SCISSOR_TEST, true);
   glDepthFunc(GL_LEQUAL);
   SetBackBufferSize(window_.ClientSize());
   states_ = DeviceStates{};
@@ -356,7 +355,6 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client) {
   glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height,
                     destination.x, top, destination.x + destination.width, top - destination.height,
                     GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-  gl_.Enable(GL_SCISSOR_TEST, true);
   window_.SwapBuffers();
   BindTarget();
 }
@@ -460,6 +458,11 @@ void OpenGLDevice::SetStates(const DeviceStates& states) {
 void OpenGLDevice::ApplyDrawState() {
   BindTarget();
   gl_.Viewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+  // Clears must stay inside the viewport; a scissor that covers the whole
+  // target would only cost the driver its fast clear.
+  const GLTexture* target = target_ == kNoTexture ? &back_buffer_ : Find(target_);
+  const Rect whole{0, 0, target->size.width, target->size.height};
+  gl_.Enable(GL_SCISSOR_TEST, viewport_ != whole);
   const ProgramKey key{states_.shading == Shading::Flat, states_.combine == TextureCombine::Modulate,
                        states_.depth == DepthTest::On};
   Program& program = programs_[key.Index()];
@@ -566,7 +569,6 @@ bool OpenGLDevice::CopyRect(TextureId source, Rect rect, TextureId destination, 
   gl_.Enable(GL_SCISSOR_TEST, false);
   glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, x, y, x + rect.width,
                     y + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  gl_.Enable(GL_SCISSOR_TEST, true);
   BindTarget();
   return glGetError() == GL_NO_ERROR;
 }
