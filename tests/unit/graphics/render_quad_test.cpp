@@ -194,6 +194,44 @@ TEST_F(QuadTest, ProjectionShowsTheGivenAreaOfTheRoom) {
   ExpectOnly(screen, {{3, 5, kRed}, {8, 4, kRed}});
 }
 
+// The settings that change how quads look, each against its default.
+TEST_F(QuadTest, DisplaySettingsChangeWhatIsDrawn) {
+  const int white = layer_->Textures().CreateFromImage(Solid(1, 1, 0xFFFFFFFF));
+  const int clear = layer_->Textures().CreateFromImage(Solid(1, 1, 0x00FFFFFF));
+  layer_->Clear(0);
+  // Texture blending off: the texel alone, blend colour and alpha ignored.
+  layer_->SetTextureBlending(false);
+  layer_->DrawTextureExt(white, {.x = 0, .y = 0, .colour = 0x0000FF, .alpha = 0.5});
+  layer_->SetTextureBlending(true);
+  // Culling removes triangles that run counter-clockwise on screen: a
+  // mirrored quad, not a plain one.
+  layer_->SetCulling(true);
+  layer_->DrawTextureExt(white, {.x = 2, .y = 0, .colour = 0x0000FF});
+  layer_->DrawTextureExt(white, {.x = 5, .y = 0, .xscale = -1, .colour = 0x0000FF});
+  layer_->SetCulling(false);
+  // Flat shading colours each triangle from its first corner, the top-left.
+  layer_->SetShading(false);
+  layer_->DrawTextureGeneral(white, {0, 0, 1, 1}, {.x = 6, .y = 0, .xscale = 2, .yscale = 2},
+                             {0x00FF00, 0x0000FF, 0x0000FF, 0x0000FF});
+  layer_->SetShading(true);
+  // Hidden-surface removal in 3D mode: nearer depths win whatever the order,
+  // and fully transparent texels leave the depth alone.
+  layer_->Set3DMode(true);
+  layer_->ClearDepth();
+  layer_->SetDepth(200);
+  layer_->DrawTextureExt(white, {.x = 10, .y = 0, .colour = 0x0000FF});
+  layer_->SetDepth(100);
+  layer_->DrawTextureExt(clear, {.x = 10, .y = 0});
+  layer_->DrawTextureExt(white, {.x = 11, .y = 0, .colour = 0x00FF00});
+  layer_->SetDepth(300);
+  layer_->DrawTextureExt(white, {.x = 11, .y = 0, .colour = 0x0000FF});
+  layer_->SetDepth(150);
+  layer_->DrawTextureExt(white, {.x = 10, .y = 0, .colour = 0x00FF00});
+  layer_->Set3DMode(false);
+  ExpectOnly(Screen(), {{0, 0, 0xFFFFFFFF}, {2, 0, kRed}, {6, 0, kGreen}, {7, 0, kGreen}, {6, 1, kGreen},
+                        {7, 1, kGreen}, {10, 0, kGreen}, {11, 0, kGreen}});
+}
+
 // Primitives take coordinates as they are: a point on whole coordinates
 // lights that pixel, and texture coordinates run over the whole texture.
 TEST_F(QuadTest, PrimitivesDrawPointsAndTriangles) {
