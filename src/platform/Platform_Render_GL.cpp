@@ -222,6 +222,7 @@ class OpenGLDevice final : public RenderDevice {
 };
 
 OpenGLDevice::~OpenGLDevice() {
+  window_.MakeCurrent();
   for (auto& [id, texture] : textures_) {
     glDeleteFramebuffers(1, &texture.framebuffer);
     glDeleteTextures(1, &texture.texture);
@@ -576,6 +577,7 @@ bool OpenGLDevice::CopyRect(TextureId source, Rect rect, TextureId destination, 
 }  // namespace
 
 std::unique_ptr<RenderDevice> CreateOpenGLDevice(Window& window, const OpenGLLimits& limits, std::string* error) {
+  window.MakeCurrent();
   auto device = std::make_unique<OpenGLDevice>(window, limits);
   if (!device->Init(error)) return nullptr;
   return device;

@@ -32,7 +32,10 @@ class Window {
   virtual void SetClientSize(Size size) = 0;
   // Size of the screen the window lives on (a fixed size when offscreen).
   virtual Size ScreenSize() const = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetVsync(Vsync vsync) = 0;
+  // Makes this window's OpenGL context the one that OpenGL calls go to.
+  virtual void MakeCurrent() = 0;
   // Shows the frame drawn into the window's default framebuffer.
   virtual void SwapBuffers() = 0;
 };

@@ -35,6 +35,8 @@ class SdlWindow final : public Window {
     }
     return {display.w, display.h};
   }
+  void SetCaption(const std::string& caption) override { SDL_SetWindowTitle(window_, caption.c_str()); }
+  void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
   void SetVsync(Vsync vsync) override { SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0); }
   void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
 

@@ -134,7 +134,9 @@ class FakeWindow final : public platform::Window {
   Size ClientSize() const override { return client; }
   void SetClientSize(Size size) override { client = size; }
   Size ScreenSize() const override { return {1024, 768}; }
+  void SetCaption(const std::string&) override {}
   void SetVsync(platform::Vsync) override {}
+  void MakeCurrent() override {}
   void SwapBuffers() override {}
   Size client{640, 480};
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "data/Support_Png.h"
+#include "graphics/Graphics_Video.h"
 #include "graphics/render_fixture.h"
 
 namespace brixel::graphics::testing {
@@ -219,6 +220,24 @@ TEST_F(TargetTest, ScreenshotIsARealPngFile) {
   EXPECT_EQ(ArgbAt(*decoded, 8, 8), kRed);
   EXPECT_EQ(ArgbAt(*decoded, 0, 0), 0xFF0000FFu);
   std::filesystem::remove(path);
+}
+
+// Start-up opens its own offscreen window beside the tests' one; each
+// device makes its window's context current, so both keep working.
+TEST(Video, StartsOffscreenWithTheRequestedDrawingArea) {
+  std::string why;
+  if (!SharedWindow(&why)) GTEST_SKIP() << "no OpenGL context can be made here: " << why;
+  RVideo video = StartVideo(platform::VideoMode::Offscreen, 40, 30, platform::Vsync::Off);
+  ASSERT_EQ(video.failure, "") << video.reason;
+  ASSERT_TRUE(video.graphics->Started());
+  EXPECT_EQ(video.graphics->DrawingArea(), (platform::Size{40, 30}));
+  EXPECT_EQ(video.window->ClientSize(), (platform::Size{40, 30}));
+  video.graphics->Clear(0x0000FF);
+  video.graphics->EndFrame();
+  const auto screen = video.graphics->ReadScreen(0, 0, 100, 100);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->width, 40);
+  EXPECT_EQ(ArgbAt(*screen, 39, 29), kRed);
 }
 
 }  // namespace
