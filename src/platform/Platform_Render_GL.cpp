@@ -192,7 +192,8 @@ class OpenGLDevice final : public RenderDevice {
   GLuint FramebufferOf(TextureId target) const;
   GLuint SamplerFor(TextureAddress address) const;
   void MakeBuffers();
-  void ApplyDrawState();
+  // `tinted`: some vertex colour is not opaque white, so it must be multiplied in.
+  void ApplyDrawState(bool tinted = true);
   void BindTarget();
 
   Window& window_;
@@ -219,6 +220,8 @@ class OpenGLDevice final : public RenderDevice {
   int queued_ = 0;
   TextureId batch_texture_ = kNoTexture;
   TextureAddress batch_address_ = TextureAddress::Clamp;
+  // Most sprites are drawn untinted; their batches skip the colour multiply.
+  bool batch_tinted_ = false;
 };
 
 OpenGLDevice::~OpenGLDevice() {
@@ -456,7 +459,7 @@ void OpenGLDevice::SetStates(const DeviceStates& states) {
 }
 
 // Uniforms and viewport as the next draw or clear needs them.
-void OpenGLDevice::ApplyDrawState() {
+void OpenGLDevice::ApplyDrawState(bool tinted) {
   BindTarget();
   gl_.Viewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
   // Clears must stay inside the viewport; a scissor that covers the whole
@@ -464,7 +467,8 @@ void OpenGLDevice::ApplyDrawState() {
   const GLTexture* target = target_ == kNoTexture ? &back_buffer_ : Find(target_);
   const Rect whole{0, 0, target->size.width, target->size.height};
   gl_.Enable(GL_SCISSOR_TEST, viewport_ != whole);
-  const ProgramKey key{states_.shading == Shading::Flat, states_.combine == TextureCombine::Modulate,
+  // Multiplying by opaque white changes nothing, so it is left out.
+  const ProgramKey key{states_.shading == Shading::Flat, tinted && states_.combine == TextureCombine::Modulate,
                        states_.depth == DepthTest::On};
   Program& program = programs_[key.Index()];
   // Every variant compiles from the same source that Init already proved.
@@ -498,13 +502,14 @@ void OpenGLDevice::DrawQuad(TextureId texture, TextureAddress address, const Qua
   if (static_cast<size_t>(queued_ + 1) * 4 > vertices_.size()) Flush();
   batch_texture_ = texture;
   batch_address_ = address;
+  for (const Vertex& corner : corners) batch_tinted_ |= corner.argb != 0xFFFFFFFF;
   std::copy(corners.begin(), corners.end(), vertices_.begin() + queued_ * 4);
   ++queued_;
 }
 
 void OpenGLDevice::Flush() {
   if (queued_ == 0) return;
-  ApplyDrawState();
+  ApplyDrawState(batch_tinted_);
   const GLTexture* texture = Find(batch_texture_);
   gl_.BindTexture(texture ? texture->texture : white_);
   gl_.BindSampler(SamplerFor(batch_address_));
@@ -517,6 +522,7 @@ void OpenGLDevice::Flush() {
   stats_.draw_calls++;
   stats_.quads += queued_;
   queued_ = 0;
+  batch_tinted_ = false;
 }
 
 void OpenGLDevice::DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
