@@ -77,6 +77,7 @@ struct DeviceStates {
   DepthTest depth = DepthTest::Off;
   TextureFilter filter = TextureFilter::Linear;
   TextureCombine combine = TextureCombine::Modulate;
+  bool operator==(const DeviceStates&) const = default;
 };
 
 struct DeviceCaps {

@@ -447,14 +447,14 @@ void OpenGLDevice::SetTransform(const Matrix4& view_projection) {
 }
 
 void OpenGLDevice::SetStates(const DeviceStates& states) {
+  if (states == states_) return;  // setting a state again keeps the batch going
   Flush();
   states_ = states;
   gl_.BlendFunc(GLBlendFactor(states.source), GLBlendFactor(states.destination));
   // The layer's "counter-clockwise" is on screen, where y grows downward;
-  // rows are stored top first, so to OpenGL those triangles are clockwise.
+  // rows are stored top first, so to OpenGL those triangles are clockwise:
+  // back faces under OpenGL's default front face and cull face.
   gl_.Enable(GL_CULL_FACE, states.culling == Culling::CounterClockwise);
-  glFrontFace(GL_CCW);
-  glCullFace(GL_BACK);
   gl_.Enable(GL_DEPTH_TEST, states.depth == DepthTest::On);
 }
 

@@ -181,6 +181,19 @@ TEST_F(QuadTest, BatchesKeepDrawingOrder) {
   EXPECT_LT(device_->Stats().draw_calls, 10u) << "quads of one texture should share draw calls";
 }
 
+TEST_F(QuadTest, SettingAStateAgainKeepsTheBatch) {
+  const int white = layer_->Textures().CreateFromImage(Solid(1, 1, 0xFFFFFFFF));
+  Screen();
+  const uint64_t before = device_->Stats().draw_calls;
+  for (int i = 0; i < 3; ++i) {
+    layer_->SetBlendMode(0);
+    layer_->SetInterpolation(true);
+    layer_->DrawTextureExt(white, {.x = double(i), .y = 0, .colour = 0x0000FF});
+  }
+  ExpectPixels(Screen(), {{0, 0, kRed}, {2, 0, kRed}});
+  EXPECT_EQ(device_->Stats().draw_calls - before, 1u);
+}
+
 TEST_F(QuadTest, ProjectionShowsTheGivenAreaOfTheRoom) {
   const int texture = layer_->Textures().CreateFromImage(Solid(1, 1, kRed));
   layer_->Clear(0);
