@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "data/Support_Png.h"
+#include "graphics/Graphics_Screenshot.h"
 #include "graphics/Graphics_Video.h"
 #include "graphics/render_fixture.h"
 
@@ -200,26 +201,43 @@ TEST_F(TargetTest, TexturesSurviveAResetAndSurfacesDoNot) {
   EXPECT_EQ(layer_->SurfaceCreate(2, 2), 0) << "the first free slot is reused";
 }
 
-// A frame goes to the window and the drawn area comes back as a PNG file.
-TEST_F(TargetTest, ScreenshotIsARealPngFile) {
+// A frame goes to the window and the drawn area comes back as a PNG file;
+// so does a surface.
+TEST_F(TargetTest, ScreenshotsAreRealPngFiles) {
   const int texture = layer_->Textures().CreateFromImage(Solid(2, 2, kRed));
   layer_->BeginFrame();
   layer_->Clear(0xFF0000);
   layer_->DrawTexture(texture, 7, 7);
   layer_->EndFrame();
-  const auto screen = layer_->ReadScreen(0, 0, kSize, kSize);
+  const int surface = layer_->SurfaceCreate(3, 2);
+  layer_->SurfaceSetTarget(surface);
+  layer_->Clear(0x0000FF);
+  layer_->SurfaceResetTarget();
+
+  const auto directory = std::filesystem::temp_directory_path();
+  auto read = [](const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    std::filesystem::remove(path);
+    return data::DecodePng(bytes);
+  };
+  ASSERT_TRUE(SaveScreenPng(*layer_, directory / "brixel_screen.png", 0, 0, 100, 100));
+  const auto screen = read(directory / "brixel_screen.png");
   ASSERT_TRUE(screen);
-  const auto path = std::filesystem::temp_directory_path() / "brixel_render_screenshot.png";
-  const std::vector<uint8_t> png = data::EncodePng(*screen);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-  const auto decoded = data::DecodePng(bytes);
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(*decoded, *screen);
-  EXPECT_EQ(ArgbAt(*decoded, 8, 8), kRed);
-  EXPECT_EQ(ArgbAt(*decoded, 0, 0), 0xFF0000FFu);
-  std::filesystem::remove(path);
+  EXPECT_EQ(screen->width, kSize);
+  EXPECT_EQ(ArgbAt(*screen, 8, 8), kRed);
+  EXPECT_EQ(ArgbAt(*screen, 0, 0), 0xFF0000FFu);
+
+  ASSERT_TRUE(SaveSurfacePng(*layer_, surface, directory / "brixel_surface.png", 1, 0, 5, 5));
+  const auto part = read(directory / "brixel_surface.png");
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->width, 2);
+  EXPECT_EQ(part->height, 2);
+  EXPECT_EQ(ArgbAt(*part, 1, 1), kRed);
+
+  EXPECT_FALSE(SaveSurfacePng(*layer_, surface + 1, directory / "brixel_none.png", 0, 0, 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(directory / "brixel_none.png"));
+  EXPECT_FALSE(SaveScreenPng(*layer_, directory / "no_such_folder" / "x.png", 0, 0, 1, 1));
 }
 
 // Start-up opens its own offscreen window beside the tests' one; each
