@@ -299,6 +299,12 @@ std::optional<data::TBitmap32> CGraphics::ReadScreen(int x, int y, int w, int h)
   return pixels;
 }
 
+std::optional<data::TBitmap32> CGraphics::ReadWindow() {
+  data::TBitmap32 pixels;
+  if (!started_ || !device_.ReadWindow(ClientSize(), pixels)) return std::nullopt;
+  return pixels;
+}
+
 void CGraphics::ResetDevice() {
   if (!started_) return;
   SurfaceResetTarget();

@@ -140,6 +140,10 @@ class CGraphics {
   // A rectangle of the drawn area of the back buffer, cut to it.
   std::optional<data::TBitmap32> ReadScreen(int x, int y, int w, int h);
 
+  // The whole client area as the window shows it after the last frame:
+  // the drawn area scaled into its region, black around it.
+  std::optional<data::TBitmap32> ReadWindow();
+
   // What a lost device costs: every surface is freed; textures survive.
   void ResetDevice();
 

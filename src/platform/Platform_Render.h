@@ -131,6 +131,9 @@ class RenderDevice {
   // Copies a rectangle of a target (kNoTexture: the back buffer), which must
   // lie inside it, into `out` (resized to fit). False when it cannot be read.
   virtual bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) = 0;
+  // What the window's client area shows after the last present, rows from the
+  // top. Offscreen windows keep it; a desktop window's may already be gone.
+  virtual bool ReadWindow(Size client, data::TBitmap32& out) = 0;
   // Copies a rectangle between render targets; both must contain it.
   virtual bool CopyRect(TextureId source, Rect rect, TextureId destination, int x, int y) = 0;
 };

@@ -185,6 +185,7 @@ class OpenGLDevice final : public RenderDevice {
                      std::span<const Vertex> vertices) override;
   void Flush() override;
   bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) override;
+  bool ReadWindow(Size client, data::TBitmap32& out) override;
   bool CopyRect(TextureId source, Rect rect, TextureId destination, int x, int y) override;
 
  private:
@@ -556,6 +557,22 @@ bool OpenGLDevice::ReadPixels(TextureId target, Rect rect, data::TBitmap32& out)
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_BGRA, GL_UNSIGNED_BYTE, out.pixels.data());
   return glGetError() == GL_NO_ERROR;
+}
+
+bool OpenGLDevice::ReadWindow(Size client, data::TBitmap32& out) {
+  if (client.width < 1 || client.height < 1) return false;
+  Flush();
+  data::TBitmap32 upside_down(client.width, client.height);
+  gl_.BindReadFramebuffer(0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, client.width, client.height, GL_BGRA, GL_UNSIGNED_BYTE, upside_down.pixels.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out = data::TBitmap32(client.width, client.height);
+  const size_t row = static_cast<size_t>(client.width) * 4;
+  for (int y = 0; y < client.height; ++y) {
+    std::memcpy(out.Pixel(0, y), upside_down.Pixel(0, client.height - 1 - y), row);
+  }
+  return true;
 }
 
 bool OpenGLDevice::CopyRect(TextureId source, Rect rect, TextureId destination, int x, int y) {

@@ -48,6 +48,7 @@ class NullDevice final : public RenderDevice {
     out = data::TBitmap32(rect.width, rect.height);
     return true;
   }
+  bool ReadWindow(Size, data::TBitmap32&) override { return false; }
   bool CopyRect(TextureId source, Rect, TextureId destination, int, int) override {
     return IsTarget(source) && IsTarget(destination);
   }

@@ -201,6 +201,36 @@ TEST_F(TargetTest, TexturesSurviveAResetAndSurfacesDoNot) {
   EXPECT_EQ(layer_->SurfaceCreate(2, 2), 0) << "the first free slot is reused";
 }
 
+// The 16 × 16 drawn area in the tests' 64 × 64 window, upright, at the
+// region scale's size and place. Scaling by 1 copies pixels exactly; scaled
+// pictures are filtered, so only a solid area is checked there.
+TEST_F(TargetTest, PresentShowsTheDrawnAreaUprightInItsRegion) {
+  ASSERT_EQ(window_->ClientSize(), (platform::Size{64, 64}));
+  const int texture = layer_->Textures().CreateFromImage(Solid(1, 1, 0xFF0000FF));
+  layer_->SetRegionSize(kSize, kSize, false);
+  layer_->SetRegionScale(1, false);
+  layer_->Clear(0x0000FF);
+  layer_->DrawTexture(texture, 0, 0);
+  layer_->EndFrame();
+  auto window = layer_->ReadWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(ArgbAt(*window, 24, 24), 0xFF0000FFu) << "top-left of the drawn area";
+  EXPECT_EQ(ArgbAt(*window, 25, 24), kRed);
+  EXPECT_EQ(ArgbAt(*window, 39, 39), kRed);
+  EXPECT_EQ(ArgbAt(*window, 23, 24), kBlack);
+  EXPECT_EQ(ArgbAt(*window, 40, 39), kBlack);
+
+  layer_->SetRegionScale(2, false);
+  layer_->Clear(0x0000FF);
+  layer_->EndFrame();
+  window = layer_->ReadWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(ArgbAt(*window, 16, 16), kRed);
+  EXPECT_EQ(ArgbAt(*window, 47, 47), kRed);
+  EXPECT_EQ(ArgbAt(*window, 15, 16), kBlack);
+  EXPECT_EQ(ArgbAt(*window, 48, 47), kBlack);
+}
+
 // A frame goes to the window and the drawn area comes back as a PNG file;
 // so does a surface.
 TEST_F(TargetTest, ScreenshotsAreRealPngFiles) {
