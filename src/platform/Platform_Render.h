@@ -143,7 +143,7 @@ struct OpenGLLimits {
   int batch_quads = 4096;
 };
 
-// The OpenGL device, drawing with the window's current context. Null when
+// The OpenGL device, drawing with the window's context (made current). Null when
 // the context lacks what the device needs; `error` then says why.
 std::unique_ptr<RenderDevice> CreateOpenGLDevice(Window& window, const OpenGLLimits& limits = {},
                                                  std::string* error = nullptr);
