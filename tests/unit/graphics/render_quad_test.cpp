@@ -154,6 +154,16 @@ TEST_F(QuadTest, StretchedImageEdgesDoNotFade) {
   EXPECT_EQ(CountOf(screen, kRed), 12 * 12);
 }
 
+// Font glyphs: white, with the coverage as alpha (written as it is here).
+TEST_F(QuadTest, CoverageMapsBecomeWhiteWithAlpha) {
+  const int texture = layer_->Textures().CreateFromCoverage(3, 1, {255, 128, 0});
+  ASSERT_GE(texture, 0);
+  layer_->Clear(0);
+  ASSERT_TRUE(layer_->SetBlendModeExt(2, 1));
+  layer_->DrawTexture(texture, 0, 0);
+  ExpectOnly(Screen(), {{0, 0, 0xFFFFFFFF}, {1, 0, 0x80FFFFFF}, {2, 0, 0x00FFFFFF}});
+}
+
 TEST_F(QuadTest, InvalidTextureDrawsNothing) {
   layer_->Clear(0);
   for (int texture : {-1, 0, 7}) {
