@@ -52,6 +52,42 @@ FoundEvent FindEvent(const ObjectTable& objects, int32_t object, int32_t kind, i
   return found;
 }
 
+int32_t CEventLists::LastNumber(int32_t kind, int32_t trigger_count) {
+  switch (kind) {
+    case 0: case 1: case 8: return 0;         // create, destroy, draw
+    case 2: return 12;                        // alarms
+    case 3: return 16;                        // step
+    case 5: case 6: case 7: case 9: case 10: return 128;
+    case 11: return trigger_count - 1;
+    default: return -1;                       // collisions use the pair list
+  }
+}
+
+CEventLists::CEventLists(const ObjectTable& objects, int32_t object_count, int32_t trigger_count) {
+  lists_.resize(data::kEventKindCount);
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) {
+    const int32_t last = LastNumber(kind, trigger_count);
+    lists_[kind].resize(static_cast<size_t>(last + 1));
+    for (int32_t number = 0; number <= last; ++number)
+      for (int32_t o = 0; o < object_count; ++o)
+        if (objects(o) && FindEvent(objects, o, kind, number)) lists_[kind][number].push_back(o);
+  }
+  for (int32_t i = 0; i < object_count; ++i) {
+    if (!objects(i)) continue;
+    for (int32_t j = i; j < object_count; ++j)
+      if (objects(j) && (FindEvent(objects, i, kCollisionEvent, j) || FindEvent(objects, j, kCollisionEvent, i)))
+        pairs_.emplace_back(i, j);
+  }
+}
+
+const std::vector<int32_t>& CEventLists::Objects(int32_t kind, int32_t number) const {
+  static const std::vector<int32_t> kNone;
+  if (kind < 0 || kind >= static_cast<int32_t>(lists_.size()) || number < 0 ||
+      number >= static_cast<int32_t>(lists_[kind].size()))
+    return kNone;
+  return lists_[kind][number];
+}
+
 std::string KeyName(int32_t key) {
   switch (key) {
     case 0: return "<no key>";

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/Event_Class.h"
 #include "data/Object_Class.h"
@@ -26,6 +28,27 @@ struct FoundEvent {
 
 // The event (kind, number) for an instance of `object`, or nothing.
 FoundEvent FindEvent(const ObjectTable& objects, int32_t object, int32_t kind, int32_t number);
+
+// For every event kind and sub-number, the objects that have the event
+// directly or by inheritance, in increasing order; and the pairs of objects
+// (i <= j) where either has a collision event with the other. Built at game
+// start so that the step visits only the instances that can react.
+class CEventLists {
+ public:
+  CEventLists() = default;
+  CEventLists(const ObjectTable& objects, int32_t object_count, int32_t trigger_count);
+
+  // Empty for a kind or number without a list (a key code above 128, say).
+  const std::vector<int32_t>& Objects(int32_t kind, int32_t number) const;
+  const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() const { return pairs_; }
+
+  // The highest sub-number with a list, per kind (-1: kinds without lists).
+  static int32_t LastNumber(int32_t kind, int32_t trigger_count);
+
+ private:
+  std::vector<std::vector<std::vector<int32_t>>> lists_;  // [kind][number]
+  std::vector<std::pair<int32_t, int32_t>> pairs_;
+};
 
 // "Create Event", "Alarm Event for alarm 3", "Keyboard Event for <Left> Key"...
 // `object_name` and `trigger_name` give the names for collision and trigger

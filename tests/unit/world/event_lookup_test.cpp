@@ -90,3 +90,17 @@ TEST(EventLookup, Names) {
   };
   for (const Case& c : cases) EXPECT_EQ(world::EventName(c.kind, c.number, object, trigger), c.name);
 }
+
+TEST(EventLists, ObjectsPerEventAndCollisionPairs) {
+  Objects o;
+  o.Give(0, 2, 3);                       // alarm 3 on the parent: inherited by 1 and 2
+  o.Give(3, 5, 200);                     // a key code beyond the lists
+  o.Give(3, world::kCollisionEvent, 1);  // 3 with 1, so also with 2
+  o.Give(0, 11, 1);                      // trigger 1
+  world::CEventLists lists(o.Lookup(), 6, /*trigger_count=*/2);
+  EXPECT_EQ(lists.Objects(2, 3), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_TRUE(lists.Objects(5, 200).empty());
+  EXPECT_EQ(lists.Objects(11, 1), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_TRUE(lists.Objects(11, 2).empty());
+  EXPECT_EQ(lists.CollisionPairs(), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}}));
+}
