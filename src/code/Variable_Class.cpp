@@ -144,9 +144,7 @@ RVariable& CVariableList::Find(int32_t id) {
   return variables_[position];
 }
 
-RValue* CVariableList::Slot(int32_t id, int32_t k) {
-  if (k < 0) return nullptr;
-  RVariable& variable = Find(id);
+RValue* CVariableList::MakeElement(RVariable& variable, int32_t k) {
   if (k == 0) return &variable.value;
   size_t row = static_cast<size_t>(k / kArrayRowLength);
   size_t column = static_cast<size_t>(k % kArrayRowLength);
@@ -156,19 +154,43 @@ RValue* CVariableList::Slot(int32_t id, int32_t k) {
   return &elements[column];
 }
 
+RValue* CVariableList::Slot(int32_t id, int32_t k) {
+  if (k < 0) return nullptr;
+  return MakeElement(Find(id), k);
+}
+
+RValue* CVariableList::SlotHinted(int32_t id, int32_t k, int32_t& hint) {
+  if (k < 0) return nullptr;
+  int32_t position = PositionHinted(id, hint);
+  if (position < 0) {
+    Append(id);
+    position = hint = Count() - 1;
+  }
+  return MakeElement(variables_[position], k);
+}
+
 void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
   if (RValue* slot = Slot(id, k)) *slot = value;
 }
 
-const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {
-  int32_t position = Position(id);
-  if (position < 0 || k < 0) return nullptr;
-  const RVariable& variable = variables_[position];
+const RValue* CVariableList::Element(const RVariable& variable, int32_t k) {
   if (k == 0) return &variable.value;
   size_t row = static_cast<size_t>(k / kArrayRowLength);
   size_t column = static_cast<size_t>(k % kArrayRowLength);
   if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
   return &variable.rows[row][column];
+}
+
+const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {
+  int32_t position = Position(id);
+  if (position < 0 || k < 0) return nullptr;
+  return Element(variables_[position], k);
+}
+
+const RValue* CVariableList::LookupHinted(int32_t id, int32_t k, int32_t& hint) const {
+  int32_t position = PositionHinted(id, hint);
+  if (position < 0 || k < 0) return nullptr;
+  return Element(variables_[position], k);
 }
 
 bool CVariableList::Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {

@@ -110,6 +110,12 @@ class CVariableList {
   // Adds the variable with the real 0 unless it exists.
   void Declare(int32_t id);
 
+  // Lookup and Slot that try position `hint` first and leave the position
+  // found there. The interpreter keeps one hint per variable node: stores
+  // fill in the same order run after run, so the guess is nearly always right.
+  const RValue* LookupHinted(int32_t id, int32_t k, int32_t& hint) const;
+  RValue* SlotHinted(int32_t id, int32_t k, int32_t& hint);
+
   // Variables in the order in which they were first written.
   int32_t Count() const { return static_cast<int32_t>(variables_.size()); }
   const RVariable& At(int32_t i) const { return variables_[i]; }
@@ -125,6 +131,14 @@ class CVariableList {
   static constexpr size_t kIndexFrom = 8;
 
   int32_t Position(int32_t id) const;
+  int32_t PositionHinted(int32_t id, int32_t& hint) const {
+    if (hint >= 0 && hint < Count() && variables_[hint].id == id) return hint;
+    int32_t position = Position(id);
+    if (position >= 0) hint = position;
+    return position;
+  }
+  static const RValue* Element(const RVariable& variable, int32_t k);
+  static RValue* MakeElement(RVariable& variable, int32_t k);
   RVariable& Find(int32_t id);  // creates the variable if absent
   void Append(int32_t id);
 
