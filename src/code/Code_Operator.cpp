@@ -56,10 +56,7 @@ const char* Repeat(double count, const std::string& text, RValue& result) {
     return nullptr;
   }
   if (static_cast<uint64_t>(n) > kMaxStringLength / text.size()) return kStringTooLong;
-  std::string out;
-  out.reserve(text.size() * static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) out += text;
-  result = RValue(std::move(out));
+  result = RValue(RepeatText(text, static_cast<size_t>(n)));
   return nullptr;
 }
 
@@ -147,6 +144,17 @@ int64_t RoundToInt64(double value) {
   if (rounded >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
   if (rounded <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(rounded);
+}
+
+std::string RepeatText(const std::string& text, size_t count) {
+  std::string out;
+  if (count == 0) return out;
+  size_t total = text.size() * count;
+  out.reserve(total);
+  out = text;
+  while (out.size() * 2 <= total) out.append(out);
+  out.append(out, 0, total - out.size());
+  return out;
 }
 
 const char* ApplyUnary(int32_t op, const RValue& operand, RValue& result) {

@@ -44,6 +44,9 @@ int64_t RoundToInt64(double value);
 constexpr size_t kMaxStringLength = size_t{1} << 28;
 inline constexpr const char* kStringTooLong = "Resulting string is too long.";
 
+// The text `count` times over, built by doubling; the caller checks the length.
+std::string RepeatText(const std::string& text, size_t count);
+
 class COperatorRules : public IOperatorRules {
  public:
   bool Unary(int32_t op, const RValue& operand, RValue& result, std::string& error) const override;

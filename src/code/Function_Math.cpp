@@ -356,10 +356,7 @@ void StringRepeat(RFunctionCall& call) {
     call.Error(kStringTooLong);
     return;
   }
-  std::string out;
-  out.reserve(text.size() * static_cast<size_t>(count));
-  for (int64_t i = 0; i < count; ++i) out += text;
-  SetString(call, std::move(out));
+  SetString(call, RepeatText(text, static_cast<size_t>(count)));
 }
 
 template <class Keep>
