@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev
   zlib1g-dev libpng-dev libstb-dev libffi-dev libfreetype-dev fonts-dejavu-core
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

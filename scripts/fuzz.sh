@@ -16,7 +16,8 @@ mkdir -p "$work/load" "$work/compile" "$work/games"
 
 # Seeds for the loader: every project packed, after its mark and as a body.
 games=()
-for settings in examples/*/game.ini tests/games/*/*/game.ini tests/games/*/game.ini; do
+for settings in examples/*/game.ini tests/games/*/*/game.ini tests/games/*/game.ini \
+    tests/unit/pack/projects/*/game.ini; do
   [ -f "$settings" ] || continue
   project=$(dirname "$settings")
   game="$work/games/$(echo "$project" | tr '/' '_').game"

@@ -3,6 +3,7 @@
 // alpha. Sprites, backgrounds, fonts and the loading pictures all end up here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

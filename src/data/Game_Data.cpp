@@ -15,11 +15,10 @@ constexpr int32_t kRoomOrderVersion = 700;
 template <class IO>
 bool TransferExtensionPackages(IO& io, CGameData& game) {
   if (!io.Version(kExtensionSectionVersion)) return false;
-  int32_t count = static_cast<int32_t>(game.extension_packages.size());
-  io.Count(count, 4);
-  // Package records are stored inline without framing; they cannot be carried
-  // whole, so a game with packages needs their reader.
-  return count == 0;
+  // Package records are stored inline, one after the other.
+  bool ok = true;
+  io.List(game.extension_packages, 20, [&](auto& f, CExtensionPackage& package) { ok = ok && package.Transfer(f); });
+  return ok;
 }
 
 template <class IO>
@@ -35,8 +34,10 @@ bool TransferTriggers(IO& io, CGameData& game) {
       bool exists = table.items[i] != nullptr;
       entry.Bool(exists);
       if (!exists) return true;
-      if constexpr (IO::kReading) table.items[i] = std::make_unique<RStoredRecord>();
-      return table.items[i]->Transfer(entry);
+      if constexpr (IO::kReading) table.items[i] = std::make_unique<CTrigger>();
+      if (!table.items[i]->Transfer(entry)) return false;
+      if constexpr (IO::kReading) table.names[i] = table.items[i]->name;
+      return true;
     });
     if (!ok) return false;
   }
@@ -84,6 +85,9 @@ bool TransferRoomOrder(IO& io, CGameData& game) {
 template <class IO>
 bool TransferRooms(IO& io, CGameData& game) {
   if (!TransferEntries(io, kSectionVersion, game.rooms)) return false;
+  if constexpr (IO::kReading)
+    for (auto& room : game.rooms.items)
+      if (room) room->ApplyStretch(game.backgrounds);
   io.Int(game.last_instance_id);
   io.Int(game.last_tile_id);
   return true;

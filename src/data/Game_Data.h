@@ -16,30 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "data/Background_Class.h"
+#include "data/Extension_Package.h"
+#include "data/Font_Class.h"
+#include "data/Object_Class.h"
 #include "data/Option_Main.h"
+#include "data/Path_Record.h"
 #include "data/Record_Transfer.h"
+#include "data/Room_Class.h"
+#include "data/Script_Class.h"
+#include "data/Sound_Record.h"
+#include "data/Sprite_Class.h"
+#include "data/TimeLine_Class.h"
+#include "data/Trigger_Class.h"
 #include "runner/DataNew_Class.h"
 
 namespace brixel::data {
 
 constexpr int32_t kHeaderVersion = 800;
-
-// A record whose reader is not part of the runner yet: the content of its
-// compressed block, kept whole so that it can be written back unchanged.
-struct RStoredRecord {
-  std::vector<uint8_t> bytes;
-
-  template <class IO>
-  bool Transfer(IO& io) {
-    if constexpr (IO::kReading) {
-      bytes = io.Stream().ReadBytes(io.Stream().Remaining());
-    } else {
-      io.Bytes(bytes.data(), bytes.size());
-    }
-    return true;
-  }
-  bool operator==(const RStoredRecord&) const = default;
-};
 
 // A resource table: index = resource number, a null slot holds nothing.
 template <class T>
@@ -106,18 +100,18 @@ struct CGameData {
   std::array<uint8_t, 16> game_identifier{};
 
   // Sections, in stored order.
-  std::vector<RStoredRecord> extension_packages;
-  ResourceTable<RStoredRecord> triggers;
+  std::vector<CExtensionPackage> extension_packages;
+  ResourceTable<CTrigger> triggers;  // names mirror the triggers' own names
   std::vector<RConstant> constants;
-  ResourceTable<RStoredRecord> sounds;
-  ResourceTable<RStoredRecord> sprites;
-  ResourceTable<RStoredRecord> backgrounds;
-  ResourceTable<RStoredRecord> paths;
-  ResourceTable<RStoredRecord> scripts;
-  ResourceTable<RStoredRecord> fonts;
-  ResourceTable<RStoredRecord> time_lines;
-  ResourceTable<RStoredRecord> objects;
-  ResourceTable<RStoredRecord> rooms;
+  ResourceTable<CSound> sounds;
+  ResourceTable<CSprite> sprites;
+  ResourceTable<CBackground> backgrounds;
+  ResourceTable<CPath> paths;
+  ResourceTable<CScript> scripts;
+  ResourceTable<CFont> fonts;
+  ResourceTable<CTimeLine> time_lines;
+  ResourceTable<CObject> objects;
+  ResourceTable<CRoom> rooms;
   int32_t last_instance_id = 100000;
   int32_t last_tile_id = 10000000;
   runner::IncludedFiles included_files;

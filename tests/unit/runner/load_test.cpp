@@ -74,10 +74,10 @@ void FillGame(CGameData& g) {
   g.information.left = 10;
   g.information.text = {'{', '\\', 'r', 't', 'f', '}'};
   g.library_init_code = {"a = 1;", ""};
-  g.rooms.Add("room0", std::make_unique<data::RStoredRecord>());
+  g.rooms.Add("room0", std::make_unique<data::CRoom>());
   g.rooms.Resize(2);
   g.rooms.names[1] = "room1";
-  g.rooms.items[1] = std::make_unique<data::RStoredRecord>();
+  g.rooms.items[1] = std::make_unique<data::CRoom>();
   g.last_instance_id = 100123;
   g.last_tile_id = 10000456;
   g.room_order = {1, 0};
@@ -178,7 +178,7 @@ TEST(Load, EmptySlotsKeepTheirIndex) {
   FillGame(game);
   game.rooms.Resize(3);
   game.rooms.names[2] = "last";
-  game.rooms.items[2] = std::make_unique<data::RStoredRecord>();
+  game.rooms.items[2] = std::make_unique<data::CRoom>();
   game.room_order = {2};
   Loaded loaded = Load(Pack(game));
   ASSERT_TRUE(loaded.ok);

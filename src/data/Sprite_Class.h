@@ -1,0 +1,103 @@
+// Sprites: animated images with an origin and collision masks.
+//
+// A stored sprite carries its frames and its masks (one per frame, or one
+// shared by all frames). Sprites made outside the game data, such as from an
+// external sprite file or by brixel-pack, get their masks from the mask
+// generation below. After loading, the sprite's bounding box is the union of
+// its masks' boxes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/Bitmap32.h"
+#include "data/Record_Transfer.h"
+
+namespace brixel::data {
+
+constexpr int32_t kSpriteVersion = 800;
+constexpr int32_t kMaskVersion = 800;
+
+struct RBox {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  bool operator==(const RBox&) const = default;
+};
+
+// The collision mask of one frame. Bit [x][y] is at bits[y * width + x].
+struct TMask {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> bits;
+  RBox box;  // inclusive pixel coordinates of the set bits, as stored
+
+  TMask() = default;
+  TMask(int32_t w, int32_t h) : width(w), height(h), bits(static_cast<size_t>(w) * h, 0) {}
+  bool At(int32_t x, int32_t y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }
+  void Set(int32_t x, int32_t y, bool on) { bits[static_cast<size_t>(y) * width + x] = on; }
+
+  // The stored box order is left, right, bottom, top.
+  template <class IO>
+  bool Transfer(IO& io) {
+    if (!io.Version(kMaskVersion)) return false;
+    io.Int(width);
+    io.Int(height);
+    io.Int(box.left);
+    io.Int(box.right);
+    io.Int(box.bottom);
+    io.Int(box.top);
+    if constexpr (IO::kReading) {
+      // Each bit is an int32; refuse sizes the remaining bytes cannot hold.
+      if (width < 0 || height < 0) return false;
+      const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+      if (count > io.Stream().Remaining() / 4) throw StreamError("mask larger than the data that remains");
+      bits.assign(static_cast<size_t>(count), 0);
+    }
+    for (auto& bit : bits) {
+      bool on = bit != 0;
+      io.Bool(on);
+      bit = on;
+    }
+    return true;
+  }
+  bool operator==(const TMask&) const = default;
+};
+
+class CSprite {
+ public:
+  int32_t x_origin = 0;
+  int32_t y_origin = 0;
+  std::vector<TBitmap32> frames;
+  RBox bounding_box;
+  std::vector<TMask> masks;  // one per frame with separate masks, else one
+  bool separate_masks = false;
+
+  int32_t Width() const { return frames.empty() ? 1 : frames[0].width; }
+  int32_t Height() const { return frames.empty() ? 1 : frames[0].height; }
+
+  // The union of the masks' boxes; (0, 0, 0, 0) without frames.
+  void ComputeBoundingBox();
+
+  template <class IO>
+  bool Transfer(IO& io) {
+    if (!io.Version(kSpriteVersion)) return false;
+    io.Int(x_origin);
+    io.Int(y_origin);
+    bool images_ok = true;
+    io.List(frames, 12, [&](auto& f, TBitmap32& frame) { images_ok = f.Image32(frame) && images_ok; });
+    if (!images_ok) return false;
+    io.Bool(separate_masks);
+    if (!frames.empty()) {
+      if constexpr (IO::kReading) masks.assign(separate_masks ? frames.size() : 1, TMask());
+      for (TMask& mask : masks)
+        if (!mask.Transfer(io)) return false;
+    }
+    if constexpr (IO::kReading) ComputeBoundingBox();
+    return true;
+  }
+  bool operator==(const CSprite&) const = default;
+};
+
+}  // namespace brixel::data

@@ -1,0 +1,338 @@
+// The rendering layer.
+#include "graphics/Graphics_Layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/Graphics_Matrix.h"
+
+namespace brixel::graphics {
+namespace {
+
+using platform::Rect;
+using platform::Size;
+using platform::TextureAddress;
+
+constexpr Size kScreenWithoutWindow{1920, 1080};
+constexpr double kDepthLimit = 16000;
+
+QuadTexels WholeImage(const RTexture& texture) {
+  return {0, 0, static_cast<float>(static_cast<double>(texture.width) / texture.texture_width),
+          static_cast<float>(static_cast<double>(texture.height) / texture.texture_height)};
+}
+
+std::array<uint32_t, 4> Same(uint32_t argb) { return {argb, argb, argb, argb}; }
+
+}  // namespace
+
+CGraphics::CGraphics(platform::RenderDevice& device, platform::Window* window)
+    : device_(device), window_(window), textures_(device), surfaces_(textures_) {}
+
+CGraphics::~CGraphics() {
+  if (started_) SurfaceResetTarget();
+  for (int s = 0; s < surfaces_.Count(); ++s) surfaces_.Free(s);
+}
+
+Size CGraphics::ScreenSize() const { return window_ ? window_->ScreenSize() : kScreenWithoutWindow; }
+Size CGraphics::ClientSize() const { return window_ ? window_->ClientSize() : area_; }
+
+void CGraphics::Start(int w, int h, platform::Vsync vsync) {
+  if (window_) window_->SetVsync(vsync);
+  const Size screen = ScreenSize();
+  textures_.Clear();
+  started_ = true;
+  area_ = {std::clamp(w, 1, screen.width), std::clamp(h, 1, screen.height)};
+  // The back buffer holds just the drawing area, so that whole-area clears
+  // and presents are the cheapest kind.
+  device_.SetBackBufferSize(area_);
+  WholeArea(area_.width, area_.height);
+  ApplySettings();
+  device_.Clear(0xFF000000);
+}
+
+void CGraphics::SetDrawingArea(int w, int h) {
+  const Size screen = ScreenSize();
+  const Size area{std::clamp(w, 1, screen.width), std::clamp(h, 1, screen.height)};
+  if (!started_ || area == area_) return;
+  area_ = area;
+  device_.SetBackBufferSize(area_);
+  WholeArea(area_.width, area_.height);
+}
+
+void CGraphics::WholeArea(int w, int h) {
+  SetViewport(0, 0, w, h);
+  SetProjection(0, 0, w, h, 0);
+}
+
+void CGraphics::BeginFrame() {
+  // Nothing to prepare: quads are queued as they come and drawn in order.
+}
+
+void CGraphics::EndFrame() {
+  if (!started_) return;
+  const Size client = ClientSize();
+  device_.Present({0, 0, area_.width, area_.height}, DestinationRect(client, region_), client);
+}
+
+void CGraphics::SetViewport(int x, int y, int w, int h) {
+  if (started_) device_.SetViewport({x, y, std::max(w, 0), std::max(h, 0)});
+}
+
+void CGraphics::SetProjection(double x, double y, double w, double h, double angle_degrees) {
+  if (!started_ || w == 0 || h == 0) return;  // an empty area has no projection
+  device_.SetTransform(Projection2D(x, y, w, h, angle_degrees));
+}
+
+void CGraphics::ClearWithAlpha(int32_t colour, double alpha) {
+  if (started_) device_.Clear(ColourToArgb(colour, alpha));
+}
+
+void CGraphics::ClearDepth() {
+  if (started_ && settings_.mode_3d) device_.ClearDepth();
+}
+
+void CGraphics::SetDepth(double depth) {
+  z_ = settings_.mode_3d ? static_cast<float>(std::clamp(depth, -kDepthLimit, kDepthLimit)) : 0.0f;
+}
+
+void CGraphics::ApplySettings() {
+  if (started_) device_.SetStates(ToDeviceStates(settings_));
+}
+
+void CGraphics::SetCulling(bool on) {
+  settings_.culling = on;
+  ApplySettings();
+}
+
+void CGraphics::SetBlendMode(int mode) {
+  settings_.blend = BlendFactorsForMode(mode);
+  ApplySettings();
+}
+
+bool CGraphics::SetBlendModeExt(int source, int destination) {
+  auto valid = [](int f) { return f >= kFirstBlendFactor && f <= kLastBlendFactor; };
+  if (!valid(source) || !valid(destination)) return false;
+  settings_.blend = {source, destination};
+  ApplySettings();
+  return true;
+}
+
+void CGraphics::SetLighting(bool on) {
+  settings_.lighting = on;
+  ApplySettings();
+}
+
+void CGraphics::SetShading(bool on) {
+  settings_.shading = on;
+  ApplySettings();
+}
+
+void CGraphics::SetHiddenSurface(bool on) {
+  settings_.hidden_surface = on;
+  ApplySettings();
+}
+
+void CGraphics::Set3DMode(bool on) {
+  settings_.mode_3d = on;
+  if (!on) z_ = 0;
+  ApplySettings();
+}
+
+void CGraphics::SetFog(const RFog& fog) {
+  settings_.fog = fog;
+  ApplySettings();
+}
+
+void CGraphics::SetInterpolation(bool on) {
+  settings_.interpolation = on;
+  ApplySettings();
+}
+
+void CGraphics::SetTextureBlending(bool on) {
+  settings_.texture_blending = on;
+  ApplySettings();
+}
+
+void CGraphics::SetTextureRepeat(bool on) {
+  settings_.texture_repeat = on;
+  ApplySettings();
+}
+
+TextureAddress CGraphics::SettingsAddress() const {
+  return settings_.texture_repeat ? TextureAddress::Wrap : TextureAddress::Clamp;
+}
+
+void CGraphics::Queue(int texture, TextureAddress address, const Quad& quad) {
+  device_.DrawQuad(textures_.Get(texture)->texture, address, quad);
+}
+
+void CGraphics::DrawTexture(int texture, double x, double y) {
+  const RTexture* record = Texture(texture);
+  if (!record) return;
+  const QuadBox box{-0.5, -0.5, record->width - 0.5, record->height - 0.5};
+  Queue(texture, SettingsAddress(), PlaceQuad(x, y, box, 0, z_, WholeImage(*record), Same(0xFFFFFFFF)));
+}
+
+void CGraphics::DrawTextureExt(int texture, const RPlacement& p) {
+  const RTexture* record = Texture(texture);
+  if (!record) return;
+  const QuadBox box = SpriteBox(record->width, record->height, p.xorigin, p.yorigin, p.xscale, p.yscale);
+  const uint32_t argb = ColourToArgb(p.colour, p.alpha);
+  Queue(texture, TextureAddress::Clamp, PlaceQuad(p.x, p.y, box, p.angle, z_, WholeImage(*record), Same(argb)));
+}
+
+void CGraphics::DrawTexturePart(int texture, const RPart& part, const RPlacement& placement) {
+  const int32_t colour = placement.colour;
+  DrawTextureGeneral(texture, part, placement, {colour, colour, colour, colour});
+}
+
+void CGraphics::DrawTextureGeneral(int texture, const RPart& part, const RPlacement& p,
+                                   const std::array<int32_t, 4>& colours) {
+  const RTexture* record = Texture(texture);
+  if (!record) return;
+  const QuadBox box{-0.5, -0.5, p.xscale * part.width - 0.5, p.yscale * part.height - 0.5};
+  const QuadTexels texels{static_cast<float>(part.left / record->texture_width),
+                          static_cast<float>(part.top / record->texture_height),
+                          static_cast<float>((part.left + part.width) / record->texture_width),
+                          static_cast<float>((part.top + part.height) / record->texture_height)};
+  const uint8_t alpha = AlphaByte(p.alpha);
+  const std::array<uint32_t, 4> argb = {ColourToArgb(colours[0], alpha), ColourToArgb(colours[1], alpha),
+                                        ColourToArgb(colours[2], alpha), ColourToArgb(colours[3], alpha)};
+  Queue(texture, TextureAddress::Clamp, PlaceQuad(p.x, p.y, box, p.angle, z_, texels, argb));
+}
+
+void CGraphics::DrawTextureCorners(int texture, const std::array<RPoint, 4>& corners, double alpha) {
+  const RTexture* record = Texture(texture);
+  if (!record) return;
+  const QuadTexels texels = WholeImage(*record);
+  const float u[4] = {texels.u0, texels.u1, texels.u1, texels.u0};
+  const float v[4] = {texels.v0, texels.v0, texels.v1, texels.v1};
+  const uint32_t argb = ColourToArgb(kWhite, alpha);
+  Quad quad;
+  for (int i = 0; i < 4; ++i) {
+    // The same half-pixel shift as every other quad, so corners on whole
+    // coordinates meet pixel edges.
+    quad[i] = {static_cast<float>(corners[i].x - 0.5), static_cast<float>(corners[i].y - 0.5), z_, argb, u[i], v[i]};
+  }
+  Queue(texture, SettingsAddress(), quad);
+}
+
+void CGraphics::DrawPrimitive(int kind, int texture, std::span<const platform::Vertex> vertices) {
+  if (!started_ || kind < 1 || kind > 6) return;
+  const RTexture* record = textures_.Get(texture);
+  device_.DrawPrimitive(static_cast<platform::PrimitiveKind>(kind), record ? record->texture : platform::kNoTexture,
+                        SettingsAddress(), vertices);
+}
+
+int CGraphics::SurfaceCreate(int w, int h) { return started_ ? surfaces_.Create(w, h) : -1; }
+
+void CGraphics::SurfaceFree(int surface) {
+  if (!SurfaceExists(surface)) return;
+  if (target_ == surface) SurfaceResetTarget();
+  surfaces_.Free(surface);
+}
+
+int CGraphics::SurfaceWidth(int surface) const {
+  const RSurface* record = surfaces_.Get(surface);
+  return record ? record->width : -1;
+}
+
+int CGraphics::SurfaceHeight(int surface) const {
+  const RSurface* record = surfaces_.Get(surface);
+  return record ? record->height : -1;
+}
+
+int CGraphics::SurfaceTexture(int surface) const {
+  const RSurface* record = surfaces_.Get(surface);
+  return record ? record->texture : -1;
+}
+
+void CGraphics::SurfaceSetTarget(int surface) {
+  const RSurface* record = surfaces_.Get(surface);
+  if (!started_ || !record || target_ == surface) return;
+  SurfaceResetTarget();
+  device_.SetTarget(textures_.Get(record->texture)->texture);
+  WholeArea(record->width, record->height);
+  target_ = surface;
+}
+
+void CGraphics::SurfaceResetTarget() {
+  if (!started_ || target_ < 0) return;
+  device_.SetTarget(platform::kNoTexture);
+  WholeArea(area_.width, area_.height);
+  target_ = -1;
+}
+
+std::optional<data::TBitmap32> CGraphics::SurfaceRead(int surface, int x, int y, int w, int h) {
+  const RSurface* record = surfaces_.Get(surface);
+  if (!started_ || !record) return std::nullopt;
+  const auto rect = ReadRect(x, y, w, h, {record->width, record->height});
+  data::TBitmap32 pixels;
+  if (!rect || !device_.ReadPixels(textures_.Get(record->texture)->texture, *rect, pixels)) return std::nullopt;
+  return pixels;
+}
+
+int32_t CGraphics::SurfaceGetPixel(int surface, int x, int y) {
+  const RSurface* record = surfaces_.Get(surface);
+  if (!record || x < 0 || y < 0 || x >= record->width || y >= record->height) return 0;
+  const auto pixel = SurfaceRead(surface, x, y, 1, 1);
+  if (!pixel) return 0;
+  const uint8_t* bgra = pixel->Pixel(0, 0);
+  return bgra[2] | bgra[1] << 8 | bgra[0] << 16;
+}
+
+void CGraphics::SurfaceCopy(int destination, int x, int y, int source, int xs, int ys, int w, int h) {
+  const RSurface* to = surfaces_.Get(destination);
+  const RSurface* from = surfaces_.Get(source);
+  if (!started_ || !to || !from) return;
+  const auto area = CopyRect(x, y, {to->width, to->height}, xs, ys, w, h, {from->width, from->height});
+  if (!area) return;
+  device_.CopyRect(textures_.Get(from->texture)->texture, area->source, textures_.Get(to->texture)->texture,
+                   area->x, area->y);
+}
+
+std::optional<data::TBitmap32> CGraphics::ReadScreen(int x, int y, int w, int h) {
+  if (!started_) return std::nullopt;
+  const auto rect = ReadRect(x, y, w, h, area_);
+  data::TBitmap32 pixels;
+  if (!rect || !device_.ReadPixels(platform::kNoTexture, *rect, pixels)) return std::nullopt;
+  return pixels;
+}
+
+std::optional<data::TBitmap32> CGraphics::ReadWindow() {
+  data::TBitmap32 pixels;
+  if (!started_ || !device_.ReadWindow(ClientSize(), pixels)) return std::nullopt;
+  return pixels;
+}
+
+void CGraphics::ResetDevice() {
+  if (!started_) return;
+  SurfaceResetTarget();
+  for (int s = 0; s < surfaces_.Count(); ++s) surfaces_.Free(s);
+  device_.Clear(0xFF000000);
+  ApplySettings();
+}
+
+void CGraphics::SetRegionSize(int w, int h, bool adapt_window) {
+  if (w >= 1) region_.width = w;
+  if (h >= 1) region_.height = h;
+  FitWindow(adapt_window);
+}
+
+void CGraphics::SetRegionScale(double scale, bool adapt_window) {
+  region_.scale = scale;
+  FitWindow(adapt_window);
+}
+
+void CGraphics::FitWindow(bool adapt_window) {
+  const Size needed = RequiredClientSize(region_);
+  if (!window_ || needed.width < 1 || needed.height < 1) return;
+  const Size client = window_->ClientSize();
+  if (adapt_window) {
+    if (client != needed) window_->SetClientSize(needed);
+  } else if (client.width < needed.width || client.height < needed.height) {
+    window_->SetClientSize({std::max(client.width, needed.width), std::max(client.height, needed.height)});
+  }
+}
+
+}  // namespace brixel::graphics

@@ -1,0 +1,113 @@
+// The texture table.
+#include "graphics/Graphics_Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brixel::graphics {
+namespace {
+
+int RoundUpToPowerOfTwo(int n) {
+  int power = 1;
+  while (power < n) power *= 2;
+  return power;
+}
+
+}  // namespace
+
+platform::Size TextureSizeFor(platform::Size image, const platform::DeviceCaps& caps) {
+  if (image.width < 1 || image.height < 1 || image.width > caps.max_texture_size ||
+      image.height > caps.max_texture_size) {
+    return {};
+  }
+  if (!caps.power_of_two_textures) return image;
+  return {RoundUpToPowerOfTwo(image.width), RoundUpToPowerOfTwo(image.height)};
+}
+
+data::TBitmap32 TextureBlock(const data::TBitmap32& image, platform::Size texture) {
+  const int width = std::min(image.width + 1, texture.width);
+  const int height = std::min(image.height + 1, texture.height);
+  data::TBitmap32 block(width, height);
+  for (int y = 0; y < height; ++y) {
+    const int source_y = std::min(y, image.height - 1);
+    const int copied = std::min(width, image.width);
+    std::memcpy(block.Pixel(0, y), image.Pixel(0, source_y), static_cast<size_t>(copied) * 4);
+    if (copied < width) std::memcpy(block.Pixel(copied, y), image.Pixel(image.width - 1, source_y), 4);
+  }
+  return block;
+}
+
+int CTextureTable::FreeSlot() {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i].in_use) return static_cast<int>(i);
+  }
+  slots_.emplace_back();
+  return static_cast<int>(slots_.size()) - 1;
+}
+
+int CTextureTable::Create(int w, int h, platform::TextureUsage usage) {
+  const platform::Size size = TextureSizeFor({w, h}, device_.Caps());
+  if (size.width == 0) return -1;
+  const platform::TextureId texture = device_.CreateTexture(size, usage);
+  if (texture == platform::kNoTexture) return -1;
+  const int index = FreeSlot();
+  slots_[index] = {texture, w, h, size.width, size.height, true};
+  return index;
+}
+
+bool CTextureTable::Fill(int index, const data::TBitmap32& image) {
+  const RTexture* record = Get(index);
+  if (!record || image.Empty()) return false;
+  return device_.UploadTexture(record->texture,
+                               TextureBlock(image, {record->texture_width, record->texture_height}));
+}
+
+int CTextureTable::CreateFromImage(const data::TBitmap32& image) {
+  const int index = Create(image.width, image.height);
+  if (index < 0) return -1;
+  if (!Fill(index, image)) {
+    Free(index);
+    return -1;
+  }
+  return index;
+}
+
+int CTextureTable::CreateFromCoverage(int w, int h, const std::vector<uint8_t>& coverage) {
+  if (w < 1 || h < 1 || coverage.size() < static_cast<size_t>(w) * h) return -1;
+  data::TBitmap32 image(w, h);
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    uint8_t* pixel = &image.pixels[i * 4];
+    pixel[0] = pixel[1] = pixel[2] = 255;
+    pixel[3] = coverage[i];
+  }
+  return CreateFromImage(image);
+}
+
+void CTextureTable::Free(int index) {
+  const RTexture* record = Get(index);
+  if (!record) return;
+  device_.FreeTexture(record->texture);
+  slots_[index] = RTexture{};
+}
+
+void CTextureTable::Clear() {
+  for (int i = 0; i < Count(); ++i) Free(i);
+  slots_.clear();
+}
+
+const RTexture* CTextureTable::Get(int index) const {
+  if (index < 0 || index >= Count() || !slots_[index].in_use) return nullptr;
+  return &slots_[index];
+}
+
+double CTextureTable::UScale(int index) const {
+  const RTexture* record = Get(index);
+  return record ? static_cast<double>(record->width) / record->texture_width : 1.0;
+}
+
+double CTextureTable::VScale(int index) const {
+  const RTexture* record = Get(index);
+  return record ? static_cast<double>(record->height) / record->texture_height : 1.0;
+}
+
+}  // namespace brixel::graphics

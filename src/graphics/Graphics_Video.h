@@ -1,0 +1,36 @@
+// Starting the game's video in one place: the window (on the desktop or
+// offscreen), its OpenGL device and the rendering layer. When a step fails
+// the layer runs on the null device without being started, so every drawing
+// operation does nothing, and `failure` holds the message for the player.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics/Graphics_Layer.h"
+#include "platform/Platform_Render.h"
+#include "platform/Platform_Window.h"
+
+namespace brixel::graphics {
+
+inline constexpr const char* kMessageNoDevice =
+    "Failed to initialize Direct3D. Old graphics cards do not support this. Also make sure version 8.0 or "
+    "later of DirectX is installed on your machine.";
+inline constexpr const char* kMessageNoSurfaces =
+    "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
+    "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "
+    "switching your computer to a lower resolution.";
+
+struct RVideo {
+  std::unique_ptr<platform::Window> window;  // null when it could not be opened
+  std::unique_ptr<platform::RenderDevice> device;
+  std::unique_ptr<CGraphics> graphics;  // always there
+  std::string failure;                  // empty when started
+  std::string reason;                   // what the platform said, for logs
+};
+
+// A window with a client area of w × h and a layer started with that
+// drawing area.
+RVideo StartVideo(platform::VideoMode mode, int w, int h, platform::Vsync vsync);
+
+}  // namespace brixel::graphics

@@ -1,0 +1,154 @@
+// The render device: the small set of drawing operations that the graphics
+// layer needs from a GPU API. It knows nothing of games, rooms or the
+// texture table's indices; it hands out opaque texture ids, draws textured
+// quads in the order they are given, and moves pixels between render targets.
+//
+// Conventions the graphics layer relies on:
+// - Images are BGRA rows from the top; row 0 of a texture is v = 0.
+// - Transforms are 4x4 row-vector matrices (v' = v * M), clip space with
+//   y up and z from 0 to 1; pixel centres lie on integer coordinates. The
+//   device maps this onto its own conventions, so a quad whose corners lie
+//   at -0.5 covers pixels exactly.
+// - Every target is addressed from its top-left pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "data/Bitmap32.h"
+#include "platform/Platform_Window.h"
+
+namespace brixel::platform {
+
+using TextureId = uint32_t;  // 0 is "no texture" and the back buffer
+constexpr TextureId kNoTexture = 0;
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// One vertex: position, colour (A << 24 | R << 16 | G << 8 | B), texture
+// coordinates. 24 bytes, the layout the vertex buffer holds.
+struct Vertex {
+  float x = 0, y = 0, z = 0;
+  uint32_t argb = 0xFFFFFFFF;
+  float u = 0, v = 0;
+};
+
+// Four corners going round a quad; drawn as the triangles 0-1-2 and 0-2-3.
+using QuadCorners = std::array<Vertex, 4>;
+
+struct Matrix4 {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+// Blend factors by their classic numbers (1 zero ... 11 source alpha saturate).
+enum class BlendFactor : int {
+  Zero = 1, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha,
+  DestAlpha, InvDestAlpha, DestColor, InvDestColor, SrcAlphaSat,
+};
+
+// The shapes of DrawPrimitive, numbered as games number them.
+enum class PrimitiveKind : int { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
+
+enum class TextureUsage { Image, RenderTarget };
+enum class TextureAddress { Clamp, Wrap };
+enum class TextureFilter { Point, Linear };
+// Modulate multiplies the texel by the vertex colour; Replace uses the texel.
+enum class TextureCombine { Modulate, Replace };
+enum class Culling { None, CounterClockwise };
+enum class DepthTest { Off, On };  // with alpha test "alpha > 0"
+enum class Shading { Flat, Gouraud };
+
+// Every switchable state in one value, so the layer can apply them all at
+// once. Texture addressing goes with each quad instead.
+struct DeviceStates {
+  BlendFactor source = BlendFactor::SrcAlpha;
+  BlendFactor destination = BlendFactor::InvSrcAlpha;
+  Culling culling = Culling::None;
+  Shading shading = Shading::Gouraud;
+  DepthTest depth = DepthTest::Off;
+  TextureFilter filter = TextureFilter::Linear;
+  TextureCombine combine = TextureCombine::Modulate;
+  bool operator==(const DeviceStates&) const = default;
+};
+
+struct DeviceCaps {
+  int max_texture_size = 4096;
+  bool power_of_two_textures = true;  // texture sizes are rounded up to powers of two
+};
+
+struct DeviceStats {
+  uint64_t draw_calls = 0;
+  uint64_t quads = 0;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  virtual DeviceCaps Caps() const = 0;
+  virtual DeviceStats Stats() const = 0;
+
+  // The back buffer: the target that frames are drawn into. A new size
+  // loses its contents.
+  virtual void SetBackBufferSize(Size size) = 0;
+  // Shows `source` of the back buffer in `destination` of the window's client
+  // area (whose size is `client`); the rest of the client area is black.
+  virtual void Present(Rect source, Rect destination, Size client) = 0;
+
+  // Zero when the texture cannot be made. Contents start transparent black.
+  virtual TextureId CreateTexture(Size size, TextureUsage usage) = 0;
+  // Writes a block of BGRA pixels at the top-left of the texture.
+  virtual bool UploadTexture(TextureId texture, const data::TBitmap32& block) = 0;
+  virtual void FreeTexture(TextureId texture) = 0;
+
+  // Where drawing goes: a render-target texture, or kNoTexture for the back buffer.
+  virtual void SetTarget(TextureId target) = 0;
+  virtual void SetViewport(Rect viewport) = 0;
+  virtual void SetTransform(const Matrix4& view_projection) = 0;
+  virtual void SetStates(const DeviceStates& states) = 0;
+
+  // Fills the viewport of the current target, ignoring blending.
+  virtual void Clear(uint32_t argb) = 0;
+  virtual void ClearDepth() = 0;
+
+  // Queues a quad; kNoTexture draws with a white texel.
+  virtual void DrawQuad(TextureId texture, TextureAddress address, const QuadCorners& corners) = 0;
+  // Draws vertices as points, lines or triangles, after everything queued.
+  virtual void DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
+                             std::span<const Vertex> vertices) = 0;
+  // Draws everything queued so far.
+  virtual void Flush() = 0;
+
+  // Copies a rectangle of a target (kNoTexture: the back buffer), which must
+  // lie inside it, into `out` (resized to fit). False when it cannot be read.
+  virtual bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) = 0;
+  // What the window's client area shows after the last present, rows from the
+  // top. Offscreen windows keep it; a desktop window's may already be gone.
+  virtual bool ReadWindow(Size client, data::TBitmap32& out) = 0;
+  // Copies a rectangle between render targets; both must contain it.
+  virtual bool CopyRect(TextureId source, Rect rect, TextureId destination, int x, int y) = 0;
+};
+
+// Limits of the OpenGL device; tests shrink the batch so its flushes run often.
+struct OpenGLLimits {
+  int batch_quads = 4096;
+};
+
+// The OpenGL device, drawing with the window's context (made current). Null when
+// the context lacks what the device needs; `error` then says why.
+std::unique_ptr<RenderDevice> CreateOpenGLDevice(Window& window, const OpenGLLimits& limits = {},
+                                                 std::string* error = nullptr);
+// A device that draws nothing but keeps track of its textures, so that the
+// layer above runs without a GPU.
+std::unique_ptr<RenderDevice> CreateNullDevice(const DeviceCaps& caps = {});
+
+}  // namespace brixel::platform

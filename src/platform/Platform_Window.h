@@ -1,0 +1,48 @@
+// The game window and the OpenGL context that draws into it. A window is
+// either a real one on the desktop or an offscreen one (no display needed),
+// chosen when it is opened; everything that draws works the same on both.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace brixel::platform {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+enum class VideoMode { Windowed, Offscreen };
+enum class Vsync { Off, On };
+
+struct WindowOptions {
+  VideoMode mode = VideoMode::Windowed;
+  Size client{640, 480};
+  std::string caption;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual VideoMode Mode() const = 0;
+  // Size of the drawable client area in pixels.
+  virtual Size ClientSize() const = 0;
+  virtual void SetClientSize(Size size) = 0;
+  // Size of the screen the window lives on (a fixed size when offscreen).
+  virtual Size ScreenSize() const = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetVsync(Vsync vsync) = 0;
+  // Makes this window's OpenGL context the one that OpenGL calls go to.
+  virtual void MakeCurrent() = 0;
+  // Shows the frame drawn into the window's default framebuffer.
+  virtual void SwapBuffers() = 0;
+};
+
+// Opens a window with a current OpenGL 3.3 core context. Null when it cannot
+// be made; `error` then says why. Offscreen windows use SDL's offscreen video
+// driver (EGL), so they need no display server.
+std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error = nullptr);
+
+}  // namespace brixel::platform

@@ -1,0 +1,82 @@
+// The SDL2 window: one SDL window plus its OpenGL context. The offscreen mode
+// selects SDL's "offscreen" video driver before the video subsystem starts;
+// that driver makes its contexts through EGL, with no display server.
+#include <SDL2/SDL.h>
+
+#include "platform/Platform_Window.h"
+
+namespace brixel::platform {
+namespace {
+
+// Without a screen to ask, offscreen windows pretend to live on this one.
+constexpr Size kOffscreenScreen{1920, 1080};
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(VideoMode mode, SDL_Window* window, SDL_GLContext context)
+      : mode_(mode), window_(window), context_(context) {}
+  ~SdlWindow() override {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  VideoMode Mode() const override { return mode_; }
+  Size ClientSize() const override {
+    Size size;
+    SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+    return size;
+  }
+  void SetClientSize(Size size) override { SDL_SetWindowSize(window_, size.width, size.height); }
+  Size ScreenSize() const override {
+    SDL_DisplayMode display{};
+    if (mode_ == VideoMode::Offscreen || SDL_GetDesktopDisplayMode(0, &display) != 0) {
+      return kOffscreenScreen;
+    }
+    return {display.w, display.h};
+  }
+  void SetCaption(const std::string& caption) override { SDL_SetWindowTitle(window_, caption.c_str()); }
+  void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
+  void SetVsync(Vsync vsync) override { SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0); }
+  void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+
+ private:
+  VideoMode mode_;
+  SDL_Window* window_;
+  SDL_GLContext context_;
+};
+
+std::unique_ptr<Window> Fail(std::string* error, const char* what) {
+  if (error) *error = std::string(what) + ": " + SDL_GetError();
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
+  if (options.mode == VideoMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.mode == VideoMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  SDL_Window* window = SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.client.width,
+                                        options.client.height, flags);
+  if (!window) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Fail(error, "cannot open window");
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    auto result = Fail(error, "cannot make an OpenGL context");
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return result;
+  }
+  return std::make_unique<SdlWindow>(options.mode, window, context);
+}
+
+}  // namespace brixel::platform

@@ -1,0 +1,288 @@
+// brixel-pack and --dump for every resource kind: a project that uses every
+// kind packs, loads, dumps and packs again to the same records; errors name
+// the file; names from a game never lead a dump outside its folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <random>
+
+#include "data/Game_Data.h"
+#include "pack/Pack_Game.h"
+#include "pack/Pack_Project.h"
+
+namespace brixel::pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kEveryKind = fs::path(BRIXEL_SOURCE_DIR) / "tests/unit/pack/projects/every_kind";
+
+fs::path TestRoot() { return fs::temp_directory_path() / ("brixel_pack_test_" + std::to_string(::getpid())); }
+
+// Removes this process's folders when the tests end.
+class RemoveTestRoot : public ::testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(TestRoot()); }
+};
+[[maybe_unused]] const auto* const kRemoveTestRoot = ::testing::AddGlobalTestEnvironment(new RemoveTestRoot);
+
+fs::path FreshFolder(const std::string& name) {
+  fs::path folder = TestRoot() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+template <class T>
+void ExpectSameTable(const data::ResourceTable<T>& a, const data::ResourceTable<T>& b, const char* kind) {
+  SCOPED_TRACE(kind);
+  ASSERT_EQ(a.Count(), b.Count());
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.Exists(i), b.Exists(i));
+    EXPECT_EQ(a.Name(i), b.Name(i));
+    if (a.Exists(i) && b.Exists(i)) {
+      EXPECT_TRUE(*a.Get(i) == *b.Get(i));
+    }
+  }
+}
+
+void ExpectSameResources(const data::CGameData& a, const data::CGameData& b) {
+  EXPECT_EQ(a.extension_packages, b.extension_packages);
+  ExpectSameTable(a.triggers, b.triggers, "triggers");
+  ExpectSameTable(a.sounds, b.sounds, "sounds");
+  ExpectSameTable(a.sprites, b.sprites, "sprites");
+  ExpectSameTable(a.backgrounds, b.backgrounds, "backgrounds");
+  ExpectSameTable(a.paths, b.paths, "paths");
+  ExpectSameTable(a.scripts, b.scripts, "scripts");
+  ExpectSameTable(a.fonts, b.fonts, "fonts");
+  ExpectSameTable(a.time_lines, b.time_lines, "time lines");
+  ExpectSameTable(a.objects, b.objects, "objects");
+  ExpectSameTable(a.rooms, b.rooms, "rooms");
+  EXPECT_EQ(a.last_instance_id, b.last_instance_id);
+  EXPECT_EQ(a.last_tile_id, b.last_tile_id);
+  EXPECT_EQ(a.room_order, b.room_order);
+}
+
+// Writes the game file and reads it back, as the runner would.
+void ThroughGameFile(data::CGameData& game, data::CGameData& loaded) {
+  std::mt19937 random(3);
+  data::CStream file;
+  data::WriteGameData(file, game, random);
+  file.Seek(0);
+  ASSERT_EQ(data::ReadGameHeader(file, loaded), data::ReadOutcome::kOk);
+  ASSERT_EQ(data::ReadGameBody(file, loaded, nullptr), data::ReadOutcome::kOk);
+}
+
+class EveryKindProject : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    packed_ = new data::CGameData();
+    PackProject(kEveryKind, *packed_);
+  }
+  static void TearDownTestSuite() { delete packed_; }
+  static data::CGameData* packed_;
+};
+data::CGameData* EveryKindProject::packed_ = nullptr;
+
+TEST_F(EveryKindProject, PackLoadDumpAndPackAgainGiveTheSameRecords) {
+  data::CGameData loaded;
+  ThroughGameFile(*packed_, loaded);
+  ExpectSameResources(*packed_, loaded);
+
+  const fs::path dumped = FreshFolder("every_kind_dump");
+  DumpProject(loaded, dumped);
+  data::CGameData repacked;
+  PackProject(dumped, repacked);
+  ExpectSameResources(loaded, repacked);
+}
+
+TEST_F(EveryKindProject, IndicesAndEmptySlots) {
+  const data::CGameData& g = *packed_;
+  EXPECT_EQ(g.sprites.Count(), 4);
+  EXPECT_EQ(g.sprites.Name(0), "spr_ball");
+  EXPECT_EQ(g.sprites.Name(1), "<undefined>");
+  EXPECT_EQ(g.sprites.Name(3), "spr_strip");
+  EXPECT_EQ(g.scripts.Name(5), "scr_two");
+  EXPECT_EQ(g.rooms.Name(2), "room_second");
+  EXPECT_EQ(g.room_order, (std::vector<int32_t>{2, 0}));
+}
+
+TEST_F(EveryKindProject, SpritesAndMasks) {
+  const data::CSprite& ball = *packed_->sprites.Get(0);
+  ASSERT_EQ(ball.frames.size(), 2u);
+  ASSERT_EQ(ball.masks.size(), 2u);  // separate masks
+  EXPECT_EQ(ball.x_origin, 4);
+  const data::CSprite& strip = *packed_->sprites.Get(3);
+  ASSERT_EQ(strip.frames.size(), 3u);  // 12 pixels cut into 3 frames
+  EXPECT_EQ(strip.frames[0].width, 4);
+  ASSERT_EQ(strip.masks.size(), 1u);
+  EXPECT_EQ(strip.masks[0].box, (data::RBox{0, 0, 3, 2}));
+}
+
+TEST_F(EveryKindProject, FontsSoundsAndPaths) {
+  const data::CFont& font = *packed_->fonts.Get(0);
+  EXPECT_EQ(font.font_name, "DejaVu Sans");
+  EXPECT_TRUE(font.italic);
+  for (int32_t c = 48; c <= 57; ++c) EXPECT_GT(font.glyphs[c].advance, 0) << c;
+  EXPECT_EQ(font.glyphs[65], data::RGlyph());  // outside the range
+  ASSERT_EQ(font.atlas.size(), static_cast<size_t>(font.atlas_width) * font.atlas_height);
+  EXPECT_GE(font.atlas_width, 64);
+
+  const data::CSound& hit = *packed_->sounds.Get(0);
+  const std::string wav = ReadTextFile(kEveryKind / "sounds/snd_hit.wav");
+  ASSERT_TRUE(hit.data);
+  EXPECT_EQ(std::string(hit.data->begin(), hit.data->end()), wav);
+  EXPECT_EQ(hit.file_type, ".wav");
+  EXPECT_EQ(hit.kind, 2);
+  EXPECT_EQ(hit.effects, 2 | 16);
+  EXPECT_FALSE(hit.preload);
+  EXPECT_FALSE(packed_->sounds.Get(1)->data);
+
+  const data::CPath& path = *packed_->paths.Get(0);
+  ASSERT_EQ(path.points.size(), 3u);
+  EXPECT_EQ(path.points[0].speed, 100);
+  EXPECT_EQ(path.points[1].x, 64.5);
+}
+
+TEST_F(EveryKindProject, ObjectsEventsAndActions) {
+  const data::ResourceTable<data::CObject>& objects = packed_->objects;
+  const data::CObject& player = *objects.Get(0);
+  EXPECT_EQ(objects.Name(0), "obj_player");
+  EXPECT_EQ(player.parent, 1);
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) EXPECT_FALSE(player.events[kind].empty()) << kind;
+  // The trigger event is numbered by the trigger, the collision by the object.
+  EXPECT_TRUE(player.events[11].count(0));
+  EXPECT_TRUE(player.events[4].count(1));
+  const data::CAction& create = player.FindEvent(0, 0)->actions.at(0);
+  EXPECT_EQ(create.kind, 7);
+  EXPECT_EQ(create.argument_texts[0], ReadTextFile(kEveryKind / "objects/obj_player/create.gml"));
+  const auto& step = player.FindEvent(3, 2)->actions;
+  ASSERT_EQ(step.size(), 4u);
+  EXPECT_EQ(step[2].kind, 6);
+  EXPECT_TRUE(step[2].relative);
+  const data::CAction& question = player.FindEvent(7, 10)->actions.at(0);
+  EXPECT_TRUE(question.is_question && question.negate && question.has_target);
+  EXPECT_EQ(question.applies_to, data::kAppliesToOther);
+  EXPECT_EQ(question.execution_kind, 1);
+  EXPECT_EQ(question.argument_kinds[2], 3);
+  EXPECT_EQ(player.FindEvent(7, 10)->actions.at(1).applies_to, 1);
+}
+
+TEST_F(EveryKindProject, RoomsAndIds) {
+  const data::CRoom& room = *packed_->rooms.Get(0);
+  EXPECT_EQ(room.background_colour, 0x302010);
+  EXPECT_EQ(room.backgrounds[0].x_scale, 80.0);  // 320 / 4
+  EXPECT_EQ(room.backgrounds[7].x, -4.0);
+  EXPECT_EQ(room.views[0].view_width, 160);
+  EXPECT_EQ(room.views[0].object_followed, 0);
+  ASSERT_EQ(room.instances.size(), 3u);
+  EXPECT_EQ(room.instances[0].creation_code, "speed = 2;");
+  EXPECT_EQ(room.instances[1].id, 100050);
+  EXPECT_EQ(room.instances[0].id, 100051);  // after the highest given id
+  EXPECT_EQ(packed_->last_instance_id, 100052);
+  EXPECT_EQ(room.tiles[0].id, 10000006);
+  EXPECT_EQ(packed_->last_tile_id, 10000006);
+}
+
+TEST_F(EveryKindProject, ExtensionPackages) {
+  ASSERT_EQ(packed_->extension_packages.size(), 1u);
+  const data::CExtensionPackage& package = packed_->extension_packages[0];
+  EXPECT_EQ(package.folder_name, "tools");
+  ASSERT_EQ(package.files.size(), 2u);
+  EXPECT_FALSE(package.files[0].data.empty());
+  EXPECT_TRUE(package.files[1].data.empty());
+  EXPECT_EQ(package.files[0].functions[0].name, "tools_init");
+  EXPECT_EQ(package.files[0].functions[1].argument_kinds[0], data::kExtensionReal);  // six arguments
+}
+
+// Small projects with one mistake each.
+struct BadProject {
+  const char* name;
+  const char* file;
+  const char* content;
+  const char* message;
+};
+
+TEST(PackErrors, NameTheFileAndTheFault) {
+  const BadProject cases[] = {
+      {"unknown key", "objects/obj_a.ini", "sprit = spr_x\n", "obj_a.ini:1: unknown key 'sprit'"},
+      {"missing sprite", "objects/obj_a.ini", "sprite = spr_x\n", "there is no sprite named 'spr_x'"},
+      {"unknown event", "objects/obj_a.ini", "[jump]\ncode = x = 1;\n", "unknown event kind 'jump'"},
+      {"too many arguments", "objects/obj_a.ini", "[step : 0]\narguments = 9\n", "at most 8 arguments"},
+      {"ninth argument", "objects/obj_a.ini", "[step : 0]\narg8 = 1\n", "unknown key 'arg8'"},
+      {"action gap", "objects/obj_a.ini", "[step : 1]\nfunction = f\n", "numbered 0, 1, 2"},
+      {"code and actions", "objects/obj_a.ini", "[step]\ncode = a\n[step : 0]\n", "either 'code' or action"},
+      {"bad name", "objects/9lives.ini", "", "'9lives' is not a valid object name"},
+      {"strip", "sprites/spr_a.ini", "frames = 3\n", "spr_a.png"},
+      {"mask shape", "sprites/spr_a.ini", "frames = 0\nmask = round\n", "expected one of precise"},
+      {"instance object", "rooms/room_b.ini", "[instances]\n0 = obj_none, 1, 2\n", "expected the object (a name or a number) first"},
+      {"instance numbers", "rooms/room_b.ini", "[instances]\n0 = -1, 1\n", "expected 2 to 3 numbers"},
+      {"moment order", "timelines/tl.ini", "[moment 1]\nstep = 3\n", "expected [moment 0]"},
+      {"font file", "fonts/fnt.ini", "file = none.ttf\n", "none.ttf is not a readable TrueType font"},
+      {"script code", "scripts/scr.ini", "index = 1\n", "scr.gml is missing"},
+  };
+  for (const BadProject& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path project = FreshFolder("bad");
+    WriteTextFile(project / "game.ini", "[game]\n");
+    WriteTextFile(project / "rooms/room_a.ini", "");
+    WriteTextFile(project / c.file, c.content);
+    data::CGameData game;
+    try {
+      PackProject(project, game);
+      ADD_FAILURE() << "no error";
+    } catch (const ProjectError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DumpNames, StayInsideTheFolderAndComeBack) {
+  data::CGameData game;
+  for (const char* name : {"../escape", "a/b", "", "dup", "dup", "Dup", "con sole"}) {
+    auto script = std::make_unique<data::CScript>();
+    script->source = std::string("// ") + name;
+    game.scripts.Add(name, std::move(script));
+  }
+  game.rooms.Add("room", std::make_unique<data::CRoom>());
+  game.room_order = {0};
+  const fs::path root = FreshFolder("names");
+  const fs::path dumped = root / "project";
+  DumpProject(game, dumped);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string path = entry.path().lexically_normal().string();
+    EXPECT_EQ(path.rfind(dumped.string(), 0), 0u) << path;
+  }
+  data::CGameData repacked;
+  PackProject(dumped, repacked);
+  ExpectSameTable(game.scripts, repacked.scripts, "scripts");
+}
+
+TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {
+  data::CGameData game;
+  game.sprites.Add("spr", std::make_unique<data::CSprite>());
+  game.sprites.Resize(3);  // all empty
+  game.sprites.names[0] = "spr";
+  game.sprites.items[0] = std::make_unique<data::CSprite>();
+  auto room = std::make_unique<data::CRoom>();
+  room->instances.push_back({0, 0, -1, 100004, ""});
+  game.rooms.Add("room", std::move(room));
+  game.room_order = {0};
+  game.last_instance_id = 100900;  // above the highest id used
+  const fs::path dumped = FreshFolder("counts");
+  DumpProject(game, dumped);
+  data::CGameData repacked;
+  PackProject(dumped, repacked);
+  ExpectSameTable(game.sprites, repacked.sprites, "sprites");
+  EXPECT_EQ(repacked.last_instance_id, 100900);
+  EXPECT_EQ(repacked.last_tile_id, game.last_tile_id);
+
+  // A project whose stated count is below its resources is refused.
+  WriteTextFile(dumped / "resources.ini", "[counts]\nsprites = 0\n");
+  EXPECT_THROW(PackProject(dumped, repacked), ProjectError);
+}
+
+}  // namespace
+}  // namespace brixel::pack

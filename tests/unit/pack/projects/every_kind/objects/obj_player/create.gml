@@ -1,0 +1,2 @@
+lives = MAX_LIVES;
+show_debug_message("hello");

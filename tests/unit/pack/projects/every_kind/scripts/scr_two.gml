@@ -1,0 +1,3 @@
+{
+  show_debug_message("two");
+}

@@ -1,0 +1,169 @@
+// Events and actions in a project; see Pack_Events.h.
+#include "pack/Pack_Events.h"
+
+#include <cctype>
+#include <map>
+
+namespace brixel::pack {
+
+namespace {
+
+const std::vector<std::string> kActionKinds = {"normal", "begin", "end", "else", "exit", "repeat", "variable", "code"};
+const std::vector<std::string> kExecutionKinds = {"none", "function", "code"};
+constexpr int32_t kCodeActionLibrary = 1;
+constexpr int32_t kCodeActionId = 603;
+constexpr int32_t kStringArgument = 1;
+
+struct SectionName {
+  std::string event;
+  int32_t action = -1;  // -1: the event's own section
+};
+
+SectionName SplitSection(const IniFile& ini, const std::string& name) {
+  const size_t colon = name.find(':');
+  if (colon == std::string::npos) return {name, -1};
+  std::string event = name.substr(0, colon), index = name.substr(colon + 1);
+  event.erase(event.find_last_not_of(" \t") + 1);
+  index.erase(0, index.find_first_not_of(" \t"));
+  int32_t action = -1;
+  try {
+    size_t used = 0;
+    action = std::stoi(index, &used);
+    if (used != index.size()) action = -1;
+  } catch (const std::exception&) {
+  }
+  if (action < 0)
+    throw ProjectError(ini.FileName() + ": section [" + name + "]: expected '[EVENT : ACTION NUMBER]'");
+  return {event, action};
+}
+
+int32_t AppliesTo(const IniFile& ini, const std::string& s, const data::CGameData& game) {
+  const std::string text = ini.String(s, "applies_to", "self");
+  if (text == "self") return data::kAppliesToSelf;
+  if (text == "other") return data::kAppliesToOther;
+  return Reference(ini, s, "applies_to", game.objects, "object");
+}
+
+data::CAction PackAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {
+  const IniFile& ini = r.ini;
+  data::CAction a;
+  a.kind = NamedValue(ini, s, "kind", kActionKinds, 0);
+  a.library_id = ini.Int(s, "library", a.library_id);
+  a.action_id = ini.Int(s, "id", a.action_id);
+  a.may_be_relative = ini.Bool(s, "relative_allowed", false);
+  a.is_question = ini.Bool(s, "question", false);
+  a.has_target = ini.Bool(s, "target", false);
+  a.function_name = ini.String(s, "function");
+  a.code = ReadText(ini, s, "code", r.folder);
+  const int32_t execute = !a.function_name.empty() ? 1 : !a.code.empty() ? 2 : 0;
+  a.execution_kind = NamedValue(ini, s, "execute", kExecutionKinds, execute);
+  a.applies_to = AppliesTo(ini, s, game);
+  a.relative = ini.Bool(s, "relative", false);
+  a.negate = ini.Bool(s, "not", false);
+  int32_t used = 0;
+  for (int32_t i = 0; i < data::kMaxActionArguments; ++i) {
+    const std::string key = "arg" + std::to_string(i);
+    if (ini.Has(s, key) || ini.Has(s, key + "_kind")) used = i + 1;
+    a.argument_texts[i] = ReadText(ini, s, key, r.folder);
+    a.argument_kinds[i] = ini.Int(s, key + "_kind", 0);
+  }
+  a.argument_count = ini.Int(s, "arguments", used);
+  if (a.argument_count > data::kMaxActionArguments)
+    ini.Fail(s, "arguments", "an action has at most 8 arguments");
+  return a;
+}
+
+}  // namespace
+
+data::CAction MakeCodeAction(const std::string& code) {
+  data::CAction a;
+  a.library_id = kCodeActionLibrary;
+  a.action_id = kCodeActionId;
+  a.kind = static_cast<int32_t>(data::ActionKind::kCode);
+  a.has_target = true;
+  a.execution_kind = static_cast<int32_t>(data::ExecutionKind::kCode);
+  a.argument_count = 1;
+  a.argument_kinds[0] = kStringArgument;
+  a.argument_texts[0] = code;
+  return a;
+}
+
+std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game) {
+  std::vector<NamedEvent> events;
+  std::map<std::string, std::map<int32_t, std::string>> actions;  // event -> action number -> section
+  auto find = [&](const std::string& name) -> NamedEvent& {
+    for (auto& e : events)
+      if (e.section == name) return e;
+    return events.emplace_back(NamedEvent{name, {}});
+  };
+  for (const std::string& name : r.ini.Sections()) {
+    SectionName split = SplitSection(r.ini, name);
+    NamedEvent& event = find(split.event);
+    if (split.action >= 0) actions[split.event][split.action] = name;
+    else if (r.ini.Has(name, "code")) event.event.actions.push_back(MakeCodeAction(ReadText(r.ini, name, "code", r.folder)));
+  }
+  for (auto& e : events) {
+    const auto& list = actions[e.section];
+    if (!list.empty() && !e.event.actions.empty())
+      r.ini.Fail(e.section, "code", "an event has either 'code' or action sections [" + e.section + " : N]");
+    int32_t expected = 0;
+    for (const auto& [number, section] : list) {
+      if (number != expected++)
+        throw ProjectError(r.ini.FileName() + ": section [" + section + "]: actions of an event are numbered 0, 1, 2 ... "
+                           "without gaps");
+      e.event.actions.push_back(PackAction(r, section, game));
+    }
+  }
+  return events;
+}
+
+namespace {
+
+std::string FileSafe(const std::string& text) {
+  std::string out;
+  for (char c : text) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return out;
+}
+
+void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& t, const data::CGameData& game) {
+  IniWriter& ini = t.ini;
+  const std::string file_base = t.stem + "/" + FileSafe(section);
+  ini.Section(section);
+  ini.Set("kind", NamedValueText(a.kind, kActionKinds));
+  ini.Set("library", a.library_id);
+  ini.Set("id", a.action_id);
+  ini.Set("relative_allowed", a.may_be_relative);
+  ini.Set("question", a.is_question);
+  ini.Set("target", a.has_target);
+  ini.Set("execute", NamedValueText(a.execution_kind, kExecutionKinds));
+  WriteText(ini, "function", a.function_name, t.folder, file_base + ".function");
+  if (!a.code.empty()) WriteText(ini, "code", a.code, t.folder, file_base + ".gml");
+  ini.Set("applies_to", a.applies_to == data::kAppliesToSelf    ? std::string("self")
+                        : a.applies_to == data::kAppliesToOther ? std::string("other")
+                                                                : ReferenceText(a.applies_to, game.objects));
+  ini.Set("relative", a.relative);
+  ini.Set("not", a.negate);
+  ini.Set("arguments", a.argument_count);
+  for (int32_t i = 0; i < data::kMaxActionArguments; ++i) {
+    if (a.argument_texts[i].empty() && a.argument_kinds[i] == 0) continue;
+    const std::string key = "arg" + std::to_string(i);
+    WriteText(ini, key, a.argument_texts[i], t.folder, file_base + "_" + key + ".gml");
+    ini.Set(key + "_kind", a.argument_kinds[i]);
+  }
+}
+
+}  // namespace
+
+void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget& t, const data::CGameData& game,
+               const std::function<void(IniWriter&)>& own_keys) {
+  t.ini.Section(section);
+  if (own_keys) own_keys(t.ini);
+  if (event.actions.size() == 1 && event.actions[0] == MakeCodeAction(event.actions[0].argument_texts[0])) {
+    WriteText(t.ini, "code", event.actions[0].argument_texts[0], t.folder, t.stem + "/" + FileSafe(section) + ".gml");
+    return;
+  }
+  for (size_t i = 0; i < event.actions.size(); ++i)
+    DumpAction(section + " : " + std::to_string(i), event.actions[i], t, game);
+}
+
+}  // namespace brixel::pack

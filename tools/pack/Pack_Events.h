@@ -1,0 +1,36 @@
+// Events and actions in a project's settings files, shared by objects and
+// time lines.
+//
+// An event is a section "[EVENT]"; its actions are sections "[EVENT : 0]",
+// "[EVENT : 1]" ... with the action's keys. An event holding just one piece of
+// code can say so in its own section: "code = ..." (inline or "@file.gml").
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Event_Class.h"
+#include "data/Game_Data.h"
+#include "pack/Pack_Resources.h"
+
+namespace brixel::pack {
+
+// The events of a settings file, by the EVENT part of their section names, in
+// the order they first appear. Every section of the file must be an event or
+// an action.
+struct NamedEvent {
+  std::string section;
+  data::CEvent event;
+};
+std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game);
+
+// Writes one event's sections; long texts go to `FOLDER/STEM/*.gml`.
+// `own_keys` adds keys to the event's own section.
+void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget& t, const data::CGameData& game,
+               const std::function<void(IniWriter&)>& own_keys = {});
+
+// The code action the "code" shortcut stands for.
+data::CAction MakeCodeAction(const std::string& code);
+
+}  // namespace brixel::pack

@@ -1,0 +1,168 @@
+// Shared by the resource-kind packers: listing a kind's folder, references to
+// other resources by name, long texts in companion files, and the file names
+// --dump gives to resources.
+//
+// A resource of kind K named N is K/N.ini plus companion files. An optional
+// "index" key fixes its resource index; an optional "name" key gives a name
+// that is not usable as a file name (--dump writes it for such names).
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/Game_Data.h"
+#include "pack/Pack_Project.h"
+
+namespace brixel::pack {
+
+// One listed resource: its name, its folder (K/), its file stem and settings.
+struct ProjectResource {
+  std::string name;
+  fs::path folder;
+  std::string stem;
+  IniFile ini;
+
+  fs::path Companion(const std::string& extension) const { return folder / (stem + extension); }
+};
+using ResourceSlots = std::vector<std::optional<ProjectResource>>;
+
+// Lists the resources of a folder: every stem that has a file with one of the
+// extensions (".ini" first); the .ini may be absent for the others. Throws on a
+// stem that is not a valid name when no "name" key gives one.
+ResourceSlots ListKind(const fs::path& folder, const std::vector<std::string>& extensions, const std::string& kind);
+
+template <class T>
+void NameTable(const ResourceSlots& slots, data::ResourceTable<T>& table) {
+  table.Resize(static_cast<int32_t>(slots.size()));
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]) table.names[i] = slots[i]->name;
+}
+
+// Fills each listed slot with `make(resource)` and checks the settings file for
+// unknown keys.
+template <class T, class Make>
+void PackKind(const ResourceSlots& slots, data::ResourceTable<T>& table, Make&& make) {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i]) continue;
+    table.items[i] = make(*slots[i]);
+    slots[i]->ini.CheckAllUsed();
+  }
+}
+
+// A reference to another resource: a name of the table, a number, or nothing
+// (the fallback). Names that do not exist are errors naming the kind.
+// Tables are named before any record is read, so only the names count.
+int32_t ResolveReference(const IniFile& ini, const std::string& section, const std::string& key,
+                         const std::vector<std::string>& names, const std::string& kind, int32_t fallback);
+template <class T>
+int32_t Reference(const IniFile& ini, const std::string& section, const std::string& key,
+                  const data::ResourceTable<T>& table, const std::string& kind, int32_t fallback = -1) {
+  return ResolveReference(ini, section, key, table.names, kind, fallback);
+}
+// The same for a text that is not a whole value (part of a list or a section
+// name): -1 for empty, a number, or the index of the name; nothing when no
+// resource has that name.
+std::optional<int32_t> FindReference(const std::string& text, const std::vector<std::string>& names);
+
+// How --dump writes a reference: the name when it is a valid name used once,
+// otherwise the number.
+template <class T>
+std::string ReferenceText(int32_t index, const data::ResourceTable<T>& table) {
+  if (table.Exists(index) && IsValidName(table.names[index]) &&
+      std::count(table.names.begin(), table.names.end(), table.names[index]) == 1)
+    return table.names[index];
+  return std::to_string(index);
+}
+
+// A text value: inline, or "@FILE" naming a file relative to `folder` whose
+// bytes are the text.
+std::string ReadText(const IniFile& ini, const std::string& section, const std::string& key, const fs::path& folder,
+                     const std::string& fallback = "");
+// Writes the text inline when it reads back unchanged, else into `folder/file`
+// as "@file".
+void WriteText(IniWriter& ini, const std::string& key, const std::string& text, const fs::path& folder,
+               const std::string& file);
+
+// A comma-separated list of numbers; throws naming the key when malformed or
+// when the count is not within [min_count, max_count].
+std::vector<double> NumberList(const IniFile& ini, const std::string& section, const std::string& key,
+                               size_t min_count, size_t max_count);
+std::vector<std::string> SplitCommas(const std::string& text);
+std::string JoinNumbers(const std::vector<double>& values);
+
+// A value that is one of `names` (its position is the result) or a number.
+int32_t NamedValue(const IniFile& ini, const std::string& section, const std::string& key,
+                   const std::vector<std::string>& names, int32_t fallback);
+std::string NamedValueText(int32_t value, const std::vector<std::string>& names);
+
+// Where --dump writes one resource: a file stem that is safe and unique in the
+// kind's folder, and the settings that end up in STEM.ini.
+struct DumpTarget {
+  fs::path folder;
+  std::string stem;
+  IniWriter ini;
+
+  fs::path Companion(const std::string& extension) const { return folder / (stem + extension); }
+};
+
+// File stems for --dump: a resource's own name when it is a valid name not
+// taken yet (whatever the case), otherwise "_INDEX".
+class DumpNames {
+ public:
+  std::string StemFor(int32_t index, const std::string& name);
+
+ private:
+  std::set<std::string> used_;  // lower case, for case-insensitive file systems
+};
+
+// Gives each existing resource of a table a stem and writes its STEM.ini
+// (with "index", and "name" when the stem is not the name) after
+// `write(item, target)` has filled it.
+template <class T, class Write>
+void DumpKind(const data::ResourceTable<T>& table, const fs::path& folder, Write&& write) {
+  DumpNames names;
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    if (!table.Exists(i)) continue;
+    DumpTarget target{folder, names.StemFor(i, table.names[i]), IniWriter()};
+    target.ini.Set("index", i);
+    if (target.stem != table.names[i]) WriteText(target.ini, "name", table.names[i], folder, target.stem + ".name");
+    write(*table.items[i], target);
+    target.ini.Save(target.Companion(".ini"));
+  }
+}
+
+// The resource kinds, one file each.
+void PackSprites(const ResourceSlots& slots, data::CGameData& game);
+void DumpSprites(const data::CGameData& game, const fs::path& project);
+void PackBackgrounds(const ResourceSlots& slots, data::CGameData& game);
+void DumpBackgrounds(const data::CGameData& game, const fs::path& project);
+void PackPaths(const ResourceSlots& slots, data::CGameData& game);
+void DumpPaths(const data::CGameData& game, const fs::path& project);
+void PackFonts(const ResourceSlots& slots, data::CGameData& game);
+void DumpFonts(const data::CGameData& game, const fs::path& project);
+void PackSounds(const ResourceSlots& slots, data::CGameData& game);
+void DumpSounds(const data::CGameData& game, const fs::path& project);
+void PackScripts(const ResourceSlots& slots, data::CGameData& game);
+void DumpScripts(const data::CGameData& game, const fs::path& project);
+void PackObjects(const ResourceSlots& slots, data::CGameData& game);
+void DumpObjects(const data::CGameData& game, const fs::path& project);
+void PackTimeLines(const ResourceSlots& slots, data::CGameData& game);
+void DumpTimeLines(const data::CGameData& game, const fs::path& project);
+void PackTriggers(const ResourceSlots& slots, data::CGameData& game);
+void DumpTriggers(const data::CGameData& game, const fs::path& project);
+void PackRooms(const ResourceSlots& slots, data::CGameData& game);
+// Packing rooms gives instances and tiles without an id the next free one and
+// sets the game's id counters to the highest ids.
+// The highest instance and tile ids of the rooms (at least the first ids).
+std::pair<int32_t, int32_t> HighestIds(const data::CGameData& game);
+void DumpRooms(const data::CGameData& game, const fs::path& project);
+void PackExtensions(const fs::path& folder, data::CGameData& game);
+void DumpExtensions(const data::CGameData& game, const fs::path& project);
+
+}  // namespace brixel::pack

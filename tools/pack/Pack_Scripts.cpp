@@ -1,0 +1,54 @@
+// Scripts and triggers in a project. A script is scripts/N.gml, whose bytes
+// are its source, with an optional scripts/N.ini (index, name). A trigger is
+// triggers/N.ini: condition, moment (step, begin or end) and constant name.
+#include "pack/Pack_Resources.h"
+
+namespace brixel::pack {
+
+namespace {
+
+const std::vector<std::string> kMoments = {"step", "begin", "end"};
+
+std::unique_ptr<data::CScript> PackScript(const ProjectResource& r) {
+  auto script = std::make_unique<data::CScript>();
+  script->source = ReadTextFile(r.Companion(".gml"));
+  return script;
+}
+
+void DumpScript(const data::CScript& script, DumpTarget& t) { WriteTextFile(t.Companion(".gml"), script.source); }
+
+std::unique_ptr<data::CTrigger> PackTrigger(const ProjectResource& r) {
+  auto trigger = std::make_unique<data::CTrigger>();
+  trigger->name = r.name;
+  trigger->condition = ReadText(r.ini, "", "condition", r.folder);
+  trigger->moment = NamedValue(r.ini, "", "moment", kMoments, 0);
+  trigger->constant_name = ReadText(r.ini, "", "constant", r.folder);
+  return trigger;
+}
+
+void DumpTrigger(const data::CTrigger& trigger, DumpTarget& t) {
+  WriteText(t.ini, "condition", trigger.condition, t.folder, t.stem + ".condition.gml");
+  t.ini.Set("moment", NamedValueText(trigger.moment, kMoments));
+  WriteText(t.ini, "constant", trigger.constant_name, t.folder, t.stem + ".constant");
+}
+
+}  // namespace
+
+void PackScripts(const ResourceSlots& slots, data::CGameData& game) {
+  for (const auto& slot : slots)
+    if (slot && !fs::exists(slot->Companion(".gml")))
+      throw ProjectError(slot->Companion(".ini").string() + ": the script's code " + slot->stem +
+                         ".gml is missing");
+  PackKind(slots, game.scripts, PackScript);
+}
+void DumpScripts(const data::CGameData& game, const fs::path& project) {
+  DumpKind(game.scripts, project / "scripts", DumpScript);
+}
+
+void PackTriggers(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.triggers, PackTrigger); }
+void DumpTriggers(const data::CGameData& game, const fs::path& project) {
+  // The table's names mirror the triggers' own names.
+  DumpKind(game.triggers, project / "triggers", DumpTrigger);
+}
+
+}  // namespace brixel::pack
