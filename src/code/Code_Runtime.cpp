@@ -11,16 +11,18 @@ namespace brixel::code {
 
 int32_t CScriptTable::Add(std::string name, std::string_view source) {
   std::unique_ptr<CCode> unit;
-  if (!name.empty()) unit = std::make_unique<CCode>(source, CodeSort::kProgram);
+  if (!name.empty()) {
+    unit = std::make_unique<CCode>(source, CodeSort::kProgram);
+    index_.emplace(name, Count());
+  }
   scripts_.push_back(Script{std::move(name), std::move(unit)});
   return Count() - 1;
 }
 
 std::optional<int32_t> CScriptTable::Find(std::string_view name) const {
-  for (int32_t i = 0; i < Count(); ++i) {
-    if (scripts_[i].unit && scripts_[i].name == name) return i;
-  }
-  return std::nullopt;
+  auto it = index_.find(std::string(name));
+  if (it == index_.end()) return std::nullopt;
+  return it->second;
 }
 
 CCode* CScriptTable::Unit(int32_t index) const {

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "code/Code_Constant.h"
@@ -86,6 +87,7 @@ class CScriptTable : public INameIndex {
     std::unique_ptr<CCode> unit;
   };
   std::vector<Script> scripts_;
+  std::unordered_map<std::string, int32_t> index_;  // name -> first script with it
 };
 
 // A stored constant of the game: name text and value text.
