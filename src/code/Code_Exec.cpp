@@ -1,6 +1,7 @@
 // The tree-walking interpreter; see Code_Exec.h.
 #include "code/Code_Exec.h"
 
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -76,12 +77,24 @@ int32_t CompoundOperator(int32_t assignment) {
   }
 }
 
-// The hot real operators, computed here; null result means "ask ApplyBinary".
-bool FastRealBinary(int32_t op, double l, double r, double& out) {
+// The hot real operators, computed here; false means "ask ApplyBinary"
+// (the other operators, and the errors of division by 0).
+[[gnu::always_inline]] inline bool FastRealBinary(int32_t op, double l, double r, double& out) {
   switch (op) {
     case tok::kPlus: out = l + r; return true;
     case tok::kMinus: out = l - r; return true;
     case tok::kMultiply: out = l * r; return true;
+    case tok::kDivide:
+      if (r == 0) return false;
+      out = l / r;
+      return true;
+    case tok::kMod: case tok::kDiv: {
+      if (r == 0) return false;
+      double q = std::trunc(l / r);
+      if (!(q > -2147483648.0 && q < 2147483648.0)) return false;  // wraps: ApplyBinary knows how
+      out = op == tok::kDiv ? q : l - q * r;
+      return true;
+    }
     case tok::kLess: out = (l - r) < -kComparisonEpsilon; return true;
     case tok::kLessEqual: out = (l - r) <= kComparisonEpsilon; return true;
     case tok::kGreater: out = (l - r) > kComparisonEpsilon; return true;
@@ -91,15 +104,28 @@ bool FastRealBinary(int32_t op, double l, double r, double& out) {
       out = d > -kComparisonEpsilon && d < kComparisonEpsilon;
       return true;
     }
+    case tok::kNotEqual: {
+      double d = l - r;
+      out = d < -kComparisonEpsilon || d > kComparisonEpsilon;
+      return true;
+    }
+    case tok::kAnd: out = (l >= 0.5) && (r >= 0.5); return true;
+    case tok::kOr: out = (l >= 0.5) || (r >= 0.5); return true;
+    case tok::kXor: out = (l >= 0.5) != (r >= 0.5); return true;
     default: return false;
   }
 }
 
+// Nodes whose evaluation writes no variable and calls nothing, so a pointer
+// into a store taken before them stays valid.
+bool WritesNothing(const RToken& n) { return n.kind == node::kConstant || n.kind == node::kFixedVariable; }
+bool IsLeaf(const RToken& n) { return WritesNothing(n); }
+
 }  // namespace
 
 CInterpreter::CInterpreter(CRuntime& runtime) : runtime_(runtime) {
-  frames_.emplace_back();
-  arguments_ = frames_.front().slots;
+  frames_.push_back(std::make_unique<Frame>());
+  arguments_ = frames_.front()->slots;
 }
 
 // --- Executions ----------------------------------------------------------------
@@ -191,8 +217,8 @@ CInterpreter::ArgumentScope::~ArgumentScope() {
 }
 
 RValue* CInterpreter::AcquireFrame() {
-  if (frames_used_ == static_cast<int32_t>(frames_.size())) frames_.emplace_back();
-  return frames_[frames_used_++].slots;
+  if (frames_used_ == static_cast<int32_t>(frames_.size())) frames_.push_back(std::make_unique<Frame>());
+  return frames_[frames_used_++]->slots;
 }
 
 bool CInterpreter::StackExhausted() const {
@@ -255,8 +281,9 @@ int32_t CInterpreter::RunBlock(Context& c, const RToken& n, RValue& result) {
 
 // Evaluates a condition; a string is an error with the statement's own words.
 int32_t CInterpreter::Condition(Context& c, const RToken& n, const char* string_error, bool& truth) {
-  if (n.kind == node::kConstant && n.value.IsReal()) {
-    truth = n.value.Real() >= 0.5;
+  double real = 0;
+  if (TryReal(c, n, real)) {
+    truth = real >= 0.5;
     return kNormal;
   }
   RValue value;
@@ -409,7 +436,12 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
   Target target;
   if (ResolveTarget(c, variable, target) == kError) return kError;
   RValue value;
-  if (Evaluate(c, n.children[1], value) == kError) return kError;
+  double real = 0;
+  if (TryReal(c, n.children[1], real)) {
+    value.SetReal(real);
+  } else if (Evaluate(c, n.children[1], value) == kError) {
+    return kError;
+  }
   int32_t& hint = variable.hint;
   CVariableList* list = DirectList(c, target.selector, target.id, n.index == tok::kAssign);
   if (n.index == tok::kAssign) {
@@ -435,6 +467,10 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
       return Fail(c, n.position, "Unknown variable " + runtime_.names.Name(target.id));
     }
     current.Clear();
+  }
+  if (stored && stored->IsReal() && value.IsReal() && FastRealBinary(op, stored->Real(), value.Real(), real)) {
+    stored->SetReal(real);
+    return kNormal;
   }
   if (stored && op == tok::kPlus && stored->IsString() && value.IsString()) {
     if (stored->Str().size() + value.Str().size() > kMaxStringLength) return Fail(c, n.position, kStringTooLong);
@@ -466,7 +502,14 @@ int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) {
     case node::kConstant: out = n.value; return kNormal;
     case node::kFixedVariable:
     case node::kVariable: return ReadVariable(c, n, out);
-    case node::kBinary: return EvaluateBinary(c, n, out);
+    case node::kBinary: {
+      double real = 0;
+      if (TryReal(c, n, real)) {
+        out.SetReal(real);
+        return kNormal;
+      }
+      return EvaluateBinary(c, n, out);
+    }
     case node::kCall: return EvaluateCall(c, n, out);
     case node::kUnary: return EvaluateUnary(c, n, out);
     default: return Fail(c, n.position, "(Sub-)expression expected.");
@@ -480,19 +523,129 @@ int32_t CInterpreter::EvaluateUnary(Context& c, const RToken& n, RValue& out) {
   return kNormal;
 }
 
+// Real arithmetic with no values in between: constants, stored reals and
+// the fast operators on them. False sends the caller to the general path,
+// which evaluates the node again; that is harmless because nothing here has
+// an effect (no calls, no writes, no errors recorded).
+bool CInterpreter::TryReal(Context& c, const RToken& n, double& out) {
+  switch (n.kind) {
+    case node::kConstant:
+      out = n.value.Real();
+      return n.value.IsReal();
+    case node::kFixedVariable: return LeafReal(c, n, out);
+    case node::kVariable: return TryRealElement(c, n, out);
+    case node::kBinary: {
+      // Leaves are read here rather than in a call of their own: most
+      // operands are constants and plain variables.
+      const RToken& l = n.children[0];
+      const RToken& r = n.children[1];
+      double left = 0;
+      double right = 0;
+      if (!(IsLeaf(l) ? LeafReal(c, l, left) : TryReal(c, l, left))) return false;
+      if (!(IsLeaf(r) ? LeafReal(c, r, right) : TryReal(c, r, right))) return false;
+      return FastRealBinary(n.index, left, right, out);
+    }
+    case node::kUnary: {
+      double operand = 0;
+      if (!TryReal(c, n.children[0], operand)) return false;
+      switch (n.index) {
+        case tok::kMinus: out = -operand; return true;
+        case tok::kPlus: out = operand; return true;
+        case tok::kNot: out = operand < 0.5; return true;
+        default: return false;
+      }
+    }
+    default: return false;
+  }
+}
+
+// A constant or a plain variable holding a real.
+bool CInterpreter::LeafReal(Context& c, const RToken& n, double& out) {
+  if (n.kind == node::kConstant) {
+    out = n.value.Real();
+    return n.value.IsReal();
+  }
+  const RValue* value = PeekStored(c, n.selector, n.index, 0, n.hint);
+  if (!value || !value->IsReal()) return false;
+  out = value->Real();
+  return true;
+}
+
+// An array element with a constant selector and real indices in range.
+bool CInterpreter::TryRealElement(Context& c, const RToken& n, double& out) {
+  const RToken& selector = n.children[0];
+  if (selector.kind != node::kConstant || !selector.value.IsReal()) return false;
+  double s = selector.value.Real();
+  int32_t k = 0;
+  for (size_t i = 1; i < n.children.size(); ++i) {
+    double index = 0;
+    if (!TryReal(c, n.children[i], index)) return false;
+    index = std::nearbyint(index);
+    if (!(index >= 0 && index < kArrayRowLength)) return false;
+    k = k * kArrayRowLength + static_cast<int32_t>(index);
+  }
+  int32_t fixed = s == kSelectorLocal || s == kSelectorUnqualified ? static_cast<int32_t>(s) : RoundToInt32(s);
+  const RValue* value = PeekStored(c, fixed, n.index, k, n.hint);
+  if (!value || !value->IsReal()) return false;
+  out = value->Real();
+  return true;
+}
+
+// The stored value of a variable where one store holds it directly, or an
+// argument slot; null otherwise.
+const RValue* CInterpreter::PeekStored(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint) {
+  if (CVariableList* list = DirectList(c, selector, id, false)) return list->LookupHinted(id, k, hint);
+  if (selector == kSelectorUnqualified || selector == kSelectorSelf) return ArgumentSlot(id, k);
+  return nullptr;
+}
+
 // Both operands are always evaluated: "&&" and "||" do not short-circuit.
 int32_t CInterpreter::EvaluateBinary(Context& c, const RToken& n, RValue& out) {
-  RValue left;
-  RValue right;
-  if (Evaluate(c, n.children[0], left) == kError) return kError;
-  if (Evaluate(c, n.children[1], right) == kError) return kError;
+  const RToken& l = n.children[0];
+  const RToken& r = n.children[1];
+  RValue left_scratch;
+  RValue right_scratch;
+  const RValue* left = WritesNothing(r) ? Operand(c, l, left_scratch)
+                                        : (Evaluate(c, l, left_scratch) == kError ? nullptr : &left_scratch);
+  if (!left) return kError;
+  const RValue* right = Operand(c, r, right_scratch);
+  if (!right) return kError;
   double real = 0;
-  if (left.IsReal() && right.IsReal() && FastRealBinary(n.index, left.Real(), right.Real(), real)) {
+  if (left->IsReal() && right->IsReal() && FastRealBinary(n.index, left->Real(), right->Real(), real)) {
     out.SetReal(real);
     return kNormal;
   }
-  if (const char* error = ApplyBinary(n.index, left, right, out)) return Fail(c, n.children[1].position, error);
+  if (const char* error = ApplyBinary(n.index, *left, *right, out)) return Fail(c, r.position, error);
   return kNormal;
+}
+
+// The operand's value in place where it is a constant, a stored variable or
+// an argument slot, else evaluated into `scratch`; null after an error. The
+// pointer is good until the next evaluation.
+const RValue* CInterpreter::Operand(Context& c, const RToken& n, RValue& scratch) {
+  switch (n.kind) {
+    case node::kConstant: return &n.value;
+    case node::kFixedVariable: {
+      if (CVariableList* list = DirectList(c, n.selector, n.index, false)) {
+        if (const RValue* value = list->LookupHinted(n.index, 0, n.hint)) return value;
+      } else if (n.selector == kSelectorUnqualified || n.selector == kSelectorSelf) {
+        if (RValue* slot = ArgumentSlot(n.index, 0)) return slot;
+      }
+      break;
+    }
+    case node::kVariable: {
+      Target target;
+      if (ResolveTarget(c, n, target) == kError) return nullptr;
+      if (CVariableList* list = DirectList(c, target.selector, target.id, false)) {
+        if (const RValue* value = list->LookupHinted(target.id, target.k, n.hint)) return value;
+      } else if (Read(c, target.selector, target.id, target.k, n.hint, scratch)) {
+        return &scratch;
+      }
+      return NotFound(c, n, n.position, target.k, scratch) == kError ? nullptr : &scratch;
+    }
+    default: break;
+  }
+  return Evaluate(c, n, scratch) == kError ? nullptr : &scratch;
 }
 
 int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
@@ -546,7 +699,12 @@ int32_t CInterpreter::ResolveTarget(Context& c, const RToken& n, Target& target)
   }
   for (size_t i = 1; i < n.children.size(); ++i) {
     const RToken& index = n.children[i];
-    if (Evaluate(c, index, value) == kError) return kError;
+    double real = 0;
+    if (TryReal(c, index, real)) {
+      value.SetReal(real);
+    } else if (Evaluate(c, index, value) == kError) {
+      return kError;
+    }
     if (value.IsString()) return Fail(c, index.position, "Wrong type of array index");
     int32_t k = RoundToInt32(value.Real());
     if (k < 0) return Fail(c, index.position, "Negative array index");

@@ -18,7 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <vector>
 
 #include "code/Code_Function.h"
 #include "code/Code_Main.h"
@@ -115,6 +116,12 @@ class CInterpreter {
   int32_t EvaluateUnary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateBinary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateCall(Context& c, const RToken& n, RValue& out);
+  const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
+  bool TryReal(Context& c, const RToken& n, double& out);
+  bool TryRealElement(Context& c, const RToken& n, double& out);
+  [[gnu::always_inline]] bool LeafReal(Context& c, const RToken& n, double& out);
+  [[gnu::always_inline]] const RValue* PeekStored(Context& c, int32_t selector, int32_t id, int32_t k,
+                                                   int32_t& hint);
   int32_t Condition(Context& c, const RToken& n, const char* string_error, bool& truth);
   int32_t Fail(const Context& c, int32_t position, std::string_view words);
 
@@ -122,12 +129,12 @@ class CInterpreter {
   int32_t ResolveTarget(Context& c, const RToken& n, Target& target);
   int32_t ReadVariable(Context& c, const RToken& n, RValue& out);
   int32_t NotFound(Context& c, const RToken& n, int32_t position, int32_t k, RValue& out);
-  CVariableList* DirectList(Context& c, int32_t selector, int32_t id, bool create);
+  [[gnu::always_inline]] CVariableList* DirectList(Context& c, int32_t selector, int32_t id, bool create);
   bool Read(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, RValue& out);
   bool Write(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, const RValue& value);
   bool ReadInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, RValue& out);
   bool WriteInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value);
-  RValue* ArgumentSlot(int32_t id, int32_t k);
+  [[gnu::always_inline]] RValue* ArgumentSlot(int32_t id, int32_t k);
   world::CInstance* LiveInstance(int32_t id) const;
   world::CInstance* FirstLive(int32_t object) const;
 
@@ -143,7 +150,7 @@ class CInterpreter {
   struct Frame {
     RValue slots[kMaxArguments];
   };
-  std::deque<Frame> frames_;  // element addresses never move
+  std::vector<std::unique_ptr<Frame>> frames_;  // a frame never moves
   int32_t frames_used_ = 1;
   RValue* arguments_;
   int32_t depth_ = 0;  // nested executions

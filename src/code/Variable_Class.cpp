@@ -18,26 +18,7 @@ RValue::RValue(std::string_view text)
 
 RValue::RValue(std::string&& text) : kind_(kString), str_(new SharedString{1, std::move(text)}) {}
 
-RValue::RValue(const RValue& other) : kind_(other.kind_) {
-  if (kind_ == kString) {
-    str_ = other.str_;
-    ++str_->refs;
-  } else {
-    real_ = other.real_;
-  }
-}
-
-RValue::RValue(RValue&& other) noexcept : kind_(other.kind_) {
-  if (kind_ == kString) {
-    str_ = other.str_;
-    other.kind_ = kReal;
-    other.real_ = 0.0;
-  } else {
-    real_ = other.real_;
-  }
-}
-
-RValue& RValue::operator=(const RValue& other) {
+RValue& RValue::AssignSlow(const RValue& other) {
   if (this == &other) return *this;
   if (other.kind_ == kString) ++other.str_->refs;  // before Release: may share
   Release();
@@ -50,22 +31,8 @@ RValue& RValue::operator=(const RValue& other) {
   return *this;
 }
 
-RValue& RValue::operator=(RValue&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  kind_ = other.kind_;
-  if (kind_ == kString) {
-    str_ = other.str_;
-    other.kind_ = kReal;
-    other.real_ = 0.0;
-  } else {
-    real_ = other.real_;
-  }
-  return *this;
-}
-
-void RValue::Release() {
-  if (kind_ == kString && --str_->refs == 0) delete str_;
+void RValue::ReleaseString() {
+  if (--str_->refs == 0) delete str_;
   kind_ = kReal;
   real_ = 0.0;
 }
@@ -79,11 +46,6 @@ std::string& RValue::MutableStr() {
     str_ = new SharedString{1, str_->text};
   }
   return str_->text;
-}
-
-void RValue::SetReal(double real) {
-  Release();
-  real_ = real;
 }
 
 void RValue::SetString(std::string_view text) {
@@ -159,7 +121,7 @@ RValue* CVariableList::Slot(int32_t id, int32_t k) {
   return MakeElement(Find(id), k);
 }
 
-RValue* CVariableList::SlotHinted(int32_t id, int32_t k, int32_t& hint) {
+RValue* CVariableList::SlotSlow(int32_t id, int32_t k, int32_t& hint) {
   if (k < 0) return nullptr;
   int32_t position = PositionHinted(id, hint);
   if (position < 0) {
@@ -187,7 +149,7 @@ const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {
   return Element(variables_[position], k);
 }
 
-const RValue* CVariableList::LookupHinted(int32_t id, int32_t k, int32_t& hint) const {
+const RValue* CVariableList::LookupSlow(int32_t id, int32_t k, int32_t& hint) const {
   int32_t position = PositionHinted(id, hint);
   if (position < 0 || k < 0) return nullptr;
   return Element(variables_[position], k);

@@ -35,10 +35,44 @@ class RValue {
   explicit RValue(std::string_view text);
   explicit RValue(const char* text) : RValue(std::string_view(text)) {}
   explicit RValue(std::string&& text);
-  RValue(const RValue& other);
-  RValue(RValue&& other) noexcept;
-  RValue& operator=(const RValue& other);
-  RValue& operator=(RValue&& other) noexcept;
+  // Copies and moves of reals stay inline: the interpreter makes many.
+  RValue(const RValue& other) : kind_(other.kind_) {
+    if (kind_ == kString) {
+      str_ = other.str_;
+      ++str_->refs;
+    } else {
+      real_ = other.real_;
+    }
+  }
+  RValue(RValue&& other) noexcept : kind_(other.kind_) {
+    if (kind_ == kString) {
+      str_ = other.str_;
+      other.kind_ = kReal;
+      other.real_ = 0.0;
+    } else {
+      real_ = other.real_;
+    }
+  }
+  RValue& operator=(const RValue& other) {
+    if (kind_ == kReal && other.kind_ == kReal) {
+      real_ = other.real_;
+      return *this;
+    }
+    return AssignSlow(other);
+  }
+  RValue& operator=(RValue&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    kind_ = other.kind_;
+    if (kind_ == kString) {
+      str_ = other.str_;
+      other.kind_ = kReal;
+      other.real_ = 0.0;
+    } else {
+      real_ = other.real_;
+    }
+    return *this;
+  }
   ~RValue() { Release(); }
 
   Kind GetKind() const { return kind_; }
@@ -52,7 +86,10 @@ class RValue {
   // The text for writing in place: unshares it first. The value must be a string.
   std::string& MutableStr();
 
-  void SetReal(double real);
+  void SetReal(double real) {
+    Release();
+    real_ = real;
+  }
   void SetString(std::string_view text);
   void Clear() { SetReal(0.0); }
 
@@ -64,7 +101,11 @@ class RValue {
     int32_t refs;
     std::string text;
   };
-  void Release();
+  void Release() {
+    if (kind_ == kString) ReleaseString();
+  }
+  void ReleaseString();
+  RValue& AssignSlow(const RValue& other);
 
   Kind kind_ = kReal;
   union {
@@ -113,8 +154,18 @@ class CVariableList {
   // Lookup and Slot that try position `hint` first and leave the position
   // found there. The interpreter keeps one hint per variable node: stores
   // fill in the same order run after run, so the guess is nearly always right.
-  const RValue* LookupHinted(int32_t id, int32_t k, int32_t& hint) const;
-  RValue* SlotHinted(int32_t id, int32_t k, int32_t& hint);
+  const RValue* LookupHinted(int32_t id, int32_t k, int32_t& hint) const {
+    if (k == 0 && static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id) {
+      return &variables_[hint].value;
+    }
+    return LookupSlow(id, k, hint);
+  }
+  RValue* SlotHinted(int32_t id, int32_t k, int32_t& hint) {
+    if (k == 0 && static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id) {
+      return &variables_[hint].value;
+    }
+    return SlotSlow(id, k, hint);
+  }
 
   // Variables in the order in which they were first written.
   int32_t Count() const { return static_cast<int32_t>(variables_.size()); }
@@ -131,6 +182,8 @@ class CVariableList {
   static constexpr size_t kIndexFrom = 8;
 
   int32_t Position(int32_t id) const;
+  const RValue* LookupSlow(int32_t id, int32_t k, int32_t& hint) const;
+  RValue* SlotSlow(int32_t id, int32_t k, int32_t& hint);
   int32_t PositionHinted(int32_t id, int32_t& hint) const {
     if (hint >= 0 && hint < Count() && variables_[hint].id == id) return hint;
     int32_t position = Position(id);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,5 +138,30 @@ INSTANTIATE_TEST_SUITE_P(
         ConstantCase{{{"9lives", "1"}}, false, "Constant name 9lives  is not valid.", "", ""},
         ConstantCase{{{"", "1"}}, false, "Constant name   is not valid.", "", ""},
         ConstantCase{{{"a-b", "1"}}, false, "Constant name a-b  is not valid.", "", ""}));
+
+}  // namespace
+
+namespace {
+
+// execute_file reads the file's lines, each ended by CR, as one program.
+TEST(ExecuteFile, RunsTheLinesOfAFile) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brixel_exec_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string good = (dir / "good.txt").string();
+  std::string bad = (dir / "bad.txt").string();
+  std::ofstream(good, std::ios::binary) << "p(argument0)\r\np(2)\nreturn 3";
+  std::ofstream(bad, std::ios::binary) << "x = 1\nx = ";
+  RuntimeFixture fixture;
+  EXPECT_EQ(fixture.Run("p(execute_file(\"" + good + "\", 7))"), "7\n2\n3\n");
+  RuntimeFixture missing;
+  EXPECT_EQ(missing.Run("p(execute_file(\"" + (dir / "none.txt").string() + "\"))"),
+            "0\nreport: Trying to execute non-existing file.\n");
+  RuntimeFixture failing;
+  EXPECT_EQ(failing.Run("execute_file(\"" + bad + "\")"),
+            // The end of the text lies on the CR that ends the last line.
+            "report: COMPILATION ERROR in file to be executed\rError in code at line 3:\r   x = \r ^\r"
+            "at position 0: Unexpected symbol in expression.\n");
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
