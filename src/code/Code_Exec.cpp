@@ -434,7 +434,12 @@ int32_t CInterpreter::RunWithEach(Context& c, const RToken& body, int32_t object
 int32_t CInterpreter::Assign(Context& c, const RToken& n) {
   const RToken& variable = n.children[0];
   Target target;
-  if (ResolveTarget(c, variable, target) == kError) return kError;
+  if (variable.kind == node::kFixedVariable) {
+    target.selector = variable.selector;
+    target.id = variable.index;
+  } else if (ResolveTarget(c, variable, target) == kError) {
+    return kError;
+  }
   RValue value;
   double real = 0;
   if (TryReal(c, n.children[1], real)) {
@@ -464,7 +469,9 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
   bool found = stored ? true : (!list && Read(c, target.selector, target.id, target.k, hint, current));
   if (!found) {
     if (runtime_.uninitialised == Uninitialised::kNotFound) {
-      return Fail(c, n.position, "Unknown variable " + runtime_.names.Name(target.id));
+      std::string words = "Unknown variable " + runtime_.names.Name(target.id);
+      if (target.k != 0) words += " or array index out of bounds";
+      return Fail(c, n.position, words);
     }
     current.Clear();
   }
@@ -580,8 +587,9 @@ bool CInterpreter::TryRealElement(Context& c, const RToken& n, double& out) {
   for (size_t i = 1; i < n.children.size(); ++i) {
     double index = 0;
     if (!TryReal(c, n.children[i], index)) return false;
-    index = std::nearbyint(index);
-    if (!(index >= 0 && index < kArrayRowLength)) return false;
+    if (!(index > -1 && index < kArrayRowLength)) return false;
+    index = RoundSmall(index);
+    if (index >= kArrayRowLength) return false;
     k = k * kArrayRowLength + static_cast<int32_t>(index);
   }
   int32_t fixed = s == kSelectorLocal || s == kSelectorUnqualified ? static_cast<int32_t>(s) : RoundToInt32(s);

@@ -119,8 +119,8 @@ class CInterpreter {
   const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
   bool TryReal(Context& c, const RToken& n, double& out);
   bool TryRealElement(Context& c, const RToken& n, double& out);
-  [[gnu::always_inline]] bool LeafReal(Context& c, const RToken& n, double& out);
-  [[gnu::always_inline]] const RValue* PeekStored(Context& c, int32_t selector, int32_t id, int32_t k,
+  [[gnu::always_inline]] inline bool LeafReal(Context& c, const RToken& n, double& out);
+  [[gnu::always_inline]] inline const RValue* PeekStored(Context& c, int32_t selector, int32_t id, int32_t k,
                                                    int32_t& hint);
   int32_t Condition(Context& c, const RToken& n, const char* string_error, bool& truth);
   int32_t Fail(const Context& c, int32_t position, std::string_view words);
@@ -129,12 +129,12 @@ class CInterpreter {
   int32_t ResolveTarget(Context& c, const RToken& n, Target& target);
   int32_t ReadVariable(Context& c, const RToken& n, RValue& out);
   int32_t NotFound(Context& c, const RToken& n, int32_t position, int32_t k, RValue& out);
-  [[gnu::always_inline]] CVariableList* DirectList(Context& c, int32_t selector, int32_t id, bool create);
+  [[gnu::always_inline]] inline CVariableList* DirectList(Context& c, int32_t selector, int32_t id, bool create);
   bool Read(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, RValue& out);
   bool Write(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, const RValue& value);
   bool ReadInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, RValue& out);
   bool WriteInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value);
-  [[gnu::always_inline]] RValue* ArgumentSlot(int32_t id, int32_t k);
+  [[gnu::always_inline]] inline RValue* ArgumentSlot(int32_t id, int32_t k);
   world::CInstance* LiveInstance(int32_t id) const;
   world::CInstance* FirstLive(int32_t object) const;
 

@@ -61,7 +61,7 @@ bool RValue::operator==(const RValue& other) const {
   return kind_ == kReal ? real_ == other.real_ : Str() == other.Str();
 }
 
-int32_t RoundToInt32(double value) {
+int32_t RoundToInt32Slow(double value) {
   if (std::isnan(value)) return 0;
   double rounded = std::nearbyint(value);  // the default mode rounds ties to even
   if (rounded >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -133,14 +133,6 @@ RValue* CVariableList::SlotSlow(int32_t id, int32_t k, int32_t& hint) {
 
 void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
   if (RValue* slot = Slot(id, k)) *slot = value;
-}
-
-const RValue* CVariableList::Element(const RVariable& variable, int32_t k) {
-  if (k == 0) return &variable.value;
-  size_t row = static_cast<size_t>(k / kArrayRowLength);
-  size_t column = static_cast<size_t>(k % kArrayRowLength);
-  if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
-  return &variable.rows[row][column];
 }
 
 const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {

@@ -114,9 +114,21 @@ class RValue {
   };
 };
 
+// A real rounded to the nearest integer, ties to even, for |value| < 2^51:
+// adding and taking away 1.5 * 2^52 leaves no fraction bits, and the default
+// rounding mode rounds that sum ties to even. Cheaper than a libm call.
+inline double RoundSmall(double value) {
+  constexpr double kShift = 6755399441055744.0;
+  return (value + kShift) - kShift;
+}
+
 // A real used as an integer: rounded to the nearest, ties to even. Values
 // beyond the 32-bit range saturate and NaN gives 0, so no input is undefined.
-int32_t RoundToInt32(double value);
+int32_t RoundToInt32Slow(double value);
+inline int32_t RoundToInt32(double value) {
+  if (value > -2147483648.0 && value < 2147483647.0) return static_cast<int32_t>(RoundSmall(value));
+  return RoundToInt32Slow(value);
+}
 
 // Elements of a row beyond 32000 columns belong to the next row.
 constexpr int32_t kArrayRowLength = 32000;
@@ -155,14 +167,14 @@ class CVariableList {
   // found there. The interpreter keeps one hint per variable node: stores
   // fill in the same order run after run, so the guess is nearly always right.
   const RValue* LookupHinted(int32_t id, int32_t k, int32_t& hint) const {
-    if (k == 0 && static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id) {
-      return &variables_[hint].value;
+    if (static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id && k >= 0) {
+      return Element(variables_[hint], k);
     }
     return LookupSlow(id, k, hint);
   }
   RValue* SlotHinted(int32_t id, int32_t k, int32_t& hint) {
-    if (k == 0 && static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id) {
-      return &variables_[hint].value;
+    if (static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id && k >= 0) {
+      if (RValue* element = const_cast<RValue*>(Element(variables_[hint], k))) return element;
     }
     return SlotSlow(id, k, hint);
   }
@@ -190,7 +202,15 @@ class CVariableList {
     if (position >= 0) hint = position;
     return position;
   }
-  static const RValue* Element(const RVariable& variable, int32_t k);
+  // The element k of a variable, or null when it does not exist yet.
+  static const RValue* Element(const RVariable& variable, int32_t k) {
+    if (k == 0) return &variable.value;
+    // One-dimensional indices stay in row 0 without a division.
+    size_t row = k < kArrayRowLength ? 0 : static_cast<size_t>(k / kArrayRowLength);
+    size_t column = k < kArrayRowLength ? static_cast<size_t>(k) : static_cast<size_t>(k % kArrayRowLength);
+    if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
+    return &variable.rows[row][column];
+  }
   static RValue* MakeElement(RVariable& variable, int32_t k);
   RVariable& Find(int32_t id);  // creates the variable if absent
   void Append(int32_t id);

@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"b = \"s\"; p(b.x)", "error: Wrong type of variable index\n"},
         RunCase{"a = 1; a += zz", "error: Unknown variable zz\n"},
         RunCase{"zz += 1", "error: Unknown variable zz\n"},
+        RunCase{"a[1] = 1; a[2] += 1", "error: Unknown variable a or array index out of bounds\n"},
         RunCase{"a = 1; a += \"s\"", "error: Wrong type of arguments to +.\n"},
         RunCase{"s = \"ab\"; t = s; s += \"c\"; s *= 1; p(s)", "error: Wrong type of arguments to *.\n"},
         RunCase{"s = \"ab\"; t = s; s += \"c\"; p(s); p(t)", "abc\nab\n"},
