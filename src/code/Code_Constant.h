@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "code/Variable_Class.h"
 
@@ -41,5 +44,28 @@ struct ConstantSources {
 
   std::optional<RValue> Find(std::string_view name) const;
 };
+
+// The constant table: built-in constants first, then the game's own, in the
+// order they were added; a name finds its newest definition.
+class CConstantTable : public IConstantTable {
+ public:
+  void Add(std::string_view name, const RValue& value);
+  const RValue* Find(std::string_view name) const override;
+  int32_t Count() const { return static_cast<int32_t>(names_.size()); }
+  const std::string& Name(int32_t i) const { return names_[i]; }
+  const RValue& Value(int32_t i) const { return values_[i]; }
+  // Every built-in constant, in its order.
+  void AddBuiltins();
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<RValue> values_;
+  std::unordered_map<std::string, int32_t> newest_;  // name -> newest position
+};
+
+// A user constant's name: a letter or "_", then letters, digits and "_".
+bool IsValidConstantName(std::string_view name);
+// Blanks and control characters off both ends.
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace brixel::code

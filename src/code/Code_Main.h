@@ -72,6 +72,9 @@ struct RToken {
   int32_t selector = 0;
   int32_t position = 0;  // 1-based source position for error messages
   int32_t height = 0;    // longest path to a leaf as parsed (before folding)
+  // Variable nodes: where the interpreter last found the variable in its
+  // store (see CVariableList::LookupHinted); only a guess, never trusted.
+  mutable int32_t hint = 0;
   RValue value;
   std::vector<RToken> children;
 

@@ -18,26 +18,7 @@ RValue::RValue(std::string_view text)
 
 RValue::RValue(std::string&& text) : kind_(kString), str_(new SharedString{1, std::move(text)}) {}
 
-RValue::RValue(const RValue& other) : kind_(other.kind_) {
-  if (kind_ == kString) {
-    str_ = other.str_;
-    ++str_->refs;
-  } else {
-    real_ = other.real_;
-  }
-}
-
-RValue::RValue(RValue&& other) noexcept : kind_(other.kind_) {
-  if (kind_ == kString) {
-    str_ = other.str_;
-    other.kind_ = kReal;
-    other.real_ = 0.0;
-  } else {
-    real_ = other.real_;
-  }
-}
-
-RValue& RValue::operator=(const RValue& other) {
+RValue& RValue::AssignSlow(const RValue& other) {
   if (this == &other) return *this;
   if (other.kind_ == kString) ++other.str_->refs;  // before Release: may share
   Release();
@@ -50,22 +31,8 @@ RValue& RValue::operator=(const RValue& other) {
   return *this;
 }
 
-RValue& RValue::operator=(RValue&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  kind_ = other.kind_;
-  if (kind_ == kString) {
-    str_ = other.str_;
-    other.kind_ = kReal;
-    other.real_ = 0.0;
-  } else {
-    real_ = other.real_;
-  }
-  return *this;
-}
-
-void RValue::Release() {
-  if (kind_ == kString && --str_->refs == 0) delete str_;
+void RValue::ReleaseString() {
+  if (--str_->refs == 0) delete str_;
   kind_ = kReal;
   real_ = 0.0;
 }
@@ -81,11 +48,6 @@ std::string& RValue::MutableStr() {
   return str_->text;
 }
 
-void RValue::SetReal(double real) {
-  Release();
-  real_ = real;
-}
-
 void RValue::SetString(std::string_view text) {
   if (kind_ == kString && str_->refs == 1) {
     str_->text.assign(text);
@@ -99,7 +61,7 @@ bool RValue::operator==(const RValue& other) const {
   return kind_ == kReal ? real_ == other.real_ : Str() == other.Str();
 }
 
-int32_t RoundToInt32(double value) {
+int32_t RoundToInt32Slow(double value) {
   if (std::isnan(value)) return 0;
   double rounded = std::nearbyint(value);  // the default mode rounds ties to even
   if (rounded >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -144,9 +106,7 @@ RVariable& CVariableList::Find(int32_t id) {
   return variables_[position];
 }
 
-RValue* CVariableList::Slot(int32_t id, int32_t k) {
-  if (k < 0) return nullptr;
-  RVariable& variable = Find(id);
+RValue* CVariableList::MakeElement(RVariable& variable, int32_t k) {
   if (k == 0) return &variable.value;
   size_t row = static_cast<size_t>(k / kArrayRowLength);
   size_t column = static_cast<size_t>(k % kArrayRowLength);
@@ -156,6 +116,21 @@ RValue* CVariableList::Slot(int32_t id, int32_t k) {
   return &elements[column];
 }
 
+RValue* CVariableList::Slot(int32_t id, int32_t k) {
+  if (k < 0) return nullptr;
+  return MakeElement(Find(id), k);
+}
+
+RValue* CVariableList::SlotSlow(int32_t id, int32_t k, int32_t& hint) {
+  if (k < 0) return nullptr;
+  int32_t position = PositionHinted(id, hint);
+  if (position < 0) {
+    Append(id);
+    position = hint = Count() - 1;
+  }
+  return MakeElement(variables_[position], k);
+}
+
 void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
   if (RValue* slot = Slot(id, k)) *slot = value;
 }
@@ -163,12 +138,13 @@ void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
 const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {
   int32_t position = Position(id);
   if (position < 0 || k < 0) return nullptr;
-  const RVariable& variable = variables_[position];
-  if (k == 0) return &variable.value;
-  size_t row = static_cast<size_t>(k / kArrayRowLength);
-  size_t column = static_cast<size_t>(k % kArrayRowLength);
-  if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
-  return &variable.rows[row][column];
+  return Element(variables_[position], k);
+}
+
+const RValue* CVariableList::LookupSlow(int32_t id, int32_t k, int32_t& hint) const {
+  int32_t position = PositionHinted(id, hint);
+  if (position < 0 || k < 0) return nullptr;
+  return Element(variables_[position], k);
 }
 
 bool CVariableList::Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {

@@ -35,10 +35,44 @@ class RValue {
   explicit RValue(std::string_view text);
   explicit RValue(const char* text) : RValue(std::string_view(text)) {}
   explicit RValue(std::string&& text);
-  RValue(const RValue& other);
-  RValue(RValue&& other) noexcept;
-  RValue& operator=(const RValue& other);
-  RValue& operator=(RValue&& other) noexcept;
+  // Copies and moves of reals stay inline: the interpreter makes many.
+  RValue(const RValue& other) : kind_(other.kind_) {
+    if (kind_ == kString) {
+      str_ = other.str_;
+      ++str_->refs;
+    } else {
+      real_ = other.real_;
+    }
+  }
+  RValue(RValue&& other) noexcept : kind_(other.kind_) {
+    if (kind_ == kString) {
+      str_ = other.str_;
+      other.kind_ = kReal;
+      other.real_ = 0.0;
+    } else {
+      real_ = other.real_;
+    }
+  }
+  RValue& operator=(const RValue& other) {
+    if (kind_ == kReal && other.kind_ == kReal) {
+      real_ = other.real_;
+      return *this;
+    }
+    return AssignSlow(other);
+  }
+  RValue& operator=(RValue&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    kind_ = other.kind_;
+    if (kind_ == kString) {
+      str_ = other.str_;
+      other.kind_ = kReal;
+      other.real_ = 0.0;
+    } else {
+      real_ = other.real_;
+    }
+    return *this;
+  }
   ~RValue() { Release(); }
 
   Kind GetKind() const { return kind_; }
@@ -52,7 +86,10 @@ class RValue {
   // The text for writing in place: unshares it first. The value must be a string.
   std::string& MutableStr();
 
-  void SetReal(double real);
+  void SetReal(double real) {
+    Release();
+    real_ = real;
+  }
   void SetString(std::string_view text);
   void Clear() { SetReal(0.0); }
 
@@ -64,7 +101,11 @@ class RValue {
     int32_t refs;
     std::string text;
   };
-  void Release();
+  void Release() {
+    if (kind_ == kString) ReleaseString();
+  }
+  void ReleaseString();
+  RValue& AssignSlow(const RValue& other);
 
   Kind kind_ = kReal;
   union {
@@ -73,9 +114,21 @@ class RValue {
   };
 };
 
+// A real rounded to the nearest integer, ties to even, for |value| < 2^51:
+// adding and taking away 1.5 * 2^52 leaves no fraction bits, and the default
+// rounding mode rounds that sum ties to even. Cheaper than a libm call.
+inline double RoundSmall(double value) {
+  constexpr double kShift = 6755399441055744.0;
+  return (value + kShift) - kShift;
+}
+
 // A real used as an integer: rounded to the nearest, ties to even. Values
 // beyond the 32-bit range saturate and NaN gives 0, so no input is undefined.
-int32_t RoundToInt32(double value);
+int32_t RoundToInt32Slow(double value);
+inline int32_t RoundToInt32(double value) {
+  if (value > -2147483648.0 && value < 2147483647.0) return static_cast<int32_t>(RoundSmall(value));
+  return RoundToInt32Slow(value);
+}
 
 // Elements of a row beyond 32000 columns belong to the next row.
 constexpr int32_t kArrayRowLength = 32000;
@@ -110,6 +163,22 @@ class CVariableList {
   // Adds the variable with the real 0 unless it exists.
   void Declare(int32_t id);
 
+  // Lookup and Slot that try position `hint` first and leave the position
+  // found there. The interpreter keeps one hint per variable node: stores
+  // fill in the same order run after run, so the guess is nearly always right.
+  const RValue* LookupHinted(int32_t id, int32_t k, int32_t& hint) const {
+    if (static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id && k >= 0) {
+      return Element(variables_[hint], k);
+    }
+    return LookupSlow(id, k, hint);
+  }
+  RValue* SlotHinted(int32_t id, int32_t k, int32_t& hint) {
+    if (static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id && k >= 0) {
+      if (RValue* element = const_cast<RValue*>(Element(variables_[hint], k))) return element;
+    }
+    return SlotSlow(id, k, hint);
+  }
+
   // Variables in the order in which they were first written.
   int32_t Count() const { return static_cast<int32_t>(variables_.size()); }
   const RVariable& At(int32_t i) const { return variables_[i]; }
@@ -125,6 +194,24 @@ class CVariableList {
   static constexpr size_t kIndexFrom = 8;
 
   int32_t Position(int32_t id) const;
+  const RValue* LookupSlow(int32_t id, int32_t k, int32_t& hint) const;
+  RValue* SlotSlow(int32_t id, int32_t k, int32_t& hint);
+  int32_t PositionHinted(int32_t id, int32_t& hint) const {
+    if (hint >= 0 && hint < Count() && variables_[hint].id == id) return hint;
+    int32_t position = Position(id);
+    if (position >= 0) hint = position;
+    return position;
+  }
+  // The element k of a variable, or null when it does not exist yet.
+  static const RValue* Element(const RVariable& variable, int32_t k) {
+    if (k == 0) return &variable.value;
+    // One-dimensional indices stay in row 0 without a division.
+    size_t row = k < kArrayRowLength ? 0 : static_cast<size_t>(k / kArrayRowLength);
+    size_t column = k < kArrayRowLength ? static_cast<size_t>(k) : static_cast<size_t>(k % kArrayRowLength);
+    if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
+    return &variable.rows[row][column];
+  }
+  static RValue* MakeElement(RVariable& variable, int32_t k);
   RVariable& Find(int32_t id);  // creates the variable if absent
   void Append(int32_t id);
 

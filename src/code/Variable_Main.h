@@ -77,6 +77,7 @@ class CGlobalStore {
   void Reset();
 
   const CVariableList& List() const { return list_; }
+  CVariableList& List() { return list_; }
 
   // The saved form: 700, the variable list, the flag count and the flags.
   // Under another version nothing is read and the store stays as it was.
@@ -100,6 +101,13 @@ class CLocalStore {
   // Creates the list on first use.
   RValue* Slot(int32_t id, int32_t k);
   bool Exists() const { return list_ != nullptr; }
+  // The list, or null before the first write.
+  CVariableList* List() const { return list_.get(); }
+  // The list, created on first use.
+  CVariableList& MakeList() {
+    if (!list_) list_ = std::make_unique<CVariableList>();
+    return *list_;
+  }
 
  private:
   std::unique_ptr<CVariableList> list_;

@@ -94,8 +94,14 @@ bool TRunnerForm::PrepareGame() {
   // each reports its own failure message.
   Progress(55, "Preparing extension pacakges");
   Progress(60, "Preparing constants");
+  language_ = std::make_unique<CGameLanguage>(game_, error_form_, error_effects_);
+  auto show_message = [this](const std::string& message) {
+    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
+  };
+  if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
   Progress(61, "Preparing triggers");
   Progress(62, "Compiling scripts");
+  if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
   Progress(70, "Compiling time line actions");
   Progress(72, "Compiling object actions");
   Progress(80, "Preparing sounds");

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "data/Game_Data.h"
 #include "platform/Platform_Dialogs.h"
+#include "runner/Runner_Language.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_TempDir.h"
 
@@ -46,6 +48,8 @@ class TRunnerForm {
   void CleanUp();
 
   data::CGameData& Game() { return game_; }
+  // The game language, once the constants are being prepared.
+  CGameLanguage* Language() { return language_.get(); }
   const TLoadForm& LoadForm() const { return load_form_; }
   const std::string& Title() const { return title_; }
 
@@ -56,6 +60,9 @@ class TRunnerForm {
 
   RunnerContext context_;
   data::CGameData game_;
+  CErrorChannelForm error_form_{context_.report_error};
+  CNoErrorEffects error_effects_;
+  std::unique_ptr<CGameLanguage> language_;
   TLoadForm load_form_;
   std::string title_;
 };

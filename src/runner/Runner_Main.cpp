@@ -7,6 +7,7 @@
 #include <iostream>
 #include <random>
 
+#include "code/Function_Main.h"
 #include "platform/Platform_Path.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Options.h"
@@ -50,6 +51,12 @@ int RunnerMain(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << kRunnerUsage;
+    return 0;
+  }
+  if (options->list_unsupported) {
+    // Family unit and name, one function a line, in registry order.
+    for (const code::RUnsupportedFunction& function : code::UnsupportedFunctions())
+      std::cout << function.unit << " " << function.name << "\n";
     return 0;
   }
   if (!options->input.empty()) std::cerr << "brixel-run: --input is not yet supported\n";

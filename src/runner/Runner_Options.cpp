@@ -17,6 +17,7 @@ const char* const kRunnerUsage =
     "  --input FILE           scripted input, by step\n"
     "  --screenshot STEP:FILE save the frame drawn in STEP as a PNG file\n"
     "  --verbose              write the loading progress to standard error\n"
+    "  --list-unsupported     list the built-in functions that do nothing yet\n"
     "  --help                 show this text\n";
 
 namespace {
@@ -45,6 +46,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.fast = true;
     } else if (a == "--verbose") {
       options.verbose = true;
+    } else if (a == "--list-unsupported") {
+      options.list_unsupported = true;
     } else if (a == "--steps") {
       const std::string* v = value();
       int64_t n = 0;

@@ -21,6 +21,7 @@ struct RunnerOptions {
   std::string input;
   std::vector<Screenshot> screenshots;
   bool verbose = false;
+  bool list_unsupported = false;  // print the functions without behaviour and exit
   bool help = false;
 };
 

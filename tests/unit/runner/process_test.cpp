@@ -70,3 +70,10 @@ TEST(Process, PackReportsProjectErrorsByFile) {
   EXPECT_EQ(usage.status, 2);
   std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
 }
+
+TEST(Process, ListsTheFunctionsWithoutBehaviour) {
+  Result listed = Shell(std::string(BRIXEL_RUN) + " --list-unsupported");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.output.find("Function_Sound sound_play\n"), std::string::npos);
+  EXPECT_EQ(listed.output.find(" abs\n"), std::string::npos);
+}

@@ -105,10 +105,10 @@ TEST(RunnerOptions, ParsesTheContract) {
   std::string error;
   auto options = runner::ParseRunnerOptions(
       {"--headless", "--steps", "300", "--fast", "--input", "in.txt", "--screenshot", "10:a.png", "--screenshot",
-       "20:b:c.png", "--verbose", "game.exe"},
+       "20:b:c.png", "--verbose", "--list-unsupported", "game.exe"},
       error);
   ASSERT_TRUE(options) << error;
-  EXPECT_TRUE(options->headless && options->fast && options->verbose);
+  EXPECT_TRUE(options->headless && options->fast && options->verbose && options->list_unsupported);
   EXPECT_EQ(options->steps, 300);
   EXPECT_EQ(options->input, "in.txt");
   ASSERT_EQ(options->screenshots.size(), 2u);

@@ -1,0 +1,8 @@
+var i, j, s;
+s = 0;
+for (i = 0; i < 3000; i += 1) {
+  for (j = 0; j < 3000; j += 1) {
+    s = (s + i * j) mod 1000007;
+  }
+}
+show_debug_message(string(s));

@@ -1,0 +1,7 @@
+local s = 0
+for i = 0, 2999 do
+  for j = 0, 2999 do
+    s = (s + i * j) % 1000007
+  end
+end
+print(string.format("%d", s))

@@ -1,0 +1,164 @@
+// The interpreter: runs a compiled CCode by walking its tree.
+//
+// Statements return completion codes (0 normal, -1 error, -2 exit or return,
+// -3 break, -4 continue); a block stops at the first non-zero code. Errors
+// are recorded with the failing node's position through the runtime's code
+// error recorder, and the first one ends the execution. `return` and every
+// function-call statement write the execution's result slot.
+//
+// Variables are read and written through their instance selector: -7 the
+// local store of the execution, -6 global if declared with `globalvar` else
+// self, -5 the global store, -4 nobody, -3 all, -2 other, -1 self, object
+// indices and instance ids through the world's instance list.
+//
+// The sixteen argument slots form a stack of frames: a script call or an
+// executed string gets a fresh frame and the caller's comes back after it,
+// which is the save-and-restore of the slots without copying them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "code/Variable_Class.h"
+#include "code/Variable_Main.h"
+
+namespace brixel::world {
+class CInstance;
+}
+
+namespace brixel::code {
+
+class CRuntime;
+
+namespace completion {
+constexpr int32_t kNormal = 0;
+constexpr int32_t kError = -1;
+constexpr int32_t kExit = -2;
+constexpr int32_t kBreak = -3;
+constexpr int32_t kContinue = -4;
+}  // namespace completion
+
+inline constexpr const char* kRecursionTooDeep = "Recursion too deep";
+
+class CInterpreter {
+ public:
+  static constexpr size_t kDefaultStackBudget = size_t{4} << 20;
+
+  explicit CInterpreter(CRuntime& runtime);
+
+  // Runs the unit with self and other; true unless it ended with an error,
+  // whose message the runtime's recorder then holds.
+  bool Execute(world::CInstance* self, world::CInstance* other, const CCode& unit, RValue& result);
+  // Execute; a failure goes to the action-error reporter (not fatal) and the
+  // recorder is cleared.
+  bool ExecuteAndReport(world::CInstance* self, world::CInstance* other, const CCode& unit, RValue& result);
+  // Calls script `script` with up to 16 values in fresh argument slots. On
+  // failure the result is "ERROR" and the message is prefixed with the
+  // script's name.
+  bool CallScript(int32_t script, world::CInstance* self, world::CInstance* other, const RValue* args,
+                  int32_t count, RValue& result);
+
+  // A variable of an instance as code reads and writes it: the instance's
+  // store for user ids, the argument slots or the built-in table for others.
+  bool ReadInstanceVariable(world::CInstance& instance, int32_t id, int32_t k, RValue& out) {
+    int32_t hint = 0;
+    return ReadInstance(instance, id, k, hint, out);
+  }
+  bool WriteInstanceVariable(world::CInstance& instance, int32_t id, int32_t k, const RValue& value) {
+    int32_t hint = 0;
+    return WriteInstance(instance, id, k, hint, value);
+  }
+
+  // The argument slots of the running code (16 values).
+  RValue* Arguments() { return arguments_; }
+
+  // Gives the running code fresh argument slots holding `args` (the rest the
+  // real 0) for as long as it lives; the caller's come back afterwards.
+  class ArgumentScope {
+   public:
+    ArgumentScope(CInterpreter& interpreter, const RValue* args, int32_t count);
+    ~ArgumentScope();
+    ArgumentScope(const ArgumentScope&) = delete;
+    ArgumentScope& operator=(const ArgumentScope&) = delete;
+
+   private:
+    CInterpreter& interpreter_;
+    RValue* saved_;
+  };
+
+  // How much native stack nested executions may use before a call reports
+  // "Recursion too deep".
+  void SetStackBudget(size_t bytes) { stack_budget_ = bytes; }
+
+ private:
+  struct Context;
+  struct Target;
+  friend class ArgumentScope;
+
+  // Statements and expressions.
+  int32_t Run(Context& c, const RToken& n, RValue& result);
+  int32_t RunBlock(Context& c, const RToken& n, RValue& result);
+  int32_t RunIf(Context& c, const RToken& n, RValue& result);
+  int32_t RunWhile(Context& c, const RToken& n, RValue& result);
+  int32_t RunDo(Context& c, const RToken& n, RValue& result);
+  int32_t RunFor(Context& c, const RToken& n, RValue& result);
+  int32_t RunRepeat(Context& c, const RToken& n, RValue& result);
+  int32_t RunSwitch(Context& c, const RToken& n, RValue& result);
+  int32_t RunWith(Context& c, const RToken& n, RValue& result);
+  int32_t RunWithEach(Context& c, const RToken& body, int32_t object, RValue& result);
+  int32_t RunAs(Context& c, world::CInstance* self, world::CInstance* other, const RToken& body, RValue& result);
+  int32_t Assign(Context& c, const RToken& n);
+  int32_t Evaluate(Context& c, const RToken& n, RValue& out);
+  int32_t EvaluateUnary(Context& c, const RToken& n, RValue& out);
+  int32_t EvaluateBinary(Context& c, const RToken& n, RValue& out);
+  int32_t EvaluateCall(Context& c, const RToken& n, RValue& out);
+  const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
+  bool TryReal(Context& c, const RToken& n, double& out);
+  bool TryRealElement(Context& c, const RToken& n, double& out);
+  [[gnu::always_inline]] inline bool LeafReal(Context& c, const RToken& n, double& out);
+  [[gnu::always_inline]] inline const RValue* PeekStored(Context& c, int32_t selector, int32_t id, int32_t k,
+                                                   int32_t& hint);
+  int32_t Condition(Context& c, const RToken& n, const char* string_error, bool& truth);
+  int32_t Fail(const Context& c, int32_t position, std::string_view words);
+
+  // Variables.
+  int32_t ResolveTarget(Context& c, const RToken& n, Target& target);
+  int32_t ReadVariable(Context& c, const RToken& n, RValue& out);
+  int32_t NotFound(Context& c, const RToken& n, int32_t position, int32_t k, RValue& out);
+  [[gnu::always_inline]] inline CVariableList* DirectList(Context& c, int32_t selector, int32_t id, bool create);
+  bool Read(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, RValue& out);
+  bool Write(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, const RValue& value);
+  bool ReadInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, RValue& out);
+  bool WriteInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value);
+  [[gnu::always_inline]] inline RValue* ArgumentSlot(int32_t id, int32_t k);
+  world::CInstance* LiveInstance(int32_t id) const;
+  world::CInstance* FirstLive(int32_t object) const;
+
+  // Argument frames and the native stack.
+  RValue* AcquireFrame();
+  void ReleaseFrame() { --frames_used_; }
+  bool CallScriptInFrame(int32_t script, world::CInstance* self, world::CInstance* other, RValue* frame,
+                         RValue& result);
+  bool StackExhausted() const;
+  void RefreshArgumentIds();
+
+  CRuntime& runtime_;
+  struct Frame {
+    RValue slots[kMaxArguments];
+  };
+  std::vector<std::unique_ptr<Frame>> frames_;  // a frame never moves
+  int32_t frames_used_ = 1;
+  RValue* arguments_;
+  int32_t depth_ = 0;  // nested executions
+  uintptr_t stack_base_ = 0;
+  size_t stack_budget_ = kDefaultStackBudget;
+  int32_t names_seen_ = -1;  // built-in names when the argument ids were looked up
+  int32_t argument0_id_ = -1;
+  int32_t argument_array_id_ = -1;
+};
+
+}  // namespace brixel::code

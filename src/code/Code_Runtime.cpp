@@ -1,0 +1,100 @@
+// The running game as the language sees it; see Code_Runtime.h.
+#include "code/Code_Runtime.h"
+
+#include <iostream>
+
+#include "world/Instance_Class.h"
+
+namespace brixel::code {
+
+// --- CScriptTable ----------------------------------------------------------------
+
+int32_t CScriptTable::Add(std::string name, std::string_view source) {
+  std::unique_ptr<CCode> unit;
+  if (!name.empty()) {
+    unit = std::make_unique<CCode>(source, CodeSort::kProgram);
+    index_.emplace(name, Count());
+  }
+  scripts_.push_back(Script{std::move(name), std::move(unit)});
+  return Count() - 1;
+}
+
+std::optional<int32_t> CScriptTable::Find(std::string_view name) const {
+  auto it = index_.find(std::string(name));
+  if (it == index_.end()) return std::nullopt;
+  return it->second;
+}
+
+CCode* CScriptTable::Unit(int32_t index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return scripts_[index].unit.get();
+}
+
+std::string_view CScriptTable::Name(int32_t index) const {
+  if (index < 0 || index >= Count()) return {};
+  return scripts_[index].name;
+}
+
+// --- CRuntime --------------------------------------------------------------------
+
+CRuntime::CRuntime(CVariableNames& names) : names(names), interpreter(*this) {}
+
+CompileEnvironment CRuntime::Environment() {
+  CompileEnvironment environment;
+  environment.functions = {&scripts, extension_names, &functions};
+  environment.constants = {resources, trigger_constants, &constants};
+  environment.variables = &names;
+  environment.operators = &operators;
+  return environment;
+}
+
+bool CRuntime::CompileScripts() {
+  for (int32_t i = 0; i < scripts.Count(); ++i) {
+    CCode* unit = scripts.Unit(i);
+    if (!unit || Compile(*unit)) continue;
+    Report("COMPILATION ERROR in Script: " + std::string(scripts.Name(i)) + "\r" + recorder.Message(),
+           Fatality::kFatal);
+    recorder.Clear();
+    return false;
+  }
+  return true;
+}
+
+void CRuntime::Report(std::string_view message, Fatality fatality) {
+  if (reporter) reporter->Report(message, fatality);
+}
+
+void CRuntime::ReportAction(std::string_view message, Fatality fatality) {
+  if (!reporter) return;
+  if (action) {
+    reporter->ReportAction(message, fatality, *action);
+  } else {
+    reporter->Report(message, fatality);
+  }
+}
+
+bool CRuntime::DefineUserConstants(std::span<const RUserConstant> user_constants,
+                                   const std::function<void(const std::string&)>& show_message) {
+  world::CInstance temporary(0, -1);
+  for (const RUserConstant& constant : user_constants) {
+    std::string name(TrimBlanks(constant.name));
+    if (!IsValidConstantName(name)) {
+      show_message("Constant name " + name + "  is not valid.");
+      return false;
+    }
+    CCode unit(constant.value, CodeSort::kExpression);
+    RValue value;
+    bool ok = Compile(unit) && interpreter.Execute(&temporary, &temporary, unit, value);
+    recorder.Clear();
+    if (!ok) {
+      show_message("Value for constant " + name + "  is not valid.");
+      return false;
+    }
+    constants.Add(name, value);
+  }
+  return true;
+}
+
+std::ostream& CRuntime::DebugOutput() { return debug_output ? *debug_output : std::cout; }
+
+}  // namespace brixel::code

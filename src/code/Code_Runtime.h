@@ -1,0 +1,150 @@
+// The running game as the game language sees it.
+//
+// CRuntime gathers everything that executing code and built-in functions
+// reach: the global store and the argument slots, the function registry, the
+// constant table, the scripts, the names to compile with, the error
+// reporters, and the world behind small interfaces (the instance list and
+// the built-in variables). Built-in function handlers receive it in every
+// call (RFunctionCall::runtime); a subsystem that later gives functions their
+// behaviour (the world, graphics, sound, data structures, ...) attaches its
+// state here as one more member, so no family needs global state.
+//
+// The world fills IInstanceList and IBuiltinVariables; the language only
+// selects instances through them and never owns one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "code/Code_Constant.h"
+#include "code/Code_Error.h"
+#include "code/Code_Exec.h"
+#include "code/Code_Function.h"
+#include "code/Code_Main.h"
+#include "code/Code_Operator.h"
+#include "code/Variable_Main.h"
+
+namespace brixel::world {
+class CInstance;
+}
+
+namespace brixel::code {
+
+// The instance list of the current room, as `with`, `all`, object indices
+// and instance ids select from it. Positions are stable during a step:
+// destroyed instances stay in the list, marked, and new ones are appended.
+class IInstanceList {
+ public:
+  virtual ~IInstanceList() = default;
+  virtual int32_t Count() const = 0;
+  virtual world::CInstance* At(int32_t position) const = 0;
+  // The instances of an object and of its descendants; none for an unknown index.
+  virtual int32_t ObjectCount(int32_t object_index) const = 0;
+  virtual world::CInstance* ObjectAt(int32_t object_index, int32_t position) const = 0;
+  // The instance with the id, marked or not; null when there is none.
+  virtual world::CInstance* Find(int32_t id) const = 0;
+};
+
+// The built-in variables (ids below 10000) of an instance or of the game.
+class IBuiltinVariables {
+ public:
+  virtual ~IBuiltinVariables() = default;
+  virtual bool Get(world::CInstance& instance, int32_t id, int32_t k, RValue& out) = 0;
+  // False for read-only variables and rejected values.
+  virtual bool Set(world::CInstance& instance, int32_t id, int32_t k, const RValue& value) = 0;
+};
+
+// Extension functions, called with function index - 500000.
+class IExtensionCalls {
+ public:
+  virtual ~IExtensionCalls() = default;
+  virtual bool Call(int32_t index, world::CInstance* self, world::CInstance* other, const RValue* args,
+                    int32_t count, RValue& result) = 0;
+};
+
+// The game's scripts: names for the compiler, compiled units for calls.
+class CScriptTable : public INameIndex {
+ public:
+  // Appends a script with the next index; an empty name leaves a gap.
+  int32_t Add(std::string name, std::string_view source);
+  std::optional<int32_t> Find(std::string_view name) const override;
+  bool Exists(int32_t index) const { return Unit(index) != nullptr; }
+  CCode* Unit(int32_t index) const;
+  std::string_view Name(int32_t index) const;
+  int32_t Count() const { return static_cast<int32_t>(scripts_.size()); }
+
+ private:
+  struct Script {
+    std::string name;
+    std::unique_ptr<CCode> unit;
+  };
+  std::vector<Script> scripts_;
+  std::unordered_map<std::string, int32_t> index_;  // name -> first script with it
+};
+
+// A stored constant of the game: name text and value text.
+struct RUserConstant {
+  std::string name;
+  std::string value;
+};
+
+class CRuntime {
+ public:
+  // `names` is shared with everything that compiles code for this game.
+  explicit CRuntime(CVariableNames& names);
+  CRuntime(const CRuntime&) = delete;
+  CRuntime& operator=(const CRuntime&) = delete;
+
+  // --- Wired by the owner ---------------------------------------------------
+  CErrorReporter* reporter = nullptr;         // none: errors go nowhere
+  const IActionContext* action = nullptr;     // none: no action header
+  IInstanceList* instances = nullptr;         // none: no instances exist
+  IBuiltinVariables* builtins = nullptr;      // none: no built-in variable exists
+  IExtensionCalls* extensions = nullptr;
+  const IFunctionSource* extension_names = nullptr;
+  const INameIndex* resources = nullptr;
+  const INameIndex* trigger_constants = nullptr;
+  std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
+  Uninitialised uninitialised = Uninitialised::kNotFound;
+
+  // --- Owned state --------------------------------------------------------
+  CVariableNames& names;
+  CGlobalStore globals;
+  CCodeErrorRecorder recorder;
+  CFunctionRegistry functions;
+  CConstantTable constants;
+  CScriptTable scripts;
+  COperatorRules operators;
+  CInterpreter interpreter;
+  uint32_t random_seed = 0;  // the random generator of Function_Math
+
+  // Everything the compiler resolves names against.
+  CompileEnvironment Environment();
+  // Compiles with this runtime's names; on failure the recorder holds the message.
+  bool Compile(CCode& unit) { return unit.Compile(Environment(), recorder); }
+  // Compiles every script; the first failure gives
+  // "COMPILATION ERROR in Script: " + name + CR + message (fatal).
+  bool CompileScripts();
+
+  // The error reporter (Report error) and the action-error reporter.
+  void Report(std::string_view message, Fatality fatality = Fatality::kNotFatal);
+  void ReportAction(std::string_view message, Fatality fatality = Fatality::kNotFatal);
+
+  // The game's constants after the built-in ones: each name trimmed and
+  // checked, each value compiled as an expression and evaluated. The first
+  // bad one is shown through `show_message` and ends the definition.
+  bool DefineUserConstants(std::span<const RUserConstant> constants,
+                           const std::function<void(const std::string&)>& show_message);
+
+  std::ostream& DebugOutput();
+};
+
+}  // namespace brixel::code

@@ -1,0 +1,70 @@
+// Fills the function registry from the signature tables and the families'
+// handler tables; see Function_Main.h.
+#include "code/Function_Main.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "code/Code_Runtime.h"
+#include "code/Function_Signatures.h"
+
+namespace brixel::code {
+
+namespace {
+
+struct FamilyHandlers {
+  const char* unit;
+  std::span<const RFunctionHandler> (*handlers)();
+};
+
+constexpr FamilyHandlers kFamilyHandlers[] = {
+    {"Function_Math", MathHandlers},
+    {"Function_Misc", MiscHandlers},
+    {"Function_Resource", ResourceHandlers},
+};
+
+void NotSupported(RFunctionCall& call) {
+  CFunctionRegistry& registry = call.runtime.functions;
+  if (registry.FirstNotice(call.function)) {
+    call.Error("Function " + registry.Name(call.function) + " is not supported yet.");
+  }
+}
+
+std::span<const RFunctionHandler> HandlersOf(const char* unit) {
+  for (const FamilyHandlers& family : kFamilyHandlers) {
+    if (std::strcmp(family.unit, unit) == 0) return family.handlers();
+  }
+  return {};
+}
+
+BuiltinHandler HandlerFor(std::span<const RFunctionHandler> handlers, std::string_view name) {
+  for (const RFunctionHandler& handler : handlers) {
+    if (name == handler.name) return handler.handler;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterBuiltinFunctions(CFunctionRegistry& registry) {
+  for (const FunctionFamily& family : BuiltinFamilies()) {
+    std::span<const RFunctionHandler> handlers = HandlersOf(family.unit);
+    for (const BuiltinSignature& signature : family.functions) {
+      BuiltinHandler handler = HandlerFor(handlers, signature.name);
+      registry.Register(signature.name, handler ? handler : NotSupported, signature.argument_count);
+    }
+  }
+}
+
+std::vector<RUnsupportedFunction> UnsupportedFunctions() {
+  std::vector<RUnsupportedFunction> unsupported;
+  for (const FunctionFamily& family : BuiltinFamilies()) {
+    std::span<const RFunctionHandler> handlers = HandlersOf(family.unit);
+    for (const BuiltinSignature& signature : family.functions) {
+      if (!HandlerFor(handlers, signature.name)) unsupported.push_back({family.unit, signature.name});
+    }
+  }
+  return unsupported;
+}
+
+}  // namespace brixel::code

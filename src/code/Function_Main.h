@@ -1,0 +1,39 @@
+// Fills the function registry: every built-in function of every family, in
+// registry order, with its family's handler.
+//
+// The names and argument counts come from the signature tables; each family
+// unit offers handlers for the names it implements. A name without a handler
+// is registered all the same, so that every game compiles, with a handler
+// that says "Function NAME is not supported yet." once per function per run
+// and returns the real 0. UnsupportedFunctions() lists those names, so the
+// list can be watched shrinking.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "code/Code_Function.h"
+
+namespace brixel::code {
+
+void RegisterBuiltinFunctions(CFunctionRegistry& registry);
+
+struct RUnsupportedFunction {
+  std::string unit;  // the family unit, e.g. "Function_Sound"
+  std::string name;
+};
+
+// The built-in functions without behaviour, in registry order.
+std::vector<RUnsupportedFunction> UnsupportedFunctions();
+
+// The handlers each family offers; one function per family unit.
+std::span<const RFunctionHandler> MathHandlers();
+std::span<const RFunctionHandler> MiscHandlers();
+std::span<const RFunctionHandler> ResourceHandlers();
+
+// A real as `string` writes it: an integral value as its digits, any other
+// with two decimals ("0.50", "-3.33").
+std::string FormatReal(double value);
+
+}  // namespace brixel::code

@@ -1,0 +1,66 @@
+// The game language of the loaded game; see Runner_Language.h.
+#include "runner/Runner_Language.h"
+
+#include <vector>
+
+#include "code/Function_Main.h"
+
+namespace brixel::runner {
+
+namespace {
+
+template <class T>
+void AddNames(CNameIndex& index, const data::ResourceTable<T>& table) {
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    if (table.Exists(i)) index.Add(table.names[i], i);
+  }
+}
+
+}  // namespace
+
+std::optional<int32_t> CNameIndex::Find(std::string_view name) const {
+  auto it = names_.find(std::string(name));
+  if (it == names_.end()) return std::nullopt;
+  return it->second;
+}
+
+CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& form,
+                             code::IErrorEffects& effects)
+    : game_(game), reporter_(code::ErrorSettingsFrom(game.settings), form, effects), runtime_(names_) {
+  // Resource names in their order of precedence: objects, sprites, sounds,
+  // backgrounds, paths, fonts, time lines, scripts, rooms.
+  AddNames(resources_, game.objects);
+  AddNames(resources_, game.sprites);
+  AddNames(resources_, game.sounds);
+  AddNames(resources_, game.backgrounds);
+  AddNames(resources_, game.paths);
+  AddNames(resources_, game.fonts);
+  AddNames(resources_, game.time_lines);
+  AddNames(resources_, game.scripts);
+  AddNames(resources_, game.rooms);
+  for (int32_t i = 0; i < game.triggers.Count(); ++i) {
+    const data::CTrigger* trigger = game.triggers.Get(i);
+    if (trigger && !trigger->constant_name.empty()) trigger_constants_.Add(trigger->constant_name, i);
+  }
+  runtime_.reporter = &reporter_;
+  runtime_.resources = &resources_;
+  runtime_.trigger_constants = &trigger_constants_;
+  runtime_.uninitialised =
+      game.settings.uninitialised_as_zero ? code::Uninitialised::kAsZero : code::Uninitialised::kNotFound;
+  code::RegisterBuiltinFunctions(runtime_.functions);
+  runtime_.constants.AddBuiltins();
+  for (int32_t i = 0; i < game.scripts.Count(); ++i) {
+    const data::CScript* script = game.scripts.Get(i);
+    runtime_.scripts.Add(script ? game.scripts.names[i] : std::string(), script ? script->source : std::string());
+  }
+}
+
+bool CGameLanguage::DefineConstants(const std::function<void(const std::string&)>& show_message) {
+  std::vector<code::RUserConstant> constants;
+  for (const data::RConstant& constant : game_.constants) constants.push_back({constant.name, constant.value});
+  return runtime_.DefineUserConstants(constants, show_message);
+}
+
+bool CGameLanguage::CompileScripts() { return runtime_.CompileScripts(); }
+
+}  // namespace brixel::runner

@@ -1,0 +1,75 @@
+// The game language of the loaded game, as the load sequence prepares it:
+// the variable names, the runtime with every built-in function and constant,
+// the resource and trigger names that compile to indices, the game's scripts
+// and the error reporter that uses the game's error settings.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "code/Code_Error.h"
+#include "code/Code_Runtime.h"
+#include "code/Variable_Main.h"
+#include "data/Game_Data.h"
+#include "platform/Platform_ErrorForm.h"
+
+namespace brixel::runner {
+
+// Errors of game code written through a function (the runner's error
+// channel), always answered with Ignore; the windowed error form replaces it
+// once the game has a window.
+class CErrorChannelForm : public platform::IErrorForm {
+ public:
+  explicit CErrorChannelForm(std::function<void(const std::string&)> write) : write_(std::move(write)) {}
+  platform::ErrorFormResult Show(std::string_view message, platform::IgnoreButton) override {
+    if (write_) write_(std::string(message));
+    return platform::ErrorFormResult::kIgnore;
+  }
+
+ private:
+  std::function<void(const std::string&)> write_;
+};
+
+// What a reported error does to the game before the game loop exists: nothing.
+class CNoErrorEffects : public code::IErrorEffects {
+ public:
+  void ClearInputState() override {}
+  void EndGameAfterError() override {}
+};
+
+// Names that stand for an index, the first entry of a name winning.
+class CNameIndex : public code::INameIndex {
+ public:
+  void Add(const std::string& name, int32_t index) { names_.emplace(name, index); }
+  std::optional<int32_t> Find(std::string_view name) const override;
+
+ private:
+  std::unordered_map<std::string, int32_t> names_;
+};
+
+class CGameLanguage {
+ public:
+  // Error messages go to `form`; `effects` is what a reported error does to the game.
+  CGameLanguage(const data::CGameData& game, platform::IErrorForm& form, code::IErrorEffects& effects);
+
+  // The game's constants after the built-in ones; a bad one is shown
+  // through `show_message` and ends the definition with false.
+  bool DefineConstants(const std::function<void(const std::string&)>& show_message);
+  // Every script; the first that does not compile is reported (fatal) and
+  // ends the compilation with false.
+  bool CompileScripts();
+
+  code::CRuntime& Runtime() { return runtime_; }
+
+ private:
+  const data::CGameData& game_;
+  code::CVariableNames names_;
+  code::CErrorReporter reporter_;
+  CNameIndex resources_;
+  CNameIndex trigger_constants_;
+  code::CRuntime runtime_;
+};
+
+}  // namespace brixel::runner

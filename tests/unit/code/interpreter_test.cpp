@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "code/Code_Exec.h"
+#include "runtime_env.h"
+
+using namespace brixel::code;
+using brixel::code::testing::RuntimeFixture;
+
+namespace {
+
+struct RunCase {
+  const char* source;
+  const char* output;  // debug lines, then "error: " + words of a failure
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.source; }
+
+class Program : public ::testing::TestWithParam<RunCase> {};
+
+// The script p(x) prints string(x). self is instance 100001 (object 0), other
+// 100002 (object 1); 100003 is of object 1, 100004 of object 0 but marked.
+TEST_P(Program, Output) {
+  RuntimeFixture fixture;
+  EXPECT_EQ(fixture.Run(GetParam().source), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, Program,
+    ::testing::Values(
+        RunCase{"a = 0.1; b = 0.2; c = a + b; if (c == 0.3) p(1) else p(0)", "1\n"},
+        RunCase{"a = 1; e = 0.00000000000001; p(a == 1 + e); p(a == 1 + 100 * e); p(a < 1 + e); p(a <= 1 - e)",
+                "1\n0\n0\n1\n"},
+        RunCase{"a = \"abc\"; p(a < \"abd\"); p(a == \"ABC\"); p(\"ab\" < a); p(a > \"abc\")", "1\n0\n1\n0\n"},
+        RunCase{"a = 1; p(a == \"1\")", "error: Cannot compare arguments.\n"},
+        RunCase{"a = -7; p(a div 2); p(a mod 2); b = 7.5; p(b div 2); c = 5.5; p(c mod 2)", "-3\n-1\n3\n1.50\n"},
+        RunCase{"a = 10000000000; p(a div 1)", "1410065408\n"},
+        RunCase{"a = 3; p(a * \"ab\"); a = 0; p(a * \"ab\"); a = 2.5; p(a * \"x\")", "ababab\n\nxx\n"},
+        RunCase{"a = \"ab\"; p(a * 3)", "error: Wrong type of arguments to *.\n"},
+        RunCase{"a = \"ab\"; p(a + \"cd\"); p(a + 1)", "abcd\nerror: Wrong type of arguments to +.\n"},
+        RunCase{"a = 1; p(a / 0)", "error: Division by 0.\n"},
+        RunCase{"a = 1; p(a div 0)", "error: Division by 0.\n"},
+        RunCase{"a = 1; p(a mod 0)", "error: Modulo by 0.\n"},
+        RunCase{"a = \"s\"; p(a - 1)", "error: Wrong type of arguments to -.\n"},
+        RunCase{"a = \"s\"; p(a / 1)", "error: Wrong type of arguments to /.\n"},
+        RunCase{"a = \"s\"; p(a div 1)", "error: Wrong type of arguments to div.\n"},
+        RunCase{"a = \"s\"; p(a mod 1)", "error: Wrong type of arguments to mod.\n"},
+        RunCase{"a = \"s\"; p(a && 1)", "error: Wrong type of arguments for &&.\n"},
+        RunCase{"a = \"s\"; p(a || 1)", "error: Wrong type of arguments for ||.\n"},
+        RunCase{"a = \"s\"; p(a ^^ 1)", "error: Wrong type of arguments for ^^.\n"},
+        RunCase{"a = \"s\"; p(a | 1)", "error: Wrong type of arguments for |.\n"},
+        RunCase{"a = \"s\"; p(a & 1)", "error: Wrong type of arguments for &.\n"},
+        RunCase{"a = \"s\"; p(a ^ 1)", "error: Wrong type of arguments for ^.\n"},
+        RunCase{"a = \"s\"; p(a << 1)", "error: Wrong type of arguments for <<.\n"},
+        RunCase{"a = \"s\"; p(a >> 1)", "error: Wrong type of arguments for >>.\n"},
+        RunCase{"a = \"s\"; p(-a)", "error: Wrong type of arguments to unary operator.\n"},
+        RunCase{"a = \"s\"; p(!a)", "error: Wrong type of arguments to unary operator.\n"},
+        RunCase{"a = 5; p(a | 2); p(a & 4); p(a ^ 1); p(~a); p(a | 2.5)", "7\n4\n4\n-6\n7\n"},
+        RunCase{"a = 1; p(a << 62); p(a << 63); p(a << 64); p(a << 127); p(a << 128)",
+                "4611686018427387904\n-9223372036854775808\n0\n0\n1\n"},
+        RunCase{"a = -1; p(a >> 60); b = -8; p(b >> 1 > 0)", "15\n1\n"},
+        RunCase{"a = 0.5; p(a && 1); p(0.4 || a); p(a ^^ 1); a = 0.4; p(!a); p(+a); p(-a)",
+                "1\n1\n0\n1\n0.40\n-0.40\n"},
+        RunCase{"global.calls = 0; if (count() && count()) {} p(global.calls)", "2\n"},
+        RunCase{"a = 2.5; b[a] = 1; p(b[2]); repeat (a) p(7)", "1\n7\n7\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Program,
+    ::testing::Values(
+        RunCase{"n = 0; repeat (2.5) n += 1; repeat (-3) n += 10; p(n)", "2\n"},
+        RunCase{"switch (2) { default: a = 1; p(a); case 2: a = 2; p(a); }", "1\n2\n"},
+        RunCase{"switch (1) { case 1: p(1) case 2: p(2); break; case 3: p(3) } p(4)", "1\n2\n4\n"},
+        RunCase{"s = \"b\"; switch (s) { case \"a\": p(1); break; case \"b\": p(2); break; }", "2\n"},
+        RunCase{"switch (\"1\") { case 1: p(1) } switch (1) { case \"1\": p(2) } switch (3) { case 1: p(3) }", ""},
+        RunCase{"switch (1 + 0.00000000000001) { case 1: p(1); break; default: p(2) }", "2\n"},
+        RunCase{"switch (1) { case zz: p(1) }", "error: Unknown variable zz\n"},
+        RunCase{"switch (1) { default: p(0); case zz: p(1) }", "0\n1\n"},
+        RunCase{"i = 0; while (1) { i += 1; switch (i) { case 1: continue; case 3: exit } p(i) }", "2\n"},
+        RunCase{"case 1: p(1)", "error: Case statement only allowed inside switch statement.\n"},
+        RunCase{"default: p(1)", "error: Default statement only allowed inside switch statement.\n"},
+        RunCase{"for (i = 0; i < 3; i += 1) { if (i == 1) continue; p(i) }", "0\n2\n"},
+        RunCase{"i = 0; do { i += 1; if (i == 2) continue; p(i) } until (i >= 3)", "1\n3\n"},
+        RunCase{"i = 0; do { i += 1; break; p(i) } until (0) p(i)", "1\n"},
+        RunCase{"i = 0; while (true) { i += 1; if (i > 2) break; } p(i)", "3\n"},
+        RunCase{"i = 0; while (i < 5) { i += 1; if (i < 3) continue; p(i); exit; }", "3\n"},
+        RunCase{"if (\"yes\") p(1)", "error: Expression expected\n"},
+        RunCase{"while (\"a\") {}", "error: Boolean expression expected\n"},
+        RunCase{"do {} until (\"a\")", "error: Boolean expression expected\n"},
+        RunCase{"for (i = 0; \"a\"; i += 1) {}", "error: Expression expected\n"},
+        RunCase{"repeat (\"a\") {}", "error: Repeat count must be a number\n"},
+        RunCase{"p(1); break; p(2)", "1\n"},
+        RunCase{"p(1); continue; p(2)", "1\n"},
+        RunCase{"p(1); exit; p(2)", "1\n"},
+        RunCase{"i = 0; while (1) { i += 1; with (self) break; } p(i)", "1\n"},
+        RunCase{"{ ; p(1) }", "error: Statement expected.\n"},
+        RunCase{"var a; p(a)", "error: Unknown variable a\n"},
+        RunCase{"a = 1; var a; a = 2; p(a); p(self.a)", "2\n1\n"},
+        RunCase{"globalvar g; g = 5; p(global.g); global.g = 6; p(g)", "5\n6\n"},
+        RunCase{"p(zz)", "error: Unknown variable zz\n"},
+        RunCase{"x2[2] = 1; p(x2[1]); p(x2[5])", "0\nerror: Unknown variable x2 or array index out of bounds\n"},
+        RunCase{"a[1, 2] = 5; p(a[1, 2]); p(a[0, 0]); p(a[1])", "5\n0\nerror: Unknown variable a or array index out of bounds\n"},
+        RunCase{"a = 7; p(a[0]); a[0] = 8; p(a)", "7\n8\n"},
+        RunCase{"a[-1] = 1", "error: Negative array index\n"},
+        RunCase{"a[32000] = 1", "error: Array index >= 32000\n"},
+        RunCase{"a[1, 32000] = 1", "error: Array index >= 32000\n"},
+        RunCase{"a[\"s\"] = 1", "error: Wrong type of array index\n"},
+        RunCase{"b = \"s\"; p(b.x)", "error: Wrong type of variable index\n"},
+        RunCase{"a = 1; a += zz", "error: Unknown variable zz\n"},
+        RunCase{"zz += 1", "error: Unknown variable zz\n"},
+        RunCase{"a[1] = 1; a[2] += 1", "error: Unknown variable a or array index out of bounds\n"},
+        RunCase{"a = 1; a += \"s\"", "error: Wrong type of arguments to +.\n"},
+        RunCase{"s = \"ab\"; t = s; s += \"c\"; s *= 1; p(s)", "error: Wrong type of arguments to *.\n"},
+        RunCase{"s = \"ab\"; t = s; s += \"c\"; p(s); p(t)", "abc\nab\n"},
+        RunCase{"a = 6; a -= 1; a *= 2; a /= 4; a |= 4; a &= 6; a ^= 1; p(a)", "7\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Selectors, Program,
+    ::testing::Values(
+        RunCase{"with (all) p(id)", "100001\n100002\n100003\n"},
+        RunCase{"with (1) p(id); with (0) p(id); with (7) p(id)", "100002\n100003\n100001\n"},
+        RunCase{"with (100003) p(id); with (100004) p(id); with (999999) p(1); with (noone) p(2)", "100003\n"},
+        RunCase{"with (other) { p(id); p(other.id) } with (self) p(other.id)", "100002\n100001\n100001\n"},
+        RunCase{"with (all) { if (id > 100001) break; p(id) } p(0)", "100001\n0\n"},
+        RunCase{"with (all) { if (id == 100002) exit; p(id) } p(0)", "100001\n"},
+        RunCase{"with (global) p(1)", "error: Cannot use global in with statement.\n"},
+        RunCase{"with (local) p(1)", "error: Cannot use local in with statement.\n"},
+        RunCase{"with (\"a\") p(1)", "error: Object id expected\n"},
+        RunCase{"(1).v = 5; p((100002).v); p((100003).v); p((1).v)", "5\n5\n5\n"},
+        RunCase{"all.w = 3; p(w); p(other.w); p((100004).w)", "3\n3\nerror: Unknown variable w\n"},
+        RunCase{"(100004).w = 3; (999999).w = 3; p(1)", "1\n"},
+        RunCase{"(0).w = 3; p(w)", "3\n"},
+        RunCase{"other.hspeed = 4; p(other.hspeed); p(hspeed); all.x = 2; p((100003).x)", "4\n0\n2\n"},
+        RunCase{"p(all.id); p((1).id); p((7).id)", "100001\n100002\nerror: Unknown variable id\n"},
+        RunCase{"id = 5", "error: Cannot assign to the variable\n"},
+        RunCase{"noone.x = 1", "error: Cannot assign to the variable\n"},
+        RunCase{"(-9).x = 1", "error: Cannot assign to the variable\n"},
+        RunCase{"p(noone.zz)", "error: Unknown variable zz\n"},
+        RunCase{"p(global.x)", "error: Unknown variable x\n"},
+        RunCase{"x[3] = 4; p(x); argument[20] = 6; p(argument0); argument1 = 2; p(argument[1])", "4\n6\n2\n"},
+        RunCase{"v = 1; with (other) { v = 2; p(other.v) } p(other.v)", "1\n2\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Program,
+    ::testing::Values(
+        RunCase{"p(fact(10))", "3628800\n"},
+        RunCase{"argument0 = 7; a = setarg(1, 2); p(a); p(argument0)", "2\n7\n"},
+        RunCase{"p(lastcall())", "5\n"},
+        RunCase{"p(execute_string(\"return argument0 + 1\", 5)); p(argument0)", "6\n0\n"},
+        RunCase{"p(script_execute(fact, 5)); p(script_execute(99)); p(1)",
+                "120\n0\n1\nreport: Trying to execute non-existing script.\n"},
+        RunCase{"p(script_execute(bad)); p(1)",
+                "ERROR\n1\nreport: In script bad:\rError in code at line 1:\r   return zz\r         ^\r"
+                "at position 8: Unknown variable zz\n"},
+        RunCase{"execute_string(\"x = \"); p(1)",
+                "1\nreport: COMPILATION ERROR in string to be executed\rError in code at line 1:\r   x = \r"
+                "     ^\rat position 4: Unexpected symbol in expression.\n"},
+        RunCase{"execute_string(\"p(zz)\"); p(1)",
+                "1\nreport: Error in code at line 1:\r   p(zz)\r    ^\rat position 3: Unknown variable zz\n"},
+        RunCase{"execute_string(); p(execute_string(\"p(argument1)\", 1, 2))", "2\n0\n"},
+        RunCase{"sound_play(0); sound_play(1); p(1)", "1\nreport: Function sound_play is not supported yet.\n"}));
+
+TEST(Interpreter, ScriptErrorsNameEveryScriptLevel) {
+  RuntimeFixture fixture;
+  fixture.runtime.scripts.Add("outer", "return bad()");
+  CCode* outer = fixture.runtime.scripts.Unit(fixture.runtime.scripts.Count() - 1);
+  ASSERT_TRUE(fixture.runtime.Compile(*outer));
+  fixture.Run("outer()");
+  EXPECT_TRUE(fixture.runtime.recorder.Message().starts_with("In script outer:\rIn script bad:\rError in code"))
+      << fixture.runtime.recorder.Message();
+}
+
+TEST(Interpreter, EndlessRecursionIsAnError) {
+  RuntimeFixture fixture;
+  RValue value;
+  std::string output = fixture.Run("forever(0)", &value);
+  EXPECT_EQ(output, "error: Recursion too deep\n");
+  // The frames of the failed calls are given back: calls work as before.
+  EXPECT_EQ(fixture.Run("p(fact(3))"), "6\n");
+}
+
+TEST(Interpreter, ValueOfAProgram) {
+  struct Case {
+    const char* source;
+    RValue value;
+  };
+  for (const Case& c : {Case{"return 3; return 4", RValue(3.0)}, Case{"string(2); a = 1", RValue("2")},
+                        Case{"a = 1", RValue(0.0)}, Case{"for (string(1); 0; string(2)) {}", RValue(0.0)},
+                        Case{"return \"x\" + \"y\"", RValue("xy")}, Case{"", RValue(0.0)}}) {
+    RuntimeFixture fixture;
+    RValue value;
+    fixture.Run(c.source, &value);
+    EXPECT_EQ(value, c.value) << c.source;
+  }
+}
+
+TEST(Interpreter, ExpressionUnits) {
+  RuntimeFixture fixture;
+  for (auto [source, expected] : {std::pair{"2 * 3", 6.0}, {"fact(4)", 24.0}, {"", 0.0}}) {
+    CCode unit(source, CodeSort::kExpression);
+    ASSERT_TRUE(fixture.runtime.Compile(unit));
+    RValue value;
+    EXPECT_TRUE(fixture.runtime.interpreter.Execute(fixture.self, fixture.other, unit, value));
+    EXPECT_EQ(value, RValue(expected)) << source;
+  }
+}
+
+TEST(Interpreter, UninitialisedAsZero) {
+  RuntimeFixture fixture;
+  fixture.runtime.uninitialised = Uninitialised::kAsZero;
+  EXPECT_EQ(fixture.Run("x2[2] = 1; p(x2[5]); p(y2); var l; p(l); z += 2; p(z); p(noone.q)"), "0\n0\n0\n2\n0\n");
+}
+
+TEST(Interpreter, InternalErrors) {
+  RuntimeFixture fixture;
+  CInterpreter& interpreter = fixture.runtime.interpreter;
+  RValue value;
+  CCode uncompiled("x = 1", CodeSort::kProgram);
+  EXPECT_FALSE(interpreter.Execute(fixture.self, fixture.other, uncompiled, value));
+  EXPECT_EQ(RuntimeFixture::Words(fixture.runtime.recorder.Message()), "Internal Error: Executing non-compiled code.");
+  CCode program("x = 1", CodeSort::kProgram);
+  ASSERT_TRUE(fixture.runtime.Compile(program));
+  EXPECT_FALSE(interpreter.Execute(nullptr, fixture.other, program, value));
+  EXPECT_EQ(RuntimeFixture::Words(fixture.runtime.recorder.Message()), "Internal Error: Executing code for nil instance.");
+}
+
+TEST(Interpreter, ExecuteAndReportClearsTheError) {
+  RuntimeFixture fixture;
+  CCode program("p(zz)", CodeSort::kProgram);
+  ASSERT_TRUE(fixture.runtime.Compile(program));
+  RValue value;
+  EXPECT_FALSE(fixture.runtime.interpreter.ExecuteAndReport(fixture.self, fixture.other, program, value));
+  EXPECT_FALSE(fixture.runtime.recorder.Failed());
+  ASSERT_EQ(fixture.form.shown.size(), 1u);
+  EXPECT_TRUE(fixture.reporter.ErrorOccurred());
+}
+
+TEST(Interpreter, HugeStringsAreRefused) {
+  RuntimeFixture fixture;
+  EXPECT_EQ(fixture.Run("s = \"ab\"; n = 1000000000; p(n * s)"), "error: Resulting string is too long.\n");
+  EXPECT_EQ(fixture.Run("p(string_repeat(\"ab\", 1000000000))"),
+            "0\nreport: Resulting string is too long.\n");
+}
+
+}  // namespace
