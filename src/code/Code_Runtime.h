@@ -34,6 +34,7 @@
 
 namespace brixel::world {
 class CInstance;
+class CWorld;
 }
 
 namespace brixel::code {
@@ -114,6 +115,7 @@ class CRuntime {
   const INameIndex* trigger_constants = nullptr;
   std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
   Uninitialised uninitialised = Uninitialised::kNotFound;
+  world::CWorld* world = nullptr;             // the running game, for the world's families
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;

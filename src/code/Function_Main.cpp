@@ -17,10 +17,14 @@ struct FamilyHandlers {
   std::span<const RFunctionHandler> (*handlers)();
 };
 
+// A unit may take its handlers from more than one table: the game world
+// gives Function_Misc its event functions, say.
 constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Math", MathHandlers},
     {"Function_Misc", MiscHandlers},
+    {"Function_Misc", WorldMiscHandlers},
     {"Function_Resource", ResourceHandlers},
+    {"Function_Interaction", InteractionHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {
@@ -30,16 +34,11 @@ void NotSupported(RFunctionCall& call) {
   }
 }
 
-std::span<const RFunctionHandler> HandlersOf(const char* unit) {
+BuiltinHandler HandlerFor(const char* unit, std::string_view name) {
   for (const FamilyHandlers& family : kFamilyHandlers) {
-    if (std::strcmp(family.unit, unit) == 0) return family.handlers();
-  }
-  return {};
-}
-
-BuiltinHandler HandlerFor(std::span<const RFunctionHandler> handlers, std::string_view name) {
-  for (const RFunctionHandler& handler : handlers) {
-    if (name == handler.name) return handler.handler;
+    if (std::strcmp(family.unit, unit) != 0) continue;
+    for (const RFunctionHandler& handler : family.handlers())
+      if (name == handler.name) return handler.handler;
   }
   return nullptr;
 }
@@ -48,9 +47,8 @@ BuiltinHandler HandlerFor(std::span<const RFunctionHandler> handlers, std::strin
 
 void RegisterBuiltinFunctions(CFunctionRegistry& registry) {
   for (const FunctionFamily& family : BuiltinFamilies()) {
-    std::span<const RFunctionHandler> handlers = HandlersOf(family.unit);
     for (const BuiltinSignature& signature : family.functions) {
-      BuiltinHandler handler = HandlerFor(handlers, signature.name);
+      BuiltinHandler handler = HandlerFor(family.unit, signature.name);
       registry.Register(signature.name, handler ? handler : NotSupported, signature.argument_count);
     }
   }
@@ -59,9 +57,8 @@ void RegisterBuiltinFunctions(CFunctionRegistry& registry) {
 std::vector<RUnsupportedFunction> UnsupportedFunctions() {
   std::vector<RUnsupportedFunction> unsupported;
   for (const FunctionFamily& family : BuiltinFamilies()) {
-    std::span<const RFunctionHandler> handlers = HandlersOf(family.unit);
     for (const BuiltinSignature& signature : family.functions) {
-      if (!HandlerFor(handlers, signature.name)) unsupported.push_back({family.unit, signature.name});
+      if (!HandlerFor(family.unit, signature.name)) unsupported.push_back({family.unit, signature.name});
     }
   }
   return unsupported;

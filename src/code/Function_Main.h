@@ -31,6 +31,9 @@ std::vector<RUnsupportedFunction> UnsupportedFunctions();
 std::span<const RFunctionHandler> MathHandlers();
 std::span<const RFunctionHandler> MiscHandlers();
 std::span<const RFunctionHandler> ResourceHandlers();
+// Families of the game world (defined in src/world).
+std::span<const RFunctionHandler> InteractionHandlers();
+std::span<const RFunctionHandler> WorldMiscHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").

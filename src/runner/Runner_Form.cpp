@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "world/Run_Main.h"
 
 namespace brixel::runner {
 
@@ -35,7 +38,7 @@ bool TRunnerForm::LoadAndRun(const std::string& game_path) {
   }
   try {
     if (!PrepareGame()) return false;
-    if (context_.run_game) context_.run_game(game_);
+    RunGame();
     return true;
   } catch (const Interrupted&) {
     return false;
@@ -103,12 +106,36 @@ bool TRunnerForm::PrepareGame() {
   Progress(62, "Compiling scripts");
   if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
   Progress(70, "Compiling time line actions");
+  if (!language_->PrepareTimeLines(show_message)) return Fail("Failed to compile the actions in the time lines.");
   Progress(72, "Compiling object actions");
+  if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
   Progress(80, "Preparing sounds");
   Progress(90, "Preparing graphics");
   Progress(100, "Ready");
   load_form_.Hide();
   return true;
+}
+
+void TRunnerForm::RunGame() {
+  code::CRuntime& runtime = language_->Runtime();
+  world::CWorld world(game_, runtime, language_->Actions());
+  world::CBuiltinVariables& builtins = language_->BuiltinVariables();
+  builtins.Attach(&world);
+  builtins.secure_mode = context_.secure_mode;
+  builtins.temp_directory = context_.temp ? context_.temp->Path() : std::string();
+  builtins.program_directory = platform::ExecutableDirectory().string();
+  runtime.instances = &world;
+  runtime.world = &world;
+  runtime.action = &world;
+  error_effects_.world = &world;
+  auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
+  world::CGameLoop loop(world, *clock);
+  loop.Run(context_.max_steps, context_.between_steps);
+  error_effects_.world = nullptr;
+  runtime.instances = nullptr;
+  runtime.world = nullptr;
+  runtime.action = nullptr;
+  builtins.Attach(nullptr);
 }
 
 void TRunnerForm::CleanUp() {

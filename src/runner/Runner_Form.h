@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -29,8 +30,11 @@ struct RunnerContext {
   std::function<void(const std::string& message)> report_error;
   // Polled between steps: true when the player asked to stop (SIGINT, SIGTERM).
   std::function<bool()> interrupted;
-  // The game loop: plays the prepared game until it ends.
-  std::function<void(data::CGameData& game)> run_game;
+  // How the game loop runs: --steps and --fast.
+  std::optional<int64_t> max_steps;
+  bool fast = false;
+  // Runs after every step; false ends the game (an interruption, say).
+  std::function<bool()> between_steps;
 };
 
 class TRunnerForm {
@@ -44,6 +48,8 @@ class TRunnerForm {
   // The same from bytes already in memory.
   bool OpenGameStream(data::CStream& file);
   bool PrepareGame();
+  // Plays the prepared game until it ends.
+  void RunGame();
   // Releases what the game used and removes the included files.
   void CleanUp();
 
@@ -61,7 +67,7 @@ class TRunnerForm {
   RunnerContext context_;
   data::CGameData game_;
   CErrorChannelForm error_form_{context_.report_error};
-  CNoErrorEffects error_effects_;
+  CGameErrorEffects error_effects_;
   std::unique_ptr<CGameLanguage> language_;
   TLoadForm load_form_;
   std::string title_;

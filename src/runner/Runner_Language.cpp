@@ -43,6 +43,7 @@ CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& 
     if (trigger && !trigger->constant_name.empty()) trigger_constants_.Add(trigger->constant_name, i);
   }
   runtime_.reporter = &reporter_;
+  runtime_.builtins = &builtins_;
   runtime_.resources = &resources_;
   runtime_.trigger_constants = &trigger_constants_;
   runtime_.uninitialised =
@@ -62,5 +63,17 @@ bool CGameLanguage::DefineConstants(const std::function<void(const std::string&)
 }
 
 bool CGameLanguage::CompileScripts() { return runtime_.CompileScripts(); }
+
+bool CGameLanguage::PrepareTimeLines(const std::function<void(const std::string&)>& show_message) {
+  return actions_.PrepareTimeLines(game_, runtime_, [&](const std::string& name) {
+    show_message("Failed to locate action function " + name);
+  });
+}
+
+bool CGameLanguage::PrepareObjects(const std::function<void(const std::string&)>& show_message) {
+  return actions_.PrepareObjects(game_, runtime_, [&](const std::string& name) {
+    show_message("Failed to locate action function " + name);
+  });
+}
 
 }  // namespace brixel::runner

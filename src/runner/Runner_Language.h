@@ -14,6 +14,9 @@
 #include "code/Variable_Main.h"
 #include "data/Game_Data.h"
 #include "platform/Platform_ErrorForm.h"
+#include "world/Action_Prepare.h"
+#include "world/Variable_BuiltIn.h"
+#include "world/World_Main.h"
 
 namespace brixel::runner {
 
@@ -32,11 +35,15 @@ class CErrorChannelForm : public platform::IErrorForm {
   std::function<void(const std::string&)> write_;
 };
 
-// What a reported error does to the game before the game loop exists: nothing.
-class CNoErrorEffects : public code::IErrorEffects {
+// What a reported error does to the game: once the game runs, a fatal error
+// requests the end of the game; before, nothing.
+class CGameErrorEffects : public code::IErrorEffects {
  public:
   void ClearInputState() override {}
-  void EndGameAfterError() override {}
+  void EndGameAfterError() override {
+    if (world) world->room_request = world::kEndAfterError;
+  }
+  world::CWorld* world = nullptr;
 };
 
 // Names that stand for an index, the first entry of a name winning.
@@ -60,16 +67,26 @@ class CGameLanguage {
   // Every script; the first that does not compile is reported (fatal) and
   // ends the compilation with false.
   bool CompileScripts();
+  // The actions of every time line, and of every object; a compile error is
+  // reported (fatal) and ends the preparation with false. An action function
+  // that does not exist is shown through `show_message` and loading goes on.
+  bool PrepareTimeLines(const std::function<void(const std::string&)>& show_message);
+  bool PrepareObjects(const std::function<void(const std::string&)>& show_message);
 
   code::CRuntime& Runtime() { return runtime_; }
+  world::CBuiltinVariables& BuiltinVariables() { return builtins_; }
+  const world::CPreparedActions& Actions() const { return actions_; }
 
  private:
   const data::CGameData& game_;
   code::CVariableNames names_;
+  // Registered first: built-in names take the ids below any user variable.
+  world::CBuiltinVariables builtins_{names_};
   code::CErrorReporter reporter_;
   CNameIndex resources_;
   CNameIndex trigger_constants_;
   code::CRuntime runtime_;
+  world::CPreparedActions actions_;
 };
 
 }  // namespace brixel::runner

@@ -78,6 +78,9 @@ int RunnerMain(int argc, char** argv) {
   context.secure_mode = secure_mode;
   context.random = &random;
   context.interrupted = [] { return g_interrupts > 0; };
+  context.max_steps = options->steps;
+  context.fast = options->fast;
+  context.between_steps = [] { return g_interrupts == 0; };
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
   if (options->verbose)
     context.on_progress = [](int percent, const std::string& text) {

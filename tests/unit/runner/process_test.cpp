@@ -50,7 +50,7 @@ TEST(Process, AGamePackedWithTheRunnerPlaysByItself) {
   Result packed = Shell(std::string(BRIXEL_PACK) + " " + BRIXEL_SOURCE_DIR + "/examples/demo -o " + game +
                       " --runner " + BRIXEL_RUN);
   ASSERT_EQ(packed.status, 0) << packed.output;
-  Result played = Shell(game + " --headless --verbose");
+  Result played = Shell(game + " --headless --fast --steps 5 --verbose");
   EXPECT_EQ(played.status, 0) << played.output;
   EXPECT_NE(played.output.find("100% Ready"), std::string::npos) << played.output;
   std::filesystem::remove_all(dir);

@@ -1,0 +1,112 @@
+// Preparing actions; see Action_Prepare.h.
+#include "world/Action_Prepare.h"
+
+#include <algorithm>
+
+namespace brixel::world {
+
+namespace {
+
+using data::ActionKind;
+
+bool Quoted(const std::string& text) { return !text.empty() && (text[0] == '\'' || text[0] == '"'); }
+
+// Compiles `source`; on failure reports `heading` + CR + the compiler's
+// message as an error that ends the game.
+std::unique_ptr<code::CCode> CompileOrReport(const std::string& source, code::CodeSort sort,
+                                             code::CRuntime& runtime, const std::string& heading) {
+  auto unit = std::make_unique<code::CCode>(source, sort);
+  runtime.recorder.Clear();
+  if (runtime.Compile(*unit)) return unit;
+  runtime.Report(heading + "\r" + runtime.recorder.Message(), code::Fatality::kFatal);
+  runtime.recorder.Clear();
+  return nullptr;
+}
+
+}  // namespace
+
+bool CPreparedActions::PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
+                                     const std::function<void(const std::string&)>& missing_function) {
+  out.kind = action.kind;
+  out.argument_count = std::clamp(action.argument_count, 0, data::kMaxActionArguments);
+  std::string source = action.code;
+  if (action.kind == static_cast<int32_t>(ActionKind::kVariable)) {
+    source = action.argument_texts[0] + (action.relative ? " += " : " = ") + action.argument_texts[1];
+    out.kind = static_cast<int32_t>(ActionKind::kNormal);
+    out.argument_count = 0;
+  } else if (action.kind == static_cast<int32_t>(ActionKind::kCode)) {
+    source = action.argument_texts[0];
+    out.kind = static_cast<int32_t>(ActionKind::kNormal);
+    out.argument_count = 0;
+  }
+  if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode)) {
+    out.code = CompileOrReport(source, code::CodeSort::kProgram, runtime, "COMPILATION ERROR in code action");
+    if (!out.code) return false;
+  } else if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction)) {
+    const code::FunctionTables tables = runtime.Environment().functions;
+    if (auto index = tables.Find(action.function_name)) {
+      out.function = *index;
+    } else if (missing_function) {
+      missing_function(action.function_name);
+    }
+  }
+  for (int32_t i = 0; i < out.argument_count; ++i) {
+    const std::string& text = action.argument_texts[static_cast<size_t>(i)];
+    int32_t kind = action.argument_kinds[static_cast<size_t>(i)];
+    if (kind == 2) kind = Quoted(text) ? 0 : 1;
+    if (kind == 1 || kind == 15) {
+      out.constant[i] = true;
+      out.values[i] = code::RValue(text);
+      continue;
+    }
+    auto unit = CompileOrReport(text, code::CodeSort::kExpression, runtime,
+                                "COMPILATION ERROR in argument " + std::to_string(i));
+    if (!unit) return false;
+    if (unit->Kind() == code::CCode::kConstantExpression) {
+      out.constant[i] = true;
+      out.values[i] = unit->Constant();
+    } else {
+      out.arguments[i] = std::move(unit);
+    }
+  }
+  return true;
+}
+
+bool CPreparedActions::PrepareList(const std::vector<data::CAction>& actions, code::CRuntime& runtime,
+                                   const std::function<void(const std::string&)>& missing_function) {
+  std::vector<RPreparedAction> prepared(actions.size());
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (!PrepareAction(actions[i], runtime, prepared[i], missing_function)) return false;
+  lists_[&actions] = std::move(prepared);
+  return true;
+}
+
+bool CPreparedActions::PrepareObjects(const data::CGameData& game, code::CRuntime& runtime,
+                                      const std::function<void(const std::string&)>& missing_function) {
+  for (int32_t o = 0; o < game.objects.Count(); ++o) {
+    const data::CObject* object = game.objects.Get(o);
+    if (!object) continue;
+    for (const auto& kind : object->events)
+      for (const auto& [number, event] : kind)
+        if (!PrepareList(event.actions, runtime, missing_function)) return false;
+  }
+  return true;
+}
+
+bool CPreparedActions::PrepareTimeLines(const data::CGameData& game, code::CRuntime& runtime,
+                                        const std::function<void(const std::string&)>& missing_function) {
+  for (int32_t t = 0; t < game.time_lines.Count(); ++t) {
+    const data::CTimeLine* line = game.time_lines.Get(t);
+    if (!line) continue;
+    for (const data::CEvent& event : line->events)
+      if (!PrepareList(event.actions, runtime, missing_function)) return false;
+  }
+  return true;
+}
+
+const std::vector<RPreparedAction>* CPreparedActions::Find(const std::vector<data::CAction>& actions) const {
+  auto it = lists_.find(&actions);
+  return it == lists_.end() ? nullptr : &it->second;
+}
+
+}  // namespace brixel::world

@@ -1,0 +1,63 @@
+// Preparing the game's actions once after loading: code and variable actions
+// become plain actions running compiled code; each argument becomes a stored
+// constant or a compiled expression; action functions are found by name.
+//
+// The stored records stay as they were read; what preparation makes lives in
+// CPreparedActions beside them, found by the action list it belongs to.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "code/Code_Main.h"
+#include "code/Code_Runtime.h"
+#include "data/Event_Class.h"
+#include "data/Game_Data.h"
+
+namespace brixel::world {
+
+struct RPreparedAction {
+  int32_t kind = 0;        // variable and code actions become 0
+  int32_t function = -1;   // function index to call, -1 when none
+  std::unique_ptr<code::CCode> code;
+  int32_t argument_count = 0;
+  std::array<bool, data::kMaxActionArguments> constant{};  // the argument is a stored value
+  std::array<code::RValue, data::kMaxActionArguments> values;
+  std::array<std::unique_ptr<code::CCode>, data::kMaxActionArguments> arguments;
+};
+
+// Where preparation is, for the header of its error messages.
+struct PreparePlace {
+  std::string what;  // e.g. "object obj_ball, Create Event, action 1"
+};
+
+class CPreparedActions {
+ public:
+  // Prepares every action of every object, then of every time line. The
+  // first failure is reported through the runtime (fatal) and ends it with
+  // false; `missing_function` hears of every action function not found.
+  bool PrepareObjects(const data::CGameData& game, code::CRuntime& runtime,
+                      const std::function<void(const std::string&)>& missing_function);
+  bool PrepareTimeLines(const data::CGameData& game, code::CRuntime& runtime,
+                        const std::function<void(const std::string&)>& missing_function);
+
+  // The prepared form of an action list, or null for one never prepared.
+  const std::vector<RPreparedAction>* Find(const std::vector<data::CAction>& actions) const;
+
+  // One action; public for tests.
+  static bool PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
+                            const std::function<void(const std::string&)>& missing_function);
+
+ private:
+  bool PrepareList(const std::vector<data::CAction>& actions, code::CRuntime& runtime,
+                   const std::function<void(const std::string&)>& missing_function);
+
+  std::unordered_map<const std::vector<data::CAction>*, std::vector<RPreparedAction>> lists_;
+};
+
+}  // namespace brixel::world

@@ -1,0 +1,187 @@
+// The game loop and the order of a step; see Run_Main.h.
+#include "world/Run_Main.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/TimeLine_Class.h"
+
+namespace brixel::world {
+
+void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps) {
+  world_.StartGame();
+  bool running = world_.HandleRoomRequest();
+  int64_t frame = clock_.Microseconds();
+  int64_t second = frame;
+  int32_t frames = 0;
+  int64_t steps = 0;
+  while (running) {
+    Step();
+    ++steps;
+    const int64_t now = clock_.Microseconds();
+    if (now < frame) frame = now;
+    CLiveRoom* room = world_.Room();
+    int32_t speed = room ? room->settings.speed : 30;
+    if (speed <= 0 && room) speed = room->settings.speed = 1;
+    const int64_t wait = std::clamp<int64_t>(1000000 / std::max(speed, 1) - (now - frame), 0, 1000000);
+    clock_.Wait(wait);
+    frame = now + wait;
+    if (frame / 1000000 != second / 1000000) {
+      world_.fps = frames;
+      frames = 0;
+      second = frame;
+    }
+    ++frames;
+    if (max_steps && steps >= *max_steps && !world_.RequestPending()) world_.room_request = kEndGame;
+    if (between_steps && !between_steps()) world_.room_request = kEndGame;
+    running = world_.HandleRoomRequest();
+  }
+  world_.EndGame();
+}
+
+void CGameLoop::Step() {
+  if (!world_.Room()) return;
+  SavePreviousPositions();
+  world_.PerformListed(kStepEvent, 1);
+  if (Stopped()) return;
+  StepTimeLines();
+  if (Stopped()) return;
+  StepAlarms();
+  if (Stopped()) return;
+  world_.PerformListed(kStepEvent, 0);
+  if (Stopped()) return;
+  StepMotion();
+  StepBoundaries();
+  if (Stopped()) return;
+  world_.PerformListed(kStepEvent, 2);
+  if (Stopped()) return;
+  CRoomInstances& instances = world_.Room()->instances;
+  instances.RemoveDestroyed();
+  if (world_.automatic_drawing) instances.SortByDepth();
+  StepBackgrounds();
+  StepAnimation();
+  ++world_.step_counter;
+}
+
+void CGameLoop::SavePreviousPositions() {
+  CRoomInstances& instances = world_.Room()->instances;
+  for (int32_t p = 0; p < instances.Count(); ++p) {
+    CInstance* i = instances.At(p);
+    i->xprevious = i->X();
+    i->yprevious = i->Y();
+    i->SetPathPositionPrevious(i->PathPosition());
+  }
+}
+
+void CGameLoop::RunMoment(CInstance& instance, const data::CTimeLine& line, int32_t moment) {
+  if (world_.RequestPending()) return;
+  const REventContext saved = world_.context;
+  world_.context = {kTimeLineEventType, line.moments[static_cast<size_t>(moment)], instance.timeline_index, 0};
+  CActionExecutor(world_).Run(line.events[static_cast<size_t>(moment)].actions, &instance, &instance);
+  world_.context = saved;
+}
+
+void CGameLoop::StepTimeLines() {
+  CRoomInstances& instances = world_.Room()->instances;
+  const int32_t count = instances.Count();
+  for (int32_t p = 0; p < count && !Stopped(); ++p) {
+    CInstance& i = *instances.At(p);
+    const data::CTimeLine* line = world_.game.time_lines.Get(i.timeline_index);
+    if (i.marked || !line || line->moments.empty() || !i.timeline_running || i.timeline_speed == 0) continue;
+    const auto& moments = line->moments;
+    const int32_t n = static_cast<int32_t>(moments.size());
+    if (i.timeline_speed > 0) {
+      auto first_at_or_after = [&](double position) {
+        int32_t m = 0;
+        while (m < n && moments[static_cast<size_t>(m)] < position) ++m;
+        return m;
+      };
+      const int32_t a = first_at_or_after(i.timeline_position);
+      i.timeline_position += i.timeline_speed;
+      const int32_t b = first_at_or_after(i.timeline_position);
+      for (int32_t m = a; m < b; ++m) RunMoment(i, *line, m);
+      if (moments.back() < i.timeline_position && i.timeline_loop) i.timeline_position = 0;
+    } else {
+      auto last_at_or_before = [&](double position) {
+        int32_t m = n - 1;
+        while (m >= 0 && moments[static_cast<size_t>(m)] > position) --m;
+        return m;
+      };
+      const int32_t a = last_at_or_before(i.timeline_position);
+      i.timeline_position += i.timeline_speed;
+      const int32_t b = last_at_or_before(i.timeline_position);
+      for (int32_t m = a; m > b; --m) RunMoment(i, *line, m);
+      if (i.timeline_position < 0 && i.timeline_loop) i.timeline_position = moments.back();
+    }
+  }
+}
+
+void CGameLoop::StepAlarms() {
+  for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
+    for (int32_t object : world_.event_lists.Objects(kAlarmEvent, alarm)) {
+      const std::vector<CInstance*> instances = world_.Room()->instances.OfObject(object);
+      for (CInstance* i : instances) {
+        if (Stopped()) return;
+        if (i->marked) continue;
+        if (i->Alarm(alarm) >= 0) i->SetAlarm(alarm, i->Alarm(alarm) - 1);
+        if (i->Alarm(alarm) == 0) world_.PerformEvent(i, i, kAlarmEvent, alarm);
+      }
+    }
+  }
+}
+
+void CGameLoop::StepMotion() {
+  CRoomInstances& instances = world_.Room()->instances;
+  const int32_t count = instances.Count();
+  for (int32_t p = 0; p < count; ++p) {
+    CInstance& i = *instances.At(p);
+    i.UpdateMotion();
+    if (i.StepPath()) world_.PerformEvent(&i, &i, kOtherEvent, kEndOfPath);
+    i.ApplySpeed();
+  }
+}
+
+void CGameLoop::StepBoundaries() {
+  const data::CRoom& room = world_.Room()->settings;
+  const auto shapeless = [&](const CInstance& i) {
+    return !world_.resources.Sprite(i.SpriteIndex()) && !world_.resources.Sprite(i.MaskIndex());
+  };
+  const auto outside = [&](const CInstance& i) {
+    const RBoundingBox& b = i.BoundingBox();
+    if (shapeless(i)) return i.X() < 0 || i.X() > room.width || i.Y() < 0 || i.Y() > room.height;
+    return b.right < 0 || b.left > room.width || b.bottom < 0 || b.top > room.height;
+  };
+  const auto crossing = [&](const CInstance& i) {
+    const RBoundingBox& b = i.BoundingBox();
+    if (shapeless(i)) return outside(i);
+    return b.left < 0 || b.right > room.width || b.top < 0 || b.bottom > room.height;
+  };
+  for (const auto& [event, test] : {std::pair<int32_t, std::function<bool(const CInstance&)>>{kOutsideRoom, outside},
+                                    {kIntersectBoundary, crossing}}) {
+    for (int32_t object : world_.event_lists.Objects(kOtherEvent, event)) {
+      const std::vector<CInstance*> instances = world_.Room()->instances.OfObject(object);
+      for (CInstance* i : instances) {
+        if (Stopped()) return;
+        if (!i->marked && test(*i)) world_.PerformEvent(i, i, kOtherEvent, event);
+      }
+    }
+  }
+}
+
+void CGameLoop::StepBackgrounds() {
+  for (data::CBack& layer : world_.Room()->settings.backgrounds) {
+    layer.x += layer.horizontal_speed;
+    layer.y += layer.vertical_speed;
+  }
+}
+
+void CGameLoop::StepAnimation() {
+  CRoomInstances& instances = world_.Room()->instances;
+  const int32_t count = instances.Count();
+  for (int32_t p = 0; p < count; ++p) {
+    CInstance& i = *instances.At(p);
+    if (i.UpdateAnimation()) world_.PerformEvent(&i, &i, kOtherEvent, kAnimationEnd);
+  }
+}
+
+}  // namespace brixel::world

@@ -1,0 +1,47 @@
+// The game loop: starts the game in its first room, then runs one step after
+// another at the room speed until the game ends, carrying out room changes
+// between steps.
+//
+// A step: previous positions; begin step; time lines; alarms; step; motion
+// and paths; boundary events; end step; removal of destroyed instances;
+// depth order; background scrolling; animation. Wherever a room request
+// appears, the rest of the step is skipped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/Platform_Clock.h"
+#include "world/World_Main.h"
+
+namespace brixel::world {
+
+class CGameLoop {
+ public:
+  CGameLoop(CWorld& world, platform::IClock& clock) : world_(world), clock_(clock) {}
+
+  // Plays the game until it ends; with `max_steps`, it ends as `game_end()`
+  // would after that many steps. `between_steps` runs after every step (input,
+  // drawing, interruption checks); returning false ends the game.
+  void Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps = nullptr);
+
+  // One step of the game.
+  void Step();
+
+ private:
+  bool Stopped() const { return world_.RequestPending(); }
+  void SavePreviousPositions();
+  void StepTimeLines();
+  void StepAlarms();
+  void StepMotion();
+  void StepBoundaries();
+  void StepBackgrounds();
+  void StepAnimation();
+  void RunMoment(CInstance& instance, const data::CTimeLine& line, int32_t moment);
+
+  CWorld& world_;
+  platform::IClock& clock_;
+};
+
+}  // namespace brixel::world

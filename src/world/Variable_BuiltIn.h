@@ -1,0 +1,60 @@
+// The built-in variables of the game language: names bound to a getter and,
+// for writable ones, a setter on an instance or on the game. The position in
+// the table is the variable's id; the names are registered with the game's
+// variable names before any code is compiled, instance variables first.
+//
+// Array-like variables use their index k within a range (alarm 0..11,
+// backgrounds and views 0..7); outside it they use 0. Every other variable
+// ignores k, so `x[3]` is `x`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/Code_Runtime.h"
+#include "code/Variable_Main.h"
+
+namespace brixel::world {
+
+class CWorld;
+class CInstance;
+
+// What the input devices last said (the platform layer keeps it current).
+struct RInputState {
+  double mouse_x = 0, mouse_y = 0;
+  int32_t mouse_button = 0, mouse_lastbutton = 0;
+  int32_t keyboard_key = 0, keyboard_lastkey = 0;
+  std::string keyboard_lastchar, keyboard_string;
+};
+
+// Game-wide values that only game code reads and writes.
+struct RCaptionState {
+  bool show_score = true, show_lives = false, show_health = false;
+  std::string caption_score = "Score: ", caption_lives = "Lives: ", caption_health = "Health: ";
+  bool set_from_code = false;
+};
+
+class CBuiltinVariables : public code::IBuiltinVariables {
+ public:
+  struct Entry;
+
+  // Registers every name with `names`, in table order.
+  explicit CBuiltinVariables(code::CVariableNames& names);
+  ~CBuiltinVariables() override;
+
+  void Attach(CWorld* world) { world_ = world; }
+  RInputState input;
+  RCaptionState caption;
+  bool secure_mode = false;
+  std::string temp_directory, program_directory;
+
+  bool Get(CInstance& instance, int32_t id, int32_t k, code::RValue& out) override;
+  bool Set(CInstance& instance, int32_t id, int32_t k, const code::RValue& value) override;
+
+ private:
+  std::vector<int32_t> ids_;  // table position of each registered id
+  CWorld* world_ = nullptr;
+};
+
+}  // namespace brixel::world

@@ -1,0 +1,353 @@
+// The running game: rooms, instances, events; see World_Main.h.
+#include "world/World_Main.h"
+
+#include "code/Code_Exec.h"
+
+namespace brixel::world {
+
+CWorld::CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions)
+    : game(game), runtime(runtime), actions(actions), resources(game), last_instance_id(game.last_instance_id) {}
+
+// --- Events ----------------------------------------------------------------------
+
+void CWorld::PerformEvent(CInstance* self, CInstance* other, int32_t kind, int32_t number) {
+  if (RequestPending() || !self) return;
+  PerformEventForObject(self, other, self->object_index, kind, number);
+}
+
+void CWorld::PerformEventForObject(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number) {
+  if (RequestPending()) return;
+  const FoundEvent found =
+      FindEvent([this](int32_t i) { return game.objects.Get(i); }, object, kind, number);
+  if (!found) return;
+  const REventContext saved = context;
+  const bool saved_time_line = in_time_line_;
+  context = {kind, number, found.object, 0};
+  in_time_line_ = false;
+  executor_.Run(found.event->actions, self, other);
+  context = saved;
+  in_time_line_ = saved_time_line;
+}
+
+void CWorld::PerformEventForAll(int32_t kind, int32_t number) {
+  if (RequestPending() || !room_) return;
+  const int32_t count = room_->instances.Count();
+  for (int32_t p = 0; p < count && !RequestPending(); ++p) {
+    CInstance* instance = room_->instances.At(p);
+    if (!instance->marked) PerformEventForObject(instance, instance, instance->object_index, kind, number);
+  }
+}
+
+void CWorld::PerformListed(int32_t kind, int32_t number) {
+  if (!room_) return;
+  for (int32_t object : event_lists.Objects(kind, number)) {
+    // The list is copied: events may create instances of the same object.
+    const std::vector<CInstance*> instances = room_->instances.OfObject(object);
+    for (CInstance* instance : instances) {
+      if (RequestPending()) return;
+      if (!instance->marked) PerformEvent(instance, instance, kind, number);
+    }
+  }
+}
+
+// --- Actions ---------------------------------------------------------------------
+
+bool CWorld::EvaluateArgument(const RPreparedAction& action, int32_t i, CInstance* self, CInstance* other,
+                              code::RValue& out) {
+  if (action.constant[i]) {
+    out = action.values[i];
+    return true;
+  }
+  if (!action.arguments[i]) {
+    out.Clear();
+    return true;
+  }
+  return runtime.interpreter.ExecuteAndReport(self, other, *action.arguments[i], out);
+}
+
+bool CWorld::RunAction(const ActionList& list, int32_t index, CInstance* self, CInstance* other) {
+  const std::vector<RPreparedAction>* prepared = actions.Find(list);
+  if (!prepared) return true;
+  const data::CAction& action = list[static_cast<size_t>(index)];
+  const RPreparedAction& ready = (*prepared)[static_cast<size_t>(index)];
+  const bool relative = action.may_be_relative && action.relative;
+  code::RValue args[data::kMaxActionArguments];
+  for (int32_t i = 0; i < ready.argument_count; ++i) EvaluateArgument(ready, i, self, other, args[i]);
+
+  code::RValue result;
+  if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction) && ready.function >= 0) {
+    argument_relative = relative;
+    const int32_t f = ready.function;
+    if (f >= code::kExtensionFunctionBase) {
+      if (runtime.extensions)
+        runtime.extensions->Call(f - code::kExtensionFunctionBase, self, other, args, ready.argument_count, result);
+    } else if (f >= code::kScriptFunctionBase) {
+      if (!runtime.interpreter.CallScript(f - code::kScriptFunctionBase, self, other, args, ready.argument_count,
+                                          result)) {
+        runtime.ReportAction(runtime.recorder.Message());
+        runtime.recorder.Clear();
+      }
+    } else {
+      code::RFunctionCall call{runtime, self, other, f, ready.argument_count, args, result};
+      runtime.functions.Handler(f)(call);
+    }
+  } else if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode) && ready.code) {
+    // The code sees the action's arguments in argument0...; the caller's
+    // slots and relative flag come back afterwards.
+    code::RValue* slots = runtime.interpreter.Arguments();
+    code::RValue saved[data::kMaxActionArguments];
+    for (int32_t i = 0; i < ready.argument_count; ++i) {
+      saved[i] = slots[i];
+      slots[i] = args[i];
+    }
+    const bool saved_relative = argument_relative;
+    argument_relative = relative;
+    runtime.interpreter.ExecuteAndReport(self, other, *ready.code, result);
+    slots = runtime.interpreter.Arguments();
+    for (int32_t i = 0; i < ready.argument_count; ++i) slots[i] = saved[i];
+    argument_relative = saved_relative;
+  }
+  const bool answer = result.IsReal() && result.Real() >= 0.5;
+  return action.negate ? !answer : answer;
+}
+
+int32_t CWorld::RepeatCount(const ActionList& list, int32_t index, CInstance* self, CInstance* other) {
+  const std::vector<RPreparedAction>* prepared = actions.Find(list);
+  if (!prepared) return 0;
+  const RPreparedAction& ready = (*prepared)[static_cast<size_t>(index)];
+  if (ready.argument_count < 1) return 0;
+  code::RValue count;
+  EvaluateArgument(ready, 0, self, other, count);
+  return code::RoundToInt32(count.Real());
+}
+
+bool CWorld::InstancesOf(int32_t object_index, std::vector<CInstance*>& out) {
+  if (!game.objects.Exists(object_index)) return false;
+  out.clear();
+  if (room_) out = room_->instances.OfFamily(object_index);
+  return true;
+}
+
+std::optional<code::ActionPlace> CWorld::CurrentAction() const {
+  if (context.type == 0 && context.object < 0 && !in_time_line_) return std::nullopt;
+  code::ActionPlace place;
+  place.action_index = context.action;
+  if (context.type == kTimeLineEventType) {
+    place.in_time_line = true;
+    place.time_step = context.number;
+    place.time_line_name = game.time_lines.Name(context.object);
+    return place;
+  }
+  place.object_name = game.objects.Name(context.object);
+  place.event_name = EventName(
+      context.type, context.number, [this](int32_t i) { return game.objects.Name(i); },
+      [this](int32_t i) { return game.triggers.Exists(i) ? game.triggers.Name(i) : std::string("<Deleted>"); });
+  return place;
+}
+
+// --- Instance list for the game language -----------------------------------------
+
+int32_t CWorld::Count() const { return room_ ? room_->instances.Count() : 0; }
+CInstance* CWorld::At(int32_t position) const { return room_->instances.At(position); }
+
+int32_t CWorld::ObjectCount(int32_t object_index) const {
+  return room_ ? static_cast<int32_t>(room_->instances.OfFamily(object_index).size()) : 0;
+}
+
+CInstance* CWorld::ObjectAt(int32_t object_index, int32_t position) const {
+  return room_->instances.OfFamily(object_index)[static_cast<size_t>(position)];
+}
+
+CInstance* CWorld::Find(int32_t id) const {
+  if (!room_) return nullptr;
+  for (int32_t p = 0; p < room_->instances.Count(); ++p)
+    if (room_->instances.At(p)->id == id) return room_->instances.At(p);
+  return nullptr;
+}
+
+// --- Instances ---------------------------------------------------------------------
+
+CInstance* CWorld::CreateInstance(double x, double y, int32_t object) {
+  if (!game.objects.Exists(object)) {
+    runtime.ReportAction("Creating instance for non-existing object: " + std::to_string(object));
+    return nullptr;
+  }
+  if (!room_) return nullptr;
+  CInstance& instance = room_->instances.Add(++last_instance_id, object, x, y);
+  PerformEvent(&instance, &instance, kCreateEvent, 0);
+  return &instance;
+}
+
+void CWorld::DestroyInstance(CInstance& instance) {
+  PerformEvent(&instance, &instance, kDestroyEvent, 0);
+  instance.marked = true;
+}
+
+void CWorld::SetLives(int32_t value) {
+  const int32_t old = lives;
+  lives = value;
+  if (old > 0 && value <= 0) PerformEventForAll(kOtherEvent, kNoMoreLives);
+}
+
+void CWorld::SetHealth(double value) {
+  const double old = health;
+  health = value;
+  if (old > 0 && value <= 0) PerformEventForAll(kOtherEvent, kNoMoreHealth);
+}
+
+// --- Rooms ---------------------------------------------------------------------------
+
+void CWorld::RunCreationCode(const std::string& source, CInstance& self, const std::string& what) {
+  code::CCode unit(source, code::CodeSort::kProgram);
+  runtime.recorder.Clear();
+  if (!runtime.Compile(unit)) {
+    runtime.Report("COMPILATION ERROR in creation code " + what + "\r" + runtime.recorder.Message());
+    runtime.recorder.Clear();
+    return;
+  }
+  code::RValue result;
+  if (!runtime.interpreter.Execute(&self, &self, unit, result)) {
+    runtime.Report("EXECUTION ERROR in creation code " + what + "\r" + runtime.recorder.Message());
+    runtime.recorder.Clear();
+  }
+}
+
+void CWorld::StartRoom(int32_t room, bool game_start) {
+  room_request = kNoRequest;
+  if (static_cast<int32_t>(visited_.size()) < room + 1) visited_.resize(static_cast<size_t>(room) + 1);
+  auto& slot = visited_[static_cast<size_t>(room)];
+  const bool revisited = slot != nullptr;
+  const data::CRoom& stored = *game.rooms.Get(room);
+  if (!revisited) {
+    slot = std::make_unique<CLiveRoom>(room, stored, &resources);
+    for (const data::RRoomInstance& placed : stored.instances) {
+      if (!game.objects.Exists(placed.object)) continue;
+      CInstance& instance = slot->instances.Add(placed.id, placed.object, placed.x, placed.y);
+      instance.creation_code = placed.creation_code;
+    }
+  }
+  room_ = slot.get();
+
+  const int32_t placed_count = room_->instances.Count();
+  for (auto& carried : carried_) {
+    for (int32_t p = 0; p < placed_count; ++p)
+      if (room_->instances.At(p)->id == carried->id) room_->instances.At(p)->marked = true;
+    room_->instances.Adopt(std::move(carried));
+  }
+  carried_.clear();
+
+  if (!revisited) {
+    const std::string room_name = game.rooms.Name(room);
+    for (int32_t p = 0; p < placed_count; ++p) {
+      CInstance* instance = room_->instances.At(p);
+      if (instance->marked) continue;
+      if (!instance->creation_code.empty())
+        RunCreationCode(instance->creation_code, *instance,
+                        "for instance " + std::to_string(instance->id) + " in room " + room_name);
+      PerformEvent(instance, instance, kCreateEvent, 0);
+    }
+  }
+  if (game_start) PerformEventForAll(kOtherEvent, kGameStart);
+  if (!revisited && !stored.creation_code.empty()) {
+    CInstance temporary(0, 0, 0, 0, &resources);
+    RunCreationCode(stored.creation_code, temporary, "of room " + game.rooms.Name(room));
+  }
+  PerformEventForAll(kOtherEvent, kRoomStart);
+}
+
+void CWorld::EndRoom(bool game_end) {
+  if (!room_) return;
+  room_->instances.RemoveDestroyed();
+  const int32_t remembered = room_request;
+  room_request = kNoRequest;
+  PerformEventForAll(kOtherEvent, kRoomEnd);
+  if (game_end) PerformEventForAll(kOtherEvent, kGameEnd);
+  room_request = remembered;
+
+  carried_.clear();
+  for (int32_t p = 0; p < room_->instances.Count(); ++p) {
+    CInstance* instance = room_->instances.At(p);
+    if (instance->marked || !instance->persistent) continue;
+    auto copy = std::make_unique<CInstance>(*instance);
+    copy->marked = false;
+    carried_.push_back(std::move(copy));
+    instance->marked = true;
+  }
+  if (!room_->settings.persistent) visited_[static_cast<size_t>(room_->index)].reset();
+  room_ = nullptr;
+}
+
+void CWorld::GoToRoom(int32_t room) {
+  EndRoom(false);
+  StartRoom(room, false);
+}
+
+void CWorld::StartGame() {
+  event_lists = CEventLists([this](int32_t i) { return game.objects.Get(i); }, game.objects.Count(),
+                            game.triggers.Count());
+  score = 0;
+  lives = -1;
+  cursor_sprite = -1;
+  step_counter = 0;
+  transition_kind = 0;
+  runtime.globals = code::CGlobalStore();
+  for (const std::string& source : game.library_init_code) {
+    if (source.empty()) continue;
+    code::CCode unit(source, code::CodeSort::kProgram);
+    runtime.recorder.Clear();
+    if (!runtime.Compile(unit)) {
+      runtime.Report("COMPILATION ERROR in library initialization code\r" + runtime.recorder.Message(),
+                     code::Fatality::kFatal);
+      runtime.recorder.Clear();
+      continue;
+    }
+    CInstance temporary(0, 0, 0, 0, &resources);
+    code::RValue result;
+    runtime.interpreter.ExecuteAndReport(&temporary, &temporary, unit, result);
+  }
+  visited_.clear();
+  visited_.resize(static_cast<size_t>(game.rooms.Count()));
+  carried_.clear();
+  const int32_t first = game.room_order.empty() ? -1 : game.room_order.front();
+  if (!game.rooms.Exists(first)) {
+    runtime.Report("Unexisting room number: " + std::to_string(first));
+    room_request = kEndAfterError;
+    return;
+  }
+  StartRoom(first, true);
+}
+
+void CWorld::EndGame() {
+  if (room_) EndRoom(true);
+  visited_.clear();
+  carried_.clear();
+  room_ = nullptr;
+}
+
+bool CWorld::HandleRoomRequest() {
+  const int32_t request = room_request;
+  switch (request) {
+    case kNoRequest: return true;
+    case kEndGame:
+    case kEndAfterError: return false;
+    case kRestartGame:
+      room_request = kNoRequest;
+      EndGame();
+      StartGame();
+      return true;
+    case kLoadGame:
+      // Saved games arrive with their own module; a load request is dropped.
+      room_request = kNoRequest;
+      return true;
+    default:
+      if (!game.rooms.Exists(request)) {
+        runtime.Report("Unexisting room number: " + std::to_string(request));
+        room_request = kEndAfterError;
+        return false;
+      }
+      GoToRoom(request);
+      return true;
+  }
+}
+
+}  // namespace brixel::world

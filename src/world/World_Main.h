@@ -1,0 +1,175 @@
+// CWorld: the running game. It owns the rooms that are alive, the instances
+// in them, the event context and the room request, and it performs events:
+// it looks them up (with inheritance), runs their action lists and lets the
+// game language reach the instances and built-in variables.
+//
+// Room changes, game end and restart are never carried out inside a step:
+// code writes the room request, event dispatch stops early, and the game
+// loop (Run_Main) carries the request out between steps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "code/Code_Runtime.h"
+#include "data/Game_Data.h"
+#include "world/Action_Prepare.h"
+#include "world/Event_Actions.h"
+#include "world/Event_Lookup.h"
+#include "world/Object_Lists.h"
+
+namespace brixel::world {
+
+// Room request values besides room indices.
+enum RoomRequest : int32_t {
+  kNoRequest = -1,
+  kEndGame = -100,
+  kRestartGame = -200,
+  kLoadGame = -300,
+  kEndAfterError = -400,
+};
+
+enum OtherEvent : int32_t {
+  kOutsideRoom = 0,
+  kIntersectBoundary = 1,
+  kGameStart = 2,
+  kGameEnd = 3,
+  kRoomStart = 4,
+  kRoomEnd = 5,
+  kNoMoreLives = 6,
+  kAnimationEnd = 7,
+  kEndOfPath = 8,
+  kNoMoreHealth = 9,
+};
+
+enum EventKind : int32_t {
+  kCreateEvent = 0,
+  kDestroyEvent = 1,
+  kAlarmEvent = 2,
+  kStepEvent = 3,
+  kOtherEvent = 7,
+  kDrawEvent = 8,
+  kTriggerEvent = 11,
+};
+
+// The game's resources as instances see them.
+class CGameResources : public IInstanceResources {
+ public:
+  explicit CGameResources(const data::CGameData& game) : game_(game) {}
+  const data::CObject* Object(int32_t index) const override { return game_.objects.Get(index); }
+  const data::CSprite* Sprite(int32_t index) const override { return game_.sprites.Get(index); }
+  // Path geometry arrives with the paths module; until then no path can start.
+  double PathLength(int32_t) const override { return 0; }
+  PathSample PathPoint(int32_t, double) const override { return {}; }
+
+ private:
+  const data::CGameData& game_;
+};
+
+// A room while it is alive: its settings (which game code may change) and
+// its instances.
+struct CLiveRoom {
+  CLiveRoom(int32_t index, const data::CRoom& settings, const IInstanceResources* resources)
+      : index(index), settings(settings), instances(resources) {}
+  int32_t index;
+  data::CRoom settings;
+  CRoomInstances instances;
+};
+
+struct REventContext {
+  int32_t type = 0;
+  int32_t number = 0;
+  int32_t object = -1;
+  int32_t action = 0;
+};
+
+class CWorld : public code::IInstanceList, public IActionHost, public code::IActionContext {
+ public:
+  CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions);
+
+  const data::CGameData& game;
+  code::CRuntime& runtime;
+  const CPreparedActions& actions;
+  CGameResources resources;
+  CEventLists event_lists;
+
+  // --- Game state readable by game code.
+  int32_t room_request = kNoRequest;
+  std::string load_file;  // with kLoadGame
+  int32_t score = 0;
+  int32_t lives = -1;
+  double health = 100;
+  int32_t cursor_sprite = -1;
+  int32_t transition_kind = 0;
+  int32_t transition_steps = 80;
+  int64_t step_counter = 0;
+  int32_t fps = 0;
+  bool automatic_drawing = true;
+  int32_t view_current = 0;  // the view being drawn
+  REventContext context;
+  bool argument_relative = false;
+  int32_t last_instance_id = kFirstInstanceId;
+
+  // --- Rooms.
+  CLiveRoom* Room() const { return room_; }
+  int32_t RoomIndex() const { return room_ ? room_->index : -1; }
+  // Room end then room start, as the game loop carries out a request.
+  void GoToRoom(int32_t room);
+  void StartGame();
+  void EndGame();
+  // Carries out a pending request; false when the game should end.
+  bool HandleRoomRequest();
+  bool RequestPending() const { return room_request != kNoRequest; }
+
+  // --- Instances (the registry operations that perform events).
+  CInstance* CreateInstance(double x, double y, int32_t object);
+  void DestroyInstance(CInstance& instance);
+
+  // --- Events.
+  void PerformEvent(CInstance* self, CInstance* other, int32_t kind, int32_t number);
+  void PerformEventForObject(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number);
+  void PerformEventForAll(int32_t kind, int32_t number);
+  // Performs (kind, number) on every live instance of the objects that have it.
+  void PerformListed(int32_t kind, int32_t number);
+
+  // Sets `lives` or `health`, performing "No More Lives" / "No More Health"
+  // when the value falls to zero or below from above.
+  void SetLives(int32_t lives);
+  void SetHealth(double health);
+
+  // code::IInstanceList
+  int32_t Count() const override;
+  CInstance* At(int32_t position) const override;
+  int32_t ObjectCount(int32_t object_index) const override;
+  CInstance* ObjectAt(int32_t object_index, int32_t position) const override;
+  CInstance* Find(int32_t id) const override;
+
+  // IActionHost
+  bool RoomRequestPending() const override { return RequestPending(); }
+  void SetEventAction(int32_t index) override { context.action = index; }
+  bool RunAction(const ActionList& list, int32_t index, CInstance* self, CInstance* other) override;
+  int32_t RepeatCount(const ActionList& list, int32_t index, CInstance* self, CInstance* other) override;
+  bool InstancesOf(int32_t object_index, std::vector<CInstance*>& out) override;
+
+  // code::IActionContext
+  std::optional<code::ActionPlace> CurrentAction() const override;
+
+ private:
+  void StartRoom(int32_t room, bool game_start);
+  void EndRoom(bool game_end);
+  void RunCreationCode(const std::string& source, CInstance& self, const std::string& what);
+  bool EvaluateArgument(const RPreparedAction& action, int32_t i, CInstance* self, CInstance* other,
+                        code::RValue& out);
+
+  CActionExecutor executor_{*this};
+  std::vector<std::unique_ptr<CLiveRoom>> visited_;
+  std::vector<std::unique_ptr<CInstance>> carried_;
+  CLiveRoom* room_ = nullptr;
+  bool in_time_line_ = false;
+};
+
+}  // namespace brixel::world
