@@ -97,7 +97,8 @@ bool TRunnerForm::PrepareGame() {
   // each reports its own failure message.
   Progress(55, "Preparing extension pacakges");
   Progress(60, "Preparing constants");
-  language_ = std::make_unique<CGameLanguage>(game_, error_form_, error_effects_);
+  platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
+  language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
   };

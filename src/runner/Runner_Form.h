@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -28,6 +29,8 @@ struct RunnerContext {
   std::function<void(int percent, const std::string& text)> on_progress;
   // Errors of game code and of the runner's own functions (included files).
   std::function<void(const std::string& message)> report_error;
+  // Where errors of game code are shown; none: standard error.
+  platform::IErrorForm* error_form = nullptr;
   // Polled between steps: true when the player asked to stop (SIGINT, SIGTERM).
   std::function<bool()> interrupted;
   // How the game loop runs: --steps and --fast.
@@ -66,7 +69,7 @@ class TRunnerForm {
 
   RunnerContext context_;
   data::CGameData game_;
-  CErrorChannelForm error_form_{context_.report_error};
+  platform::CHeadlessErrorForm headless_error_form_{std::cerr};
   CGameErrorEffects error_effects_;
   std::unique_ptr<CGameLanguage> language_;
   TLoadForm load_form_;

@@ -20,21 +20,6 @@
 
 namespace brixel::runner {
 
-// Errors of game code written through a function (the runner's error
-// channel), always answered with Ignore; the windowed error form replaces it
-// once the game has a window.
-class CErrorChannelForm : public platform::IErrorForm {
- public:
-  explicit CErrorChannelForm(std::function<void(const std::string&)> write) : write_(std::move(write)) {}
-  platform::ErrorFormResult Show(std::string_view message, platform::IgnoreButton) override {
-    if (write_) write_(std::string(message));
-    return platform::ErrorFormResult::kIgnore;
-  }
-
- private:
-  std::function<void(const std::string&)> write_;
-};
-
 // What a reported error does to the game: once the game runs, a fatal error
 // requests the end of the game; before, nothing.
 class CGameErrorEffects : public code::IErrorEffects {

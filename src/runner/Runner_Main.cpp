@@ -8,6 +8,7 @@
 #include <random>
 
 #include "code/Function_Main.h"
+#include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Path.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Options.h"
@@ -78,6 +79,9 @@ int RunnerMain(int argc, char** argv) {
   context.secure_mode = secure_mode;
   context.random = &random;
   context.interrupted = [] { return g_interrupts > 0; };
+  platform::CHeadlessErrorForm headless_errors(std::cerr);
+  platform::CWindowErrorForm window_errors(headless_errors);
+  context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.between_steps = [] { return g_interrupts == 0; };
