@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_ErrorForm.h"
 #include "runner/Runner_Form.h"
 
 using namespace brixel;
@@ -20,22 +21,32 @@ class Messages : public platform::Dialogs {
   std::vector<std::string> shown;
 };
 
+// The error form, collecting what game code reports.
+class CollectingForm : public platform::IErrorForm {
+ public:
+  platform::ErrorFormResult Show(std::string_view message, platform::IgnoreButton) override {
+    messages.emplace_back(message);
+    return platform::ErrorFormResult::kIgnore;
+  }
+  std::vector<std::string> messages;
+};
+
 struct PrepareCase {
   std::vector<data::RConstant> constants;
   std::vector<std::pair<std::string, std::string>> scripts;  // name, source
   bool ok;
   std::vector<std::string> messages;  // message boxes
-  std::vector<std::string> errors;    // the error channel
+  std::vector<std::string> errors;    // the error form
 };
 
 class PrepareLanguage : public ::testing::TestWithParam<PrepareCase> {};
 
 TEST_P(PrepareLanguage, Messages) {
   Messages dialogs;
-  std::vector<std::string> errors;
+  CollectingForm errors;
   runner::RunnerContext context;
   context.dialogs = &dialogs;
-  context.report_error = [&](const std::string& message) { errors.push_back(message); };
+  context.error_form = &errors;
   runner::TRunnerForm form(context);
   form.Game().constants = GetParam().constants;
   form.Game().objects.Add("obj_wall", std::make_unique<data::CObject>());
@@ -46,7 +57,7 @@ TEST_P(PrepareLanguage, Messages) {
   }
   EXPECT_EQ(form.PrepareGame(), GetParam().ok);
   EXPECT_EQ(dialogs.shown, GetParam().messages);
-  EXPECT_EQ(errors, GetParam().errors);
+  EXPECT_EQ(errors.messages, GetParam().errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
