@@ -104,6 +104,7 @@ bool TRunnerForm::PrepareGame() {
   };
   if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
   Progress(61, "Preparing triggers");
+  if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");
   Progress(62, "Compiling scripts");
   if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
   Progress(70, "Compiling time line actions");

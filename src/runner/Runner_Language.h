@@ -55,6 +55,7 @@ class CGameLanguage {
   // The actions of every time line, and of every object; a compile error is
   // reported (fatal) and ends the preparation with false. An action function
   // that does not exist is shown through `show_message` and loading goes on.
+  bool PrepareTriggers() { return actions_.PrepareTriggers(game_, runtime_); }
   bool PrepareTimeLines(const std::function<void(const std::string&)>& show_message);
   bool PrepareObjects(const std::function<void(const std::string&)>& show_message);
 

@@ -104,6 +104,24 @@ bool CPreparedActions::PrepareTimeLines(const data::CGameData& game, code::CRunt
   return true;
 }
 
+bool CPreparedActions::PrepareTriggers(const data::CGameData& game, code::CRuntime& runtime) {
+  triggers_.clear();
+  triggers_.resize(static_cast<size_t>(game.triggers.Count()));
+  for (int32_t t = 0; t < game.triggers.Count(); ++t) {
+    const data::CTrigger* trigger = game.triggers.Get(t);
+    if (!trigger) continue;
+    triggers_[static_cast<size_t>(t)] = CompileOrReport(trigger->condition, code::CodeSort::kProgram, runtime,
+                                                        "COMPILATION ERROR in condition of trigger " + trigger->name);
+    if (!triggers_[static_cast<size_t>(t)]) return false;
+  }
+  return true;
+}
+
+const code::CCode* CPreparedActions::TriggerCondition(int32_t index) const {
+  return index >= 0 && static_cast<size_t>(index) < triggers_.size() ? triggers_[static_cast<size_t>(index)].get()
+                                                                      : nullptr;
+}
+
 const std::vector<RPreparedAction>* CPreparedActions::Find(const std::vector<data::CAction>& actions) const {
   auto it = lists_.find(&actions);
   return it == lists_.end() ? nullptr : &it->second;

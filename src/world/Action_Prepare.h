@@ -46,6 +46,12 @@ class CPreparedActions {
   bool PrepareTimeLines(const data::CGameData& game, code::CRuntime& runtime,
                         const std::function<void(const std::string&)>& missing_function);
 
+  // Every trigger's condition, compiled as a program. A failure is reported
+  // (fatal) and ends the preparation with false.
+  bool PrepareTriggers(const data::CGameData& game, code::CRuntime& runtime);
+  // The compiled condition of trigger `index`, or null.
+  const code::CCode* TriggerCondition(int32_t index) const;
+
   // The prepared form of an action list, or null for one never prepared.
   const std::vector<RPreparedAction>* Find(const std::vector<data::CAction>& actions) const;
 
@@ -58,6 +64,7 @@ class CPreparedActions {
                    const std::function<void(const std::string&)>& missing_function);
 
   std::unordered_map<const std::vector<data::CAction>*, std::vector<RPreparedAction>> lists_;
+  std::vector<std::unique_ptr<code::CCode>> triggers_;
 };
 
 }  // namespace brixel::world

@@ -42,18 +42,18 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
 void CGameLoop::Step() {
   if (!world_.Room()) return;
   SavePreviousPositions();
-  world_.PerformListed(kStepEvent, 1);
+  world_.PerformStepMoment(1);
   if (Stopped()) return;
   StepTimeLines();
   if (Stopped()) return;
   StepAlarms();
   if (Stopped()) return;
-  world_.PerformListed(kStepEvent, 0);
+  world_.PerformStepMoment(0);
   if (Stopped()) return;
   StepMotion();
   StepBoundaries();
   if (Stopped()) return;
-  world_.PerformListed(kStepEvent, 2);
+  world_.PerformStepMoment(2);
   if (Stopped()) return;
   CRoomInstances& instances = world_.Room()->instances;
   instances.RemoveDestroyed();

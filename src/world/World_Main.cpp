@@ -50,6 +50,31 @@ void CWorld::PerformListed(int32_t kind, int32_t number) {
   }
 }
 
+void CWorld::PerformStepMoment(int32_t moment) {
+  if (!room_) return;
+  for (int32_t t = 0; t < game.triggers.Count() && !RequestPending(); ++t) {
+    const data::CTrigger* trigger = game.triggers.Get(t);
+    const code::CCode* condition = actions.TriggerCondition(t);
+    if (!trigger || !condition || trigger->moment != moment) continue;
+    for (int32_t object : event_lists.Objects(kTriggerEvent, t)) {
+      const std::vector<CInstance*> instances = room_->instances.OfObject(object);
+      for (CInstance* instance : instances) {
+        if (RequestPending()) return;
+        if (instance->marked) continue;
+        code::RValue result;
+        runtime.recorder.Clear();
+        if (!runtime.interpreter.Execute(instance, instance, *condition, result)) {
+          runtime.Report("ERROR in trigger " + trigger->name + "\r\n" + runtime.recorder.Message());
+          runtime.recorder.Clear();
+        } else if (result.IsReal() && result.Real() >= 0.5) {
+          PerformEvent(instance, instance, kTriggerEvent, t);
+        }
+      }
+    }
+  }
+  PerformListed(kStepEvent, moment);
+}
+
 // --- Actions ---------------------------------------------------------------------
 
 bool CWorld::EvaluateArgument(const RPreparedAction& action, int32_t i, CInstance* self, CInstance* other,

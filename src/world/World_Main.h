@@ -135,6 +135,10 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   void PerformEventForAll(int32_t kind, int32_t number);
   // Performs (kind, number) on every live instance of the objects that have it.
   void PerformListed(int32_t kind, int32_t number);
+  // Tests the triggers of a moment (1 begin step, 0 step, 2 end step) on the
+  // instances of their objects, performing the trigger event where true;
+  // then the step event of that moment.
+  void PerformStepMoment(int32_t moment);
 
   // Sets `lives` or `health`, performing "No More Lives" / "No More Health"
   // when the value falls to zero or below from above.
