@@ -48,6 +48,9 @@ void CGameLoop::Step() {
   if (Stopped()) return;
   StepAlarms();
   if (Stopped()) return;
+  StepKeyboard();
+  if (Stopped()) return;
+  // Joystick and mouse events join here with the input devices.
   world_.PerformStepMoment(0);
   if (Stopped()) return;
   StepMotion();
@@ -61,6 +64,7 @@ void CGameLoop::Step() {
   StepBackgrounds();
   StepAnimation();
   ++world_.step_counter;
+  world_.input.ClearStepFlags();
 }
 
 void CGameLoop::SavePreviousPositions() {
@@ -127,6 +131,31 @@ void CGameLoop::StepAlarms() {
         if (i->Alarm(alarm) == 0) world_.PerformEvent(i, i, kAlarmEvent, alarm);
       }
     }
+  }
+}
+
+// Three passes, keyboard, key press and key release, each over the key codes
+// 8 to 255, then "<no key>" or "<any key>". Codes above 128 have no event lists.
+void CGameLoop::StepKeyboard() {
+  const CInputState& input = world_.input;
+  struct Pass {
+    int32_t kind;
+    const std::array<bool, kKeyCount>* first;
+    const std::array<bool, kKeyCount>* second;
+  };
+  const Pass passes[] = {{5, &input.key_down, &input.key_pressed},
+                         {9, &input.key_pressed, nullptr},
+                         {10, &input.key_released, nullptr}};
+  for (const Pass& pass : passes) {
+    bool any = false;
+    for (int32_t key = 8; key < kKeyCount; ++key) {
+      if (!(*pass.first)[key] && !(pass.second && (*pass.second)[key])) continue;
+      any = true;
+      world_.PerformListed(pass.kind, key);
+      if (Stopped()) return;
+    }
+    world_.PerformListed(pass.kind, any ? 1 : 0);
+    if (Stopped()) return;
   }
 }
 

@@ -34,6 +34,7 @@ class CGameLoop {
   void SavePreviousPositions();
   void StepTimeLines();
   void StepAlarms();
+  void StepKeyboard();
   void StepMotion();
   void StepBoundaries();
   void StepBackgrounds();

@@ -20,14 +20,6 @@ namespace brixel::world {
 class CWorld;
 class CInstance;
 
-// What the input devices last said (the platform layer keeps it current).
-struct RInputState {
-  double mouse_x = 0, mouse_y = 0;
-  int32_t mouse_button = 0, mouse_lastbutton = 0;
-  int32_t keyboard_key = 0, keyboard_lastkey = 0;
-  std::string keyboard_lastchar, keyboard_string;
-};
-
 // Game-wide values that only game code reads and writes.
 struct RCaptionState {
   bool show_score = true, show_lives = false, show_health = false;
@@ -44,7 +36,6 @@ class CBuiltinVariables : public code::IBuiltinVariables {
   ~CBuiltinVariables() override;
 
   void Attach(CWorld* world) { world_ = world; }
-  RInputState input;
   RCaptionState caption;
   bool secure_mode = false;
   std::string temp_directory, program_directory;

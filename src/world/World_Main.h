@@ -20,6 +20,7 @@
 #include "world/Action_Prepare.h"
 #include "world/Event_Actions.h"
 #include "world/Event_Lookup.h"
+#include "world/Input_State.h"
 #include "world/Object_Lists.h"
 
 namespace brixel::world {
@@ -111,6 +112,7 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   bool automatic_drawing = true;
   int32_t view_current = 0;  // the view being drawn
   REventContext context;
+  CInputState input;
   bool argument_relative = false;
   int32_t last_instance_id = kFirstInstanceId;
 
