@@ -75,6 +75,56 @@ void InstanceDestroy(RFunctionCall& call, CWorld& world) {
   if (call.self) world.DestroyInstance(*call.self);
 }
 
+void InstanceCopy(RFunctionCall& call, CWorld& world) {
+  CInstance* copy = call.self ? world.CopyInstance(*call.self, call.Real(0) >= 0.5) : nullptr;
+  call.result = copy ? copy->id : kNoone;
+}
+
+void InstanceChange(RFunctionCall& call, CWorld& world) {
+  if (call.self) world.ChangeInstance(*call.self, call.Int(0), call.Real(1) >= 0.5);
+}
+
+// Marks instances for deactivation (or clears the mark), then moves them.
+void SetDeactivated(CWorld& world, int32_t object, bool deactivate, CInstance* spare) {
+  if (!world.Room()) return;
+  CRoomInstances& room = world.Room()->instances;
+  const auto applies = [&](const CInstance& i) {
+    if (&i == spare) return false;
+    if (object == kAll) return true;
+    if (object >= kFirstInstanceId) return i.id == object;
+    const std::vector<CInstance*>& family = room.OfFamily(object);
+    return std::find(family.begin(), family.end(), &i) != family.end();
+  };
+  if (deactivate) {
+    for (int32_t p = 0; p < room.Count(); ++p)
+      if (applies(*room.At(p))) room.At(p)->deactivated = true;
+  } else {
+    for (const auto& i : room.Deactivated()) {
+      if (object == kAll || i->id == object) {
+        i->deactivated = false;
+        continue;
+      }
+      // Deactivated instances are in no index: follow the parents by hand.
+      for (int32_t o = i->object_index, guard = 0; o >= 0 && guard < 10000; ++guard) {
+        if (o == object) {
+          i->deactivated = false;
+          break;
+        }
+        const data::CObject* record = world.game.objects.Get(o);
+        o = record ? record->parent : -1;
+      }
+    }
+  }
+  room.ApplyDeactivation();
+}
+
+void InstanceDeactivateAll(RFunctionCall& call, CWorld& world) {
+  SetDeactivated(world, kAll, true, call.Real(0) >= 0.5 ? call.self : nullptr);
+}
+void InstanceDeactivateObject(RFunctionCall& call, CWorld& world) { SetDeactivated(world, call.Int(0), true, nullptr); }
+void InstanceActivateAll(RFunctionCall&, CWorld& world) { SetDeactivated(world, kAll, false, nullptr); }
+void InstanceActivateObject(RFunctionCall& call, CWorld& world) { SetDeactivated(world, call.Int(0), false, nullptr); }
+
 void InstanceExists(RFunctionCall& call, CWorld& world) {
   bool found = false;
   if (world.Room())
@@ -117,6 +167,12 @@ constexpr code::RFunctionHandler kInteraction[] = {
     {"game_restart", WithWorld<GameRestart>},
     {"instance_create", WithWorld<InstanceCreate>},
     {"instance_destroy", WithWorld<InstanceDestroy>},
+    {"instance_copy", WithWorld<InstanceCopy>},
+    {"instance_change", WithWorld<InstanceChange>},
+    {"instance_deactivate_all", WithWorld<InstanceDeactivateAll>},
+    {"instance_deactivate_object", WithWorld<InstanceDeactivateObject>},
+    {"instance_activate_all", WithWorld<InstanceActivateAll>},
+    {"instance_activate_object", WithWorld<InstanceActivateObject>},
     {"instance_exists", WithWorld<InstanceExists>},
     {"instance_number", WithWorld<InstanceNumber>},
 };

@@ -208,6 +208,32 @@ void CWorld::DestroyInstance(CInstance& instance) {
   instance.marked = true;
 }
 
+CInstance* CWorld::CopyInstance(CInstance& source, bool perform_create) {
+  if (!room_) return nullptr;
+  auto copy = std::make_unique<CInstance>(source);
+  copy->id = ++last_instance_id;
+  copy->marked = false;
+  CInstance& instance = room_->instances.Adopt(std::move(copy));
+  if (perform_create) PerformEvent(&instance, &instance, kCreateEvent, 0);
+  return &instance;
+}
+
+void CWorld::ChangeInstance(CInstance& instance, int32_t object, bool perform_events) {
+  if (!game.objects.Exists(object)) {
+    runtime.ReportAction("Asking to change into non-existing object: " + std::to_string(object));
+    return;
+  }
+  if (!room_) return;
+  if (perform_events) PerformEvent(&instance, &instance, kDestroyEvent, 0);
+  ++last_instance_id;  // the new instance keeps the old id, yet the counter moves on
+  auto changed = std::make_unique<CInstance>(instance);
+  changed->marked = false;
+  changed->SetObject(object);
+  instance.marked = true;
+  CInstance& added = room_->instances.Adopt(std::move(changed));
+  if (perform_events) PerformEvent(&added, &added, kCreateEvent, 0);
+}
+
 void CWorld::SetLives(int32_t value) {
   const int32_t old = lives;
   lives = value;

@@ -130,6 +130,10 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // --- Instances (the registry operations that perform events).
   CInstance* CreateInstance(double x, double y, int32_t object);
   void DestroyInstance(CInstance& instance);
+  // A copy of `source` with a new id; its create event when asked.
+  CInstance* CopyInstance(CInstance& source, bool perform_create);
+  // Turns the instance into one of another object, keeping its id.
+  void ChangeInstance(CInstance& instance, int32_t object, bool perform_events);
 
   // --- Events.
   void PerformEvent(CInstance* self, CInstance* other, int32_t kind, int32_t number);
