@@ -35,12 +35,20 @@ size_t SwapPartner(size_t i, const PermutationTable& table) {
 
 }  // namespace
 
-void Unscramble(std::vector<uint8_t>& b, const PermutationTable& table) {
+void Unscramble(std::vector<uint8_t>& bytes, const PermutationTable& table) {
   const PermutationTable inverse = Inverse(table);
+  uint8_t* b = bytes.data();
+  const size_t n = bytes.size();
   // Downward, so b[i - 1] still holds its stored byte when b[i] is computed.
-  for (size_t i = b.size(); i-- > 1;)
-    b[i] = static_cast<uint8_t>(inverse[b[i]] - b[i - 1] - i);
-  for (size_t i = b.size(); i-- > 0;) std::swap(b[i], b[SwapPartner(i, table)]);
+  for (size_t i = n; i-- > 1;) b[i] = static_cast<uint8_t>(inverse[b[i]] - b[i - 1] - i);
+  // Then the swaps, downward too; the partner lies at most 255 bytes back.
+  for (size_t i = n; i-- > 0;) {
+    const size_t shift = table[i & 255];
+    const size_t j = i >= shift ? i - shift : 0;
+    const uint8_t t = b[i];
+    b[i] = b[j];
+    b[j] = t;
+  }
 }
 
 void Scramble(std::vector<uint8_t>& b, const PermutationTable& table) {

@@ -31,6 +31,8 @@ class RecordReader {
   void Int(int32_t& v) { v = s_.ReadInt(); }
   void Double(double& v) { v = s_.ReadDouble(); }
   void Bool(bool& v) { v = s_.ReadBool(); }
+  // A run of bools, one int32 each, into bytes of 0 or 1 (collision masks).
+  void Bools(std::vector<uint8_t>& v) { s_.ReadBools(v.data(), v.size()); }
   void String(std::string& v) { v = s_.ReadString(); }
   void RawBlock(std::vector<uint8_t>& v) { v = std::move(s_.ReadRawBlock().Bytes()); }
   void Bitmap(std::optional<TBitmap32>& v) { v = s_.ReadBitmap(); }
@@ -74,6 +76,9 @@ class RecordWriter {
   void Int(const int32_t& v) { s_.WriteInt(v); }
   void Double(const double& v) { s_.WriteDouble(v); }
   void Bool(const bool& v) { s_.WriteBool(v); }
+  void Bools(const std::vector<uint8_t>& v) {
+    for (uint8_t b : v) s_.WriteBool(b != 0);
+  }
   void String(const std::string& v) { s_.WriteString(v); }
   void RawBlock(const std::vector<uint8_t>& v) { s_.WriteRawBlock(CStream(v)); }
   void Bitmap(const std::optional<TBitmap32>& v) { s_.WriteBitmap(v); }

@@ -55,11 +55,7 @@ struct TMask {
       if (count > io.Stream().Remaining() / 4) throw StreamError("mask larger than the data that remains");
       bits.assign(static_cast<size_t>(count), 0);
     }
-    for (auto& bit : bits) {
-      bool on = bit != 0;
-      io.Bool(on);
-      bit = on;
-    }
+    io.Bools(bits);
     return true;
   }
   bool operator==(const TMask&) const = default;

@@ -87,6 +87,16 @@ double CStream::ReadDouble() {
 
 bool CStream::ReadBool() { return ReadInt() > 0; }
 
+void CStream::ReadBools(uint8_t* out, size_t count) {
+  if (count > Remaining() / 4) throw StreamError("read past the end of the stream");
+  const uint8_t* in = bytes_.data() + pos_;
+  for (size_t i = 0; i < count; ++i, in += 4) {
+    const uint32_t u = uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
+    out[i] = static_cast<int32_t>(u) > 0;
+  }
+  pos_ += count * 4;
+}
+
 std::string CStream::ReadString() {
   int32_t n = ReadInt();
   if (n <= 0) return {};

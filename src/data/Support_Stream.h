@@ -50,6 +50,8 @@ class CStream {
   int32_t ReadInt();
   double ReadDouble();
   bool ReadBool();  // true when the stored int32 is greater than 0
+  // `count` bools into bytes of 0 or 1, in one pass over the buffer.
+  void ReadBools(uint8_t* out, size_t count);
   std::string ReadString();
   CStream ReadRawBlock();
   CStream ReadCompressedBlock();

@@ -27,6 +27,21 @@ std::vector<std::string> ErrorMemoLines(std::string_view message) {
   return lines;
 }
 
+void CErrorMemo::Add(std::string_view message) {
+  for (std::string& line : ErrorMemoLines(message)) lines_.push_back(std::move(line));
+}
+
+std::string CErrorMemo::Text() const { return Tail(lines_.size()); }
+
+std::string CErrorMemo::Tail(size_t count) const {
+  std::string text;
+  for (size_t i = lines_.size() > count ? lines_.size() - count : 0; i < lines_.size(); ++i) {
+    text += lines_[i];
+    text += '\n';
+  }
+  return text;
+}
+
 CHeadlessErrorForm::CHeadlessErrorForm(std::ostream& out) : out_(out) {}
 
 ErrorFormResult CHeadlessErrorForm::Show(std::string_view message, IgnoreButton) {

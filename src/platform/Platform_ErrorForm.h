@@ -39,4 +39,32 @@ class CHeadlessErrorForm : public IErrorForm {
   std::ostream& out_;
 };
 
+// The form's memo: every message of the run, until the player clears it.
+class CErrorMemo {
+ public:
+  void Add(std::string_view message);
+  void Clear() { lines_.clear(); }
+  // The whole memo, lines joined with newlines.
+  std::string Text() const;
+  // The last `count` lines, for a dialog that cannot scroll.
+  std::string Tail(size_t count) const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The windowed form, on the system's message boxes: the memo's latest lines
+// with Abort (the default), Ignore, Clear and Copy. Clear and Copy keep the
+// form open; closing it any other way than Ignore is Abort. Without a
+// display it falls back to `fallback`.
+class CWindowErrorForm : public IErrorForm {
+ public:
+  explicit CWindowErrorForm(IErrorForm& fallback) : fallback_(fallback) {}
+  ErrorFormResult Show(std::string_view message, IgnoreButton ignore) override;
+
+ private:
+  IErrorForm& fallback_;
+  CErrorMemo memo_;
+};
+
 }  // namespace brixel::platform

@@ -1,26 +1,183 @@
-// CInstance: one instance of an object in the running room.
+// CInstance: one live copy of an object in the current room.
 //
-// This holds what the game language needs of an instance: its id, its
-// object, its own variables and the marks the instance registry keeps. The
-// built-in fields (position, motion, sprite, alarms, ...) and their coupled
-// setters join it with the game world.
+// It holds the built-in state (position, motion, sprite and image, alarms,
+// path and time-line progress, flags), the instance's own variables and its
+// bounding box. Coupled fields are kept consistent by their setters: speed and
+// direction against horizontal and vertical speed; position, sprite, mask,
+// scale and angle against the bounding box. The per-step motion, path and
+// animation updates are called by the game loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "code/Variable_Class.h"
 
+namespace brixel::data {
+class CObject;
+class CSprite;
+}  // namespace brixel::data
+
 namespace brixel::world {
+
+// A point of a path at a position in [0, 1], with its speed factor in percent.
+struct PathSample {
+  double x = 0;
+  double y = 0;
+  double speed = 100;
+};
+
+// What an instance needs of the game's resources. The game world fills it;
+// tests give small tables of their own.
+class IInstanceResources {
+ public:
+  virtual ~IInstanceResources() = default;
+  virtual const data::CObject* Object(int32_t index) const = 0;
+  virtual const data::CSprite* Sprite(int32_t index) const = 0;
+  // Paths: a path that does not exist has length 0.
+  virtual double PathLength(int32_t index) const = 0;
+  virtual PathSample PathPoint(int32_t index, double position) const = 0;
+};
+
+struct RBoundingBox {
+  int32_t left = -100000;
+  int32_t top = -100000;
+  int32_t right = -100000;
+  int32_t bottom = -100000;
+  bool operator==(const RBoundingBox&) const = default;
+};
+
+constexpr int32_t kAlarmCount = 12;
+constexpr int32_t kNoBoundingBox = -100000;
 
 class CInstance {
  public:
-  CInstance(int32_t id, int32_t object_index) : id(id), object_index(object_index) {}
+  // Creation: the object, the position, the defaults, the bounding box.
+  CInstance(int32_t id, int32_t object_index, double x, double y, const IInstanceResources* resources);
+  // An instance without a world, for code that only needs variables.
+  CInstance(int32_t id, int32_t object_index) : CInstance(id, object_index, 0, 0, nullptr) {}
 
-  int32_t id;            // 100000 and up
-  int32_t object_index;  // the object it is an instance of
+  // --- Identity and marks (used directly by the language and the registry).
+  int32_t id;
+  int32_t object_index;
   code::CVariableList variables;
   bool marked = false;       // destroyed, removed at the end of the step
   bool deactivated = false;  // in the deactivated list
+
+  // --- Plain fields, stored as they are.
+  double image_index = 0;
+  double image_speed = 1;
+  double image_alpha = 1;
+  int32_t image_blend = 0xFFFFFF;
+  double depth = 0;
+  double xstart = 0, ystart = 0;
+  double xprevious = 0, yprevious = 0;
+  double friction = 0;
+  double gravity_direction = 270;
+  double gravity = 0;
+  bool visible = true;
+  bool solid = false;
+  bool persistent = false;
+  int32_t path_index = -1;
+  double path_speed = 0;
+  double path_scale = 1;
+  double path_orientation = 0;
+  int32_t path_endaction = 0;
+  int32_t timeline_index = -1;
+  double timeline_position = 0;
+  double timeline_speed = 1;
+  bool timeline_running = false;
+  bool timeline_loop = false;
+  std::string creation_code;
+
+  // --- Object: sets object_index and, when the object exists, the sprite,
+  // mask, depth and flags it gives its instances.
+  void SetObject(int32_t object_index);
+  const data::CObject* Object() const;
+
+  // --- Position.
+  double X() const { return x_; }
+  double Y() const { return y_; }
+  void SetPosition(double x, double y);
+
+  // --- Sprite, mask and image transform (each recomputes the box).
+  int32_t SpriteIndex() const { return sprite_index_; }
+  void SetSpriteIndex(int32_t sprite);
+  int32_t MaskIndex() const { return mask_index_; }
+  void SetMaskIndex(int32_t mask);
+  double ImageXScale() const { return image_xscale_; }
+  double ImageYScale() const { return image_yscale_; }
+  double ImageAngle() const { return image_angle_; }
+  void SetImageXScale(double scale);
+  void SetImageYScale(double scale);
+  void SetImageAngle(double angle);
+
+  // Derived: images of the sprite (0 without one), image_single, sprite size
+  // and offset under the scale.
+  int32_t ImageNumber() const;
+  double ImageSingle() const { return image_speed == 0 ? image_index : -1; }
+  void SetImageSingle(double value);
+  double SpriteWidth() const;
+  double SpriteHeight() const;
+  double SpriteXOffset() const;
+  double SpriteYOffset() const;
+
+  const RBoundingBox& BoundingBox() const { return bbox_; }
+  void ComputeBoundingBox();
+
+  // --- Motion. Speed and direction and the two component speeds follow
+  // each other; angles are kept in [0, 360).
+  double Direction() const { return direction_; }
+  double Speed() const { return speed_; }
+  double HSpeed() const { return hspeed_; }
+  double VSpeed() const { return vspeed_; }
+  void SetDirection(double direction);
+  void SetSpeed(double speed);
+  void SetHSpeed(double hspeed);
+  void SetVSpeed(double vspeed);
+  // Adds `amount` in `direction` to the component speeds (gravity, motion_add).
+  void AddMotion(double direction, double amount);
+
+  // --- Alarms: -1 is not set. Outside 0..11 the get answers -1 and the set
+  // does nothing.
+  int32_t Alarm(int32_t index) const;
+  void SetAlarm(int32_t index, int32_t steps);
+
+  // --- Paths. Positions are kept in [0, 1].
+  double PathPosition() const { return path_position_; }
+  double PathPositionPrevious() const { return path_positionprevious_; }
+  void SetPathPosition(double position);
+  void SetPathPositionPrevious(double position);
+  void StartPath(int32_t path, double speed, int32_t end_action, double orientation, double scale, bool relative);
+  void EndPath() { path_index = -1; }
+
+  // --- Per-step updates, in the order the game loop calls them.
+  void UpdateMotion();
+  // True when the end of the path was reached this step.
+  bool StepPath();
+  // Position += (hspeed, vspeed).
+  void ApplySpeed() { SetPosition(x_ + hspeed_, y_ + vspeed_); }
+  // True when the animation passed its last image ("Animation End").
+  bool UpdateAnimation();
+
+ private:
+  void ComponentsFromSpeed();
+  void SpeedFromComponents();
+  void EndOfPath(int32_t path, const PathSample& start, double orientation);
+  const data::CSprite* MaskSprite() const;
+  const data::CSprite* Sprite() const;
+
+  const IInstanceResources* resources_;
+  double x_ = 0, y_ = 0;
+  int32_t sprite_index_ = -1;
+  int32_t mask_index_ = -1;
+  double image_xscale_ = 1, image_yscale_ = 1, image_angle_ = 0;
+  double direction_ = 0, speed_ = 0, hspeed_ = 0, vspeed_ = 0;
+  double path_position_ = 0, path_positionprevious_ = 0;
+  double path_origin_x_ = 0, path_origin_y_ = 0;
+  std::array<int32_t, kAlarmCount> alarms_;
+  RBoundingBox bbox_;
 };
 
 }  // namespace brixel::world

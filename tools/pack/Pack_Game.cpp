@@ -3,6 +3,7 @@
 #include "pack/Pack_Game.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
@@ -144,20 +145,38 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
+// Rooms are named in room_order, or numbered as "#N" (what --dump writes for
+// a room whose name does not say which room it is).
 void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
   game.room_order.clear();
   if (!ini.Has("game", "room_order")) {
     for (int32_t i = 0; i < game.rooms.Count(); ++i)
       if (game.rooms.Exists(i)) game.room_order.push_back(i);
   }
-  for (const std::string& name : SplitList(ini.String("game", "room_order"))) {
+  for (const std::string& item : SplitList(ini.String("game", "room_order"))) {
+    if (item[0] == '#') {
+      int32_t number = 0;
+      const auto [end, error] = std::from_chars(item.data() + 1, item.data() + item.size(), number);
+      if (error != std::errc() || end != item.data() + item.size())
+        ini.Fail("game", "room_order", "'" + item + "' is not a room number");
+      game.room_order.push_back(number);
+      continue;
+    }
     auto& names = game.rooms.names;
-    auto it = std::find(names.begin(), names.end(), name);
+    auto it = std::find(names.begin(), names.end(), item);
     if (it == names.end() || !game.rooms.Exists(static_cast<int32_t>(it - names.begin())))
-      ini.Fail("game", "room_order", "there is no room '" + name + "' in rooms/");
+      ini.Fail("game", "room_order", "there is no room '" + item + "' in rooms/");
     game.room_order.push_back(static_cast<int32_t>(it - names.begin()));
   }
   if (game.room_order.empty()) ini.Fail("game", "room_order", "a game needs at least one room (rooms/NAME.ini)");
+}
+
+// The room_order entry for a room: its name when that names it alone.
+std::string RoomOrderItem(const data::CGameData& game, int32_t room) {
+  const auto& names = game.rooms.names;
+  const std::string& name = game.rooms.Name(room);
+  const bool unique = game.rooms.Exists(room) && IsValidName(name) && std::count(names.begin(), names.end(), name) == 1;
+  return unique ? name : "#" + std::to_string(room);
 }
 
 std::array<uint8_t, 16> ParseIdentifier(const IniFile& ini) {
@@ -281,7 +300,7 @@ void DumpProject(const data::CGameData& game, const fs::path& project) {
   data::CStream identifier(std::vector<uint8_t>(game.game_identifier.begin(), game.game_identifier.end()));
   ini.Set("identifier", identifier.ToHex());
   std::string order;
-  for (int32_t room : game.room_order) order += (order.empty() ? "" : ", ") + game.rooms.Name(room);
+  for (int32_t room : game.room_order) order += (order.empty() ? "" : ", ") + RoomOrderItem(game, room);
   ini.Set("room_order", order);
   DumpSettings(ini, project, game.settings);
   DumpInformation(ini, project, game.information);

@@ -311,6 +311,15 @@ TEST(ErrorForm, MemoLinesAndHeadlessOutput) {
   CHeadlessErrorForm form(out);
   EXPECT_EQ(form.Show("Error in code at line 1:\r   x\r\n  ^", IgnoreButton::kShown), ErrorFormResult::kIgnore);
   EXPECT_EQ(out.str(), "Error in code at line 1:\n   x\n  ^\n");
+
+  // The windowed form's memo keeps every message until cleared.
+  brixel::platform::CErrorMemo memo;
+  memo.Add("first");
+  memo.Add("second\rline");
+  EXPECT_EQ(memo.Text(), "\n" + std::string(43, '_') + "\nfirst\n\n" + std::string(43, '_') + "\nsecond\nline\n");
+  EXPECT_EQ(memo.Tail(2), "second\nline\n");
+  memo.Clear();
+  EXPECT_EQ(memo.Text(), "");
 }
 
 }  // namespace

@@ -260,6 +260,18 @@ TEST(DumpNames, StayInsideTheFolderAndComeBack) {
   ExpectSameTable(game.scripts, repacked.scripts, "scripts");
 }
 
+TEST(DumpRoomOrder, RoomsWithoutAUniqueNameAreNumbered) {
+  data::CGameData game;
+  for (const char* name : {"twin", "twin", "start"}) game.rooms.Add(name, std::make_unique<data::CRoom>());
+  game.room_order = {1, 2, 0};
+  const fs::path dumped = FreshFolder("room_order");
+  DumpProject(game, dumped);
+  EXPECT_NE(ReadTextFile(dumped / "game.ini").find("room_order = #1, start, #0"), std::string::npos);
+  data::CGameData repacked;
+  PackProject(dumped, repacked);
+  EXPECT_EQ(repacked.room_order, game.room_order);
+}
+
 TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {
   data::CGameData game;
   game.sprites.Add("spr", std::make_unique<data::CSprite>());

@@ -1,0 +1,328 @@
+// Instance fields, coupled setters and per-step updates; see Instance_Class.h.
+#include "world/Instance_Class.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/Object_Class.h"
+#include "data/Sprite_Class.h"
+
+namespace brixel::world {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kSnap = 0.0001;
+
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+
+// Rounding to the nearest integer, ties to even, as everywhere in the runner.
+double RoundEven(double v) { return std::nearbyint(v); }
+
+double Snapped(double v) {
+  const double r = RoundEven(v);
+  return std::fabs(v - r) < kSnap ? r : v;
+}
+
+double Wrap360(double degrees) { return degrees - std::floor(degrees / 360.0) * 360.0; }
+
+int32_t RoundToInt(double v) { return code::RoundToInt32(v); }
+
+}  // namespace
+
+CInstance::CInstance(int32_t id, int32_t object_index, double x, double y, const IInstanceResources* resources)
+    : id(id), object_index(object_index), resources_(resources) {
+  alarms_.fill(-1);
+  SetObject(object_index);
+  x_ = xstart = xprevious = x;
+  y_ = ystart = yprevious = y;
+  ComputeBoundingBox();
+}
+
+const data::CObject* CInstance::Object() const { return resources_ ? resources_->Object(object_index) : nullptr; }
+const data::CSprite* CInstance::Sprite() const { return resources_ ? resources_->Sprite(sprite_index_) : nullptr; }
+
+const data::CSprite* CInstance::MaskSprite() const {
+  if (!resources_) return nullptr;
+  return resources_->Sprite(mask_index_ >= 0 ? mask_index_ : sprite_index_);
+}
+
+void CInstance::SetObject(int32_t index) {
+  object_index = index;
+  const data::CObject* object = Object();
+  if (!object) return;
+  SetSpriteIndex(object->sprite);
+  mask_index_ = object->mask;
+  depth = object->depth;
+  solid = object->solid;
+  visible = object->visible;
+  persistent = object->persistent;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetPosition(double x, double y) {
+  if (x == x_ && y == y_) return;
+  x_ = x;
+  y_ = y;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetSpriteIndex(int32_t sprite) {
+  sprite_index_ = sprite;
+  if (ImageNumber() <= std::floor(image_index)) image_index = 0;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetMaskIndex(int32_t mask) {
+  mask_index_ = mask;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetImageXScale(double scale) {
+  if (scale == image_xscale_) return;
+  image_xscale_ = scale;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetImageYScale(double scale) {
+  if (scale == image_yscale_) return;
+  image_yscale_ = scale;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetImageAngle(double angle) {
+  if (angle == image_angle_) return;
+  image_angle_ = angle;
+  ComputeBoundingBox();
+}
+
+int32_t CInstance::ImageNumber() const {
+  const data::CSprite* sprite = Sprite();
+  return sprite ? static_cast<int32_t>(sprite->frames.size()) : 0;
+}
+
+void CInstance::SetImageSingle(double value) {
+  if (value < 0) {
+    image_speed = 1;
+  } else {
+    image_index = value;
+    image_speed = 0;
+  }
+}
+
+double CInstance::SpriteWidth() const {
+  const data::CSprite* sprite = Sprite();
+  return sprite ? sprite->Width() * image_xscale_ : 0;
+}
+
+double CInstance::SpriteHeight() const {
+  const data::CSprite* sprite = Sprite();
+  return sprite ? sprite->Height() * image_yscale_ : 0;
+}
+
+double CInstance::SpriteXOffset() const {
+  const data::CSprite* sprite = Sprite();
+  return sprite ? sprite->x_origin * image_xscale_ : 0;
+}
+
+double CInstance::SpriteYOffset() const {
+  const data::CSprite* sprite = Sprite();
+  return sprite ? sprite->y_origin * image_yscale_ : 0;
+}
+
+void CInstance::ComputeBoundingBox() {
+  const data::CSprite* sprite = MaskSprite();
+  if (!sprite) {
+    bbox_ = RBoundingBox();
+    return;
+  }
+  const double l = sprite->bounding_box.left, t = sprite->bounding_box.top;
+  const double r = sprite->bounding_box.right, b = sprite->bounding_box.bottom;
+  const double ox = sprite->x_origin, oy = sprite->y_origin;
+  const double sx = image_xscale_, sy = image_yscale_;
+  if (image_angle_ == 0) {
+    bbox_.left = RoundToInt((l - ox) * sx + x_);
+    bbox_.right = RoundToInt((r - ox + 1) * sx + x_ - 1);
+    if (bbox_.right < bbox_.left) std::swap(bbox_.left, bbox_.right);
+    bbox_.top = RoundToInt((t - oy) * sy + y_);
+    bbox_.bottom = RoundToInt((b - oy + 1) * sy + y_ - 1);
+    if (bbox_.bottom < bbox_.top) std::swap(bbox_.top, bbox_.bottom);
+    return;
+  }
+  const double c = std::cos(Radians(image_angle_)), s = std::sin(Radians(image_angle_));
+  const double x1 = (std::min(l, r) - ox) * sx, x2 = (std::max(l, r) - ox + 1) * sx - 1;
+  const double y1 = (std::min(t, b) - oy) * sy, y2 = (std::max(t, b) - oy + 1) * sy - 1;
+  bbox_.left = RoundToInt(x_ + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
+  bbox_.right = RoundToInt(x_ + std::max(c * x1, c * x2) + std::max(s * y1, s * y2));
+  bbox_.top = RoundToInt(y_ + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
+  bbox_.bottom = RoundToInt(y_ + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
+}
+
+void CInstance::ComponentsFromSpeed() {
+  hspeed_ = Snapped(std::cos(Radians(direction_)) * speed_);
+  vspeed_ = Snapped(-std::sin(Radians(direction_)) * speed_);
+}
+
+void CInstance::SpeedFromComponents() {
+  if (hspeed_ == 0) {
+    direction_ = vspeed_ > 0 ? 270 : vspeed_ < 0 ? 90 : 0;
+  } else {
+    const double d = std::atan2(vspeed_, hspeed_) * 180.0 / kPi;
+    direction_ = d > 0 ? 360 - d : -d;
+  }
+  direction_ = Wrap360(Snapped(direction_));
+  speed_ = Snapped(std::sqrt(hspeed_ * hspeed_ + vspeed_ * vspeed_));
+}
+
+void CInstance::SetDirection(double direction) {
+  if (direction == direction_) return;
+  direction_ = Wrap360(direction);
+  ComponentsFromSpeed();
+}
+
+void CInstance::SetSpeed(double speed) {
+  if (speed == speed_) return;
+  speed_ = speed;
+  ComponentsFromSpeed();
+}
+
+void CInstance::SetHSpeed(double hspeed) {
+  if (hspeed == hspeed_) return;
+  hspeed_ = hspeed;
+  SpeedFromComponents();
+}
+
+void CInstance::SetVSpeed(double vspeed) {
+  if (vspeed == vspeed_) return;
+  vspeed_ = vspeed;
+  SpeedFromComponents();
+}
+
+void CInstance::AddMotion(double direction, double amount) {
+  hspeed_ += std::cos(Radians(direction)) * amount;
+  vspeed_ -= std::sin(Radians(direction)) * amount;
+  SpeedFromComponents();
+}
+
+int32_t CInstance::Alarm(int32_t index) const {
+  return index >= 0 && index < kAlarmCount ? alarms_[static_cast<size_t>(index)] : -1;
+}
+
+void CInstance::SetAlarm(int32_t index, int32_t steps) {
+  if (index >= 0 && index < kAlarmCount) alarms_[static_cast<size_t>(index)] = steps;
+}
+
+void CInstance::SetPathPosition(double position) { path_position_ = std::clamp(position, 0.0, 1.0); }
+void CInstance::SetPathPositionPrevious(double position) { path_positionprevious_ = std::clamp(position, 0.0, 1.0); }
+
+void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double orientation, double scale,
+                          bool relative) {
+  path_index = path;
+  if (path < 0) return;
+  if (!resources_ || resources_->PathLength(path) <= 0) {
+    path_index = -1;
+    return;
+  }
+  path_speed = speed;
+  path_position_ = speed >= 0 ? 0 : 1;
+  path_positionprevious_ = path_position_;
+  path_scale = scale;
+  if (scale < 0) {
+    path_index = -1;
+    return;
+  }
+  path_orientation = orientation;
+  path_endaction = end_action;
+  if (!relative) {
+    const PathSample start = resources_->PathPoint(path, path_position_);
+    SetPosition(start.x, start.y);
+  }
+  path_origin_x_ = x_;
+  path_origin_y_ = y_;
+}
+
+void CInstance::UpdateMotion() {
+  if (friction != 0) {
+    const double next = speed_ > 0 ? speed_ - friction : speed_ + friction;
+    if ((speed_ > 0 && next < 0) || (speed_ < 0 && next > 0))
+      SetSpeed(0);
+    else if (speed_ != 0)
+      SetSpeed(next);
+  }
+  if (gravity != 0) AddMotion(gravity_direction, gravity);
+}
+
+bool CInstance::StepPath() {
+  // The path is kept aside: stopping at the end clears path_index, yet the
+  // instance still moves onto the path's last point in this step.
+  const int32_t path = path_index;
+  if (path < 0 || !resources_ || path_speed == 0) return false;
+  const double length = resources_->PathLength(path);
+  if (length <= 0) return false;
+  const double o = Radians(path_orientation);
+  const double factor = resources_->PathPoint(path, path_position_).speed;
+  path_position_ += path_speed * (factor / (100.0 * path_scale)) / length;
+
+  const PathSample start = resources_->PathPoint(path, 0);
+  const bool ended = path_position_ >= 1 || path_position_ <= 0;
+  if (ended) EndOfPath(path, start, o);
+
+  const PathSample point = resources_->PathPoint(path, path_position_);
+  const double px = point.x - start.x, py = point.y - start.y;
+  const double nx = path_origin_x_ + (std::cos(o) * px + std::sin(o) * py) * path_scale;
+  const double ny = path_origin_y_ + (std::cos(o) * py - std::sin(o) * px) * path_scale;
+  SetHSpeed(nx - x_);
+  SetVSpeed(ny - y_);
+  SetSpeed(0);
+  SetPosition(nx, ny);
+  return ended;
+}
+
+void CInstance::EndOfPath(int32_t path, const PathSample& start, double orientation) {
+  // Which end was passed. A backward run that lands exactly on 0 passed the
+  // start too: taking it for the far end would send the position to -1 or 2,
+  // off the path for good.
+  const bool passed_start = path_position_ < 0 || (path_position_ == 0 && path_speed < 0);
+  switch (path_endaction) {
+    case 1:  // restart
+      path_position_ += passed_start ? 1 : -1;
+      break;
+    case 2: {  // continue from the end, shifting the origin by the path's span
+      const PathSample end = resources_->PathPoint(path, 1);
+      const double dx = end.x - start.x, dy = end.y - start.y;
+      const double c = std::cos(orientation), s = std::sin(orientation);
+      const double rx = (c * dx + s * dy) * path_scale;
+      const double ry = (c * dy - s * dx) * path_scale;
+      const double sign = passed_start ? -1 : 1;
+      path_origin_x_ += sign * rx;
+      path_origin_y_ += sign * ry;
+      path_position_ -= sign;
+      break;
+    }
+    case 3:  // reverse
+      if (passed_start) {
+        path_position_ = -path_position_;
+        path_speed = std::fabs(path_speed);
+      } else {
+        path_position_ = 2 - path_position_;
+        path_speed = -std::fabs(path_speed);
+      }
+      break;
+    default:  // stop
+      path_position_ = 1;
+      path_index = -1;
+      break;
+  }
+}
+
+bool CInstance::UpdateAnimation() {
+  image_index += image_speed;
+  const int32_t count = ImageNumber();
+  if (std::floor(image_index) >= count) {
+    image_index -= count;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace brixel::world

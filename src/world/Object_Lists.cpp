@@ -1,0 +1,139 @@
+// The live room's instance lists; see Object_Lists.h.
+#include "world/Object_Lists.h"
+
+#include <algorithm>
+
+#include "data/Object_Class.h"
+
+namespace brixel::world {
+
+namespace {
+
+const std::vector<CInstance*> kNone;
+
+}  // namespace
+
+CInstance& CRoomInstances::Add(int32_t id, int32_t object_index, double x, double y) {
+  return Adopt(std::make_unique<CInstance>(id, object_index, x, y, resources_));
+}
+
+CInstance& CRoomInstances::Adopt(std::unique_ptr<CInstance> instance) {
+  main_.push_back(std::move(instance));
+  Enter(*main_.back());
+  return *main_.back();
+}
+
+void CRoomInstances::GrowIndexes(size_t objects) {
+  if (exact_.size() < objects) {
+    exact_.resize(objects);
+    family_.resize(objects);
+  }
+}
+
+void CRoomInstances::Enter(CInstance& instance) {
+  int32_t object = instance.object_index;
+  if (object < 0) return;
+  GrowIndexes(static_cast<size_t>(object) + 1);
+  exact_[static_cast<size_t>(object)].push_back(&instance);
+  // Damaged data may make the parents loop: the walk stops at an object it
+  // has already entered the instance under.
+  std::vector<int32_t> entered;
+  while (object >= 0 && std::find(entered.begin(), entered.end(), object) == entered.end()) {
+    entered.push_back(object);
+    GrowIndexes(static_cast<size_t>(object) + 1);
+    family_[static_cast<size_t>(object)].push_back(&instance);
+    const data::CObject* record = resources_ ? resources_->Object(object) : nullptr;
+    if (!record || !resources_->Object(record->parent)) break;
+    object = record->parent;
+  }
+}
+
+void CRoomInstances::RebuildIndexes() {
+  for (auto& list : exact_) list.clear();
+  for (auto& list : family_) list.clear();
+  for (auto& instance : main_) Enter(*instance);
+}
+
+void CRoomInstances::RemoveDestroyed() {
+  const auto destroyed = [](const std::unique_ptr<CInstance>& i) { return i->marked; };
+  if (std::none_of(main_.begin(), main_.end(), destroyed)) return;
+  main_.erase(std::remove_if(main_.begin(), main_.end(), destroyed), main_.end());
+  RebuildIndexes();
+}
+
+void CRoomInstances::SortByDepth() {
+  const auto out_of_order = [](const auto& a, const auto& b) { return b->depth > a->depth; };
+  if (std::adjacent_find(main_.begin(), main_.end(), out_of_order) == main_.end()) return;
+  // Insertion sort: stable, and cheap on a list that is nearly sorted.
+  for (size_t i = 1; i < main_.size(); ++i) {
+    std::unique_ptr<CInstance> moving = std::move(main_[i]);
+    size_t j = i;
+    for (; j > 0 && main_[j - 1]->depth < moving->depth; --j) main_[j] = std::move(main_[j - 1]);
+    main_[j] = std::move(moving);
+  }
+}
+
+void CRoomInstances::ApplyDeactivation() {
+  std::vector<std::unique_ptr<CInstance>> active, inactive;
+  bool moved = false;
+  for (auto& i : main_) {
+    moved |= i->deactivated;
+    (i->deactivated ? inactive : active).push_back(std::move(i));
+  }
+  std::vector<std::unique_ptr<CInstance>> still_inactive;
+  for (auto& i : deactivated_) {
+    moved |= !i->deactivated;
+    (i->deactivated ? still_inactive : active).push_back(std::move(i));
+  }
+  for (auto& i : inactive) still_inactive.push_back(std::move(i));
+  main_ = std::move(active);
+  deactivated_ = std::move(still_inactive);
+  if (moved) RebuildIndexes();
+}
+
+std::vector<std::unique_ptr<CInstance>> CRoomInstances::TakeAll() {
+  std::vector<std::unique_ptr<CInstance>> all = std::move(main_);
+  for (auto& i : deactivated_) all.push_back(std::move(i));
+  main_.clear();
+  deactivated_.clear();
+  RebuildIndexes();
+  return all;
+}
+
+CInstance* CRoomInstances::FindById(int32_t id) const {
+  for (const auto& i : main_)
+    if (i->id == id && !i->marked) return i.get();
+  return nullptr;
+}
+
+const std::vector<CInstance*>& CRoomInstances::OfObject(int32_t object_index) const {
+  return object_index >= 0 && static_cast<size_t>(object_index) < exact_.size()
+             ? exact_[static_cast<size_t>(object_index)]
+             : kNone;
+}
+
+const std::vector<CInstance*>& CRoomInstances::OfFamily(int32_t object_index) const {
+  return object_index >= 0 && static_cast<size_t>(object_index) < family_.size()
+             ? family_[static_cast<size_t>(object_index)]
+             : kNone;
+}
+
+void CRoomInstances::Select(int32_t selector, CInstance* self, CInstance* other,
+                            const std::function<void(CInstance&)>& visit) const {
+  auto visit_live = [&](CInstance* i) {
+    if (i && !i->marked) visit(*i);
+  };
+  if (selector == kSelf) return visit_live(self);
+  if (selector == kOther) return visit_live(other);
+  std::vector<CInstance*> chosen;
+  if (selector == kAll) {
+    for (const auto& i : main_) chosen.push_back(i.get());
+  } else if (selector >= kFirstInstanceId) {
+    chosen.push_back(FindById(selector));
+  } else if (selector >= 0) {
+    chosen = OfFamily(selector);
+  }
+  for (CInstance* i : chosen) visit_live(i);
+}
+
+}  // namespace brixel::world

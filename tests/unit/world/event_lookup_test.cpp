@@ -1,0 +1,106 @@
+// Event lookup with inheritance, the collision-parent rule, and event names.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "world/Event_Lookup.h"
+
+using namespace brixel;
+
+namespace {
+
+// 0 parent <- 1 child <- 2 grandchild; 3 alone; 4 <-> 5 loop.
+struct Objects {
+  std::map<int32_t, data::CObject> table;
+  Objects() {
+    const int32_t parents[] = {-1, 0, 1, -1, 5, 4};
+    for (int32_t i = 0; i < 6; ++i) table[i].parent = parents[i];
+  }
+  void Give(int32_t object, int32_t kind, int32_t number, int actions = 1) {
+    table[object].Event(kind, number)->actions.resize(static_cast<size_t>(actions));
+  }
+  world::ObjectTable Lookup() const {
+    return [this](int32_t i) -> const data::CObject* {
+      auto it = table.find(i);
+      return it == table.end() ? nullptr : &it->second;
+    };
+  }
+};
+
+}  // namespace
+
+TEST(EventLookup, InheritanceAndEmptyEvents) {
+  Objects o;
+  o.Give(0, 0, 0);
+  o.Give(1, 0, 0, /*actions=*/0);  // empty: inherits
+  o.Give(1, 3, 2);
+  struct Case {
+    int32_t object, kind, number, found_at;
+  };
+  for (Case c : {Case{2, 0, 0, 0}, Case{1, 0, 0, 0}, Case{2, 3, 2, 1}, Case{0, 3, 2, -1}, Case{3, 0, 0, -1},
+                 Case{4, 0, 0, -1}, Case{9, 0, 0, -1}, Case{2, 12, 0, -1}}) {
+    world::FoundEvent found = world::FindEvent(o.Lookup(), c.object, c.kind, c.number);
+    EXPECT_EQ(found.object, c.found_at) << c.object << " " << c.kind << " " << c.number;
+    EXPECT_EQ(static_cast<bool>(found), c.found_at >= 0);
+  }
+}
+
+TEST(EventLookup, CollisionWithAParentCoversItsChildren) {
+  Objects o;
+  o.Give(3, world::kCollisionEvent, 0);  // object 3 collides with the parent 0
+  EXPECT_EQ(world::FindEvent(o.Lookup(), 3, world::kCollisionEvent, 2).object, 3);
+  EXPECT_EQ(world::FindEvent(o.Lookup(), 3, world::kCollisionEvent, 1).object, 3);
+  EXPECT_FALSE(world::FindEvent(o.Lookup(), 3, world::kCollisionEvent, 4));  // loop, no match
+  Objects direct;
+  direct.Give(3, world::kCollisionEvent, 1);  // with the child only
+  EXPECT_FALSE(world::FindEvent(direct.Lookup(), 3, world::kCollisionEvent, 0));
+}
+
+TEST(EventLookup, Names) {
+  auto object = [](int32_t i) { return "obj" + std::to_string(i); };
+  auto trigger = [](int32_t i) { return i == 0 ? std::string("t_low") : std::string("<Deleted>"); };
+  struct Case {
+    int32_t kind, number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {0, 0, "Create Event"},
+      {2, 11, "Alarm Event for alarm 11"},
+      {3, 0, " Step Event"},
+      {3, 1, "Begin Step Event"},
+      {3, 2, "End Step Event"},
+      {4, 7, "Collision Event with object obj7"},
+      {5, 37, "Keyboard Event for <Left> Key"},
+      {9, 65, "Key Press Event for A-key Key"},
+      {10, 98, "Key Release Event for Keypad 2 Key"},
+      {5, 123, "Keyboard Event for F12 Key"},
+      {5, 200, "Keyboard Event for <unknown> Key"},
+      {6, 4, "Mouse Event for Left Pressed"},
+      {6, 28, "Mouse Event for Joystick 1 Button 8"},
+      {6, 34, "Mouse Event for Joystick 2 Down"},
+      {6, 58, "Mouse Event for Glob Middle Released"},
+      {6, 12, "Mouse Event for <unknown>"},
+      {7, 13, "Other Event: User Defined 3"},
+      {7, 47, "Other Event: Outside View 7"},
+      {7, 30, "Other Event: Close Button"},
+      {8, 0, "Draw Event"},
+      {11, 0, "Trigger Event: t_low"},
+      {11, 3, "Trigger Event: <Deleted>"},
+      {12, 0, "<Unknown Event>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(world::EventName(c.kind, c.number, object, trigger), c.name);
+}
+
+TEST(EventLists, ObjectsPerEventAndCollisionPairs) {
+  Objects o;
+  o.Give(0, 2, 3);                       // alarm 3 on the parent: inherited by 1 and 2
+  o.Give(3, 5, 200);                     // a key code beyond the lists
+  o.Give(3, world::kCollisionEvent, 1);  // 3 with 1, so also with 2
+  o.Give(0, 11, 1);                      // trigger 1
+  world::CEventLists lists(o.Lookup(), 6, /*trigger_count=*/2);
+  EXPECT_EQ(lists.Objects(2, 3), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_TRUE(lists.Objects(5, 200).empty());
+  EXPECT_EQ(lists.Objects(11, 1), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_TRUE(lists.Objects(11, 2).empty());
+  EXPECT_EQ(lists.CollisionPairs(), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}}));
+}
