@@ -16,6 +16,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
   int32_t frames = 0;
   int64_t steps = 0;
   while (running) {
+    if (max_steps && steps >= *max_steps) break;
     Step();
     ++steps;
     const int64_t now = clock_.Microseconds();
@@ -32,7 +33,6 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
       second = frame;
     }
     ++frames;
-    if (max_steps && steps >= *max_steps && !world_.RequestPending()) world_.room_request = kEndGame;
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
     running = world_.HandleRoomRequest();
   }
