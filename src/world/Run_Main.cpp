@@ -41,6 +41,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
 
 void CGameLoop::Step() {
   if (!world_.Room()) return;
+  HandleSpecialKeys();
   SavePreviousPositions();
   world_.PerformStepMoment(1);
   if (Stopped()) return;
@@ -65,6 +66,17 @@ void CGameLoop::Step() {
   StepAnimation();
   ++world_.step_counter;
   world_.input.ClearStepFlags();
+}
+
+// At most one special key a step, tested against the last key pressed. The
+// game information, full screen, saved games and screenshots join with the
+// window and the saved-game file; until then only Escape acts.
+void CGameLoop::HandleSpecialKeys() {
+  CInputState& input = world_.input;
+  const data::SpecialKey key = data::MatchSpecialKey(world_.game.settings, input.keyboard_lastkey);
+  if (key == data::SpecialKey::kNone) return;
+  input.keyboard_lastkey = 0;
+  if (key == data::SpecialKey::kEndGame) world_.room_request = kEndGame;
 }
 
 void CGameLoop::SavePreviousPositions() {
@@ -185,8 +197,27 @@ void CGameLoop::StepBoundaries() {
     if (shapeless(i)) return outside(i);
     return b.left < 0 || b.right > room.width || b.top < 0 || b.bottom > room.height;
   };
-  for (const auto& [event, test] : {std::pair<int32_t, std::function<bool(const CInstance&)>>{kOutsideRoom, outside},
-                                    {kIntersectBoundary, crossing}}) {
+  std::vector<std::pair<int32_t, std::function<bool(const CInstance&)>>> tests = {{kOutsideRoom, outside},
+                                                                                   {kIntersectBoundary, crossing}};
+  if (room.views_enabled) {
+    for (int32_t v = 0; v < data::kRoomViews; ++v) {
+      const data::CView& view = room.views[static_cast<size_t>(v)];
+      if (!view.visible) continue;
+      const double left = view.view_x, top = view.view_y;
+      const double right = left + view.view_width, bottom = top + view.view_height;
+      tests.emplace_back(40 + v, [=](const CInstance& i) {
+        if (shapeless(i)) return left > i.X() || right < i.X() || top > i.Y() || bottom < i.Y();
+        const RBoundingBox& b = i.BoundingBox();
+        return left > b.right || right < b.left || top > b.bottom || bottom < b.top;
+      });
+      tests.emplace_back(50 + v, [=](const CInstance& i) {
+        if (shapeless(i)) return left > i.X() || right < i.X() || top > i.Y() || bottom < i.Y();
+        const RBoundingBox& b = i.BoundingBox();
+        return left > b.left || right < b.right || top > b.top || bottom < b.bottom;
+      });
+    }
+  }
+  for (const auto& [event, test] : tests) {
     for (int32_t object : world_.event_lists.Objects(kOtherEvent, event)) {
       const std::vector<CInstance*> instances = world_.Room()->instances.OfObject(object);
       for (CInstance* i : instances) {

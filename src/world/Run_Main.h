@@ -31,6 +31,7 @@ class CGameLoop {
 
  private:
   bool Stopped() const { return world_.RequestPending(); }
+  void HandleSpecialKeys();
   void SavePreviousPositions();
   void StepTimeLines();
   void StepAlarms();
