@@ -20,11 +20,14 @@
 
 namespace brixel::runner {
 
-// What a reported error does to the game: once the game runs, a fatal error
-// requests the end of the game; before, nothing.
+// What a reported error does to the game: once the game runs, keys pressed
+// while the form was open are forgotten and a fatal error requests the end of
+// the game; before, nothing.
 class CGameErrorEffects : public code::IErrorEffects {
  public:
-  void ClearInputState() override {}
+  void ClearInputState() override {
+    if (world) world->input.ClearAll();
+  }
   void EndGameAfterError() override {
     if (world) world->room_request = world::kEndAfterError;
   }
