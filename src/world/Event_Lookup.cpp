@@ -7,17 +7,16 @@ namespace brixel::world {
 
 namespace {
 
-// Walks from `object` up its parents; stops at a missing parent, and at a
-// parent already visited (damaged data can make them loop).
+// Damaged data can make parents loop; no real chain of parents is this long.
+constexpr int32_t kMaxAncestors = 10000;
+
+// Walks from `object` up its parents; stops at a missing parent, or after
+// kMaxAncestors steps. Called for every event performed: it allocates nothing.
 template <class Visit>
 void WalkAncestors(const ObjectTable& objects, int32_t object, Visit&& visit) {
-  std::vector<int32_t> seen;
-  while (object >= 0) {
+  for (int32_t steps = 0; object >= 0 && steps < kMaxAncestors; ++steps) {
     const data::CObject* record = objects(object);
     if (!record) return;
-    for (int32_t s : seen)
-      if (s == object) return;
-    seen.push_back(object);
     if (visit(object, *record)) return;
     object = record->parent;
   }
