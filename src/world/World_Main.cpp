@@ -284,6 +284,7 @@ void CWorld::StartRoom(int32_t room, bool game_start) {
   for (auto& carried : carried_) {
     for (int32_t p = 0; p < placed_count; ++p)
       if (room_->instances.At(p)->id == carried->id) room_->instances.At(p)->marked = true;
+    ++last_instance_id;  // entering draws a new id, though the carried one keeps its own
     room_->instances.Adopt(std::move(carried));
   }
   carried_.clear();
