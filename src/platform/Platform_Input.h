@@ -79,4 +79,9 @@ std::unique_ptr<InputDevices> CreateNullInput();
 // SDL's event subsystem cannot start; `error` then says why.
 std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr);
 
+// The virtual-key code of a key as SDL names it ("Left", "Keypad 7", "A",
+// "Left Shift"); 0 when games have no code for it. It lets the key table be
+// checked without SDL.
+int32_t VirtualKeyOfSdlName(const std::string& name);
+
 }  // namespace brixel::platform

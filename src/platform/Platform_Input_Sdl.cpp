@@ -256,6 +256,8 @@ std::optional<JoystickState> SdlInput::Joystick(int32_t number) {
 
 }  // namespace
 
+int32_t VirtualKeyOfSdlName(const std::string& name) { return VirtualKey(SDL_GetKeyFromName(name.c_str())); }
+
 std::unique_ptr<InputDevices> CreateSdlInput(std::string* error) {
   // The runner handles interruptions itself; SDL would turn them into quits.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
