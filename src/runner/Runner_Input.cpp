@@ -83,11 +83,34 @@ std::optional<std::vector<char32_t>> CodePoints(std::string_view text) {
   return out;
 }
 
+std::optional<RScriptedJoystick> ParseJoystick(const std::vector<std::string_view>& w, std::string& why) {
+  RScriptedJoystick stick;
+  const auto number = w.size() >= 4 ? Number<int32_t>(w[1]) : std::nullopt;
+  const auto x = w.size() >= 4 ? Number<int32_t>(w[2]) : std::nullopt;
+  const auto y = w.size() >= 4 ? Number<int32_t>(w[3]) : std::nullopt;
+  const auto on_scale = [](std::optional<int32_t> v) { return v && *v >= 0 && *v <= 65535; };
+  if (!number || (*number != 1 && *number != 2) || !on_scale(x) || !on_scale(y))
+    return why = "joystick needs N (1 or 2), then X and Y from 0 to 65535", std::nullopt;
+  stick.number = *number;
+  stick.state.name = "Scripted joystick";
+  stick.state.axis_count = 2;
+  stick.state.button_count = 8;
+  stick.state.axes[0] = *x;
+  stick.state.axes[1] = *y;
+  for (size_t i = 4; i < w.size(); ++i) {
+    const auto button = Number<int32_t>(w[i]);
+    if (!button || *button < 1 || *button > 32)
+      return why = "joystick buttons are 1 to 32, not '" + std::string(w[i]) + "'", std::nullopt;
+    stick.state.buttons |= 1u << (*button - 1);
+  }
+  return stick;
+}
+
 // One line's events (several for `type`); the reason when it is not one.
-std::optional<std::vector<InputEvent>> ParseEvent(std::string_view rest, std::string& why) {
+std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std::string& why) {
   const std::vector<std::string_view> w = Words(rest);
   const auto one = [](Kind kind, int32_t code = 0, int32_t x = 0, int32_t y = 0) {
-    return std::vector<InputEvent>{InputEvent{kind, code, x, y}};
+    return std::vector<RScriptedEvent>{{0, InputEvent{kind, code, x, y}}};
   };
   if (w.empty()) return why = "an event is missing after the step", std::nullopt;
   if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
@@ -104,8 +127,8 @@ std::optional<std::vector<InputEvent>> ParseEvent(std::string_view rest, std::st
     const size_t start = rest.find("type") + 5;
     const auto text = CodePoints(start <= rest.size() ? rest.substr(start) : std::string_view());
     if (!text || text->empty()) return why = "type needs UTF-8 text", std::nullopt;
-    std::vector<InputEvent> events;
-    for (char32_t c : *text) events.push_back({Kind::kCharacter, static_cast<int32_t>(c)});
+    std::vector<RScriptedEvent> events;
+    for (char32_t c : *text) events.push_back({0, {Kind::kCharacter, static_cast<int32_t>(c)}});
     return events;
   }
   if (w[0] == "mouse" && w.size() == 4 && w[1] == "move") {
@@ -121,6 +144,11 @@ std::optional<std::vector<InputEvent>> ParseEvent(std::string_view rest, std::st
   if (w[0] == "wheel" && w.size() == 2 && (w[1] == "up" || w[1] == "down"))
     return one(w[1] == "up" ? Kind::kWheelUp : Kind::kWheelDown);
   if (w[0] == "close" && w.size() == 1) return one(Kind::kCloseRequest);
+  if (w[0] == "joystick") {
+    const auto stick = ParseJoystick(w, why);
+    if (!stick) return std::nullopt;
+    return std::vector<RScriptedEvent>{{0, {}, *stick}};
+  }
   return why = "unknown event '" + std::string(rest) + "'", std::nullopt;
 }
 
@@ -148,7 +176,10 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
     if (!step || *step < 1) {
       why = "a step number (1 or more) must start the line, not '" + std::string(first) + "'";
     } else if (auto parsed = ParseEvent(space == std::string::npos ? "" : trimmed.substr(space + 1), why)) {
-      for (const InputEvent& event : *parsed) events.push_back({*step, event});
+      for (RScriptedEvent& event : *parsed) {
+        event.step = *step;
+        events.push_back(std::move(event));
+      }
       continue;
     }
     error = file + ":" + std::to_string(line) + ": " + why;
@@ -179,8 +210,20 @@ std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
   return platform::CreateNullInput();
 }
 
+bool RScriptedJoystick::operator==(const RScriptedJoystick& other) const {
+  const platform::JoystickState &a = state, &b = other.state;
+  return number == other.number && a.name == b.name && a.axes == b.axes && a.buttons == b.buttons;
+}
+
 void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
-  while (next_ < script_.size() && script_[next_].step <= step) world::ApplyInputEvent(world, script_[next_++].event);
+  for (; next_ < script_.size() && script_[next_].step <= step; ++next_) {
+    const RScriptedEvent& scripted = script_[next_];
+    if (scripted.joystick) {
+      devices_.Set(*scripted.joystick);
+    } else {
+      world::ApplyInputEvent(world, scripted.event);
+    }
+  }
 }
 
 void CRunnerInputFeed::Feed(world::CWorld& world, Moment moment) {

@@ -10,6 +10,7 @@
 //   STEP char CODE         STEP type TEXT
 //   STEP mouse move X Y    STEP mouse down BUTTON    STEP mouse up BUTTON
 //   STEP wheel up          STEP wheel down           STEP close
+//   STEP joystick N X Y [BUTTON ...]
 //
 // STEP counts the steps of the run from 1; the events of step N are in the
 // input state when step N runs, in the order of the file. KEY is a
@@ -17,9 +18,12 @@
 // language (vk_left, vk_space, vk_f1, vk_numpad0, ...). CODE is a character
 // code (8 backspace, 13 enter); TEXT, the rest of the line, is typed
 // character by character. X and Y are window pixels; BUTTON is left, right,
-// middle or 1-3.
+// middle or 1-3. A scripted joystick (N 1 or 2) stands in for the device:
+// from its step on it answers with X and Y on the 0-65535 scale and the
+// buttons (1-32) listed as held.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,10 +38,38 @@
 
 namespace brixel::runner {
 
+struct RScriptedJoystick {
+  int32_t number = 1;
+  platform::JoystickState state;
+  bool operator==(const RScriptedJoystick&) const;
+};
+
+// An input event, or with `joystick` the new state of a scripted joystick.
 struct RScriptedEvent {
   int64_t step = 0;
   platform::InputEvent event;
+  std::optional<RScriptedJoystick> joystick = std::nullopt;
   bool operator==(const RScriptedEvent&) const = default;
+};
+
+// The devices with scripted joysticks in front of theirs.
+class CScriptedDevices final : public platform::InputDevices {
+ public:
+  explicit CScriptedDevices(platform::InputDevices& devices) : devices_(devices) {}
+  void Set(const RScriptedJoystick& joystick) { sticks_[joystick.number == 2 ? 1 : 0] = joystick.state; }
+  void Poll(std::vector<platform::InputEvent>& events) override { devices_.Poll(events); }
+  bool KeyHeld(int32_t key) override { return devices_.KeyHeld(key); }
+  bool NumLock() override { return devices_.NumLock(); }
+  void SetNumLock(bool on) override { devices_.SetNumLock(on); }
+  std::optional<platform::JoystickState> Joystick(int32_t number) override {
+    const auto& scripted = sticks_[number == 2 ? 1 : 0];
+    return scripted ? scripted : devices_.Joystick(number);
+  }
+  bool Interactive() const override { return devices_.Interactive(); }
+
+ private:
+  platform::InputDevices& devices_;
+  std::array<std::optional<platform::JoystickState>, 2> sticks_;
 };
 
 // The events of a script, ordered by step (file order within a step). On a
@@ -69,7 +101,7 @@ class CRunnerInputFeed final : public world::IInputFeed {
  private:
   void DeliverScriptUpTo(world::CWorld& world, int64_t step);
 
-  platform::InputDevices& devices_;
+  CScriptedDevices devices_;
   platform::IClock& clock_;
   std::vector<RScriptedEvent> script_;
   std::function<bool()> interrupted_;

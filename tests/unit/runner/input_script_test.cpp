@@ -62,6 +62,10 @@ TEST(InputScript, FaultsNameFileAndLine) {
       {"1 type", "in.txt:1: type needs UTF-8 text"},
       {"3", "in.txt:1: an event is missing after the step"},
       {"99999999999999999999 close", "in.txt:1: a step number"},
+      {"1 joystick 3 0 0", "in.txt:1: joystick needs N (1 or 2), then X and Y from 0 to 65535"},
+      {"1 joystick 1 0 65536", "in.txt:1: joystick needs N"},
+      {"1 joystick 1 0", "in.txt:1: joystick needs N"},
+      {"1 joystick 1 0 0 33", "in.txt:1: joystick buttons are 1 to 32, not '33'"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -77,6 +81,18 @@ TEST(InputScript, EventsAreOrderedByStepKeepingFileOrder) {
   const std::vector<RScriptedEvent> want = {
       {1, {Kind::kKeyDown, 66}}, {3, {Kind::kKeyDown, 65}}, {3, {Kind::kKeyUp, 65}}};
   EXPECT_EQ(*script, want);
+}
+
+TEST(InputScript, AJoystickLineSetsItsState) {
+  std::string error;
+  const auto script = runner::ParseInputScript("2 joystick 2 100 65535 1 32", "in.txt", error);
+  ASSERT_TRUE(script && script->size() == 1) << error;
+  const auto& stick = script->front().joystick;
+  ASSERT_TRUE(stick);
+  EXPECT_EQ(stick->number, 2);
+  EXPECT_EQ(stick->state.axes[0], 100);
+  EXPECT_EQ(stick->state.axes[1], 65535);
+  EXPECT_EQ(stick->state.buttons, 0x80000001u);
 }
 
 TEST(InputScript, AMissingFileIsReported) {
