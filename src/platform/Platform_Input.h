@@ -76,8 +76,9 @@ std::unique_ptr<InputDevices> CreateNullInput();
 
 // SDL2's keyboard, mouse and joysticks (game controllers through SDL's
 // mappings, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE). Null when
-// SDL's event subsystem cannot start; `error` then says why.
-std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr);
+// SDL's event subsystem cannot start; `error` then says why. A mapping file
+// that cannot be read leaves the devices working; `warning` says why.
+std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr, std::string* warning = nullptr);
 
 // The virtual-key code of a key as SDL names it ("Left", "Keypad 7", "A",
 // "Left Shift"); 0 when games have no code for it. It lets the key table be

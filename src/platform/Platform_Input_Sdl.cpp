@@ -258,7 +258,7 @@ std::optional<JoystickState> SdlInput::Joystick(int32_t number) {
 
 int32_t VirtualKeyOfSdlName(const std::string& name) { return VirtualKey(SDL_GetKeyFromName(name.c_str())); }
 
-std::unique_ptr<InputDevices> CreateSdlInput(std::string* error) {
+std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* warning) {
   // The runner handles interruptions itself; SDL would turn them into quits.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -266,8 +266,9 @@ std::unique_ptr<InputDevices> CreateSdlInput(std::string* error) {
     return nullptr;
   }
   // A player's own controller mappings, as SDL documents the variable.
-  if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file)
-    SDL_GameControllerAddMappingsFromFile(file);
+  const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+  if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0 && warning)
+    *warning = std::string("cannot read the game controller mappings in ") + file + ": " + SDL_GetError();
   auto devices = std::make_unique<SdlInput>();
   // Devices present at start arrive as "added" events with the first poll.
   return devices;

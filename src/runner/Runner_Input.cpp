@@ -204,8 +204,10 @@ std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& pa
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
                                                          const std::function<void(const std::string&)>& report) {
   if (headless) return platform::CreateNullInput();
-  std::string error;
-  if (auto devices = platform::CreateSdlInput(&error)) return devices;
+  std::string error, warning;
+  auto devices = platform::CreateSdlInput(&error, &warning);
+  if (!warning.empty() && report) report(warning);
+  if (devices) return devices;
   if (report) report("No keyboard, mouse or joystick input: " + error);
   return platform::CreateNullInput();
 }

@@ -42,6 +42,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
 void CGameLoop::Step() {
   if (!world_.Room()) return;
   if (world_.input_feed) world_.input_feed->Feed(world_, IInputFeed::Moment::kStepStart);
+  if (Stopped()) return;  // the close button's event ended the game, say
   HandleSpecialKeys();
   SavePreviousPositions();
   world_.PerformStepMoment(1);
