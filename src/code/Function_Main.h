@@ -34,6 +34,7 @@ std::span<const RFunctionHandler> ResourceHandlers();
 // Families of the game world (defined in src/world).
 std::span<const RFunctionHandler> InteractionHandlers();
 std::span<const RFunctionHandler> WorldMiscHandlers();
+std::span<const RFunctionHandler> InputHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").

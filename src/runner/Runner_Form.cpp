@@ -131,8 +131,12 @@ void TRunnerForm::RunGame() {
   runtime.action = &world;
   error_effects_.world = &world;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
+  const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
+  CRunnerInputFeed input(*devices, *clock, context_.input_script, context_.interrupted);
+  world.input_feed = &input;
   world::CGameLoop loop(world, *clock);
   loop.Run(context_.max_steps, context_.between_steps);
+  world.input_feed = nullptr;
   error_effects_.world = nullptr;
   runtime.instances = nullptr;
   runtime.world = nullptr;

@@ -14,6 +14,7 @@
 
 #include "data/Game_Data.h"
 #include "platform/Platform_Dialogs.h"
+#include "runner/Runner_Input.h"
 #include "runner/Runner_Language.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_TempDir.h"
@@ -36,6 +37,10 @@ struct RunnerContext {
   // How the game loop runs: --steps and --fast.
   std::optional<int64_t> max_steps;
   bool fast = false;
+  // Where input comes from: the null devices when headless, else SDL2; and
+  // the events of --input, by step.
+  bool headless = false;
+  std::vector<RScriptedEvent> input_script;
   // Runs after every step; false ends the game (an interruption, say).
   std::function<bool()> between_steps;
 };

@@ -11,6 +11,7 @@
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Path.h"
 #include "runner/Runner_Form.h"
+#include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
 #include "system/Secure_Mode.h"
 
@@ -60,7 +61,15 @@ int RunnerMain(int argc, char** argv) {
       std::cout << function.unit << " " << function.name << "\n";
     return 0;
   }
-  if (!options->input.empty()) std::cerr << "brixel-run: --input is not yet supported\n";
+  std::vector<RScriptedEvent> input_script;
+  if (!options->input.empty()) {
+    auto script = ReadInputScript(options->input, error);
+    if (!script) {
+      std::cerr << "brixel-run: " << error << "\n";
+      return 2;
+    }
+    input_script = std::move(*script);
+  }
   if (!options->screenshots.empty()) std::cerr << "brixel-run: --screenshot is not yet supported\n";
 
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
@@ -82,6 +91,8 @@ int RunnerMain(int argc, char** argv) {
   platform::CHeadlessErrorForm headless_errors(std::cerr);
   platform::CWindowErrorForm window_errors(headless_errors);
   context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
+  context.headless = options->headless;
+  context.input_script = std::move(input_script);
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.between_steps = [] { return g_interrupts == 0; };

@@ -41,6 +41,8 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
 
 void CGameLoop::Step() {
   if (!world_.Room()) return;
+  if (world_.input_feed) world_.input_feed->Feed(world_, IInputFeed::Moment::kStepStart);
+  if (Stopped()) return;  // the close button's event ended the game, say
   HandleSpecialKeys();
   SavePreviousPositions();
   world_.PerformStepMoment(1);
@@ -51,7 +53,10 @@ void CGameLoop::Step() {
   if (Stopped()) return;
   StepKeyboard();
   if (Stopped()) return;
-  // Joystick and mouse events join here with the input devices.
+  StepJoysticks();
+  if (Stopped()) return;
+  StepMouse();
+  if (Stopped()) return;
   world_.PerformStepMoment(0);
   if (Stopped()) return;
   StepMotion();

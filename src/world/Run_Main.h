@@ -2,7 +2,8 @@
 // another at the room speed until the game ends, carrying out room changes
 // between steps.
 //
-// A step: previous positions; begin step; time lines; alarms; step; motion
+// A step: the input that arrived; previous positions; begin step; time
+// lines; alarms; keyboard, joystick and mouse events; step; motion
 // and paths; boundary events; end step; removal of destroyed instances;
 // depth order; background scrolling; animation. Wherever a room request
 // appears, the rest of the step is skipped.
@@ -36,6 +37,9 @@ class CGameLoop {
   void StepTimeLines();
   void StepAlarms();
   void StepKeyboard();
+  void StepJoysticks();
+  void StepMouse();
+  void PerformUnderMouse(int32_t number, double x, double y);
   void StepMotion();
   void StepBoundaries();
   void StepBackgrounds();

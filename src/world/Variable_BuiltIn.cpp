@@ -88,6 +88,14 @@ namespace {
 #define STATE(object, field, convert) \
   [](Ctx& c, int32_t) { return RValue(c.object.field); }, [](Ctx& c, int32_t, const RValue& v) { c.object.field = convert(v); return true; }
 
+// A mouse button variable: writes of anything but a button (1-3) are ignored.
+#define STATE_BUTTON(field)                                                           \
+  [](Ctx& c, int32_t) { return RValue(c.world.input.field); }, [](Ctx& c, int32_t, const RValue& v) { \
+    const int32_t button = Int(v);                                                    \
+    if (button >= 1 && button <= 3) c.world.input.field = button;                     \
+    return true;                                                                      \
+  }
+
 double Real(const RValue& v) { return v.Real(); }
 std::string Text(const RValue& v) { return v.IsString() ? v.Str() : std::string(); }
 RValue Value(bool b) { return RValue(b ? 1 : 0); }
@@ -245,8 +253,8 @@ const CBuiltinVariables::Entry kTable[] = {
     {"view_object", VIEW(object_followed, Int)},
     {"mouse_x", READ_ONLY(c.world.input.mouse_x)},
     {"mouse_y", READ_ONLY(c.world.input.mouse_y)},
-    {"mouse_button", STATE(world.input, mouse_button, Int)},
-    {"mouse_lastbutton", STATE(world.input, mouse_lastbutton, Int)},
+    {"mouse_button", STATE_BUTTON(mouse_button)},
+    {"mouse_lastbutton", STATE_BUTTON(mouse_lastbutton)},
     {"keyboard_key", STATE(world.input, keyboard_key, Int)},
     {"keyboard_lastkey", STATE(world.input, keyboard_lastkey, Int)},
     {"keyboard_lastchar", [](Ctx& c, int32_t) { return Str(c.world.input.keyboard_lastchar); },

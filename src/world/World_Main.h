@@ -20,6 +20,7 @@
 #include "world/Action_Prepare.h"
 #include "world/Event_Actions.h"
 #include "world/Event_Lookup.h"
+#include "world/Input_Main.h"
 #include "world/Input_State.h"
 #include "world/Object_Lists.h"
 
@@ -113,6 +114,7 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   int32_t view_current = 0;  // the view being drawn
   REventContext context;
   CInputState input;
+  IInputFeed* input_feed = nullptr;  // none: no input arrives
   bool argument_relative = false;
   int32_t last_instance_id = kFirstInstanceId;
 

@@ -11,6 +11,7 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
     steps = N                 --steps N (default 100)
+    input = input.txt         --input with this file of the project folder
     exit = N                  expected exit status (default 0)
     stderr = TEXT             a line of standard error contains TEXT
                               (several: stderr.1, stderr.2, ...)
@@ -72,6 +73,8 @@ def main():
         return 1
 
     command = [options.run, "--headless", "--fast", "--steps", spec.get("steps", "100")]
+    if "input" in spec:
+        command += ["--input", str(project / spec["input"])]
     command += shlex.split(spec.get("args", "")) + [str(game)]
     result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120)
 

@@ -1,0 +1,88 @@
+// The input devices: keyboard, mouse and the game window's close button as a
+// stream of plain events, and joysticks as queries answered on each call.
+//
+// Events carry the codes games use: keys as Windows virtual-key codes (65 for
+// A, 37 for the left arrow, 16 for either Shift and 160/161 for the left and
+// right one), buttons as 1 left, 2 right, 3 middle, characters as Unicode
+// code points, mouse positions in window pixels. Two backends: SDL2 (real
+// keyboard, mouse, joysticks and game controllers) and a null one for
+// headless runs that never reports anything.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brixel::platform {
+
+enum class InputEventKind {
+  kKeyDown,     // code: virtual key; sent again while auto-repeat holds it
+  kKeyUp,       // code: virtual key
+  kCharacter,   // code: the character typed (8 backspace, 13 enter, ...)
+  kButtonDown,  // code: button 1-3
+  kButtonUp,    // code: button 1-3
+  kWheelUp,
+  kWheelDown,
+  kMouseMove,  // x, y: the new position in the window
+  kCloseRequest,
+};
+
+struct InputEvent {
+  InputEventKind kind = InputEventKind::kKeyDown;
+  int32_t code = 0;
+  int32_t x = 0, y = 0;
+  bool operator==(const InputEvent&) const = default;
+};
+
+constexpr int32_t kJoystickAxes = 6;  // X, Y, Z, R, U, V
+constexpr int32_t kJoystickCentre = 32767;
+constexpr int32_t kJoystickPovCentred = 65535;
+
+// One joystick as it answers a query. Axes are on the 0-65535 scale with
+// 32767 the centre; the point-of-view angle is in hundredths of a degree
+// (0 up, clockwise), kJoystickPovCentred when released.
+struct JoystickState {
+  std::string name;
+  int32_t axis_count = 0;
+  int32_t button_count = 0;
+  bool has_pov = false;
+  std::array<int32_t, kJoystickAxes> axes{kJoystickCentre, kJoystickCentre, kJoystickCentre,
+                                          kJoystickCentre, kJoystickCentre, kJoystickCentre};
+  uint32_t buttons = 0;  // bit n-1 for button n
+  int32_t pov = kJoystickPovCentred;
+};
+
+class InputDevices {
+ public:
+  virtual ~InputDevices() = default;
+  // Appends the events that arrived since the last call.
+  virtual void Poll(std::vector<InputEvent>& events) = 0;
+  // The physical key's state now, past any event not yet polled.
+  virtual bool KeyHeld(int32_t key) = 0;
+  virtual bool NumLock() = 0;
+  virtual void SetNumLock(bool on) = 0;
+  // Joystick 1 or 2; nothing when it does not answer.
+  virtual std::optional<JoystickState> Joystick(int32_t number) = 0;
+  // Whether a person can still press anything (false for the null devices),
+  // so that waiting for a key can end.
+  virtual bool Interactive() const = 0;
+};
+
+// The null devices: no events, no keys held, no joysticks.
+std::unique_ptr<InputDevices> CreateNullInput();
+
+// SDL2's keyboard, mouse and joysticks (game controllers through SDL's
+// mappings, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE). Null when
+// SDL's event subsystem cannot start; `error` then says why. A mapping file
+// that cannot be read leaves the devices working; `warning` says why.
+std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr, std::string* warning = nullptr);
+
+// The virtual-key code of a key as SDL names it ("Left", "Keypad 7", "A",
+// "Left Shift"); 0 when games have no code for it. It lets the key table be
+// checked without SDL.
+int32_t VirtualKeyOfSdlName(const std::string& name);
+
+}  // namespace brixel::platform

@@ -1,0 +1,249 @@
+// The scripted input reader and the run's input feed; see Runner_Input.h.
+#include "runner/Runner_Input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "code/Code_Constant_Builtins.h"
+#include "world/World_Main.h"
+
+namespace brixel::runner {
+
+namespace {
+
+using platform::InputEvent;
+using Kind = platform::InputEventKind;
+
+constexpr int64_t kWaitMicroseconds = 50000;
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    const size_t start = line.find_first_not_of(" \t\r", at);
+    if (start == std::string_view::npos) break;
+    size_t end = line.find_first_of(" \t\r", start);
+    if (end == std::string_view::npos) end = line.size();
+    words.push_back(line.substr(start, end - start));
+    at = end;
+  }
+  return words;
+}
+
+template <typename T>
+std::optional<T> Number(std::string_view word) {
+  T value{};
+  const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (fault != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> KeyCode(std::string_view word) {
+  if (auto code = Number<int32_t>(word)) {
+    if (*code >= 0 && *code <= 255) return code;
+    return std::nullopt;
+  }
+  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0])))
+    return std::toupper(static_cast<unsigned char>(word[0]));
+  if (!word.starts_with("vk_")) return std::nullopt;
+  for (const code::BuiltinConstant& constant : code::BuiltinConstants())
+    if (word == constant.name) return static_cast<int32_t>(constant.value);
+  return std::nullopt;
+}
+
+std::optional<int32_t> Button(std::string_view word) {
+  if (word == "left") return 1;
+  if (word == "right") return 2;
+  if (word == "middle") return 3;
+  const auto number = Number<int32_t>(word);
+  if (number && *number >= 1 && *number <= 3) return number;
+  return std::nullopt;
+}
+
+// The code points of UTF-8 text, or nothing when it is not UTF-8.
+std::optional<std::vector<char32_t>> CodePoints(std::string_view text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size())
+      return std::nullopt;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3F);
+    }
+    out.push_back(c);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::optional<RScriptedJoystick> ParseJoystick(const std::vector<std::string_view>& w, std::string& why) {
+  RScriptedJoystick stick;
+  const auto number = w.size() >= 4 ? Number<int32_t>(w[1]) : std::nullopt;
+  const auto x = w.size() >= 4 ? Number<int32_t>(w[2]) : std::nullopt;
+  const auto y = w.size() >= 4 ? Number<int32_t>(w[3]) : std::nullopt;
+  const auto on_scale = [](std::optional<int32_t> v) { return v && *v >= 0 && *v <= 65535; };
+  if (!number || (*number != 1 && *number != 2) || !on_scale(x) || !on_scale(y))
+    return why = "joystick needs N (1 or 2), then X and Y from 0 to 65535", std::nullopt;
+  stick.number = *number;
+  stick.state.name = "Scripted joystick";
+  stick.state.axis_count = 2;
+  stick.state.button_count = 8;
+  stick.state.axes[0] = *x;
+  stick.state.axes[1] = *y;
+  for (size_t i = 4; i < w.size(); ++i) {
+    const auto button = Number<int32_t>(w[i]);
+    if (!button || *button < 1 || *button > 32)
+      return why = "joystick buttons are 1 to 32, not '" + std::string(w[i]) + "'", std::nullopt;
+    stick.state.buttons |= 1u << (*button - 1);
+  }
+  return stick;
+}
+
+// One line's events (several for `type`); the reason when it is not one.
+std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std::string& why) {
+  const std::vector<std::string_view> w = Words(rest);
+  const auto one = [](Kind kind, int32_t code = 0, int32_t x = 0, int32_t y = 0) {
+    return std::vector<RScriptedEvent>{{0, InputEvent{kind, code, x, y}}};
+  };
+  if (w.empty()) return why = "an event is missing after the step", std::nullopt;
+  if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
+    const auto key = KeyCode(w[2]);
+    if (!key) return why = "unknown key '" + std::string(w[2]) + "'", std::nullopt;
+    return one(w[1] == "down" ? Kind::kKeyDown : Kind::kKeyUp, *key);
+  }
+  if (w[0] == "char" && w.size() == 2) {
+    const auto code = Number<int32_t>(w[1]);
+    if (!code || *code < 0 || *code > 0x10FFFF) return why = "bad character code '" + std::string(w[1]) + "'", std::nullopt;
+    return one(Kind::kCharacter, *code);
+  }
+  if (w[0] == "type") {
+    const size_t start = rest.find("type") + 5;
+    const auto text = CodePoints(start <= rest.size() ? rest.substr(start) : std::string_view());
+    if (!text || text->empty()) return why = "type needs UTF-8 text", std::nullopt;
+    std::vector<RScriptedEvent> events;
+    for (char32_t c : *text) events.push_back({0, {Kind::kCharacter, static_cast<int32_t>(c)}});
+    return events;
+  }
+  if (w[0] == "mouse" && w.size() == 4 && w[1] == "move") {
+    const auto x = Number<int32_t>(w[2]), y = Number<int32_t>(w[3]);
+    if (!x || !y) return why = "mouse move needs whole numbers X Y", std::nullopt;
+    return one(Kind::kMouseMove, 0, *x, *y);
+  }
+  if (w[0] == "mouse" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
+    const auto button = Button(w[2]);
+    if (!button) return why = "unknown button '" + std::string(w[2]) + "'", std::nullopt;
+    return one(w[1] == "down" ? Kind::kButtonDown : Kind::kButtonUp, *button);
+  }
+  if (w[0] == "wheel" && w.size() == 2 && (w[1] == "up" || w[1] == "down"))
+    return one(w[1] == "up" ? Kind::kWheelUp : Kind::kWheelDown);
+  if (w[0] == "close" && w.size() == 1) return one(Kind::kCloseRequest);
+  if (w[0] == "joystick") {
+    const auto stick = ParseJoystick(w, why);
+    if (!stick) return std::nullopt;
+    return std::vector<RScriptedEvent>{{0, {}, *stick}};
+  }
+  return why = "unknown event '" + std::string(rest) + "'", std::nullopt;
+}
+
+std::string Trimmed(std::string_view line) {
+  const size_t start = line.find_first_not_of(" \t\r");
+  if (start == std::string_view::npos) return {};
+  const size_t end = line.find_last_not_of(" \t\r");
+  return std::string(line.substr(start, end - start + 1));
+}
+
+}  // namespace
+
+std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view text, const std::string& file,
+                                                            std::string& error) {
+  std::vector<RScriptedEvent> events;
+  std::istringstream lines{std::string(text)};
+  std::string raw;
+  for (int line = 1; std::getline(lines, raw); ++line) {
+    const std::string trimmed = Trimmed(raw);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    const size_t space = trimmed.find_first_of(" \t");
+    const std::string_view first = std::string_view(trimmed).substr(0, space);
+    const auto step = Number<int64_t>(first);
+    std::string why;
+    if (!step || *step < 1) {
+      why = "a step number (1 or more) must start the line, not '" + std::string(first) + "'";
+    } else if (auto parsed = ParseEvent(space == std::string::npos ? "" : trimmed.substr(space + 1), why)) {
+      for (RScriptedEvent& event : *parsed) {
+        event.step = *step;
+        events.push_back(std::move(event));
+      }
+      continue;
+    }
+    error = file + ":" + std::to_string(line) + ": " + why;
+    return std::nullopt;
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const RScriptedEvent& a, const RScriptedEvent& b) { return a.step < b.step; });
+  return events;
+}
+
+std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot read the input file";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), path, error);
+}
+
+std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
+                                                         const std::function<void(const std::string&)>& report) {
+  if (headless) return platform::CreateNullInput();
+  std::string error, warning;
+  auto devices = platform::CreateSdlInput(&error, &warning);
+  if (!warning.empty() && report) report(warning);
+  if (devices) return devices;
+  if (report) report("No keyboard, mouse or joystick input: " + error);
+  return platform::CreateNullInput();
+}
+
+bool RScriptedJoystick::operator==(const RScriptedJoystick& other) const {
+  const platform::JoystickState &a = state, &b = other.state;
+  return number == other.number && a.name == b.name && a.axes == b.axes && a.buttons == b.buttons;
+}
+
+void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
+  for (; next_ < script_.size() && script_[next_].step <= step; ++next_) {
+    const RScriptedEvent& scripted = script_[next_];
+    if (scripted.joystick) {
+      devices_.Set(*scripted.joystick);
+    } else {
+      world::ApplyInputEvent(world, scripted.event);
+    }
+  }
+}
+
+void CRunnerInputFeed::Feed(world::CWorld& world, Moment moment) {
+  if (moment == Moment::kWaiting && next_ < script_.size()) {
+    DeliverScriptUpTo(world, script_[next_].step);
+  } else if (moment == Moment::kWaiting && devices_.Interactive()) {
+    clock_.Wait(kWaitMicroseconds);
+  }
+  std::vector<InputEvent> events;
+  events.swap(sent_);
+  devices_.Poll(events);
+  for (const InputEvent& event : events) world::ApplyInputEvent(world, event);
+  if (moment == Moment::kStepStart) DeliverScriptUpTo(world, ++step_);
+}
+
+bool CRunnerInputFeed::MoreInputPossible() {
+  if (interrupted_ && interrupted_()) return false;
+  return next_ < script_.size() || devices_.Interactive() || !sent_.empty();
+}
+
+}  // namespace brixel::runner

@@ -1,0 +1,113 @@
+// Where a run's input comes from: the input devices of the platform (SDL2,
+// or none when headless) and, with --input FILE, a script of events by step.
+// Both go through the same handlers (world/Input_Main), so a scripted run
+// takes the path real input takes.
+//
+// The script is text, one event a line; blank lines and lines starting
+// with # are skipped:
+//
+//   STEP key down KEY      STEP key up KEY
+//   STEP char CODE         STEP type TEXT
+//   STEP mouse move X Y    STEP mouse down BUTTON    STEP mouse up BUTTON
+//   STEP wheel up          STEP wheel down           STEP close
+//   STEP joystick N X Y [BUTTON ...]
+//
+// STEP counts the steps of the run from 1; the events of step N are in the
+// input state when step N runs, in the order of the file. KEY is a
+// virtual-key code (0-255), a letter (A-Z) or a key constant of the game
+// language (vk_left, vk_space, vk_f1, vk_numpad0, ...). CODE is a character
+// code (8 backspace, 13 enter); TEXT, the rest of the line, is typed
+// character by character. X and Y are window pixels; BUTTON is left, right,
+// middle or 1-3. A scripted joystick (N 1 or 2) stands in for the device:
+// from its step on it answers with X and Y on the 0-65535 scale and the
+// buttons (1-32) listed as held.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Input.h"
+#include "world/Input_Main.h"
+
+namespace brixel::runner {
+
+struct RScriptedJoystick {
+  int32_t number = 1;
+  platform::JoystickState state;
+  bool operator==(const RScriptedJoystick&) const;
+};
+
+// An input event, or with `joystick` the new state of a scripted joystick.
+struct RScriptedEvent {
+  int64_t step = 0;
+  platform::InputEvent event;
+  std::optional<RScriptedJoystick> joystick = std::nullopt;
+  bool operator==(const RScriptedEvent&) const = default;
+};
+
+// The devices with scripted joysticks in front of theirs.
+class CScriptedDevices final : public platform::InputDevices {
+ public:
+  explicit CScriptedDevices(platform::InputDevices& devices) : devices_(devices) {}
+  void Set(const RScriptedJoystick& joystick) { sticks_[joystick.number == 2 ? 1 : 0] = joystick.state; }
+  void Poll(std::vector<platform::InputEvent>& events) override { devices_.Poll(events); }
+  bool KeyHeld(int32_t key) override { return devices_.KeyHeld(key); }
+  bool NumLock() override { return devices_.NumLock(); }
+  void SetNumLock(bool on) override { devices_.SetNumLock(on); }
+  std::optional<platform::JoystickState> Joystick(int32_t number) override {
+    const auto& scripted = sticks_[number == 2 ? 1 : 0];
+    return scripted ? scripted : devices_.Joystick(number);
+  }
+  bool Interactive() const override { return devices_.Interactive(); }
+
+ private:
+  platform::InputDevices& devices_;
+  std::array<std::optional<platform::JoystickState>, 2> sticks_;
+};
+
+// The events of a script, ordered by step (file order within a step). On a
+// fault returns nothing and sets `error` to "FILE:LINE: what is wrong".
+std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view text, const std::string& file,
+                                                            std::string& error);
+// The same from a file.
+std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& path, std::string& error);
+
+// The SDL2 devices, or the null ones when headless or when SDL cannot start
+// (then `report` hears why).
+std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
+                                                         const std::function<void(const std::string&)>& report);
+
+class CRunnerInputFeed final : public world::IInputFeed {
+ public:
+  CRunnerInputFeed(platform::InputDevices& devices, platform::IClock& clock, std::vector<RScriptedEvent> script,
+                   std::function<bool()> interrupted)
+      : devices_(devices), clock_(clock), script_(std::move(script)), interrupted_(std::move(interrupted)) {}
+
+  // At a step's start: what the devices have, then the script's events of
+  // that step. While waiting for a key: a pause for the devices, or at once
+  // the events of the next scripted step.
+  void Feed(world::CWorld& world, Moment moment) override;
+  bool MoreInputPossible() override;
+  void Send(const platform::InputEvent& event) override { sent_.push_back(event); }
+  platform::InputDevices& Devices() override { return devices_; }
+
+ private:
+  void DeliverScriptUpTo(world::CWorld& world, int64_t step);
+
+  CScriptedDevices devices_;
+  platform::IClock& clock_;
+  std::vector<RScriptedEvent> script_;
+  std::function<bool()> interrupted_;
+  std::vector<platform::InputEvent> sent_;
+  size_t next_ = 0;   // the first script event not yet delivered
+  int64_t step_ = 0;  // the steps begun so far
+};
+
+}  // namespace brixel::runner
