@@ -25,6 +25,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Misc", WorldMiscHandlers},
     {"Function_Resource", ResourceHandlers},
     {"Function_Interaction", InteractionHandlers},
+    {"Function_Interaction", MotionHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {
