@@ -22,7 +22,18 @@ class CGrid {
     for (size_t p = 0; p < instances.size(); ++p) Enter(static_cast<int32_t>(p));
   }
 
-  // Re-enters the instances whose box changed since they were entered.
+  // After an event anything may have moved: the next query first re-enters
+  // the instances whose box changed.
+  void MarkStale() { stale_ = true; }
+
+  // Positions after `after` of the instances whose box may meet `box`, ascending.
+  void Candidates(const RBoundingBox& box, int32_t after, std::vector<int32_t>& out) {
+    if (stale_) Refresh();
+    stale_ = false;
+    Collect(box, after, out);
+  }
+
+ private:
   void Refresh() {
     for (size_t p = 0; p < instances_.size(); ++p) {
       if (instances_[p]->BoundingBox() == boxes_[p]) continue;
@@ -31,8 +42,7 @@ class CGrid {
     }
   }
 
-  // Positions after `after` of the instances whose box may meet `box`, ascending.
-  void Candidates(const RBoundingBox& box, int32_t after, std::vector<int32_t>& out) const {
+  void Collect(const RBoundingBox& box, int32_t after, std::vector<int32_t>& out) const {
     out.clear();
     const Cells c = CellsOf(box);
     if (c.Count() > kMaxCells) {
@@ -53,7 +63,6 @@ class CGrid {
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
- private:
   static constexpr int64_t kCellShift = 6;  // cells of 64 pixels
   static constexpr int64_t kMaxCells = 64;
 
@@ -95,6 +104,7 @@ class CGrid {
   std::vector<RBoundingBox> boxes_;
   std::unordered_map<int64_t, std::vector<int32_t>> cells_;
   std::vector<int32_t> large_;
+  bool stale_ = false;
 };
 
 // Still an instance of `object` in the room: events may have destroyed,
@@ -144,20 +154,20 @@ void CollidePair(CWorld& world, int32_t first, int32_t second) {
     if (!Takes(a, first)) continue;
     int32_t after = first == second ? static_cast<int32_t>(pa) : -1;
     size_t next = 0;
-    bool stale = true;
+    bool query = true;
     while (!world.RequestPending() && !a.marked) {
-      if (stale) {
-        grid.Refresh();
+      if (query) {
         grid.Candidates(a.BoundingBox(), after, candidates);
         next = 0;
-        stale = false;
+        query = false;
       }
       if (next == candidates.size()) break;
       after = candidates[next++];
       CInstance& b = *bs[static_cast<size_t>(after)];
       if (!Takes(b, second) || !InstancesCollide(world.resources, a, b, Precision::kPrecise)) continue;
       Collide(world, a, b);
-      stale = true;
+      grid.MarkStale();
+      query = true;
     }
     if (world.RequestPending()) return;
   }
