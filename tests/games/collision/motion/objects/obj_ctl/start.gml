@@ -2,13 +2,22 @@
 m = instance_create(0, 100, obj_mover);
 with (m) move_contact_solid(270, 0);
 show_debug_message(string(m.x) + "," + string(m.y)); // expect: 0,184
+// Nothing below: at most 1000 unit steps; a limit is rounded half to even.
+with (m) { x = 300; y = 0; move_contact_solid(270, -5); }
+show_debug_message(string(m.y)); // expect: 1000
+with (m) { move_contact_solid(0, 2.5); }
+show_debug_message(string(m.x)); // expect: 302
 // Already touching: a contact move does nothing.
+m.x = 0;
 with (m) { y = 190; move_contact_solid(270, 0); }
 show_debug_message(string(m.y)); // expect: 190
 // Outside: buried 8 deep, 5 steps up leave it inside; no limit gets it out.
 with (m) { y = 192; move_outside_solid(90, 5); }
 show_debug_message(string(m.y)); // expect: 187
 with (m) move_outside_solid(90, -1);
+show_debug_message(string(m.y)); // expect: 184
+// Already free: an outside move does nothing.
+with (m) move_outside_solid(90, 10);
 show_debug_message(string(m.y)); // expect: 184
 // The all variants meet instances that are not solid.
 o = instance_create(0, 0, obj_other);

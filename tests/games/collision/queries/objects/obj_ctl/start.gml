@@ -23,3 +23,5 @@ show_debug_message(string(distance_to_point(20, 5)) + " " + string(distance_to_p
 // Finding instances: i1 and i2 are equally near the origin; the first wins.
 show_debug_message(string(instance_nearest(0, 0, obj_item)) + " " + string(instance_furthest(0, 0, obj_item)) + " " + string(instance_nearest(0, 0, all)) + " " + string(instance_nearest(0, 0, obj_wall))); // expect: 100004 100006 100007 100001
 show_debug_message(string(instance_find(obj_item, 1)) + " " + string(instance_find(obj_item, 3)) + " " + string(instance_find(all, 0)) + " " + string(instance_number(obj_item))); // expect: 100005 -4 100001 3
+// Beyond 100000 pixels nothing is near.
+show_debug_message(string(instance_nearest(0, 200000, all))); // expect: -4
