@@ -290,7 +290,9 @@ void BounceSimple(const CWorld& world, CInstance& self, Against against) {
   const bool h = !FreeAt(world, self, x + hs, y, against);
   const bool v = !FreeAt(world, self, x, y + vs, against);
   const bool d = !FreeAt(world, self, x + hs, y + vs, against);
-  if (h == v ? (h || d) : false) {
+  // Blocked both ways, or only on the diagonal (the tip of a block).
+  const bool both = (h && v) || (!h && !v && d);
+  if (both) {
     self.SetHSpeed(-hs);
     self.SetVSpeed(-vs);
   } else if (h) {
