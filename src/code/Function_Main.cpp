@@ -26,6 +26,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Resource", ResourceHandlers},
     {"Function_Interaction", InteractionHandlers},
     {"Function_Game", InputHandlers},
+    {"Function_Interaction", MotionHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -33,6 +33,7 @@ std::span<const RFunctionHandler> MiscHandlers();
 std::span<const RFunctionHandler> ResourceHandlers();
 // Families of the game world (defined in src/world).
 std::span<const RFunctionHandler> InteractionHandlers();
+std::span<const RFunctionHandler> MotionHandlers();
 std::span<const RFunctionHandler> WorldMiscHandlers();
 std::span<const RFunctionHandler> InputHandlers();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/TimeLine_Class.h"
+#include "world/Collision_Step.h"
 
 namespace brixel::world {
 
@@ -61,6 +62,8 @@ void CGameLoop::Step() {
   if (Stopped()) return;
   StepMotion();
   StepBoundaries();
+  if (Stopped()) return;
+  StepCollisions(world_);
   if (Stopped()) return;
   world_.PerformStepMoment(2);
   if (Stopped()) return;
