@@ -1,6 +1,7 @@
 // The joystick and mouse events of a step (the keyboard passes are in
 // Run_Main.cpp). Joysticks are asked on every step; the mouse events come
 // from the button, wheel and position state the input handlers wrote.
+#include "world/Collision_Main.h"
 #include "world/Run_Main.h"
 
 namespace brixel::world {
@@ -21,13 +22,9 @@ constexpr int32_t kJoystickButtons = 8;
 constexpr int32_t kStickLow = 20000;
 constexpr int32_t kStickHigh = 44000;
 
-// Whether the instance's shape holds the point. For now the test is the
-// instance's bounding box (instances without sprite or mask hold nothing);
-// the precise point test of the collision engine takes its place.
+// Under the mouse: the precise test of the instance's shape.
 bool UnderMouse(const CWorld& world, const CInstance& instance, double x, double y) {
-  if (!world.resources.Sprite(instance.SpriteIndex()) && !world.resources.Sprite(instance.MaskIndex())) return false;
-  const RBoundingBox& box = instance.BoundingBox();
-  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+  return InstanceContainsPoint(world, instance, x, y);
 }
 
 // The mouse events of one joystick: its base is the sub-number of "Left".
