@@ -60,9 +60,9 @@ def main():
 
     test = configparser.ConfigParser(interpolation=None)
     test.read(project / "test.ini")
-    spec = test["test"] if test.has_section("test") else {}
+    settings = test["test"] if test.has_section("test") else {}
 
-    for key, value in spec.items():
+    for key, value in settings.items():
         if key == "setup" or key.startswith("setup."):
             file_name, content = value.split("=", 1)
             (work / file_name.strip()).write_text(content)
@@ -72,15 +72,15 @@ def main():
         print("packing failed:\n" + packed.stderr)
         return 1
 
-    command = [options.run, "--headless", "--fast", "--steps", spec.get("steps", "100")]
-    if "input" in spec:
-        command += ["--input", str(project / spec["input"])]
-    command += shlex.split(spec.get("args", "")) + [str(game)]
+    command = [options.run, "--headless", "--fast", "--steps", settings.get("steps", "100")]
+    if "input" in settings:
+        command += ["--input", str(project / settings["input"])]
+    command += shlex.split(settings.get("args", "")) + [str(game)]
     result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120)
 
     failures = []
     want_out, want_err = expectations(project)
-    for key, value in spec.items():
+    for key, value in settings.items():
         if key == "stderr" or key.startswith("stderr."):
             want_err.append(value)
     got_out = result.stdout.splitlines()
@@ -89,17 +89,17 @@ def main():
     for text in want_err:
         if not any(text in line for line in result.stderr.splitlines()):
             failures.append("standard error has no line containing %r" % text)
-    want_exit = int(spec.get("exit", "0"))
+    want_exit = int(settings.get("exit", "0"))
     if result.returncode != want_exit:
         failures.append("exit status %d, expected %d" % (result.returncode, want_exit))
-    for file_name in [f.strip() for f in spec.get("files", "").split(",") if f.strip()]:
+    for file_name in [f.strip() for f in settings.get("files", "").split(",") if f.strip()]:
         if not (work / file_name).exists():
             failures.append("file %s was not made" % file_name)
-    for file_name in [f.strip() for f in spec.get("absent", "").split(",") if f.strip()]:
+    for file_name in [f.strip() for f in settings.get("absent", "").split(",") if f.strip()]:
         if (work / file_name).exists():
             failures.append("file %s should not be there" % file_name)
 
-    for key, value in spec.items():
+    for key, value in settings.items():
         if key.startswith("content."):
             path = work / key[len("content."):]
             got = path.read_text() if path.exists() else None
