@@ -56,6 +56,24 @@ TEST(Process, AGamePackedWithTheRunnerPlaysByItself) {
   std::filesystem::remove_all(dir);
 }
 
+// The demo is a small game: with the paddle moved by scripted keys, the ball
+// breaks bricks and the score changes within a few hundred steps.
+TEST(Process, TheDemoScoresWithScriptedInput) {
+  const std::string dir = Scratch();
+  const std::string game = dir + "/demo.game";
+  const std::string script = dir + "/demo_input.txt";
+  FILE* f = fopen(script.c_str(), "w");
+  fputs("30 key down vk_right\n60 key up vk_right\n90 key down vk_left\n140 key up vk_left\n", f);
+  fclose(f);
+  Result packed = Shell(std::string(BRIXEL_PACK) + " " + BRIXEL_SOURCE_DIR + "/examples/demo -o " + game);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  Result played = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 300 --input " + script + " " + game);
+  EXPECT_EQ(played.status, 0) << played.output;
+  EXPECT_NE(played.output.find("score 10"), std::string::npos) << played.output;
+  EXPECT_EQ(played.output.find("not supported"), std::string::npos) << played.output;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Process, PackReportsProjectErrorsByFile) {
   const std::string dir = Scratch() + "/bad";
   std::filesystem::create_directories(dir);
