@@ -71,7 +71,8 @@ void CGraphics::BeginFrame() {
 void CGraphics::EndFrame() {
   if (!started_) return;
   const Size client = ClientSize();
-  device_.Present({0, 0, area_.width, area_.height}, DestinationRect(client, region_), client);
+  device_.Present({0, 0, area_.width, area_.height}, DestinationRect(client, region_), client,
+                  ColourToArgb(window_colour_, 1.0));
 }
 
 void CGraphics::SetViewport(int x, int y, int w, int h) {

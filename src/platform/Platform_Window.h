@@ -33,6 +33,12 @@ class Window {
   // Size of the screen the window lives on (a fixed size when offscreen).
   virtual Size ScreenSize() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
+  // Full screen covers the whole screen without a border; leaving it brings
+  // back the windowed size and place. Offscreen windows only remember it.
+  virtual void SetFullScreen(bool on) = 0;
+  virtual bool FullScreen() const = 0;
+  // Puts the window in the middle of its screen.
+  virtual void Centre() = 0;
   virtual void SetVsync(Vsync vsync) = 0;
   // Makes this window's OpenGL context the one that OpenGL calls go to.
   virtual void MakeCurrent() = 0;

@@ -36,6 +36,18 @@ class SdlWindow final : public Window {
     return {display.w, display.h};
   }
   void SetCaption(const std::string& caption) override { SDL_SetWindowTitle(window_, caption.c_str()); }
+  void SetFullScreen(bool on) override {
+    if (on == full_screen_) return;
+    full_screen_ = on;
+    // Desktop full screen keeps the display mode and gives a borderless
+    // window over the whole screen; SDL restores the windowed rectangle.
+    if (mode_ == VideoMode::Windowed) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  bool FullScreen() const override { return full_screen_; }
+  void Centre() override {
+    if (mode_ == VideoMode::Windowed && !full_screen_)
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
   void SetVsync(Vsync vsync) override { SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0); }
   void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
@@ -44,6 +56,7 @@ class SdlWindow final : public Window {
   VideoMode mode_;
   SDL_Window* window_;
   SDL_GLContext context_;
+  bool full_screen_ = false;
 };
 
 std::unique_ptr<Window> Fail(std::string* error, const char* what) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "graphics/Room_Draw.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
@@ -113,9 +114,35 @@ bool TRunnerForm::PrepareGame() {
   if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
   Progress(80, "Preparing sounds");
   Progress(90, "Preparing graphics");
+  PrepareGraphics();
   Progress(100, "Ready");
   load_form_.Hide();
   return true;
+}
+
+void TRunnerForm::PrepareGraphics() {
+  const data::GameSettings& settings = game_.settings;
+  // A --fast run does not wait for the display either.
+  const platform::Vsync vsync = settings.synchronise && !context_.fast ? platform::Vsync::On : platform::Vsync::Off;
+  if (context_.video != RunnerVideo::kNone) {
+    const auto mode =
+        context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
+    video_ = graphics::StartVideo(mode, 640, 480, vsync);
+    // The game goes on without drawing; say so once.
+    if (!video_.failure.empty() && context_.report_error)
+      context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");
+  } else {
+    video_.device = platform::CreateNullDevice();
+    video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);
+  }
+  graphics::CGraphics& layer = *video_.graphics;
+  layer.SetRegionSize(8, 8, true);
+  layer.SetRegionScale(settings.scaling / 100.0, true);
+  layer.SetWindowColour(settings.window_colour);
+  if (video_.window) video_.window->SetFullScreen(settings.full_screen);
+  layer.SetInterpolation(settings.interpolate);
+  textures_ = std::make_unique<graphics::CResourceTextures>(layer, game_);
+  textures_->CreateAll();
 }
 
 void TRunnerForm::RunGame() {
@@ -132,7 +159,19 @@ void TRunnerForm::RunGame() {
   error_effects_.world = &world;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
   world::CGameLoop loop(world, *clock);
+  std::optional<graphics::CRoomDraw> drawer;
+  if (video_.graphics && textures_) {
+    drawer.emplace(world, builtins.caption, *video_.graphics, *textures_);
+    drawer->report = context_.report_error;
+    for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
+    loop.SetDrawer(&*drawer);
+  }
   loop.Run(context_.max_steps, context_.between_steps);
+  if (drawer && context_.report_error) {
+    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots())
+      if (!shot.taken)
+        context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
+  }
   error_effects_.world = nullptr;
   runtime.instances = nullptr;
   runtime.world = nullptr;

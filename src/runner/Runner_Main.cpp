@@ -61,7 +61,6 @@ int RunnerMain(int argc, char** argv) {
     return 0;
   }
   if (!options->input.empty()) std::cerr << "brixel-run: --input is not yet supported\n";
-  if (!options->screenshots.empty()) std::cerr << "brixel-run: --screenshot is not yet supported\n";
 
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
                                                            : platform::DialogMode::kWindowed);
@@ -82,6 +81,8 @@ int RunnerMain(int argc, char** argv) {
   platform::CHeadlessErrorForm headless_errors(std::cerr);
   platform::CWindowErrorForm window_errors(headless_errors);
   context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
+  context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
+  context.screenshots = options->screenshots;
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.between_steps = [] { return g_interrupts == 0; };

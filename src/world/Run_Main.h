@@ -2,10 +2,10 @@
 // another at the room speed until the game ends, carrying out room changes
 // between steps.
 //
-// A step: previous positions; begin step; time lines; alarms; step; motion
-// and paths; boundary events; end step; removal of destroyed instances;
-// depth order; background scrolling; animation. Wherever a room request
-// appears, the rest of the step is skipped.
+// A step: special keys; previous positions; begin step; time lines; alarms;
+// step; motion and paths; boundary events; end step; removal of destroyed
+// instances; depth order and drawing; background scrolling; animation.
+// Wherever a room request appears, the rest of the step is skipped.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/Platform_Clock.h"
+#include "world/Room_Drawer.h"
 #include "world/World_Main.h"
 
 namespace brixel::world {
@@ -29,9 +30,13 @@ class CGameLoop {
   // One step of the game.
   void Step();
 
+  // Where the room is drawn; none: nothing is drawn.
+  void SetDrawer(IRoomDrawer* drawer) { drawer_ = drawer; }
+
  private:
   bool Stopped() const { return world_.RequestPending(); }
   void HandleSpecialKeys();
+  void SaveNumberedScreenshot();
   void SavePreviousPositions();
   void StepTimeLines();
   void StepAlarms();
@@ -44,6 +49,7 @@ class CGameLoop {
 
   CWorld& world_;
   platform::IClock& clock_;
+  IRoomDrawer* drawer_ = nullptr;
 };
 
 }  // namespace brixel::world

@@ -135,10 +135,14 @@ class FakeWindow final : public platform::Window {
   void SetClientSize(Size size) override { client = size; }
   Size ScreenSize() const override { return {1024, 768}; }
   void SetCaption(const std::string&) override {}
+  void SetFullScreen(bool on) override { full_screen = on; }
+  bool FullScreen() const override { return full_screen; }
+  void Centre() override {}
   void SetVsync(platform::Vsync) override {}
   void MakeCurrent() override {}
   void SwapBuffers() override {}
   Size client{640, 480};
+  bool full_screen = false;
 };
 
 class NullLayerTest : public ::testing::Test {

@@ -1,0 +1,97 @@
+// Room drawing: turns the current room into one frame. It moves the views
+// that follow an instance, sizes the drawing area to the room or to its
+// visible view ports, and for every visible view (or the whole room) clears
+// to the room colour and draws the background layers, then tiles and
+// instances by depth (an instance's draw event, or else its sprite), then
+// the foreground layers and the cursor sprite; finally it writes the window
+// caption with score, lives and health.
+//
+// It is the game loop's world::IRoomDrawer: the loop calls DrawRoom at the
+// drawing moment of every step while automatic drawing is on, and
+// PresentFrame once the step is over.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/Graphics_Layer.h"
+#include "graphics/Graphics_Resources.h"
+#include "world/Room_Drawer.h"
+#include "world/Variable_BuiltIn.h"
+#include "world/World_Main.h"
+
+namespace brixel::graphics {
+
+// A rectangle of the room, in room coordinates.
+struct RRoomRegion {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Depths used as z in 3D mode: layers behind everything, tiles and
+// instances at their own depth but not behind the layers, foreground layers
+// and the cursor in front.
+constexpr double kBackgroundDepth = 12000;
+constexpr double kFurthestItemDepth = 11000;
+constexpr double kForegroundDepth = -12000;
+
+// A frame to save as PNG once the step with this number (the first step is
+// 1) has drawn it.
+struct RScheduledScreenshot {
+  int64_t step = 0;
+  std::string file;
+  bool taken = false;  // the step came and the frame was (or failed to be) written
+};
+
+class CRoomDraw final : public world::IRoomDrawer {
+ public:
+  CRoomDraw(world::CWorld& world, const world::RCaptionState& caption, CGraphics& graphics,
+            CResourceTextures& textures);
+
+  // world::IRoomDrawer
+  void DrawRoom() override;
+  void PresentFrame() override { graphics_.EndFrame(); }
+  void ToggleFullScreen() override;
+  bool SaveScreenshot(const std::string& file) override;
+
+  void ScheduleScreenshot(int64_t step, const std::string& file) { scheduled_.push_back({step, file}); }
+  const std::vector<RScheduledScreenshot>& ScheduledScreenshots() const { return scheduled_; }
+  // Where a screenshot that cannot be written is reported.
+  std::function<void(const std::string& message)> report;
+
+  // The steps of a frame, each usable on its own.
+  // Moves every visible view that follows an instance towards it.
+  void FollowViews();
+  // The size the room asks for: its own, or the bounding box of the visible
+  // view ports (at least 8 × 8); cut to the screen.
+  platform::Size RoomAreaSize() const;
+  // Region and drawing area to RoomAreaSize, the window centred when the
+  // region changes.
+  void SizeDrawingArea();
+  // The room caption with score, lives and health as the game shows them.
+  std::string Caption() const;
+
+ private:
+  void DrawViews(world::CLiveRoom& room);
+  void DrawRegion(world::CLiveRoom& room, const RRoomRegion& region);
+  void DrawLayer(const data::CBack& layer, const RRoomRegion& region);
+  void DrawByDepth(world::CLiveRoom& room, const RRoomRegion& region);
+  void DrawTile(const data::RTile& tile, const RRoomRegion& region);
+  void DrawInstance(world::CInstance& instance);
+  void DrawCursor();
+  bool HasDrawEvent(int32_t object) const;
+  world::CInstance* FollowedInstance(int32_t followed) const;
+  void SaveScheduledScreenshots();
+
+  world::CWorld& world_;
+  const world::RCaptionState& caption_;
+  CGraphics& graphics_;
+  CResourceTextures& textures_;
+  std::vector<RScheduledScreenshot> scheduled_;
+  std::string shown_caption_;
+  bool caption_shown_ = false;
+  int64_t cursor_image_ = 0;
+};
+
+}  // namespace brixel::graphics
