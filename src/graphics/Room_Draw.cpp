@@ -25,10 +25,9 @@ void SortTilesByDepth(std::vector<data::RTile>& tiles) {
   if (!std::is_sorted(tiles.begin(), tiles.end(), deeper)) std::stable_sort(tiles.begin(), tiles.end(), deeper);
 }
 
-// The first position of a tiled row of copies that reaches `low`: the
-// layer's position moved back by whole tiles to at most 0, then forward
-// while a copy would end before `low`.
-double FirstCopy(int64_t position, int64_t tile, double low) {
+}  // namespace
+
+double FirstTiledCopy(int64_t position, int64_t tile, double low) {
   int64_t start = position % tile;
   if (start > 0) start -= tile;
   if (start + tile < low) start += static_cast<int64_t>(std::ceil((low - tile - start) / tile)) * tile;
@@ -36,11 +35,7 @@ double FirstCopy(int64_t position, int64_t tile, double low) {
   return static_cast<double>(start);
 }
 
-// One coordinate of a view that follows a point: centred when the border
-// covers half the view, else pushed so the point stays a border inside it;
-// kept in the room (the far edge wins); moving at most `speed` when that is
-// 0 or more.
-int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int64_t point, int32_t room) {
+int32_t FollowViewAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int64_t point, int32_t room) {
   int64_t moved = view;
   if (2 * static_cast<int64_t>(border) >= size) {
     moved = point - size / 2;
@@ -55,7 +50,15 @@ int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, in
   return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
 }
 
-}  // namespace
+std::string RoomCaption(const std::string& room_caption, const world::RCaptionState& state, int32_t score,
+                        int32_t lives, double health) {
+  std::string caption = room_caption;
+  if (state.show_score && (state.set_from_code || score > 0))
+    caption += " " + state.caption_score + std::to_string(score);
+  if (state.show_lives) caption += " " + state.caption_lives + std::to_string(lives);
+  if (state.show_health) caption += " " + state.caption_health + std::to_string(RoundEven(health));
+  return caption;
+}
 
 CRoomDraw::CRoomDraw(world::CWorld& world, const world::RCaptionState& caption, CGraphics& graphics,
                      CResourceTextures& textures)
@@ -136,8 +139,8 @@ void CRoomDraw::DrawLayer(const data::CBack& layer, const RRoomRegion& region) {
   const int64_t tile_width = RoundEven(width * layer.x_scale), tile_height = RoundEven(height * layer.y_scale);
   if (tile_width < 1 || tile_height < 1) return;
   double x0 = static_cast<double>(RoundEven(layer.x)), y0 = static_cast<double>(RoundEven(layer.y));
-  if (layer.tile_horizontally) x0 = FirstCopy(RoundEven(layer.x), tile_width, region.left);
-  if (layer.tile_vertically) y0 = FirstCopy(RoundEven(layer.y), tile_height, region.top);
+  if (layer.tile_horizontally) x0 = FirstTiledCopy(RoundEven(layer.x), tile_width, region.left);
+  if (layer.tile_vertically) y0 = FirstTiledCopy(RoundEven(layer.y), tile_height, region.top);
   const RPart whole{0, 0, static_cast<double>(width), static_cast<double>(height)};
   RPlacement placement{.xscale = static_cast<double>(tile_width) / width,
                        .yscale = static_cast<double>(tile_height) / height,
@@ -264,9 +267,9 @@ void CRoomDraw::FollowViews() {
     if (!view.visible) continue;
     const world::CInstance* target = FollowedInstance(view.object_followed);
     if (!target) continue;
-    view.view_x = FollowAxis(view.view_x, view.view_width, view.horizontal_border, view.horizontal_speed,
+    view.view_x = FollowViewAxis(view.view_x, view.view_width, view.horizontal_border, view.horizontal_speed,
                              RoundEven(target->X()), settings.width);
-    view.view_y = FollowAxis(view.view_y, view.view_height, view.vertical_border, view.vertical_speed,
+    view.view_y = FollowViewAxis(view.view_y, view.view_height, view.vertical_border, view.vertical_speed,
                              RoundEven(target->Y()), settings.height);
   }
 }
@@ -300,12 +303,8 @@ void CRoomDraw::SizeDrawingArea() {
 
 std::string CRoomDraw::Caption() const {
   const world::CLiveRoom* room = world_.Room();
-  std::string caption = room ? room->settings.caption : std::string();
-  if (caption_.show_score && (caption_.set_from_code || world_.score > 0))
-    caption += " " + caption_.caption_score + std::to_string(world_.score);
-  if (caption_.show_lives) caption += " " + caption_.caption_lives + std::to_string(world_.lives);
-  if (caption_.show_health) caption += " " + caption_.caption_health + std::to_string(RoundEven(world_.health));
-  return caption;
+  return RoomCaption(room ? room->settings.caption : std::string(), caption_, world_.score, world_.lives,
+                     world_.health);
 }
 
 void CRoomDraw::ToggleFullScreen() {

@@ -36,6 +36,24 @@ constexpr double kBackgroundDepth = 12000;
 constexpr double kFurthestItemDepth = 11000;
 constexpr double kForegroundDepth = -12000;
 
+// One coordinate of a view that follows a point: centred when twice the
+// border covers the view, else pushed so that the point stays a border
+// inside it; then kept in the room (the far edge wins when the view is
+// larger); then moved at most `speed` from where it was, when that is 0 or
+// more.
+int32_t FollowViewAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int64_t point, int32_t room);
+
+// Where a row of tiled copies of `tile` pixels starts so that it reaches
+// `low`: the layer's position taken back by whole tiles to 0 or less, then
+// forward while a copy would end before `low`.
+double FirstTiledCopy(int64_t position, int64_t tile, double low);
+
+// The room caption, then " Score: 20", " Lives: 3", " Health: 100" as the
+// caption state asks (the captions are the game's own). The score shows
+// only once the game set show_score itself or the score is above 0.
+std::string RoomCaption(const std::string& room_caption, const world::RCaptionState& state, int32_t score,
+                        int32_t lives, double health);
+
 // A frame to save as PNG once the step with this number (the first step is
 // 1) has drawn it.
 struct RScheduledScreenshot {
