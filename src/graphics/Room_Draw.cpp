@@ -50,6 +50,19 @@ int32_t FollowViewAxis(int32_t view, int32_t size, int32_t border, int32_t speed
   return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
 }
 
+platform::Size RoomDrawingArea(const data::CRoom& room, platform::Size screen) {
+  platform::Size size{room.width, room.height};
+  if (room.views_enabled) {
+    size = {kSmallestArea, kSmallestArea};
+    for (const data::CView& view : room.views) {
+      if (!view.visible) continue;
+      size.width = std::max(size.width, view.port_x + view.port_width);
+      size.height = std::max(size.height, view.port_y + view.port_height);
+    }
+  }
+  return {std::min(size.width, screen.width), std::min(size.height, screen.height)};
+}
+
 std::string RoomCaption(const std::string& room_caption, const world::RCaptionState& state, int32_t score,
                         int32_t lives, double health) {
   std::string caption = room_caption;
@@ -274,25 +287,10 @@ void CRoomDraw::FollowViews() {
   }
 }
 
-platform::Size CRoomDraw::RoomAreaSize() const {
-  const world::CLiveRoom* room = world_.Room();
-  platform::Size size{640, 480};
-  if (room && room->settings.views_enabled) {
-    size = {kSmallestArea, kSmallestArea};
-    for (const data::CView& view : room->settings.views) {
-      if (!view.visible) continue;
-      size.width = std::max(size.width, view.port_x + view.port_width);
-      size.height = std::max(size.height, view.port_y + view.port_height);
-    }
-  } else if (room) {
-    size = {room->settings.width, room->settings.height};
-  }
-  const platform::Size screen = graphics_.ScreenSize();
-  return {std::min(size.width, screen.width), std::min(size.height, screen.height)};
-}
-
 void CRoomDraw::SizeDrawingArea() {
-  const platform::Size size = RoomAreaSize();
+  const world::CLiveRoom* room = world_.Room();
+  if (!room) return;
+  const platform::Size size = RoomDrawingArea(room->settings, graphics_.ScreenSize());
   const RRegion& region = graphics_.Region();
   if (size.width != region.width || size.height != region.height) {
     graphics_.SetRegionSize(size.width, size.height, true);

@@ -54,6 +54,10 @@ double FirstTiledCopy(int64_t position, int64_t tile, double low);
 std::string RoomCaption(const std::string& room_caption, const world::RCaptionState& state, int32_t score,
                         int32_t lives, double health);
 
+// The drawing area a room asks for: its own size, or with views the
+// bounding box of the visible view ports (at least 8 × 8); cut to the screen.
+platform::Size RoomDrawingArea(const data::CRoom& room, platform::Size screen);
+
 // A frame to save as PNG once the step with this number (the first step is
 // 1) has drawn it.
 struct RScheduledScreenshot {
@@ -81,11 +85,8 @@ class CRoomDraw final : public world::IRoomDrawer {
   // The steps of a frame, each usable on its own.
   // Moves every visible view that follows an instance towards it.
   void FollowViews();
-  // The size the room asks for: its own, or the bounding box of the visible
-  // view ports (at least 8 × 8); cut to the screen.
-  platform::Size RoomAreaSize() const;
-  // Region and drawing area to RoomAreaSize, the window centred when the
-  // region changes.
+  // Region and drawing area to what the room asks for, the window centred
+  // when the region changes.
   void SizeDrawingArea();
   // The room caption with score, lives and health as the game shows them.
   std::string Caption() const;

@@ -1,7 +1,9 @@
 // The load sequence; see Runner_Form.h.
 #include "runner/Runner_Form.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "graphics/Room_Draw.h"
 #include "platform/Platform_Clock.h"
@@ -124,10 +126,15 @@ void TRunnerForm::PrepareGraphics() {
   const data::GameSettings& settings = game_.settings;
   // A --fast run does not wait for the display either.
   const platform::Vsync vsync = settings.synchronise && !context_.fast ? platform::Vsync::On : platform::Vsync::Off;
+  // The window opens at the size the first room asks for, so that it does
+  // not change size when the game starts.
+  const data::CRoom* first_room = game_.room_order.empty() ? nullptr : game_.rooms.Get(game_.room_order.front());
+  const platform::Size unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+  const platform::Size area = first_room ? graphics::RoomDrawingArea(*first_room, unlimited) : platform::Size{640, 480};
   if (context_.video != RunnerVideo::kNone) {
     const auto mode =
         context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
-    video_ = graphics::StartVideo(mode, 640, 480, vsync);
+    video_ = graphics::StartVideo(mode, area.width, area.height, vsync);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
       context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");
@@ -136,7 +143,8 @@ void TRunnerForm::PrepareGraphics() {
     video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);
   }
   graphics::CGraphics& layer = *video_.graphics;
-  layer.SetRegionSize(8, 8, true);
+  const platform::Size screen = layer.ScreenSize();
+  layer.SetRegionSize(std::min(area.width, screen.width), std::min(area.height, screen.height), true);
   layer.SetRegionScale(settings.scaling / 100.0, true);
   layer.SetWindowColour(settings.window_colour);
   if (video_.window) video_.window->SetFullScreen(settings.full_screen);

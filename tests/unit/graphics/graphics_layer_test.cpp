@@ -260,6 +260,19 @@ TEST_F(NullLayerTest, RegionScaleGrowsTheWindowToFit) {
   EXPECT_EQ(layer.Region().height, 240);
 }
 
+TEST_F(NullLayerTest, StretchedRegionsTakeTheRegionSizeOnlyWhenAdapting) {
+  window.client = {1000, 700};
+  layer.SetRegionScale(0, false);
+  layer.SetRegionSize(320, 240, false);
+  EXPECT_EQ(window.client, (Size{1000, 700}));
+  layer.SetRegionSize(160, 120, true);
+  EXPECT_EQ(window.client, (Size{160, 120}));
+  layer.SetRegionScale(-1, false);
+  window.client = {1000, 700};
+  layer.SetRegionSize(320, 240, false);
+  EXPECT_EQ(window.client, (Size{1000, 700}));
+}
+
 TEST(Layer, DoesNothingBeforeStart) {
   auto device = platform::CreateNullDevice();
   CGraphics layer(*device, nullptr);
