@@ -21,9 +21,10 @@ A test game is a project folder (it holds game.ini). Its expectations:
     setup = name=content      files written into the working folder first
                               (several: setup.1, setup.2, ...)
     size.NAME = WxH           the PNG file NAME (a screenshot, say) is W x H
-    pixels.NAME = X,Y=#RRGGBB X,Y=#RRGGBB ...
+    pixels.NAME = X,Y=#RRGGBB X,Y=#RRGGBB~T ...
                               pixels of the PNG file NAME have these colours
-                              (alpha is not compared)
+                              (alpha is not compared), each channel within T
+                              when ~T follows (blending may round either way)
 
 A test that checks PNG files is skipped (exit status 77) when the runner
 could not draw at all ("Drawing is off" on standard error): a machine without
@@ -104,10 +105,12 @@ def check_png(work, spec, failures):
             continue
         for item in value.split():
             place, colour = item.split("=")
+            colour, _, tolerance = colour.partition("~")
             x, y = (int(v) for v in place.split(","))
             want = tuple(int(colour.strip("#")[i:i + 2], 16) for i in (0, 2, 4))
             got = rows[y][x] if 0 <= x < width and 0 <= y < height else None
-            if got != want:
+            near = got is not None and all(abs(g - w) <= int(tolerance or 0) for g, w in zip(got, want))
+            if not near:
                 shown = "outside the image" if got is None else "#%02X%02X%02X" % got
                 failures.append("%s pixel (%d, %d) is %s, expected %s" % (name, x, y, shown, colour))
 
