@@ -16,11 +16,14 @@ struct Size {
 
 enum class VideoMode { Windowed, Offscreen };
 enum class Vsync { Off, On };
+enum class Border { Shown, None };
 
 struct WindowOptions {
   VideoMode mode = VideoMode::Windowed;
   Size client{640, 480};
   std::string caption;
+  Border border = Border::Shown;
+  double opacity = 1;  // below 1 the desktop shows through, where it can
 };
 
 class Window {

@@ -3,6 +3,8 @@
 // that driver makes its contexts through EGL, with no display server.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/Platform_Window.h"
 
 namespace brixel::platform {
@@ -75,6 +77,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.mode == VideoMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  if (options.border == Border::None) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* window = SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, options.client.width,
                                         options.client.height, flags);
@@ -89,6 +92,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
   }
+  if (options.opacity < 1) SDL_SetWindowOpacity(window, static_cast<float>(std::max(options.opacity, 0.0)));
   return std::make_unique<SdlWindow>(options.mode, window, context);
 }
 

@@ -29,6 +29,7 @@ bool TRunnerForm::Fail(const std::string& message) {
 
 void TRunnerForm::Progress(int percent, const std::string& text) {
   load_form_.Progress(percent, text);
+  load_window_.Draw(load_form_);
   if (context_.on_progress) context_.on_progress(percent, text);
   if (context_.interrupted && context_.interrupted()) throw Interrupted{};
 }
@@ -81,6 +82,8 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   }
   Progress(1, "Reading data");
   load_form_.Setup(game_.settings, game_.debug, platform::ScreenWidth(), platform::ScreenHeight());
+  if (context_.video == RunnerVideo::kWindow && load_window_.Open(load_form_, platform::VideoMode::Windowed))
+    load_window_.Draw(load_form_);
   if (context_.on_progress) context_.on_progress(0, "Loading");
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
   if (data::ReadGameBody(file, game_, progress) != data::ReadOutcome::kOk)
@@ -116,9 +119,11 @@ bool TRunnerForm::PrepareGame() {
   if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
   Progress(80, "Preparing sounds");
   Progress(90, "Preparing graphics");
+  load_window_.Close();
   PrepareGraphics();
   Progress(100, "Ready");
   load_form_.Hide();
+  load_window_.Close();
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Platform_Dialogs.h"
 #include "runner/Runner_Language.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_LoadWindow.h"
 #include "runner/Runner_Options.h"
 #include "runner/Runner_TempDir.h"
 
@@ -88,6 +89,7 @@ class TRunnerForm {
   CGameErrorEffects error_effects_;
   std::unique_ptr<CGameLanguage> language_;
   TLoadForm load_form_;
+  CLoadWindow load_window_;
   std::string title_;
   graphics::RVideo video_;
   std::unique_ptr<graphics::CResourceTextures> textures_;
