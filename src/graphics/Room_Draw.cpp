@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "graphics/Graphics_Screenshot.h"
+#include "graphics/Graphics_Transition.h"
 
 namespace brixel::graphics {
 namespace {
@@ -77,7 +78,60 @@ CRoomDraw::CRoomDraw(world::CWorld& world, const world::RCaptionState& caption, 
                      CResourceTextures& textures)
     : world_(world), caption_(caption), graphics_(graphics), textures_(textures) {}
 
-void CRoomDraw::DrawRoom() {
+void CRoomDraw::DrawRoom(int64_t step) {
+  DrawFrame();
+  ++cursor_image_;
+  SaveScheduledScreenshots(step);
+}
+
+void CRoomDraw::DrawRoomStart() {
+  DrawFrame();
+  if (transition_) PlayTransition();
+}
+
+void CRoomDraw::PrepareTransition() {
+  const int kind = world_.transition_kind;
+  if (transition_ || kind < kFirstTransition || kind > kLastTransition || !graphics_.Started()) return;
+  const platform::Size area = graphics_.DrawingArea();
+  const int old_picture = graphics_.SurfaceCreate(area.width, area.height);
+  const auto screen = graphics_.ReadScreen(0, 0, area.width, area.height);
+  if (old_picture < 0 || !screen || !graphics_.Textures().Fill(graphics_.SurfaceTexture(old_picture), *screen)) {
+    graphics_.SurfaceFree(old_picture);
+    return;
+  }
+  const int new_picture = graphics_.SurfaceCreate(area.width, area.height);
+  if (new_picture < 0) {
+    graphics_.SurfaceFree(old_picture);
+    return;
+  }
+  graphics_.SurfaceSetTarget(new_picture);
+  transition_ = RTransition{kind, world_.transition_steps, old_picture, new_picture};
+}
+
+// The new room's first frame went into the second surface; instead of it,
+// the frames of the transition are shown.
+void CRoomDraw::PlayTransition() {
+  const RTransition transition = *transition_;
+  transition_.reset();
+  graphics_.SurfaceResetTarget();
+  RTransitionFrame frame{.kind = transition.kind,
+                         .old_picture = graphics_.SurfaceTexture(transition.old_picture),
+                         .new_picture = graphics_.SurfaceTexture(transition.new_picture),
+                         .width = graphics_.SurfaceWidth(transition.old_picture),
+                         .height = graphics_.SurfaceHeight(transition.old_picture),
+                         .steps = std::max(transition.steps, 1)};
+  for (int c = transition.steps < 1 ? 1 : 0; c <= frame.steps; ++c) {
+    frame.fraction = static_cast<double>(c) / frame.steps;
+    graphics_.BeginFrame();
+    DrawTransitionFrame(graphics_, frame);
+    if (wait_frame) wait_frame();
+    graphics_.EndFrame();
+  }
+  graphics_.SurfaceFree(transition.old_picture);
+  graphics_.SurfaceFree(transition.new_picture);
+}
+
+void CRoomDraw::DrawFrame() {
   world::CLiveRoom* room = world_.Room();
   if (!room) return;
   FollowViews();
@@ -104,8 +158,6 @@ void CRoomDraw::DrawRoom() {
     caption_shown_ = true;
   }
   world_.view_current = 0;
-  ++cursor_image_;
-  SaveScheduledScreenshots();
 }
 
 void CRoomDraw::DrawViews(world::CLiveRoom& room) {
@@ -314,8 +366,7 @@ bool CRoomDraw::SaveScreenshot(const std::string& file) {
   return SaveScreenPng(graphics_, file, 0, 0, area.width, area.height);
 }
 
-void CRoomDraw::SaveScheduledScreenshots() {
-  const int64_t step = world_.step_counter + 1;
+void CRoomDraw::SaveScheduledScreenshots(int64_t step) {
   for (RScheduledScreenshot& shot : scheduled_) {
     if (shot.taken || shot.step != step) continue;
     shot.taken = true;

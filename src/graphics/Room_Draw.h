@@ -6,6 +6,10 @@
 // the foreground layers and the cursor sprite; finally it writes the window
 // caption with score, lives and health.
 //
+// A room change with a transition kind (transition_kind) copies the screen
+// into one surface as the old room ends and draws the new room's first
+// frame into another, then plays transition_steps + 1 frames between them.
+//
 // It is the game loop's world::IRoomDrawer: the loop calls DrawRoom at the
 // drawing moment of every step while automatic drawing is on, and
 // PresentFrame once the step is over.
@@ -13,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +64,7 @@ std::string RoomCaption(const std::string& room_caption, const world::RCaptionSt
 platform::Size RoomDrawingArea(const data::CRoom& room, platform::Size screen);
 
 // A frame to save as PNG once the step with this number (the first step is
-// 1) has drawn it.
+// 1; steps cut short by a room change count too) has drawn it.
 struct RScheduledScreenshot {
   int64_t step = 0;
   std::string file;
@@ -72,8 +77,10 @@ class CRoomDraw final : public world::IRoomDrawer {
             CResourceTextures& textures);
 
   // world::IRoomDrawer
-  void DrawRoom() override;
+  void DrawRoom(int64_t step) override;
   void PresentFrame() override { graphics_.EndFrame(); }
+  void PrepareTransition() override;
+  void DrawRoomStart() override;
   void ToggleFullScreen() override;
   bool SaveScreenshot(const std::string& file) override;
 
@@ -81,6 +88,8 @@ class CRoomDraw final : public world::IRoomDrawer {
   const std::vector<RScheduledScreenshot>& ScheduledScreenshots() const { return scheduled_; }
   // Where a screenshot that cannot be written is reported.
   std::function<void(const std::string& message)> report;
+  // Waits between the frames of a transition (a display refresh); none: no wait.
+  std::function<void()> wait_frame;
 
   // The steps of a frame, each usable on its own.
   // Moves every visible view that follows an instance towards it.
@@ -92,6 +101,9 @@ class CRoomDraw final : public world::IRoomDrawer {
   std::string Caption() const;
 
  private:
+  // The frame into the current target, without screenshots or transitions.
+  void DrawFrame();
+  void PlayTransition();
   void DrawViews(world::CLiveRoom& room);
   void DrawRegion(world::CLiveRoom& room, const RRoomRegion& region);
   void DrawLayer(const data::CBack& layer, const RRoomRegion& region);
@@ -101,7 +113,7 @@ class CRoomDraw final : public world::IRoomDrawer {
   void DrawCursor();
   bool HasDrawEvent(int32_t object) const;
   world::CInstance* FollowedInstance(int32_t followed) const;
-  void SaveScheduledScreenshots();
+  void SaveScheduledScreenshots(int64_t step);
 
   world::CWorld& world_;
   const world::RCaptionState& caption_;
@@ -111,6 +123,13 @@ class CRoomDraw final : public world::IRoomDrawer {
   std::string shown_caption_;
   bool caption_shown_ = false;
   int64_t cursor_image_ = 0;
+  // Surfaces of a transition on its way: the old room's picture, and the
+  // one the new room's first frame goes into.
+  struct RTransition {
+    int kind = 0, steps = 0;
+    int old_picture = -1, new_picture = -1;
+  };
+  std::optional<RTransition> transition_;
 };
 
 }  // namespace brixel::graphics

@@ -176,6 +176,8 @@ void TRunnerForm::RunGame() {
   if (video_.graphics && textures_) {
     drawer.emplace(world, builtins.caption, *video_.graphics, *textures_);
     drawer->report = context_.report_error;
+    // Transition frames follow the display's refresh, about 60 a second.
+    if (!context_.fast) drawer->wait_frame = [&clock] { clock->Wait(1000000 / 60); };
     for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
     loop.SetDrawer(&*drawer);
   }

@@ -35,7 +35,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
       second = frame;
     }
     ++frames;
-    if (drawer_ && world_.automatic_drawing && !world_.RequestPending()) drawer_->PresentFrame();
+    if (world_.drawer && world_.automatic_drawing && !world_.RequestPending()) world_.drawer->PresentFrame();
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
     running = world_.HandleRoomRequest();
   }
@@ -44,6 +44,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
 
 void CGameLoop::Step() {
   if (!world_.Room()) return;
+  ++steps_begun_;
   HandleSpecialKeys();
   SavePreviousPositions();
   world_.PerformStepMoment(1);
@@ -66,7 +67,7 @@ void CGameLoop::Step() {
   instances.RemoveDestroyed();
   if (world_.automatic_drawing) {
     instances.SortByDepth();
-    if (drawer_) drawer_->DrawRoom();
+    if (world_.drawer) world_.drawer->DrawRoom(steps_begun_);
   }
   StepBackgrounds();
   StepAnimation();
@@ -85,7 +86,7 @@ void CGameLoop::HandleSpecialKeys() {
   switch (key) {
     case data::SpecialKey::kEndGame: world_.room_request = kEndGame; break;
     case data::SpecialKey::kToggleFullScreen:
-      if (drawer_) drawer_->ToggleFullScreen();
+      if (world_.drawer) world_.drawer->ToggleFullScreen();
       break;
     case data::SpecialKey::kScreenshot: SaveNumberedScreenshot(); break;
     default: break;
@@ -95,14 +96,14 @@ void CGameLoop::HandleSpecialKeys() {
 // "screenshot" + n + ".png" in the working folder, for the first n from 100
 // whose file does not exist yet.
 void CGameLoop::SaveNumberedScreenshot() {
-  if (!drawer_) return;
+  if (!world_.drawer) return;
   for (int32_t n = 100;; ++n) {
     const std::string file = "screenshot" + std::to_string(n) + ".png";
     std::error_code error;
     const bool taken = std::filesystem::exists(file, error);
     if (error) return;
     if (taken) continue;
-    drawer_->SaveScreenshot(file);
+    world_.drawer->SaveScreenshot(file);
     return;
   }
 }

@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "platform/Platform_Clock.h"
-#include "world/Room_Drawer.h"
 #include "world/World_Main.h"
 
 namespace brixel::world {
@@ -31,7 +30,7 @@ class CGameLoop {
   void Step();
 
   // Where the room is drawn; none: nothing is drawn.
-  void SetDrawer(IRoomDrawer* drawer) { drawer_ = drawer; }
+  void SetDrawer(IRoomDrawer* drawer) { world_.drawer = drawer; }
 
  private:
   bool Stopped() const { return world_.RequestPending(); }
@@ -49,7 +48,7 @@ class CGameLoop {
 
   CWorld& world_;
   platform::IClock& clock_;
-  IRoomDrawer* drawer_ = nullptr;
+  int64_t steps_begun_ = 0;  // steps cut short included, unlike step_counter
 };
 
 }  // namespace brixel::world
