@@ -18,6 +18,7 @@ int TextureOf(graphics::CGraphics& layer, const std::optional<data::TBitmap32>& 
 }  // namespace
 
 bool CLoadWindow::Open(const TLoadForm& form, platform::VideoMode mode) {
+  Close();
   const Rect place = form.Form();
   if (place.width < 1 || place.height < 1) return false;
   video_ = graphics::StartVideo({.mode = mode,
