@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # World benchmark: a room with 10,000 instances of one object whose step
 # event moves, wraps at the room edge and counts, played headless with --fast
-# and no drawing. Prints steps per second and the time per instance-event.
+# (the instances have no sprite: drawing clears the room and walks them).
+# Prints steps per second and the time per instance-event.
 # Optional arguments: instances (10000) and steps (300).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

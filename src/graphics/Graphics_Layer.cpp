@@ -71,7 +71,8 @@ void CGraphics::BeginFrame() {
 void CGraphics::EndFrame() {
   if (!started_) return;
   const Size client = ClientSize();
-  device_.Present({0, 0, area_.width, area_.height}, DestinationRect(client, region_), client);
+  device_.Present({0, 0, area_.width, area_.height}, DestinationRect(client, region_), client,
+                  ColourToArgb(window_colour_, 1.0));
 }
 
 void CGraphics::SetViewport(int x, int y, int w, int h) {
@@ -325,8 +326,15 @@ void CGraphics::SetRegionScale(double scale, bool adapt_window) {
 }
 
 void CGraphics::FitWindow(bool adapt_window) {
+  if (!window_) return;
+  // Stretched or fitted regions ask for no size of their own; adapting the
+  // window then gives it the region's size, as a start.
+  if (region_.scale <= 0) {
+    if (adapt_window) window_->SetClientSize({region_.width, region_.height});
+    return;
+  }
   const Size needed = RequiredClientSize(region_);
-  if (!window_ || needed.width < 1 || needed.height < 1) return;
+  if (needed.width < 1 || needed.height < 1) return;
   const Size client = window_->ClientSize();
   if (adapt_window) {
     if (client != needed) window_->SetClientSize(needed);

@@ -65,8 +65,12 @@ class CGraphics {
   platform::Size DrawingArea() const { return area_; }
 
   void BeginFrame();
-  // Draws what is queued and shows the drawing area in the window.
+  // Draws what is queued and shows the drawing area in the window, with
+  // the window colour around it.
   void EndFrame();
+  // The colour of the client area outside the drawing area's region.
+  void SetWindowColour(int32_t colour) { window_colour_ = colour; }
+  int32_t WindowColour() const { return window_colour_; }
   // Shows the last frame again.
   void PresentOnly() { EndFrame(); }
 
@@ -154,19 +158,25 @@ class CGraphics {
   void SetRegionScale(double scale, bool adapt_window);
   const RRegion& Region() const { return region_; }
 
+  // The screen the window lives on (1920 × 1080 without a window).
+  platform::Size ScreenSize() const;
+
+  // The game window, when there is one.
+  platform::Window* GameWindow() const { return window_; }
+
  private:
   void ApplySettings();
   void WholeArea(int w, int h);
   void Queue(int texture, platform::TextureAddress address, const Quad& quad);
   const RTexture* Texture(int index) const { return started_ ? textures_.Get(index) : nullptr; }
   platform::TextureAddress SettingsAddress() const;
-  platform::Size ScreenSize() const;
   platform::Size ClientSize() const;
   void FitWindow(bool adapt_window);
 
   platform::RenderDevice& device_;
   platform::Window* window_;
   bool started_ = false;
+  int32_t window_colour_ = 0;
   platform::Size area_{640, 480};
   RRegion region_;
   RDisplaySettings settings_;

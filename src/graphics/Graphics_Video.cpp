@@ -4,8 +4,13 @@
 namespace brixel::graphics {
 
 RVideo StartVideo(platform::VideoMode mode, int w, int h, platform::Vsync vsync) {
+  return StartVideo({.mode = mode, .client = {w, h}, .caption = ""}, vsync);
+}
+
+RVideo StartVideo(const platform::WindowOptions& options, platform::Vsync vsync) {
+  const int w = options.client.width, h = options.client.height;
   RVideo video;
-  video.window = platform::OpenWindow({.mode = mode, .client = {w, h}, .caption = ""}, &video.reason);
+  video.window = platform::OpenWindow(options, &video.reason);
   if (video.window) video.device = platform::CreateOpenGLDevice(*video.window, {}, &video.reason);
   if (!video.device) {
     video.failure = video.window ? kMessageNoSurfaces : kMessageNoDevice;

@@ -32,5 +32,7 @@ struct RVideo {
 // A window with a client area of w × h and a layer started with that
 // drawing area.
 RVideo StartVideo(platform::VideoMode mode, int w, int h, platform::Vsync vsync);
+// The same with the window's look given in full.
+RVideo StartVideo(const platform::WindowOptions& options, platform::Vsync vsync);
 
 }  // namespace brixel::graphics

@@ -101,8 +101,9 @@ class RenderDevice {
   // loses its contents.
   virtual void SetBackBufferSize(Size size) = 0;
   // Shows `source` of the back buffer in `destination` of the window's client
-  // area (whose size is `client`); the rest of the client area is black.
-  virtual void Present(Rect source, Rect destination, Size client) = 0;
+  // area (whose size is `client`); the rest of the client area is filled
+  // with `surround` (ARGB).
+  virtual void Present(Rect source, Rect destination, Size client, uint32_t surround) = 0;
 
   // Zero when the texture cannot be made. Contents start transparent black.
   virtual TextureId CreateTexture(Size size, TextureUsage usage) = 0;

@@ -170,7 +170,7 @@ class OpenGLDevice final : public RenderDevice {
   DeviceCaps Caps() const override { return caps_; }
   DeviceStats Stats() const override { return stats_; }
   void SetBackBufferSize(Size size) override;
-  void Present(Rect source, Rect destination, Size client) override;
+  void Present(Rect source, Rect destination, Size client, uint32_t surround) override;
   TextureId CreateTexture(Size size, TextureUsage usage) override;
   bool UploadTexture(TextureId texture, const data::TBitmap32& block) override;
   void FreeTexture(TextureId texture) override;
@@ -345,13 +345,14 @@ void OpenGLDevice::SetBackBufferSize(Size size) {
   BindTarget();
 }
 
-void OpenGLDevice::Present(Rect source, Rect destination, Size client) {
+void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround) {
   Flush();
   gl_.BindReadFramebuffer(back_buffer_.framebuffer);
   gl_.BindDrawFramebuffer(0);
   gl_.Enable(GL_SCISSOR_TEST, false);
   if (destination != Rect{0, 0, client.width, client.height}) {
-    glClearColor(0, 0, 0, 1);
+    glClearColor(((surround >> 16) & 0xFF) / 255.0f, ((surround >> 8) & 0xFF) / 255.0f, (surround & 0xFF) / 255.0f,
+                 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   const bool scaled = source.width != destination.width || source.height != destination.height;

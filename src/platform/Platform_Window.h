@@ -16,11 +16,14 @@ struct Size {
 
 enum class VideoMode { Windowed, Offscreen };
 enum class Vsync { Off, On };
+enum class Border { Shown, None };
 
 struct WindowOptions {
   VideoMode mode = VideoMode::Windowed;
   Size client{640, 480};
   std::string caption;
+  Border border = Border::Shown;
+  double opacity = 1;  // below 1 the desktop shows through, where it can
 };
 
 class Window {
@@ -33,6 +36,12 @@ class Window {
   // Size of the screen the window lives on (a fixed size when offscreen).
   virtual Size ScreenSize() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
+  // Full screen covers the whole screen without a border; leaving it brings
+  // back the windowed size and place. Offscreen windows only remember it.
+  virtual void SetFullScreen(bool on) = 0;
+  virtual bool FullScreen() const = 0;
+  // Puts the window in the middle of its screen.
+  virtual void Centre() = 0;
   virtual void SetVsync(Vsync vsync) = 0;
   // Makes this window's OpenGL context the one that OpenGL calls go to.
   virtual void MakeCurrent() = 0;

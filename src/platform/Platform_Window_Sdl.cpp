@@ -3,6 +3,8 @@
 // that driver makes its contexts through EGL, with no display server.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/Platform_Window.h"
 
 namespace brixel::platform {
@@ -36,6 +38,18 @@ class SdlWindow final : public Window {
     return {display.w, display.h};
   }
   void SetCaption(const std::string& caption) override { SDL_SetWindowTitle(window_, caption.c_str()); }
+  void SetFullScreen(bool on) override {
+    if (on == full_screen_) return;
+    full_screen_ = on;
+    // Desktop full screen keeps the display mode and gives a borderless
+    // window over the whole screen; SDL restores the windowed rectangle.
+    if (mode_ == VideoMode::Windowed) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  bool FullScreen() const override { return full_screen_; }
+  void Centre() override {
+    if (mode_ == VideoMode::Windowed && !full_screen_)
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
   void SetVsync(Vsync vsync) override { SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0); }
   void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
@@ -44,6 +58,7 @@ class SdlWindow final : public Window {
   VideoMode mode_;
   SDL_Window* window_;
   SDL_GLContext context_;
+  bool full_screen_ = false;
 };
 
 std::unique_ptr<Window> Fail(std::string* error, const char* what) {
@@ -62,6 +77,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.mode == VideoMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  if (options.border == Border::None) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* window = SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, options.client.width,
                                         options.client.height, flags);
@@ -76,6 +92,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
   }
+  if (options.opacity < 1) SDL_SetWindowOpacity(window, static_cast<float>(std::max(options.opacity, 0.0)));
   return std::make_unique<SdlWindow>(options.mode, window, context);
 }
 

@@ -1,8 +1,11 @@
 // The load sequence; see Runner_Form.h.
 #include "runner/Runner_Form.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
+#include "graphics/Room_Draw.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
@@ -26,6 +29,7 @@ bool TRunnerForm::Fail(const std::string& message) {
 
 void TRunnerForm::Progress(int percent, const std::string& text) {
   load_form_.Progress(percent, text);
+  load_window_.Draw(load_form_);
   if (context_.on_progress) context_.on_progress(percent, text);
   if (context_.interrupted && context_.interrupted()) throw Interrupted{};
 }
@@ -78,6 +82,8 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   }
   Progress(1, "Reading data");
   load_form_.Setup(game_.settings, game_.debug, platform::ScreenWidth(), platform::ScreenHeight());
+  if (context_.video == RunnerVideo::kWindow && load_window_.Open(load_form_, platform::VideoMode::Windowed))
+    load_window_.Draw(load_form_);
   if (context_.on_progress) context_.on_progress(0, "Loading");
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
   if (data::ReadGameBody(file, game_, progress) != data::ReadOutcome::kOk)
@@ -113,9 +119,43 @@ bool TRunnerForm::PrepareGame() {
   if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
   Progress(80, "Preparing sounds");
   Progress(90, "Preparing graphics");
+  load_window_.Close();
+  PrepareGraphics();
   Progress(100, "Ready");
   load_form_.Hide();
+  load_window_.Close();
   return true;
+}
+
+void TRunnerForm::PrepareGraphics() {
+  const data::GameSettings& settings = game_.settings;
+  // A --fast run does not wait for the display either.
+  const platform::Vsync vsync = settings.synchronise && !context_.fast ? platform::Vsync::On : platform::Vsync::Off;
+  // The window opens at the size the first room asks for, so that it does
+  // not change size when the game starts.
+  const data::CRoom* first_room = game_.room_order.empty() ? nullptr : game_.rooms.Get(game_.room_order.front());
+  const platform::Size unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+  const platform::Size area = first_room ? graphics::RoomDrawingArea(*first_room, unlimited) : platform::Size{640, 480};
+  if (context_.video != RunnerVideo::kNone) {
+    const auto mode =
+        context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
+    video_ = graphics::StartVideo(mode, area.width, area.height, vsync);
+    // The game goes on without drawing; say so once.
+    if (!video_.failure.empty() && context_.report_error)
+      context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");
+  } else {
+    video_.device = platform::CreateNullDevice();
+    video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);
+  }
+  graphics::CGraphics& layer = *video_.graphics;
+  const platform::Size screen = layer.ScreenSize();
+  layer.SetRegionSize(std::min(area.width, screen.width), std::min(area.height, screen.height), true);
+  layer.SetRegionScale(settings.scaling / 100.0, true);
+  layer.SetWindowColour(settings.window_colour);
+  if (video_.window) video_.window->SetFullScreen(settings.full_screen);
+  layer.SetInterpolation(settings.interpolate);
+  textures_ = std::make_unique<graphics::CResourceTextures>(layer, game_);
+  textures_->CreateAll();
 }
 
 void TRunnerForm::RunGame() {
@@ -135,8 +175,22 @@ void TRunnerForm::RunGame() {
   CRunnerInputFeed input(*devices, *clock, context_.input_script, context_.interrupted);
   world.input_feed = &input;
   world::CGameLoop loop(world, *clock);
+  std::optional<graphics::CRoomDraw> drawer;
+  if (video_.graphics && textures_) {
+    drawer.emplace(world, builtins.caption, *video_.graphics, *textures_);
+    drawer->report = context_.report_error;
+    // Transition frames follow the display's refresh, about 60 a second.
+    if (!context_.fast) drawer->wait_frame = [&clock] { clock->Wait(1000000 / 60); };
+    for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
+    loop.SetDrawer(&*drawer);
+  }
   loop.Run(context_.max_steps, context_.between_steps);
   world.input_feed = nullptr;
+  if (drawer && context_.report_error) {
+    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots())
+      if (!shot.taken)
+        context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
+  }
   error_effects_.world = nullptr;
   runtime.instances = nullptr;
   runtime.world = nullptr;

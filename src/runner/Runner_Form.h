@@ -13,13 +13,21 @@
 #include <string>
 
 #include "data/Game_Data.h"
+#include "graphics/Graphics_Resources.h"
+#include "graphics/Graphics_Video.h"
 #include "platform/Platform_Dialogs.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Language.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_LoadWindow.h"
+#include "runner/Runner_Options.h"
 #include "runner/Runner_TempDir.h"
 
 namespace brixel::runner {
+
+// Where the game is drawn: nowhere (tests of the load sequence), into an
+// offscreen window (--headless), or into a window on the desktop.
+enum class RunnerVideo { kNone, kOffscreen, kWindow };
 
 struct RunnerContext {
   platform::Dialogs* dialogs = nullptr;
@@ -43,6 +51,9 @@ struct RunnerContext {
   std::vector<RScriptedEvent> input_script;
   // Runs after every step; false ends the game (an interruption, say).
   std::function<bool()> between_steps;
+  RunnerVideo video = RunnerVideo::kNone;
+  // Frames to save as PNG files (--screenshot).
+  std::vector<Screenshot> screenshots;
 };
 
 class TRunnerForm {
@@ -66,11 +77,16 @@ class TRunnerForm {
   CGameLanguage* Language() { return language_.get(); }
   const TLoadForm& LoadForm() const { return load_form_; }
   const std::string& Title() const { return title_; }
+  // The rendering layer (never null once the graphics are prepared).
+  graphics::CGraphics* Graphics() { return video_.graphics.get(); }
 
  private:
   bool ReadGame(data::CStream& file);
   void Progress(int percent, const std::string& text);
   bool Fail(const std::string& message);
+  // The game window and its textures, as the settings ask; without a
+  // window the layer is there but draws nothing.
+  void PrepareGraphics();
 
   RunnerContext context_;
   data::CGameData game_;
@@ -78,7 +94,10 @@ class TRunnerForm {
   CGameErrorEffects error_effects_;
   std::unique_ptr<CGameLanguage> language_;
   TLoadForm load_form_;
+  CLoadWindow load_window_;
   std::string title_;
+  graphics::RVideo video_;
+  std::unique_ptr<graphics::CResourceTextures> textures_;
 };
 
 }  // namespace brixel::runner

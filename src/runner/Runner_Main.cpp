@@ -70,7 +70,6 @@ int RunnerMain(int argc, char** argv) {
     }
     input_script = std::move(*script);
   }
-  if (!options->screenshots.empty()) std::cerr << "brixel-run: --screenshot is not yet supported\n";
 
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
                                                            : platform::DialogMode::kWindowed);
@@ -93,6 +92,8 @@ int RunnerMain(int argc, char** argv) {
   context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
   context.headless = options->headless;
   context.input_script = std::move(input_script);
+  context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
+  context.screenshots = options->screenshots;
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.between_steps = [] { return g_interrupts == 0; };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "data/TimeLine_Class.h"
 #include "world/Collision_Step.h"
@@ -34,6 +36,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
       second = frame;
     }
     ++frames;
+    if (world_.drawer && world_.automatic_drawing && !world_.RequestPending()) world_.drawer->PresentFrame();
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
     running = world_.HandleRoomRequest();
   }
@@ -42,6 +45,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
 
 void CGameLoop::Step() {
   if (!world_.Room()) return;
+  ++steps_begun_;
   if (world_.input_feed) world_.input_feed->Feed(world_, IInputFeed::Moment::kStepStart);
   if (Stopped()) return;  // the close button's event ended the game, say
   HandleSpecialKeys();
@@ -69,7 +73,10 @@ void CGameLoop::Step() {
   if (Stopped()) return;
   CRoomInstances& instances = world_.Room()->instances;
   instances.RemoveDestroyed();
-  if (world_.automatic_drawing) instances.SortByDepth();
+  if (world_.automatic_drawing) {
+    instances.SortByDepth();
+    if (world_.drawer) world_.drawer->DrawRoom(steps_begun_);
+  }
   StepBackgrounds();
   StepAnimation();
   ++world_.step_counter;
@@ -77,14 +84,36 @@ void CGameLoop::Step() {
 }
 
 // At most one special key a step, tested against the last key pressed. The
-// game information, full screen, saved games and screenshots join with the
-// window and the saved-game file; until then only Escape acts.
+// game information and saved games join with their forms and the saved-game
+// file; until then F1, F5 and F6 only use up the key.
 void CGameLoop::HandleSpecialKeys() {
   CInputState& input = world_.input;
   const data::SpecialKey key = data::MatchSpecialKey(world_.game.settings, input.keyboard_lastkey);
   if (key == data::SpecialKey::kNone) return;
   input.keyboard_lastkey = 0;
-  if (key == data::SpecialKey::kEndGame) world_.room_request = kEndGame;
+  switch (key) {
+    case data::SpecialKey::kEndGame: world_.room_request = kEndGame; break;
+    case data::SpecialKey::kToggleFullScreen:
+      if (world_.drawer) world_.drawer->ToggleFullScreen();
+      break;
+    case data::SpecialKey::kScreenshot: SaveNumberedScreenshot(); break;
+    default: break;
+  }
+}
+
+// "screenshot" + n + ".png" in the working folder, for the first n from 100
+// whose file does not exist yet.
+void CGameLoop::SaveNumberedScreenshot() {
+  if (!world_.drawer) return;
+  for (int32_t n = 100;; ++n) {
+    const std::string file = "screenshot" + std::to_string(n) + ".png";
+    std::error_code error;
+    const bool taken = std::filesystem::exists(file, error);
+    if (error) return;
+    if (taken) continue;
+    world_.drawer->SaveScreenshot(file);
+    return;
+  }
 }
 
 void CGameLoop::SavePreviousPositions() {

@@ -2,11 +2,11 @@
 // another at the room speed until the game ends, carrying out room changes
 // between steps.
 //
-// A step: the input that arrived; previous positions; begin step; time
-// lines; alarms; keyboard, joystick and mouse events; step; motion
-// and paths; boundary events; end step; removal of destroyed instances;
-// depth order; background scrolling; animation. Wherever a room request
-// appears, the rest of the step is skipped.
+// A step: the input that arrived; special keys; previous positions; begin
+// step; time lines; alarms; keyboard, joystick and mouse events; step; motion
+// and paths; boundary events; collisions; end step; removal of destroyed
+// instances; depth order and drawing; background scrolling; animation.
+// Wherever a room request appears, the rest of the step is skipped.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,13 @@ class CGameLoop {
   // One step of the game.
   void Step();
 
+  // Where the room is drawn; none: nothing is drawn.
+  void SetDrawer(IRoomDrawer* drawer) { world_.drawer = drawer; }
+
  private:
   bool Stopped() const { return world_.RequestPending(); }
   void HandleSpecialKeys();
+  void SaveNumberedScreenshot();
   void SavePreviousPositions();
   void StepTimeLines();
   void StepAlarms();
@@ -48,6 +52,7 @@ class CGameLoop {
 
   CWorld& world_;
   platform::IClock& clock_;
+  int64_t steps_begun_ = 0;  // steps cut short included, unlike step_counter
 };
 
 }  // namespace brixel::world

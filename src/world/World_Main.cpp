@@ -306,10 +306,15 @@ void CWorld::StartRoom(int32_t room, bool game_start) {
     RunCreationCode(stored.creation_code, temporary, "of room " + game.rooms.Name(room));
   }
   PerformEventForAll(kOtherEvent, kRoomStart);
+  if (room_request == kNoRequest && automatic_drawing && drawer) {
+    drawer->DrawRoomStart();
+    transition_kind = 0;
+  }
 }
 
 void CWorld::EndRoom(bool game_end) {
   if (!room_) return;
+  if (!game_end && transition_kind != 0 && drawer) drawer->PrepareTransition();
   room_->instances.RemoveDestroyed();
   const int32_t remembered = room_request;
   room_request = kNoRequest;

@@ -23,6 +23,7 @@
 #include "world/Input_Main.h"
 #include "world/Input_State.h"
 #include "world/Object_Lists.h"
+#include "world/Room_Drawer.h"
 
 namespace brixel::world {
 
@@ -111,6 +112,8 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   int64_t step_counter = 0;
   int32_t fps = 0;
   bool automatic_drawing = true;
+  // Where rooms are drawn (the game loop's drawer); none: nothing is drawn.
+  IRoomDrawer* drawer = nullptr;
   int32_t view_current = 0;  // the view being drawn
   REventContext context;
   CInputState input;

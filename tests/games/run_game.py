@@ -21,6 +21,15 @@ A test game is a project folder (it holds game.ini). Its expectations:
     content.NAME = TEXT       the file NAME holds exactly TEXT after the run
     setup = name=content      files written into the working folder first
                               (several: setup.1, setup.2, ...)
+    size.NAME = WxH           the PNG file NAME (a screenshot, say) is W x H
+    pixels.NAME = X,Y=#RRGGBB X,Y=#RRGGBB~T ...
+                              pixels of the PNG file NAME have these colours
+                              (alpha is not compared), each channel within T
+                              when ~T follows (blending may round either way)
+
+A test that checks PNG files is skipped (exit status 77) when the runner
+could not draw at all ("Drawing is off" on standard error): a machine without
+any OpenGL context cannot make screenshots.
 """
 import argparse
 import configparser
@@ -29,7 +38,82 @@ import pathlib
 import shlex
 import shutil
 import subprocess
+import struct
 import sys
+import zlib
+
+SKIPPED = 77
+
+
+def read_png(path):
+    """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG."""
+    data = path.read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError("only 8-bit RGB or RGBA PNG files without interlace are read")
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = previous[x]
+            c = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[x] = (line[x] + predictor) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def check_png(work, settings, failures):
+    """The size.NAME and pixels.NAME expectations."""
+    for key, value in settings.items():
+        if not (key.startswith("size.") or key.startswith("pixels.")):
+            continue
+        name = key.split(".", 1)[1]
+        path = work / name
+        if not path.exists():
+            failures.append("file %s was not made" % name)
+            continue
+        width, height, rows = read_png(path)
+        if key.startswith("size."):
+            if "%dx%d" % (width, height) != value.strip():
+                failures.append("%s is %dx%d, expected %s" % (name, width, height, value.strip()))
+            continue
+        for item in value.split():
+            place, colour = item.split("=")
+            colour, _, tolerance = colour.partition("~")
+            x, y = (int(v) for v in place.split(","))
+            want = tuple(int(colour.strip("#")[i:i + 2], 16) for i in (0, 2, 4))
+            got = rows[y][x] if 0 <= x < width and 0 <= y < height else None
+            near = got is not None and all(abs(g - w) <= int(tolerance or 0) for g, w in zip(got, want))
+            if not near:
+                shown = "outside the image" if got is None else "#%02X%02X%02X" % got
+                failures.append("%s pixel (%d, %d) is %s, expected %s" % (name, x, y, shown, colour))
 
 
 def expectations(project):
@@ -98,6 +182,12 @@ def main():
     for file_name in [f.strip() for f in settings.get("absent", "").split(",") if f.strip()]:
         if (work / file_name).exists():
             failures.append("file %s should not be there" % file_name)
+
+    checks_png = any(k.startswith("size.") or k.startswith("pixels.") for k in settings)
+    if checks_png and "Drawing is off" in result.stderr:
+        print("skipped: the runner could not draw here\n" + result.stderr)
+        return SKIPPED
+    check_png(work, settings, failures)
 
     for key, value in settings.items():
         if key.startswith("content."):

@@ -135,10 +135,14 @@ class FakeWindow final : public platform::Window {
   void SetClientSize(Size size) override { client = size; }
   Size ScreenSize() const override { return {1024, 768}; }
   void SetCaption(const std::string&) override {}
+  void SetFullScreen(bool on) override { full_screen = on; }
+  bool FullScreen() const override { return full_screen; }
+  void Centre() override {}
   void SetVsync(platform::Vsync) override {}
   void MakeCurrent() override {}
   void SwapBuffers() override {}
   Size client{640, 480};
+  bool full_screen = false;
 };
 
 class NullLayerTest : public ::testing::Test {
@@ -254,6 +258,19 @@ TEST_F(NullLayerTest, RegionScaleGrowsTheWindowToFit) {
   layer.SetRegionSize(0, -1, false);
   EXPECT_EQ(layer.Region().width, 320);
   EXPECT_EQ(layer.Region().height, 240);
+}
+
+TEST_F(NullLayerTest, StretchedRegionsTakeTheRegionSizeOnlyWhenAdapting) {
+  window.client = {1000, 700};
+  layer.SetRegionScale(0, false);
+  layer.SetRegionSize(320, 240, false);
+  EXPECT_EQ(window.client, (Size{1000, 700}));
+  layer.SetRegionSize(160, 120, true);
+  EXPECT_EQ(window.client, (Size{160, 120}));
+  layer.SetRegionScale(-1, false);
+  window.client = {1000, 700};
+  layer.SetRegionSize(320, 240, false);
+  EXPECT_EQ(window.client, (Size{1000, 700}));
 }
 
 TEST(Layer, DoesNothingBeforeStart) {

@@ -74,6 +74,25 @@ TEST(Process, TheDemoScoresWithScriptedInput) {
   std::filesystem::remove_all(dir);
 }
 
+// Without any video the game still plays, says once that it does not draw,
+// and says which screenshot it could not save.
+TEST(Process, AGameWithoutVideoPlaysWithoutDrawing) {
+  const std::string dir = Scratch();
+  const std::string game = dir + "/demo.game";
+  Result packed = Shell(std::string(BRIXEL_PACK) + " " + BRIXEL_SOURCE_DIR + "/examples/demo -o " + game);
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  Result played = Shell("SDL_VIDEODRIVER=none_such " + std::string(BRIXEL_RUN) +
+                        " --headless --fast --steps 5 --screenshot 2:" + dir + "/shot.png " + game);
+  EXPECT_EQ(played.status, 0) << played.output;
+  const size_t first = played.output.find("Drawing is off");
+  EXPECT_NE(first, std::string::npos) << played.output;
+  EXPECT_EQ(played.output.find("Drawing is off", first + 1), std::string::npos) << played.output;
+  EXPECT_NE(played.output.find("Cannot save the screenshot " + dir + "/shot.png of step 2."), std::string::npos)
+      << played.output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Process, PackReportsProjectErrorsByFile) {
   const std::string dir = Scratch() + "/bad";
   std::filesystem::create_directories(dir);

@@ -1,0 +1,44 @@
+// The textures of the game's images: one per sprite frame, one per
+// background and one per font atlas, made when the graphics are prepared
+// (backgrounds, then sprites, then fonts) and looked up by resource index
+// when drawn. A resource added after that gets its textures when first drawn.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/Game_Data.h"
+#include "graphics/Graphics_Layer.h"
+
+namespace brixel::graphics {
+
+class CResourceTextures {
+ public:
+  CResourceTextures(CGraphics& graphics, const data::CGameData& game) : graphics_(graphics), game_(game) {}
+
+  // Makes every texture; without a started layer nothing is made.
+  void CreateAll();
+
+  // Texture indices, -1 when the resource or frame does not exist, has no
+  // image, or its texture could not be made.
+  int Sprite(int32_t sprite, int32_t frame);
+  int Background(int32_t background);
+  int Font(int32_t font);
+
+ private:
+  // One texture list per resource; `made` says whether it was tried.
+  struct Entry {
+    bool made = false;
+    std::vector<int> textures;
+  };
+  Entry* Slot(std::vector<Entry>& entries, int32_t index, int32_t count);
+  void MakeSprite(int32_t sprite, Entry& entry);
+  void MakeBackground(int32_t background, Entry& entry);
+  void MakeFont(int32_t font, Entry& entry);
+
+  CGraphics& graphics_;
+  const data::CGameData& game_;
+  std::vector<Entry> sprites_, backgrounds_, fonts_;
+};
+
+}  // namespace brixel::graphics

@@ -1,0 +1,82 @@
+// The loading form's window; see Runner_LoadWindow.h.
+#include "runner/Runner_LoadWindow.h"
+
+#include <algorithm>
+
+namespace brixel::runner {
+namespace {
+
+// Colours of the form without pictures (game colours, 0xBBGGRR).
+constexpr int32_t kPanel = 0x302020;
+constexpr int32_t kEmptyBar = 0x605050;
+constexpr int32_t kFullBar = 0xE0A040;
+
+int TextureOf(graphics::CGraphics& layer, const std::optional<data::TBitmap32>& image) {
+  return image && !image->Empty() ? layer.Textures().CreateFromImage(*image) : -1;
+}
+
+}  // namespace
+
+bool CLoadWindow::Open(const TLoadForm& form, platform::VideoMode mode) {
+  Close();
+  const Rect place = form.Form();
+  if (place.width < 1 || place.height < 1) return false;
+  video_ = graphics::StartVideo({.mode = mode,
+                                 .client = {place.width, place.height},
+                                 .caption = "",
+                                 .border = platform::Border::None,
+                                 .opacity = form.Alpha() / 255.0},
+                                platform::Vsync::Off);
+  if (!IsOpen()) {
+    Close();
+    return false;
+  }
+  graphics::CGraphics& layer = *video_.graphics;
+  layer.SetRegionSize(place.width, place.height, true);
+  image_ = TextureOf(layer, form.Image());
+  back_ = TextureOf(layer, form.BackImage());
+  front_ = TextureOf(layer, form.FrontImage());
+  return true;
+}
+
+void CLoadWindow::Draw(const TLoadForm& form) {
+  if (!IsOpen()) return;
+  graphics::CGraphics& layer = *video_.graphics;
+  const auto& textures = layer.Textures();
+  layer.BeginFrame();
+  layer.Clear(kPanel);
+  if (image_ >= 0) layer.DrawTexture(image_, 0, 0);
+  if (form.BarsVisible()) {
+    // A picture stretched over a bar, or a plain one in its colour.
+    auto bar = [&](int texture, const Rect& rect, int32_t colour, bool stretch) {
+      if (rect.width < 1 || rect.height < 1) return;
+      const graphics::RTexture* record = textures.Get(texture);
+      if (!record) {
+        layer.SetViewport(rect.left, rect.top, rect.width, rect.height);
+        layer.Clear(colour);
+        layer.SetViewport(0, 0, layer.DrawingArea().width, layer.DrawingArea().height);
+        return;
+      }
+      const double width = stretch ? record->width : std::min<double>(record->width, rect.width);
+      layer.DrawTexturePart(texture, {0, 0, width, static_cast<double>(record->height)},
+                            {.x = static_cast<double>(rect.left),
+                             .y = static_cast<double>(rect.top),
+                             .xscale = rect.width / width,
+                             .yscale = static_cast<double>(rect.height) / record->height});
+    };
+    bar(back_, form.EmptyBar(), kEmptyBar, true);
+    bar(front_, form.FullBar(), kFullBar, form.StretchFront());
+  }
+  layer.EndFrame();
+}
+
+void CLoadWindow::Close() {
+  // The layer goes before its device, the device before its window.
+  video_.graphics.reset();
+  video_.device.reset();
+  video_.window.reset();
+  video_.failure.clear();
+  image_ = back_ = front_ = -1;
+}
+
+}  // namespace brixel::runner

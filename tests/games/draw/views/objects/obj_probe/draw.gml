@@ -1,0 +1,1 @@
+show_debug_message("draw in view " + string(view_current));
