@@ -88,9 +88,9 @@ def read_png(path):
     return width, height, rows
 
 
-def check_png(work, spec, failures):
+def check_png(work, wanted, failures):
     """The size.NAME and pixels.NAME expectations."""
-    for key, value in spec.items():
+    for key, value in wanted.items():
         if not (key.startswith("size.") or key.startswith("pixels.")):
             continue
         name = key.split(".", 1)[1]
@@ -143,9 +143,9 @@ def main():
 
     test = configparser.ConfigParser(interpolation=None)
     test.read(project / "test.ini")
-    spec = test["test"] if test.has_section("test") else {}
+    wanted = test["test"] if test.has_section("test") else {}
 
-    for key, value in spec.items():
+    for key, value in wanted.items():
         if key == "setup" or key.startswith("setup."):
             file_name, content = value.split("=", 1)
             (work / file_name.strip()).write_text(content)
@@ -155,13 +155,13 @@ def main():
         print("packing failed:\n" + packed.stderr)
         return 1
 
-    command = [options.run, "--headless", "--fast", "--steps", spec.get("steps", "100")]
-    command += shlex.split(spec.get("args", "")) + [str(game)]
+    command = [options.run, "--headless", "--fast", "--steps", wanted.get("steps", "100")]
+    command += shlex.split(wanted.get("args", "")) + [str(game)]
     result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120)
 
     failures = []
     want_out, want_err = expectations(project)
-    for key, value in spec.items():
+    for key, value in wanted.items():
         if key == "stderr" or key.startswith("stderr."):
             want_err.append(value)
     got_out = result.stdout.splitlines()
@@ -170,23 +170,23 @@ def main():
     for text in want_err:
         if not any(text in line for line in result.stderr.splitlines()):
             failures.append("standard error has no line containing %r" % text)
-    want_exit = int(spec.get("exit", "0"))
+    want_exit = int(wanted.get("exit", "0"))
     if result.returncode != want_exit:
         failures.append("exit status %d, expected %d" % (result.returncode, want_exit))
-    for file_name in [f.strip() for f in spec.get("files", "").split(",") if f.strip()]:
+    for file_name in [f.strip() for f in wanted.get("files", "").split(",") if f.strip()]:
         if not (work / file_name).exists():
             failures.append("file %s was not made" % file_name)
-    for file_name in [f.strip() for f in spec.get("absent", "").split(",") if f.strip()]:
+    for file_name in [f.strip() for f in wanted.get("absent", "").split(",") if f.strip()]:
         if (work / file_name).exists():
             failures.append("file %s should not be there" % file_name)
 
-    checks_png = any(k.startswith("size.") or k.startswith("pixels.") for k in spec)
+    checks_png = any(k.startswith("size.") or k.startswith("pixels.") for k in wanted)
     if checks_png and "Drawing is off" in result.stderr:
         print("skipped: the runner could not draw here\n" + result.stderr)
         return SKIPPED
-    check_png(work, spec, failures)
+    check_png(work, wanted, failures)
 
-    for key, value in spec.items():
+    for key, value in wanted.items():
         if key.startswith("content."):
             path = work / key[len("content."):]
             got = path.read_text() if path.exists() else None
