@@ -90,6 +90,8 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.mode == VideoMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
   if (options.border == Border::None) flags |= SDL_WINDOW_BORDERLESS;
+  if (options.sizeable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.stay_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   SDL_Window* window = SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, options.client.width,
                                         options.client.height, flags);
