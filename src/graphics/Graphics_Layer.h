@@ -145,7 +145,7 @@ class CGraphics {
   std::optional<data::TBitmap32> ReadScreen(int x, int y, int w, int h);
 
   // The whole client area as the window shows it after the last frame:
-  // the drawn area scaled into its region, black around it.
+  // the drawn area scaled into its region, the window colour around it.
   std::optional<data::TBitmap32> ReadWindow();
 
   // What a lost device costs: every surface is freed; textures survive.

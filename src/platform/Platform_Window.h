@@ -24,6 +24,8 @@ struct WindowOptions {
   std::string caption;
   Border border = Border::Shown;
   double opacity = 1;  // below 1 the desktop shows through, where it can
+  bool sizeable = false;     // the player may resize the window
+  bool stay_on_top = false;  // above other windows
 };
 
 class Window {

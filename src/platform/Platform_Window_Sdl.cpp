@@ -61,6 +61,17 @@ class SdlWindow final : public Window {
   bool full_screen_ = false;
 };
 
+// The video subsystem and the GL driver stay loaded to the end of the
+// process once a window was opened: closing the last window would otherwise
+// unload the driver, which gains nothing and leaves the driver's own unfreed
+// allocations unnamed for leak checkers.
+void KeepDriverLoaded() {
+  static bool kept = false;
+  if (kept) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  kept = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 std::unique_ptr<Window> Fail(std::string* error, const char* what) {
   if (error) *error = std::string(what) + ": " + SDL_GetError();
   return nullptr;
@@ -71,6 +82,7 @@ std::unique_ptr<Window> Fail(std::string* error, const char* what) {
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
   if (options.mode == VideoMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+  KeepDriverLoaded();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -78,6 +90,8 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.mode == VideoMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
   if (options.border == Border::None) flags |= SDL_WINDOW_BORDERLESS;
+  if (options.sizeable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.stay_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   SDL_Window* window = SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, options.client.width,
                                         options.client.height, flags);

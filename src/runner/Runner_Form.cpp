@@ -139,7 +139,13 @@ void TRunnerForm::PrepareGraphics() {
   if (context_.video != RunnerVideo::kNone) {
     const auto mode =
         context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
-    video_ = graphics::StartVideo(mode, area.width, area.height, vsync);
+    video_ = graphics::StartVideo({.mode = mode,
+                                   .client = area,
+                                   .caption = "",
+                                   .border = settings.no_border ? platform::Border::None : platform::Border::Shown,
+                                   .sizeable = settings.sizeable,
+                                   .stay_on_top = settings.stay_on_top},
+                                  vsync);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
       context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");

@@ -231,6 +231,21 @@ TEST_F(TargetTest, PresentShowsTheDrawnAreaUprightInItsRegion) {
   EXPECT_EQ(ArgbAt(*window, 48, 47), kBlack);
 }
 
+TEST_F(TargetTest, TheWindowColourSurroundsTheRegion) {
+  layer_->SetRegionSize(kSize, kSize, false);
+  layer_->SetRegionScale(1, false);
+  layer_->SetWindowColour(0x00FF00);
+  layer_->Clear(0x0000FF);
+  layer_->EndFrame();
+  const auto window = layer_->ReadWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(ArgbAt(*window, 24, 24), kRed);
+  EXPECT_EQ(ArgbAt(*window, 23, 24), 0xFF00FF00u);
+  EXPECT_EQ(ArgbAt(*window, 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(ArgbAt(*window, 63, 63), 0xFF00FF00u);
+  layer_->SetWindowColour(0);
+}
+
 // A frame goes to the window and the drawn area comes back as a PNG file;
 // so does a surface.
 TEST_F(TargetTest, ScreenshotsAreRealPngFiles) {
