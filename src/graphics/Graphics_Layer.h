@@ -163,6 +163,8 @@ class CGraphics {
 
   // The game window, when there is one.
   platform::Window* GameWindow() const { return window_; }
+  // The window's client area in pixels (the drawing area without a window).
+  platform::Size ClientSize() const;
 
  private:
   void ApplySettings();
@@ -170,7 +172,6 @@ class CGraphics {
   void Queue(int texture, platform::TextureAddress address, const Quad& quad);
   const RTexture* Texture(int index) const { return started_ ? textures_.Get(index) : nullptr; }
   platform::TextureAddress SettingsAddress() const;
-  platform::Size ClientSize() const;
   void FitWindow(bool adapt_window);
 
   platform::RenderDevice& device_;

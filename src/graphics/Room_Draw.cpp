@@ -1,6 +1,8 @@
 // Room drawing; see Room_Draw.h.
 #include "graphics/Room_Draw.h"
 
+#include "graphics/Graphics_Region.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -158,6 +160,31 @@ void CRoomDraw::DrawFrame() {
     caption_shown_ = true;
   }
   world_.view_current = 0;
+}
+
+bool CRoomDraw::WindowToRoom(double window_x, double window_y, double& room_x, double& room_y) const {
+  const world::CLiveRoom* room = world_.Room();
+  const platform::Size area = graphics_.DrawingArea();
+  const platform::Rect shown = DestinationRect(graphics_.ClientSize(), graphics_.Region());
+  if (!room || shown.width <= 0 || shown.height <= 0) return false;
+  const double x = (window_x - shown.x) * area.width / shown.width;
+  const double y = (window_y - shown.y) * area.height / shown.height;
+  room_x = x;
+  room_y = y;
+  if (!room->settings.views_enabled) return true;
+  // The view drawn last among those whose port holds the point; else the
+  // first visible one. Its port maps onto its part of the room.
+  const data::CView* chosen = nullptr;
+  for (const data::CView& view : room->settings.views) {
+    if (!view.visible || view.port_width <= 0 || view.port_height <= 0) continue;
+    const bool inside = x >= view.port_x && x < view.port_x + view.port_width && y >= view.port_y &&
+                        y < view.port_y + view.port_height;
+    if (inside || !chosen) chosen = &view;
+  }
+  if (!chosen) return true;
+  room_x = chosen->view_x + (x - chosen->port_x) * chosen->view_width / chosen->port_width;
+  room_y = chosen->view_y + (y - chosen->port_y) * chosen->view_height / chosen->port_height;
+  return true;
 }
 
 void CRoomDraw::DrawViews(world::CLiveRoom& room) {

@@ -83,6 +83,7 @@ class CRoomDraw final : public world::IRoomDrawer {
   void DrawRoomStart() override;
   void ToggleFullScreen() override;
   bool SaveScreenshot(const std::string& file) override;
+  bool WindowToRoom(double window_x, double window_y, double& room_x, double& room_y) const override;
 
   void ScheduleScreenshot(int64_t step, const std::string& file) { scheduled_.push_back({step, file}); }
   const std::vector<RScheduledScreenshot>& ScheduledScreenshots() const { return scheduled_; }

@@ -27,6 +27,9 @@ class IRoomDrawer {
   virtual void ToggleFullScreen() = 0;
   // Writes the last frame drawn as a PNG file; false when it could not.
   virtual bool SaveScreenshot(const std::string& file) = 0;
+  // A point of the window in room coordinates: through the region the
+  // picture fills and the view under the point. False when nothing is shown.
+  virtual bool WindowToRoom(double window_x, double window_y, double& room_x, double& room_y) const = 0;
 };
 
 }  // namespace brixel::world

@@ -71,10 +71,12 @@ void CGameLoop::StepMouse() {
   CInputState& input = world_.input;
   input.previous_mouse_x = input.mouse_x;
   input.previous_mouse_y = input.mouse_y;
-  // The window position is the room position while no view maps one onto
-  // the other; views join with the drawing of the room.
+  // The window position, through the picture's region and the view under
+  // it, in the room; without drawing the two are the same.
   input.mouse_x = input.window_mouse_x;
   input.mouse_y = input.window_mouse_y;
+  if (world_.drawer)
+    world_.drawer->WindowToRoom(input.window_mouse_x, input.window_mouse_y, input.mouse_x, input.mouse_y);
   const double x = input.mouse_x, y = input.mouse_y;
 
   bool any = false;
