@@ -18,6 +18,9 @@ else
   echo "test.sh: clang++ not found; fuzz targets skipped." >&2
 fi
 
+# Mesa's software renderer draws on helper threads by default; the leak
+# checker cannot stop threads that come and go under it, so draw on one.
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/asan
