@@ -13,16 +13,11 @@
 
 #include "data/Bitmap32.h"
 #include "data/Option_Main.h"
+#include "platform/Platform_Render.h"
 
 namespace brixel::runner {
 
-struct Rect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  bool operator==(const Rect&) const = default;
-};
+using Rect = platform::Rect;  // left is x, top is y
 
 class TLoadForm {
  public:

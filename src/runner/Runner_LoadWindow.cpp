@@ -52,15 +52,15 @@ void CLoadWindow::Draw(const TLoadForm& form) {
       if (rect.width < 1 || rect.height < 1) return;
       const graphics::RTexture* record = textures.Get(texture);
       if (!record) {
-        layer.SetViewport(rect.left, rect.top, rect.width, rect.height);
+        layer.SetViewport(rect.x, rect.y, rect.width, rect.height);
         layer.Clear(colour);
         layer.SetViewport(0, 0, layer.DrawingArea().width, layer.DrawingArea().height);
         return;
       }
       const double width = stretch ? record->width : std::min<double>(record->width, rect.width);
       layer.DrawTexturePart(texture, {0, 0, width, static_cast<double>(record->height)},
-                            {.x = static_cast<double>(rect.left),
-                             .y = static_cast<double>(rect.top),
+                            {.x = static_cast<double>(rect.x),
+                             .y = static_cast<double>(rect.y),
                              .xscale = rect.width / width,
                              .yscale = static_cast<double>(rect.height) / record->height});
     };

@@ -39,15 +39,15 @@ TEST_F(LoadWindowTest, WithoutPicturesDrawsAPanelWithPlainBars) {
   const data::TBitmap32 screen = Screen(window, form);
   ASSERT_EQ(screen.width, TLoadForm::kDefaultImageWidth);
   const Rect bar = form.EmptyBar();
-  const int middle = bar.top + bar.height / 2;
+  const int middle = bar.y + bar.height / 2;
   EXPECT_EQ(ArgbAt(screen, 5, 5), kPanel);
-  EXPECT_EQ(ArgbAt(screen, bar.left - 1, middle), kPanel);
-  EXPECT_EQ(ArgbAt(screen, bar.left, middle), kFullBar);
-  EXPECT_EQ(ArgbAt(screen, bar.left + form.FullBar().width - 1, middle), kFullBar);
-  EXPECT_EQ(ArgbAt(screen, bar.left + form.FullBar().width, middle), kEmptyBar);
-  EXPECT_EQ(ArgbAt(screen, bar.left + bar.width - 1, middle), kEmptyBar);
-  EXPECT_EQ(ArgbAt(screen, bar.left + bar.width, middle), kPanel);
-  EXPECT_EQ(ArgbAt(screen, bar.left, bar.top + bar.height), kPanel);
+  EXPECT_EQ(ArgbAt(screen, bar.x - 1, middle), kPanel);
+  EXPECT_EQ(ArgbAt(screen, bar.x, middle), kFullBar);
+  EXPECT_EQ(ArgbAt(screen, bar.x + form.FullBar().width - 1, middle), kFullBar);
+  EXPECT_EQ(ArgbAt(screen, bar.x + form.FullBar().width, middle), kEmptyBar);
+  EXPECT_EQ(ArgbAt(screen, bar.x + bar.width - 1, middle), kEmptyBar);
+  EXPECT_EQ(ArgbAt(screen, bar.x + bar.width, middle), kPanel);
+  EXPECT_EQ(ArgbAt(screen, bar.x, bar.y + bar.height), kPanel);
 }
 
 TEST_F(LoadWindowTest, DrawsThePicturesOfTheFormAndItsBars) {
@@ -64,10 +64,10 @@ TEST_F(LoadWindowTest, DrawsThePicturesOfTheFormAndItsBars) {
   const data::TBitmap32 screen = Screen(window, form);
   ASSERT_EQ(screen.width, 100);
   const Rect bar = form.EmptyBar();
-  const int middle = bar.top + bar.height / 2;
+  const int middle = bar.y + bar.height / 2;
   EXPECT_EQ(ArgbAt(screen, 2, 2), 0xFF0000FFu);
-  EXPECT_EQ(ArgbAt(screen, bar.left + 1, middle), 0xFF00FF00u);
-  EXPECT_EQ(ArgbAt(screen, bar.left + bar.width - 2, middle), 0xFFFF0000u);
+  EXPECT_EQ(ArgbAt(screen, bar.x + 1, middle), 0xFF00FF00u);
+  EXPECT_EQ(ArgbAt(screen, bar.x + bar.width - 2, middle), 0xFFFF0000u);
   window.Close();
   EXPECT_FALSE(window.IsOpen());
 }
