@@ -21,6 +21,7 @@
 #include "code/Code_Constant.h"
 #include "code/Code_Function.h"
 #include "code/Code_Operator.h"
+#include "code/Code_Phase1.h"
 #include "code/Variable_Class.h"
 #include "code/Variable_Main.h"
 
@@ -34,22 +35,22 @@ enum Kind : int32_t {
   kCall = 6,           // index: function index; children: arguments
   kVariable = 7,       // index: variable id; children: selector, then 0-2 indices
   kFixedVariable = 8,  // index: variable id; selector: the fixed selector
-  kIf = 13,
-  kWhile = 16,
-  kDo = 17,
-  kFor = 18,
-  kRepeat = 20,
-  kExit = 21,
-  kBreak = 22,
-  kContinue = 23,
-  kWith = 24,
-  kReturn = 25,
-  kSwitch = 26,
-  kCase = 27,
-  kDefault = 28,
-  kVar = 29,        // children: constants holding the variable ids in index
-  kGlobalVar = 30,  // likewise
-  kAssignment = 101,  // index: 101-105 or 114-116; children: target, value
+  kIf = tok::kIf,
+  kWhile = tok::kWhile,
+  kDo = tok::kDo,
+  kFor = tok::kFor,
+  kRepeat = tok::kRepeat,
+  kExit = tok::kExit,
+  kBreak = tok::kBreak,
+  kContinue = tok::kContinue,
+  kWith = tok::kWith,
+  kReturn = tok::kReturn,
+  kSwitch = tok::kSwitch,
+  kCase = tok::kCase,
+  kDefault = tok::kDefault,
+  kVar = tok::kVar,              // children: constants holding the variable ids in index
+  kGlobalVar = tok::kGlobalVar,  // likewise
+  kAssignment = tok::kAssign,  // index: 101-105 or 114-116; children: target, value
   kBlock = 1000,
   kUnary = 1010,   // index: operator code; children: operand
   kBinary = 1011,  // index: operator code; children: left, right

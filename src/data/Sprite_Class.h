@@ -61,6 +61,15 @@ struct TMask {
   bool operator==(const TMask&) const = default;
 };
 
+// The frames of a sprite as sprite records and sprite files store them: a
+// count, then each frame as a 32-bit image. False when a frame is refused.
+template <class IO>
+bool TransferFrames(IO& io, std::vector<TBitmap32>& frames) {
+  bool images_ok = true;
+  io.List(frames, 12, [&](auto& f, TBitmap32& frame) { images_ok = f.Image32(frame) && images_ok; });
+  return images_ok;
+}
+
 class CSprite {
  public:
   int32_t x_origin = 0;
@@ -81,9 +90,7 @@ class CSprite {
     if (!io.Version(kSpriteVersion)) return false;
     io.Int(x_origin);
     io.Int(y_origin);
-    bool images_ok = true;
-    io.List(frames, 12, [&](auto& f, TBitmap32& frame) { images_ok = f.Image32(frame) && images_ok; });
-    if (!images_ok) return false;
+    if (!TransferFrames(io, frames)) return false;
     io.Bool(separate_masks);
     if (!frames.empty()) {
       if constexpr (IO::kReading) masks.assign(separate_masks ? frames.size() : 1, TMask());

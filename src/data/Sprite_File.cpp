@@ -20,9 +20,7 @@ struct RSpriteFile {
     if (!io.Version(kSpriteVersion)) return false;
     io.Int(x_origin);
     io.Int(y_origin);
-    bool images_ok = true;
-    io.List(frames, 12, [&](auto& f, TBitmap32& frame) { images_ok = f.Image32(frame) && images_ok; });
-    if (!images_ok) return false;
+    if (!TransferFrames(io, frames)) return false;
     auto shape = static_cast<int32_t>(options.shape);
     auto box_kind = static_cast<int32_t>(options.box_kind);
     io.Int(shape);

@@ -21,12 +21,9 @@ void CWorld::PerformEventForObject(CInstance* self, CInstance* other, int32_t ob
       FindEvent([this](int32_t i) { return game.objects.Get(i); }, object, kind, number);
   if (!found) return;
   const REventContext saved = context;
-  const bool saved_time_line = in_time_line_;
   context = {kind, number, found.object, 0};
-  in_time_line_ = false;
   executor_.Run(found.event->actions, self, other);
   context = saved;
-  in_time_line_ = saved_time_line;
 }
 
 void CWorld::PerformEventForAll(int32_t kind, int32_t number) {
@@ -154,7 +151,8 @@ bool CWorld::InstancesOf(int32_t object_index, std::vector<CInstance*>& out) {
 }
 
 std::optional<code::ActionPlace> CWorld::CurrentAction() const {
-  if (context.type == 0 && context.object < 0 && !in_time_line_) return std::nullopt;
+  // Events and time-line moments always name their object or time line.
+  if (context.object < 0) return std::nullopt;
   code::ActionPlace place;
   place.action_index = context.action;
   if (context.type == kTimeLineEventType) {

@@ -184,7 +184,6 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   std::vector<std::unique_ptr<CLiveRoom>> visited_;
   std::vector<std::unique_ptr<CInstance>> carried_;
   CLiveRoom* room_ = nullptr;
-  bool in_time_line_ = false;
 };
 
 }  // namespace brixel::world

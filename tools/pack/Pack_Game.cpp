@@ -8,6 +8,7 @@
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
 #include "pack/Pack_Project.h"
+#include "pack/Pack_Resources.h"
 
 namespace brixel::pack {
 
@@ -130,21 +131,6 @@ void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameIn
   }
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    std::string item = text.substr(start, comma - start);
-    item.erase(0, item.find_first_not_of(" \t"));
-    item.erase(item.find_last_not_of(" \t") + 1);
-    if (!item.empty()) items.push_back(item);
-    start = comma + 1;
-  }
-  return items;
-}
-
 // Rooms are named in room_order, or numbered as "#N" (what --dump writes for
 // a room whose name does not say which room it is).
 void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
@@ -153,7 +139,8 @@ void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
     for (int32_t i = 0; i < game.rooms.Count(); ++i)
       if (game.rooms.Exists(i)) game.room_order.push_back(i);
   }
-  for (const std::string& item : SplitList(ini.String("game", "room_order"))) {
+  for (const std::string& item : SplitCommas(ini.String("game", "room_order"))) {
+    if (item.empty()) continue;
     if (item[0] == '#') {
       int32_t number = 0;
       const auto [end, error] = std::from_chars(item.data() + 1, item.data() + item.size(), number);

@@ -2,6 +2,8 @@
 // triggers, extension packages, and the game written and read back.
 #include <gtest/gtest.h>
 
+#include "resource_tables.h"
+
 #include <random>
 
 #include "data/Game_Data.h"
@@ -10,18 +12,7 @@
 namespace brixel::data {
 namespace {
 
-template <class T>
-void ExpectSameTable(const ResourceTable<T>& a, const ResourceTable<T>& b) {
-  ASSERT_EQ(a.Count(), b.Count());
-  for (int32_t i = 0; i < a.Count(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(a.Exists(i), b.Exists(i));
-    EXPECT_EQ(a.Name(i), b.Name(i));
-    if (a.Exists(i) && b.Exists(i)) {
-      EXPECT_TRUE(*a.Get(i) == *b.Get(i));
-    }
-  }
-}
+using brixel::testing::ExpectSameTable;
 
 CExtensionPackage SamplePackage() {
   CExtensionPackage package;

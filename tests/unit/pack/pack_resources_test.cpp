@@ -3,6 +3,8 @@
 // the file; names from a game never lead a dump outside its folder.
 #include <gtest/gtest.h>
 
+#include "resource_tables.h"
+
 #include <unistd.h>
 
 #include <random>
@@ -34,19 +36,7 @@ fs::path FreshFolder(const std::string& name) {
   return folder;
 }
 
-template <class T>
-void ExpectSameTable(const data::ResourceTable<T>& a, const data::ResourceTable<T>& b, const char* kind) {
-  SCOPED_TRACE(kind);
-  ASSERT_EQ(a.Count(), b.Count());
-  for (int32_t i = 0; i < a.Count(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(a.Exists(i), b.Exists(i));
-    EXPECT_EQ(a.Name(i), b.Name(i));
-    if (a.Exists(i) && b.Exists(i)) {
-      EXPECT_TRUE(*a.Get(i) == *b.Get(i));
-    }
-  }
-}
+using brixel::testing::ExpectSameTable;
 
 void ExpectSameResources(const data::CGameData& a, const data::CGameData& b) {
   EXPECT_EQ(a.extension_packages, b.extension_packages);
