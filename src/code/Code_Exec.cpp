@@ -1,10 +1,13 @@
 // The tree-walking interpreter; see Code_Exec.h.
 #include "code/Code_Exec.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "code/Code_Operator.h"
 #include "code/Code_Phase1.h"
@@ -16,12 +19,6 @@ namespace brixel::code {
 using namespace completion;
 using world::CInstance;
 
-struct CInterpreter::Context {
-  CInstance* self;
-  CInstance* other;
-  const CCode* unit;
-  CLocalStore local;  // `var` variables; the list appears with the first write
-};
 
 // Where an assignment or a read goes: selector, variable id and element k.
 struct CInterpreter::Target {
@@ -38,12 +35,14 @@ bool IsLive(const CInstance* instance) { return instance && !instance->marked; }
 
 // Hands a frame of argument values back when the call is over, also when a
 // handler throws.
+template <typename Frame>
 class FrameLease {
  public:
-  FrameLease(RValue* slots, int32_t& used) : slots(slots), used_(used) {}
+  FrameLease(Frame* frame, int32_t& used) : frame(frame), slots(frame->slots), used_(used) {}
   ~FrameLease() { --used_; }
   FrameLease(const FrameLease&) = delete;
   FrameLease& operator=(const FrameLease&) = delete;
+  Frame* const frame;
   RValue* const slots;
 
  private:
@@ -90,8 +89,10 @@ int32_t CompoundOperator(int32_t assignment) {
       return true;
     case tok::kMod: case tok::kDiv: {
       if (r == 0) return false;
-      double q = std::trunc(l / r);
-      if (!(q > -2147483648.0 && q < 2147483648.0)) return false;  // wraps: ApplyBinary knows how
+      double quotient = l / r;
+      // Outside this range the truncated quotient wraps: ApplyBinary knows how.
+      if (!(quotient > -2147483648.0 && quotient < 2147483648.0)) return false;
+      double q = static_cast<double>(static_cast<int32_t>(quotient));  // truncates
       out = op == tok::kDiv ? q : l - q * r;
       return true;
     }
@@ -119,13 +120,341 @@ int32_t CompoundOperator(int32_t assignment) {
 // Nodes whose evaluation writes no variable and calls nothing, so a pointer
 // into a store taken before them stays valid.
 bool WritesNothing(const RToken& n) { return n.kind == node::kConstant || n.kind == node::kFixedVariable; }
-bool IsLeaf(const RToken& n) { return WritesNothing(n); }
+
+// A stored real; not ok for a missing variable or a string.
+[[gnu::always_inline]] inline RealOutcome RealOf(const RValue* value) {
+  if (!value || !value->IsReal()) return {0.0, false};
+  return {value->Real(), true};
+}
 
 }  // namespace
 
+
+// --- Shortcuts -------------------------------------------------------------------
+//
+// Each node gets, when its unit is prepared, a function for reading it as a
+// real and one for running it as a statement, specialised to the node's
+// shape: the operator and whether each operand is a constant, a local
+// variable or anything else. The common arithmetic on locals and constants
+// then runs without a switch per node and without building values.
+
+struct CInterpreter::Shortcuts {
+  enum class Leaf { kConstant, kLocal, kArgument, kAny };
+
+  static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
+  static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
+  static RealOutcome Local(CInterpreter&, Context& c, const RToken& n) { return RealOf(c.local.Lookup(n.slot, 0)); }
+  template <Leaf L>
+  static RealOutcome LocalElement(CInterpreter& in, Context& c, const RToken& n) {
+    int32_t k = 0;
+    if (!Element<L>(in, c, n, k)) return {0.0, false};
+    return RealOf(c.local.Lookup(n.slot, k));
+  }
+  static RealOutcome Argument(CInterpreter& in, Context&, const RToken& n) {
+    return RealOf(&in.frame_->slots[n.slot]);
+  }
+  static RealOutcome Stored(CInterpreter& in, Context& c, const RToken& n) {
+    return RealOf(in.PeekStored(c, n, n.selector, 0));
+  }
+  static RealOutcome StoredElement(CInterpreter& in, Context& c, const RToken& n) {
+    int32_t k = 0;
+    if (!Element(in, c, n, k)) return {0.0, false};
+    return RealOf(in.PeekStored(c, n, n.selector, k));
+  }
+
+  template <Leaf L>
+  [[gnu::always_inline]] static RealOutcome Fetch(CInterpreter& in, Context& c, const RToken& n) {
+    if constexpr (L == Leaf::kConstant) {
+      return {n.value.Real(), true};
+    } else if constexpr (L == Leaf::kLocal) {
+      return RealOf(c.local.Lookup(n.slot, 0));
+    } else if constexpr (L == Leaf::kArgument) {
+      return RealOf(&in.frame_->slots[n.slot]);
+    } else {
+      return n.real(in, c, n);
+    }
+  }
+
+  template <int32_t Op, Leaf L, Leaf R>
+  static RealOutcome Binary(CInterpreter& in, Context& c, const RToken& n) {
+    RealOutcome left = Fetch<L>(in, c, n.children[0]);
+    if (!left.ok) return left;
+    RealOutcome right = Fetch<R>(in, c, n.children[1]);
+    if (!right.ok) return right;
+    RealOutcome out{0.0, true};
+    out.ok = FastRealBinary(Op, left.value, right.value, out.value);
+    return out;
+  }
+
+  template <int32_t Op>
+  static RealOutcome Unary(CInterpreter& in, Context& c, const RToken& n) {
+    RealOutcome operand = n.children[0].real(in, c, n.children[0]);
+    if (!operand.ok) return operand;
+    if constexpr (Op == tok::kMinus) operand.value = -operand.value;
+    if constexpr (Op == tok::kNot) operand.value = operand.value < 0.5;
+    return operand;
+  }
+
+  // One index as a whole number in 0 .. 31999 (rounded, ties to even).
+  [[gnu::always_inline]] static bool Index(RealOutcome index, int32_t& out) {
+    if (!index.ok || !(index.value > -1 && index.value < kArrayRowLength)) return false;
+    // Adding 1.5 * 2^52 rounds to a whole number (ties to even) and leaves it
+    // in the low bits of the sum; -1 shows as all ones there.
+    out = static_cast<int32_t>(std::bit_cast<int64_t>(index.value + 6755399441055744.0));
+    return static_cast<uint32_t>(out) < static_cast<uint32_t>(kArrayRowLength);
+  }
+
+
+
+  // The element k of an array node whose indices are reals in range; the
+  // first index read as `L`.
+  template <Leaf L = Leaf::kAny>
+  [[gnu::always_inline]] static bool Element(CInterpreter& in, Context& c, const RToken& n, int32_t& k) {
+    if (n.children.size() == 2) return Index(Fetch<L>(in, c, n.children[1]), k);
+    k = 0;
+    for (size_t i = 1; i < n.children.size(); ++i) {
+      int32_t index = 0;
+      if (!Index(Fetch<Leaf::kAny>(in, c, n.children[i]), index)) return false;
+      k = k * kArrayRowLength + index;
+    }
+    return true;
+  }
+
+
+  template <int32_t Op, Leaf L>
+  static RealShortcut PickBinary(Leaf r) {
+    switch (r) {
+      case Leaf::kConstant: return &Binary<Op, L, Leaf::kConstant>;
+      case Leaf::kLocal: return &Binary<Op, L, Leaf::kLocal>;
+      case Leaf::kArgument: return &Binary<Op, L, Leaf::kArgument>;
+      default: return &Binary<Op, L, Leaf::kAny>;
+    }
+  }
+
+  template <int32_t Op>
+  static RealShortcut PickBinary(Leaf l, Leaf r) {
+    switch (l) {
+      case Leaf::kConstant: return PickBinary<Op, Leaf::kConstant>(r);
+      case Leaf::kLocal: return PickBinary<Op, Leaf::kLocal>(r);
+      case Leaf::kArgument: return PickBinary<Op, Leaf::kArgument>(r);
+      default: return PickBinary<Op, Leaf::kAny>(r);
+    }
+  }
+
+
+  static RealShortcut BinaryFor(int32_t op, Leaf l, Leaf r) {
+    switch (op) {
+      case tok::kPlus: return PickBinary<tok::kPlus>(l, r);
+      case tok::kMinus: return PickBinary<tok::kMinus>(l, r);
+      case tok::kMultiply: return PickBinary<tok::kMultiply>(l, r);
+      case tok::kDivide: return PickBinary<tok::kDivide>(l, r);
+      case tok::kMod: return PickBinary<tok::kMod>(l, r);
+      case tok::kDiv: return PickBinary<tok::kDiv>(l, r);
+      case tok::kLess: return PickBinary<tok::kLess>(l, r);
+      case tok::kLessEqual: return PickBinary<tok::kLessEqual>(l, r);
+      case tok::kGreater: return PickBinary<tok::kGreater>(l, r);
+      case tok::kGreaterEqual: return PickBinary<tok::kGreaterEqual>(l, r);
+      case tok::kEqual: case tok::kAssign: return PickBinary<tok::kEqual>(l, r);
+      case tok::kNotEqual: return PickBinary<tok::kNotEqual>(l, r);
+      case tok::kAnd: return PickBinary<tok::kAnd>(l, r);
+      case tok::kOr: return PickBinary<tok::kOr>(l, r);
+      case tok::kXor: return PickBinary<tok::kXor>(l, r);
+      default: return &Never;
+    }
+  }
+
+  static RealShortcut UnaryFor(int32_t op) {
+    switch (op) {
+      case tok::kMinus: return &Unary<tok::kMinus>;
+      case tok::kPlus: return &Unary<tok::kPlus>;
+      case tok::kNot: return &Unary<tok::kNot>;
+      default: return &Never;
+    }
+  }
+
+  static Leaf LeafOf(const RToken& n) {
+    if (n.real == &Constant) return Leaf::kConstant;
+    if (n.real == &Local) return Leaf::kLocal;
+    if (n.real == &Argument) return Leaf::kArgument;
+    return Leaf::kAny;
+  }
+
+  // Statements. A real into a local variable goes straight into its slot;
+  // anything else takes the general path.
+  template <int32_t Op, bool kElement, Leaf I, Leaf V>
+  static int32_t AssignLocal(CInterpreter& in, Context& c, const RToken& n, RValue&) {
+    const RToken& target = n.children[0];
+    int32_t k = 0;
+    if (kElement && !Element<I>(in, c, target, k)) return in.Assign(c, n);
+    RealOutcome value = Fetch<V>(in, c, n.children[1]);
+    if (!value.ok) return in.Assign(c, n);
+    if constexpr (Op == tok::kAssign) {
+      if (RValue* place = c.local.Slot(target.slot, k)) {
+        place->SetReal(value.value);
+        return kNormal;
+      }
+    } else {
+      RValue* stored = c.local.Existing(target.slot, k);
+      double combined = 0;
+      if (stored && stored->IsReal() && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
+        stored->SetReal(combined);
+        return kNormal;
+      }
+    }
+    return in.Assign(c, n);
+  }
+
+  template <int32_t Op, bool kElement, Leaf I>
+  static StatementRunner AssignLocalFor(Leaf v) {
+    switch (v) {
+      case Leaf::kConstant: return &AssignLocal<Op, kElement, I, Leaf::kConstant>;
+      case Leaf::kLocal: return &AssignLocal<Op, kElement, I, Leaf::kLocal>;
+      default: return &AssignLocal<Op, kElement, I, Leaf::kAny>;
+    }
+  }
+
+  template <int32_t Op>
+  static StatementRunner AssignLocalFor(const RToken& target, Leaf v) {
+    if (target.real == &Local) return AssignLocalFor<Op, false, Leaf::kAny>(v);
+    if (target.real == &LocalElement<Leaf::kLocal>) return AssignLocalFor<Op, true, Leaf::kLocal>(v);
+    if (target.real == &LocalElement<Leaf::kConstant>) return AssignLocalFor<Op, true, Leaf::kConstant>(v);
+    return AssignLocalFor<Op, true, Leaf::kAny>(v);
+  }
+
+  static StatementRunner AssignFor(const RToken& n) {
+    const RToken& target = n.children[0];
+    bool local = target.real == &Local || target.real == &LocalElement<Leaf::kLocal> ||
+                 target.real == &LocalElement<Leaf::kConstant> || target.real == &LocalElement<Leaf::kAny>;
+    if (!local) return &AssignStatement;
+    Leaf v = LeafOf(n.children[1]);
+    switch (n.index) {
+      case tok::kAssign: return AssignLocalFor<tok::kAssign>(target, v);
+      case tok::kAddAssign: return AssignLocalFor<tok::kAddAssign>(target, v);
+      case tok::kSubtractAssign: return AssignLocalFor<tok::kSubtractAssign>(target, v);
+      case tok::kMultiplyAssign: return AssignLocalFor<tok::kMultiplyAssign>(target, v);
+      case tok::kDivideAssign: return AssignLocalFor<tok::kDivideAssign>(target, v);
+      default: return &AssignStatement;  // the bitwise ones
+    }
+  }
+
+  template <int32_t (CInterpreter::*kRun)(Context&, const RToken&, RValue&)>
+  static int32_t Statement(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return (in.*kRun)(c, n, result);
+  }
+  static int32_t AssignStatement(CInterpreter& in, Context& c, const RToken& n, RValue&) { return in.Assign(c, n); }
+  static int32_t Return(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return in.Evaluate(c, n.children[0], result) == kError ? kError : kExit;
+  }
+
+  // A block of one statement runs that statement.
+  static int32_t Single(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& statement = n.children[0];
+    return statement.run(in, c, statement, result);
+  }
+
+  static StatementRunner RunnerFor(const RToken& n) {
+    switch (n.kind) {
+      case node::kBlock: return n.children.size() == 1 ? &Single : &Statement<&CInterpreter::RunBlock>;
+      case node::kIf: return &Statement<&CInterpreter::RunIf>;
+      case node::kWhile: return &Statement<&CInterpreter::RunWhile>;
+      case node::kFor: return &Statement<&CInterpreter::RunFor>;
+      case node::kCall: return &Statement<&CInterpreter::EvaluateCall>;
+      case node::kReturn: return &Return;
+      case node::kAssignment: return AssignFor(n);
+      default: return &Statement<&CInterpreter::RunStatement>;
+    }
+  }
+};
+
+namespace {
+
+// The ids of argument0 .. argument15, when the names have them in a row.
+int32_t FirstArgumentId(const CVariableNames& names) {
+  int32_t first = names.FindBuiltIn("argument0");
+  for (int32_t i = 1; i < kMaxArguments && first >= 0; ++i) {
+    if (names.FindBuiltIn("argument" + std::to_string(i)) != first + i) first = -1;
+  }
+  return first;
+}
+
+// Numbers the local-store slots of one unit in first-met order.
+class SlotNumbering {
+ public:
+  int32_t Of(int32_t id) { return slots_.try_emplace(id, static_cast<int32_t>(slots_.size())).first->second; }
+  int32_t Count() const { return static_cast<int32_t>(slots_.size()); }
+
+ private:
+  std::unordered_map<int32_t, int32_t> slots_;
+};
+
+}  // namespace
+
+struct CInterpreter::Preparation {
+  using S = CInterpreter::Shortcuts;
+
+  static bool AllReal(const std::vector<RToken>& nodes, size_t from) {
+    for (size_t i = from; i < nodes.size(); ++i) {
+      if (nodes[i].real == &S::Never) return false;
+    }
+    return true;
+  }
+
+  static void Prepare(RToken& n, SlotNumbering& slots, int32_t argument0) {
+    for (RToken& child : n.children) Prepare(child, slots, argument0);
+    n.real = &S::Never;
+    switch (n.kind) {
+      case node::kConstant:
+        if (n.value.IsReal()) n.real = &S::Constant;
+        break;
+      case node::kFixedVariable:
+        if (n.selector == kSelectorLocal) {
+          n.slot = slots.Of(n.index);
+          n.real = &S::Local;
+        } else if (argument0 >= 0 && static_cast<uint32_t>(n.index - argument0) < kMaxArguments &&
+                   (n.selector == kSelectorUnqualified || n.selector == kSelectorSelf)) {
+          n.slot = n.index - argument0;  // argument0 .. argument15 are slots of the running code
+          n.real = &S::Argument;
+        } else {
+          n.real = &S::Stored;
+        }
+        break;
+      case node::kVariable: {
+        const RToken& selector = n.children[0];
+        bool fixed = selector.kind == node::kConstant && selector.value.IsReal();
+        int32_t value = fixed ? RoundToInt32(selector.value.Real()) : 0;
+        // An evaluated selector may name the local store too.
+        if (!fixed || value == kSelectorLocal) n.slot = slots.Of(n.index);
+        if (fixed && AllReal(n.children, 1)) {
+          n.selector = value;
+          n.real = value != kSelectorLocal ? &S::StoredElement
+                   : n.children.size() != 2 ? &S::LocalElement<S::Leaf::kAny>
+                   : S::LeafOf(n.children[1]) == S::Leaf::kLocal ? &S::LocalElement<S::Leaf::kLocal>
+                   : S::LeafOf(n.children[1]) == S::Leaf::kConstant ? &S::LocalElement<S::Leaf::kConstant>
+                                                                     : &S::LocalElement<S::Leaf::kAny>;
+        }
+        break;
+      }
+      case node::kBinary:
+        if (AllReal(n.children, 0)) n.real = S::BinaryFor(n.index, S::LeafOf(n.children[0]), S::LeafOf(n.children[1]));
+        break;
+      case node::kUnary:
+        if (AllReal(n.children, 0)) n.real = S::UnaryFor(n.index);
+        break;
+      default: break;
+    }
+    n.run = S::RunnerFor(n);
+  }
+};
+
+int32_t PrepareForExecution(RToken& root, const CVariableNames& names) {
+  SlotNumbering slots;
+  CInterpreter::Preparation::Prepare(root, slots, FirstArgumentId(names));
+  return slots.Count();
+}
+
 CInterpreter::CInterpreter(CRuntime& runtime) : runtime_(runtime) {
   frames_.push_back(std::make_unique<Frame>());
-  arguments_ = frames_.front()->slots;
+  frame_ = frames_.front().get();
 }
 
 // --- Executions ----------------------------------------------------------------
@@ -147,7 +476,7 @@ bool CInterpreter::Execute(CInstance* self, CInstance* other, const CCode& unit,
   }
   if (depth_ == 0) RefreshArgumentIds();
   DepthScope depth(depth_, stack_base_);
-  Context c{self, other, &unit, {}};
+  ExecutionContext c{self, other, &unit, CLocalStore(unit.LocalSlots())};
   const RToken& root = unit.Root();
   int32_t code = kNormal;
   try {
@@ -177,11 +506,11 @@ bool CInterpreter::ExecuteAndReport(CInstance* self, CInstance* other, const CCo
 bool CInterpreter::CallScript(int32_t script, CInstance* self, CInstance* other, const RValue* args,
                               int32_t count, RValue& result) {
   FrameLease frame(AcquireFrame(), frames_used_);
-  for (int32_t i = 0; i < kMaxArguments; ++i) frame.slots[i] = i < count ? args[i] : RValue();
-  return CallScriptInFrame(script, self, other, frame.slots, result);
+  frame.frame->Fill(args, count);
+  return CallScriptInFrame(script, self, other, frame.frame, result);
 }
 
-bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance* other, RValue* frame,
+bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance* other, Frame* frame,
                                      RValue& result) {
   const CCode* unit = runtime_.scripts.Unit(script);
   if (!unit) {
@@ -192,11 +521,11 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance*
     return false;
   }
   struct Swap {
-    RValue*& slots;
-    RValue* saved;
-    ~Swap() { slots = saved; }
-  } swap{arguments_, arguments_};
-  arguments_ = frame;
+    Frame*& current;
+    Frame* saved;
+    ~Swap() { current = saved; }
+  } swap{frame_, frame_};
+  frame_ = frame;
   result.Clear();
   if (Execute(self, other, *unit, result)) return true;
   result = RValue("ERROR");
@@ -205,20 +534,31 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance*
 }
 
 CInterpreter::ArgumentScope::ArgumentScope(CInterpreter& interpreter, const RValue* args, int32_t count)
-    : interpreter_(interpreter), saved_(interpreter.arguments_) {
-  RValue* frame = interpreter.AcquireFrame();
-  for (int32_t i = 0; i < kMaxArguments; ++i) frame[i] = i < count ? args[i] : RValue();
-  interpreter.arguments_ = frame;
+    : interpreter_(interpreter), saved_(interpreter.frame_) {
+  Frame* frame = interpreter.AcquireFrame();
+  frame->Fill(args, count);
+  interpreter.frame_ = frame;
 }
 
 CInterpreter::ArgumentScope::~ArgumentScope() {
-  interpreter_.arguments_ = saved_;
+  interpreter_.frame_ = saved_;
   interpreter_.ReleaseFrame();
 }
 
-RValue* CInterpreter::AcquireFrame() {
+CInterpreter::Frame* CInterpreter::AcquireFrame() {
   if (frames_used_ == static_cast<int32_t>(frames_.size())) frames_.push_back(std::make_unique<Frame>());
-  return frames_[frames_used_++]->slots;
+  return frames_[frames_used_++].get();
+}
+
+void CInterpreter::Frame::Fill(const RValue* args, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) slots[i] = args[i];
+  filled = std::max(filled, count);
+  ClearFrom(count);
+}
+
+void CInterpreter::Frame::ClearFrom(int32_t count) {
+  for (int32_t i = count; i < filled; ++i) slots[i].Clear();
+  filled = count;
 }
 
 bool CInterpreter::StackExhausted() const {
@@ -232,10 +572,7 @@ void CInterpreter::RefreshArgumentIds() {
   const CVariableNames& names = runtime_.names;
   if (names.BuiltInCount() == names_seen_) return;
   names_seen_ = names.BuiltInCount();
-  argument0_id_ = names.FindBuiltIn("argument0");
-  for (int32_t i = 1; i < kMaxArguments && argument0_id_ >= 0; ++i) {
-    if (names.FindBuiltIn("argument" + std::to_string(i)) != argument0_id_ + i) argument0_id_ = -1;
-  }
+  argument0_id_ = FirstArgumentId(names);
   argument_array_id_ = names.FindBuiltIn("argument");
 }
 
@@ -246,7 +583,7 @@ int32_t CInterpreter::Fail(const Context& c, int32_t position, std::string_view 
 
 // --- Statements ----------------------------------------------------------------
 
-int32_t CInterpreter::Run(Context& c, const RToken& n, RValue& result) {
+int32_t CInterpreter::RunStatement(Context& c, const RToken& n, RValue& result) {
   switch (n.kind) {
     case node::kBlock: return RunBlock(c, n, result);
     case node::kAssignment: return Assign(c, n);
@@ -280,7 +617,7 @@ int32_t CInterpreter::RunBlock(Context& c, const RToken& n, RValue& result) {
 }
 
 // Evaluates a condition; a string is an error with the statement's own words.
-int32_t CInterpreter::Condition(Context& c, const RToken& n, const char* string_error, bool& truth) {
+inline int32_t CInterpreter::Condition(Context& c, const RToken& n, const char* string_error, bool& truth) {
   double real = 0;
   if (TryReal(c, n, real)) {
     truth = real >= 0.5;
@@ -433,28 +770,23 @@ int32_t CInterpreter::RunWithEach(Context& c, const RToken& body, int32_t object
 
 int32_t CInterpreter::Assign(Context& c, const RToken& n) {
   const RToken& variable = n.children[0];
-  Target target;
-  if (variable.kind == node::kFixedVariable) {
-    target.selector = variable.selector;
-    target.id = variable.index;
-  } else if (ResolveTarget(c, variable, target) == kError) {
-    return kError;
-  }
-  RValue value;
+  const RToken& source = n.children[1];
   double real = 0;
-  if (TryReal(c, n.children[1], real)) {
+  Target target;
+  if (ResolveTarget(c, variable, target) == kError) return kError;
+  RValue value;
+  if (TryReal(c, source, real)) {
     value.SetReal(real);
-  } else if (Evaluate(c, n.children[1], value) == kError) {
+  } else if (Evaluate(c, source, value) == kError) {
     return kError;
   }
-  int32_t& hint = variable.hint;
-  CVariableList* list = DirectList(c, target.selector, target.id, n.index == tok::kAssign);
+  bool direct = false;
   if (n.index == tok::kAssign) {
-    if (list) {
-      *list->SlotHinted(target.id, target.k, hint) = std::move(value);
+    if (RValue* place = DirectPlace(c, variable, target.selector, target.k, true, direct)) {
+      *place = std::move(value);
       return kNormal;
     }
-    if (!Write(c, target.selector, target.id, target.k, hint, value)) {
+    if (direct || !Write(c, variable, target.selector, target.k, value)) {
       return Fail(c, n.position, "Cannot assign to the variable");
     }
     return kNormal;
@@ -462,11 +794,8 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
   // Compound: combine with the current value, in place where it is stored.
   int32_t op = CompoundOperator(n.index);
   RValue current;
-  RValue* stored = nullptr;
-  if (list) {
-    if (list->LookupHinted(target.id, target.k, hint)) stored = list->SlotHinted(target.id, target.k, hint);
-  }
-  bool found = stored ? true : (!list && Read(c, target.selector, target.id, target.k, hint, current));
+  RValue* stored = DirectPlace(c, variable, target.selector, target.k, false, direct);
+  bool found = stored || (!direct && Read(c, variable, target.selector, target.k, current));
   if (!found) {
     if (runtime_.uninitialised == Uninitialised::kNotFound) {
       std::string words = "Unknown variable " + runtime_.names.Name(target.id);
@@ -488,15 +817,12 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
   if (const char* error = ApplyBinary(op, stored ? *stored : current, value, combined)) {
     return Fail(c, n.position, error);
   }
+  if (!stored && direct) stored = DirectPlace(c, variable, target.selector, target.k, true, direct);
   if (stored) {
     *stored = std::move(combined);
     return kNormal;
   }
-  if (list) {
-    *list->SlotHinted(target.id, target.k, hint) = std::move(combined);
-    return kNormal;
-  }
-  if (!Write(c, target.selector, target.id, target.k, hint, combined)) {
+  if (direct || !Write(c, variable, target.selector, target.k, combined)) {
     return Fail(c, n.position, "Cannot assign to the variable");
   }
   return kNormal;
@@ -508,11 +834,18 @@ int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) {
   switch (n.kind) {
     case node::kConstant: out = n.value; return kNormal;
     case node::kFixedVariable:
-    case node::kVariable: return ReadVariable(c, n, out);
+    case node::kVariable: {
+      RealOutcome real = n.real(*this, c, n);
+      if (real.ok) {
+        out.SetReal(real.value);
+        return kNormal;
+      }
+      return ReadVariable(c, n, out);
+    }
     case node::kBinary: {
-      double real = 0;
-      if (TryReal(c, n, real)) {
-        out.SetReal(real);
+      RealOutcome real = n.real(*this, c, n);
+      if (real.ok) {
+        out.SetReal(real.value);
         return kNormal;
       }
       return EvaluateBinary(c, n, out);
@@ -530,80 +863,12 @@ int32_t CInterpreter::EvaluateUnary(Context& c, const RToken& n, RValue& out) {
   return kNormal;
 }
 
-// Real arithmetic with no values in between: constants, stored reals and
-// the fast operators on them. False sends the caller to the general path,
-// which evaluates the node again; that is harmless because nothing here has
-// an effect (no calls, no writes, no errors recorded).
-bool CInterpreter::TryReal(Context& c, const RToken& n, double& out) {
-  switch (n.kind) {
-    case node::kConstant:
-      out = n.value.Real();
-      return n.value.IsReal();
-    case node::kFixedVariable: return LeafReal(c, n, out);
-    case node::kVariable: return TryRealElement(c, n, out);
-    case node::kBinary: {
-      // Leaves are read here rather than in a call of their own: most
-      // operands are constants and plain variables.
-      const RToken& l = n.children[0];
-      const RToken& r = n.children[1];
-      double left = 0;
-      double right = 0;
-      if (!(IsLeaf(l) ? LeafReal(c, l, left) : TryReal(c, l, left))) return false;
-      if (!(IsLeaf(r) ? LeafReal(c, r, right) : TryReal(c, r, right))) return false;
-      return FastRealBinary(n.index, left, right, out);
-    }
-    case node::kUnary: {
-      double operand = 0;
-      if (!TryReal(c, n.children[0], operand)) return false;
-      switch (n.index) {
-        case tok::kMinus: out = -operand; return true;
-        case tok::kPlus: out = operand; return true;
-        case tok::kNot: out = operand < 0.5; return true;
-        default: return false;
-      }
-    }
-    default: return false;
-  }
-}
-
-// A constant or a plain variable holding a real.
-bool CInterpreter::LeafReal(Context& c, const RToken& n, double& out) {
-  if (n.kind == node::kConstant) {
-    out = n.value.Real();
-    return n.value.IsReal();
-  }
-  const RValue* value = PeekStored(c, n.selector, n.index, 0, n.hint);
-  if (!value || !value->IsReal()) return false;
-  out = value->Real();
-  return true;
-}
-
-// An array element with a constant selector and real indices in range.
-bool CInterpreter::TryRealElement(Context& c, const RToken& n, double& out) {
-  const RToken& selector = n.children[0];
-  if (selector.kind != node::kConstant || !selector.value.IsReal()) return false;
-  double s = selector.value.Real();
-  int32_t k = 0;
-  for (size_t i = 1; i < n.children.size(); ++i) {
-    double index = 0;
-    if (!TryReal(c, n.children[i], index)) return false;
-    if (!(index > -1 && index < kArrayRowLength)) return false;
-    index = RoundSmall(index);
-    if (index >= kArrayRowLength) return false;
-    k = k * kArrayRowLength + static_cast<int32_t>(index);
-  }
-  int32_t fixed = s == kSelectorLocal || s == kSelectorUnqualified ? static_cast<int32_t>(s) : RoundToInt32(s);
-  const RValue* value = PeekStored(c, fixed, n.index, k, n.hint);
-  if (!value || !value->IsReal()) return false;
-  out = value->Real();
-  return true;
-}
-
 // The stored value of a variable where one store holds it directly, or an
 // argument slot; null otherwise.
-const RValue* CInterpreter::PeekStored(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint) {
-  if (CVariableList* list = DirectList(c, selector, id, false)) return list->LookupHinted(id, k, hint);
-  if (selector == kSelectorUnqualified || selector == kSelectorSelf) return ArgumentSlot(id, k);
+const RValue* CInterpreter::PeekStored(Context& c, const RToken& n, int32_t selector, int32_t k) {
+  bool direct = false;
+  if (const RValue* value = DirectPlace(c, n, selector, k, false, direct)) return value;
+  if (!direct && (selector == kSelectorUnqualified || selector == kSelectorSelf)) return ArgumentSlot(n.index, k);
   return nullptr;
 }
 
@@ -631,35 +896,28 @@ int32_t CInterpreter::EvaluateBinary(Context& c, const RToken& n, RValue& out) {
 // an argument slot, else evaluated into `scratch`; null after an error. The
 // pointer is good until the next evaluation.
 const RValue* CInterpreter::Operand(Context& c, const RToken& n, RValue& scratch) {
-  switch (n.kind) {
-    case node::kConstant: return &n.value;
-    case node::kFixedVariable: {
-      if (CVariableList* list = DirectList(c, n.selector, n.index, false)) {
-        if (const RValue* value = list->LookupHinted(n.index, 0, n.hint)) return value;
-      } else if (n.selector == kSelectorUnqualified || n.selector == kSelectorSelf) {
-        if (RValue* slot = ArgumentSlot(n.index, 0)) return slot;
-      }
-      break;
-    }
-    case node::kVariable: {
-      Target target;
-      if (ResolveTarget(c, n, target) == kError) return nullptr;
-      if (CVariableList* list = DirectList(c, target.selector, target.id, false)) {
-        if (const RValue* value = list->LookupHinted(target.id, target.k, n.hint)) return value;
-      } else if (Read(c, target.selector, target.id, target.k, n.hint, scratch)) {
-        return &scratch;
-      }
-      return NotFound(c, n, n.position, target.k, scratch) == kError ? nullptr : &scratch;
-    }
-    default: break;
+  if (n.kind == node::kConstant) return &n.value;
+  if (n.kind != node::kFixedVariable && n.kind != node::kVariable) {
+    return Evaluate(c, n, scratch) == kError ? nullptr : &scratch;
   }
-  return Evaluate(c, n, scratch) == kError ? nullptr : &scratch;
+  Target target;
+  if (ResolveTarget(c, n, target) == kError) return nullptr;
+  bool direct = false;
+  if (const RValue* value = DirectPlace(c, n, target.selector, target.k, false, direct)) return value;
+  if (!direct) {
+    if (target.selector == kSelectorUnqualified || target.selector == kSelectorSelf) {
+      if (RValue* slot = ArgumentSlot(n.index, target.k)) return slot;
+    }
+    if (Read(c, n, target.selector, target.k, scratch)) return &scratch;
+  }
+  return NotFound(c, n.index, n.position, target.k, scratch) == kError ? nullptr : &scratch;
 }
 
 int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
   if (StackExhausted()) return Fail(c, n.position, kRecursionTooDeep);
   FrameLease frame(AcquireFrame(), frames_used_);
   int32_t count = static_cast<int32_t>(n.children.size());
+  frame.frame->filled = std::max(frame.frame->filled, count);
   for (int32_t i = 0; i < count; ++i) {
     if (Evaluate(c, n.children[i], frame.slots[i]) == kError) return kError;
   }
@@ -675,9 +933,9 @@ int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
     if (!runtime_.scripts.Exists(function - kScriptFunctionBase)) {
       return Fail(c, n.position, "Trying to execute non-existing script.");
     }
-    for (int32_t i = count; i < kMaxArguments; ++i) frame.slots[i].Clear();
-    return CallScriptInFrame(function - kScriptFunctionBase, c.self, c.other, frame.slots, out) ? kNormal
-                                                                                                : kError;
+    frame.frame->ClearFrom(count);
+    return CallScriptInFrame(function - kScriptFunctionBase, c.self, c.other, frame.frame, out) ? kNormal
+                                                                                                 : kError;
   }
   out.Clear();
   RFunctionCall call{runtime_, c.self, c.other, function, count, frame.slots, out};
@@ -724,38 +982,30 @@ int32_t CInterpreter::ResolveTarget(Context& c, const RToken& n, Target& target)
 
 int32_t CInterpreter::ReadVariable(Context& c, const RToken& n, RValue& out) {
   Target target;
-  if (n.kind == node::kFixedVariable) {
-    target.selector = n.selector;
-    target.id = n.index;
-  } else if (ResolveTarget(c, n, target) == kError) {
-    return kError;
-  }
-  if (CVariableList* list = DirectList(c, target.selector, target.id, false)) {
-    if (const RValue* value = list->LookupHinted(target.id, target.k, n.hint)) {
-      out = *value;
-      return kNormal;
-    }
-  } else if (Read(c, target.selector, target.id, target.k, n.hint, out)) {
+  if (ResolveTarget(c, n, target) == kError) return kError;
+  bool direct = false;
+  if (const RValue* value = DirectPlace(c, n, target.selector, target.k, false, direct)) {
+    out = *value;
     return kNormal;
   }
-  return NotFound(c, n, n.position, target.k, out);
+  if (!direct && Read(c, n, target.selector, target.k, out)) return kNormal;
+  return NotFound(c, n.index, n.position, target.k, out);
 }
 
-int32_t CInterpreter::NotFound(Context& c, const RToken& n, int32_t position, int32_t k, RValue& out) {
+int32_t CInterpreter::NotFound(Context& c, int32_t id, int32_t position, int32_t k, RValue& out) {
   if (runtime_.uninitialised == Uninitialised::kAsZero) {
     out.Clear();
     return kNormal;
   }
-  std::string words = "Unknown variable " + runtime_.names.Name(n.index);
+  std::string words = "Unknown variable " + runtime_.names.Name(id);
   if (k != 0) words += " or array index out of bounds";
   return Fail(c, position, words);
 }
 
-// The store behind selectors that name one store directly (local, global,
-// self or other for user variables); null for everything else.
-CVariableList* CInterpreter::DirectList(Context& c, int32_t selector, int32_t id, bool create) {
+// The store behind selectors that name one variable list directly (global,
+// or self or other for user variables); null for everything else.
+CVariableList* CInterpreter::DirectList(Context& c, int32_t selector, int32_t id) {
   switch (selector) {
-    case kSelectorLocal: return create ? &c.local.MakeList() : c.local.List();
     case kSelectorGlobal: return &runtime_.globals.List();
     case kSelectorUnqualified:
       if (runtime_.globals.IsDeclaredGlobal(id)) return &runtime_.globals.List();
@@ -766,17 +1016,41 @@ CVariableList* CInterpreter::DirectList(Context& c, int32_t selector, int32_t id
   }
 }
 
-// Reads through any selector (after DirectList declined it).
-bool CInterpreter::Read(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, RValue& out) {
+// The element of a variable in a store that the interpreter reaches directly
+// (the local store, the global store, a user variable of self or other),
+// created when `create`; `direct` tells whether the selector names such a
+// store. Null when the element is missing or the store is not direct.
+RValue* CInterpreter::DirectPlace(Context& c, const RToken& n, int32_t selector, int32_t k, bool create,
+                                  bool& direct) {
+  if (selector == kSelectorLocal) {
+    direct = true;
+    return create ? c.local.Slot(n.slot, k) : c.local.Existing(n.slot, k);
+  }
+  CVariableList* list = DirectList(c, selector, n.index);
+  direct = list != nullptr;
+  if (!list) return nullptr;
+  if (create) return list->SlotHinted(n.index, k, n.hint);
+  return const_cast<RValue*>(list->LookupHinted(n.index, k, n.hint));
+}
+
+// Reads through any selector (after DirectPlace declined it).
+bool CInterpreter::Read(Context& c, const RToken& n, int32_t selector, int32_t k, RValue& out) {
+  int32_t id = n.index;
+  int32_t& hint = n.hint;
   switch (selector) {
-    case kSelectorLocal: case kSelectorNoone: return false;
+    case kSelectorLocal: {
+      const RValue* value = c.local.Lookup(n.slot, k);
+      if (value) out = *value;
+      return value != nullptr;
+    }
+    case kSelectorNoone: return false;
     case kSelectorGlobal: {
       const RValue* value = runtime_.globals.List().LookupHinted(id, k, hint);
       if (value) out = *value;
       return value != nullptr;
     }
     case kSelectorUnqualified:
-      if (runtime_.globals.IsDeclaredGlobal(id)) return Read(c, kSelectorGlobal, id, k, hint, out);
+      if (runtime_.globals.IsDeclaredGlobal(id)) return Read(c, n, kSelectorGlobal, k, out);
       return ReadInstance(*c.self, id, k, hint, out);
     case kSelectorSelf: return ReadInstance(*c.self, id, k, hint, out);
     case kSelectorOther: return ReadInstance(*c.other, id, k, hint, out);
@@ -795,13 +1069,19 @@ bool CInterpreter::Read(Context& c, int32_t selector, int32_t id, int32_t k, int
 
 // Writes through any selector; all and object indices write every live
 // instance, the last outcome counting; a missing instance id is no failure.
-bool CInterpreter::Write(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, const RValue& value) {
+bool CInterpreter::Write(Context& c, const RToken& n, int32_t selector, int32_t k, const RValue& value) {
+  int32_t id = n.index;
+  int32_t& hint = n.hint;
   switch (selector) {
-    case kSelectorLocal: *c.local.MakeList().SlotHinted(id, k, hint) = value; return true;
+    case kSelectorLocal: {
+      RValue* place = c.local.Slot(n.slot, k);
+      if (place) *place = value;
+      return place != nullptr;
+    }
     case kSelectorGlobal: *runtime_.globals.List().SlotHinted(id, k, hint) = value; return true;
     case kSelectorNoone: return false;
     case kSelectorUnqualified:
-      if (runtime_.globals.IsDeclaredGlobal(id)) return Write(c, kSelectorGlobal, id, k, hint, value);
+      if (runtime_.globals.IsDeclaredGlobal(id)) return Write(c, n, kSelectorGlobal, k, value);
       return WriteInstance(*c.self, id, k, hint, value);
     case kSelectorSelf: return WriteInstance(*c.self, id, k, hint, value);
     case kSelectorOther: return WriteInstance(*c.other, id, k, hint, value);
@@ -844,6 +1124,7 @@ bool CInterpreter::WriteInstance(CInstance& instance, int32_t id, int32_t k, int
   }
   if (RValue* slot = ArgumentSlot(id, k)) {
     *slot = value;
+    frame_->filled = kMaxArguments;  // any slot may hold a value now
     return true;
   }
   return runtime_.builtins && runtime_.builtins->Set(instance, id, k, value);
@@ -853,9 +1134,9 @@ bool CInterpreter::WriteInstance(CInstance& instance, int32_t id, int32_t k, int
 // outside 0 .. 15.
 RValue* CInterpreter::ArgumentSlot(int32_t id, int32_t k) {
   if (argument0_id_ >= 0 && static_cast<uint32_t>(id - argument0_id_) < kMaxArguments) {
-    return &arguments_[id - argument0_id_];
+    return &frame_->slots[id - argument0_id_];
   }
-  if (id == argument_array_id_ && id >= 0) return &arguments_[k >= 0 && k < kMaxArguments ? k : 0];
+  if (id == argument_array_id_ && id >= 0) return &frame_->slots[k >= 0 && k < kMaxArguments ? k : 0];
   return nullptr;
 }
 

@@ -44,7 +44,23 @@ constexpr int32_t kContinue = -4;
 
 inline constexpr const char* kRecursionTooDeep = "Recursion too deep";
 
+// Readies a compiled tree for running: numbers the slots of the local store
+// that its variable nodes can reach and chooses each node's shortcut
+// functions. Returns the number of local slots.
+int32_t PrepareForExecution(RToken& root, const CVariableNames& names);
+
+// One execution of one code unit: self, other, the unit (for error
+// messages) and the local store of its `var` variables.
+struct ExecutionContext {
+  world::CInstance* self;
+  world::CInstance* other;
+  const CCode* unit;
+  CLocalStore local;  // the store appears with the first write
+};
+
 class CInterpreter {
+  struct Frame;  // sixteen argument slots
+
  public:
   static constexpr size_t kDefaultStackBudget = size_t{4} << 20;
 
@@ -73,8 +89,12 @@ class CInterpreter {
     return WriteInstance(instance, id, k, hint, value);
   }
 
-  // The argument slots of the running code (16 values).
-  RValue* Arguments() { return arguments_; }
+  // The argument slots of the running code (16 values), for reading and
+  // writing.
+  RValue* Arguments() {
+    frame_->filled = kMaxArguments;  // the caller may write any of them
+    return frame_->slots;
+  }
 
   // Gives the running code fresh argument slots holding `args` (the rest the
   // real 0) for as long as it lives; the caller's come back afterwards.
@@ -87,7 +107,7 @@ class CInterpreter {
 
    private:
     CInterpreter& interpreter_;
-    RValue* saved_;
+    Frame* saved_;
   };
 
   // How much native stack nested executions may use before a call reports
@@ -95,12 +115,19 @@ class CInterpreter {
   void SetStackBudget(size_t bytes) { stack_budget_ = bytes; }
 
  private:
-  struct Context;
+  using Context = ExecutionContext;
   struct Target;
+  struct Shortcuts;  // the functions behind RToken::real and RToken::run
   friend class ArgumentScope;
 
+ public:
+  struct Preparation;  // chooses them; see PrepareForExecution
+
+ private:
+
   // Statements and expressions.
-  int32_t Run(Context& c, const RToken& n, RValue& result);
+  int32_t Run(Context& c, const RToken& n, RValue& result) { return n.run(*this, c, n, result); }
+  int32_t RunStatement(Context& c, const RToken& n, RValue& result);
   int32_t RunBlock(Context& c, const RToken& n, RValue& result);
   int32_t RunIf(Context& c, const RToken& n, RValue& result);
   int32_t RunWhile(Context& c, const RToken& n, RValue& result);
@@ -117,21 +144,24 @@ class CInterpreter {
   int32_t EvaluateBinary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateCall(Context& c, const RToken& n, RValue& out);
   const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
-  bool TryReal(Context& c, const RToken& n, double& out);
-  bool TryRealElement(Context& c, const RToken& n, double& out);
-  [[gnu::always_inline]] inline bool LeafReal(Context& c, const RToken& n, double& out);
-  [[gnu::always_inline]] inline const RValue* PeekStored(Context& c, int32_t selector, int32_t id, int32_t k,
-                                                   int32_t& hint);
-  int32_t Condition(Context& c, const RToken& n, const char* string_error, bool& truth);
+  bool TryReal(Context& c, const RToken& n, double& out) {
+    RealOutcome outcome = n.real(*this, c, n);
+    out = outcome.value;
+    return outcome.ok;
+  }
+  const RValue* PeekStored(Context& c, const RToken& n, int32_t selector, int32_t k);
+  [[gnu::always_inline]] inline int32_t Condition(Context& c, const RToken& n, const char* string_error,
+                                                  bool& truth);
   int32_t Fail(const Context& c, int32_t position, std::string_view words);
 
   // Variables.
   int32_t ResolveTarget(Context& c, const RToken& n, Target& target);
   int32_t ReadVariable(Context& c, const RToken& n, RValue& out);
-  int32_t NotFound(Context& c, const RToken& n, int32_t position, int32_t k, RValue& out);
-  [[gnu::always_inline]] inline CVariableList* DirectList(Context& c, int32_t selector, int32_t id, bool create);
-  bool Read(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, RValue& out);
-  bool Write(Context& c, int32_t selector, int32_t id, int32_t k, int32_t& hint, const RValue& value);
+  int32_t NotFound(Context& c, int32_t id, int32_t position, int32_t k, RValue& out);
+  [[gnu::always_inline]] inline CVariableList* DirectList(Context& c, int32_t selector, int32_t id);
+  RValue* DirectPlace(Context& c, const RToken& n, int32_t selector, int32_t k, bool create, bool& direct);
+  bool Read(Context& c, const RToken& n, int32_t selector, int32_t k, RValue& out);
+  bool Write(Context& c, const RToken& n, int32_t selector, int32_t k, const RValue& value);
   bool ReadInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, RValue& out);
   bool WriteInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value);
   [[gnu::always_inline]] inline RValue* ArgumentSlot(int32_t id, int32_t k);
@@ -139,20 +169,25 @@ class CInterpreter {
   world::CInstance* FirstLive(int32_t object) const;
 
   // Argument frames and the native stack.
-  RValue* AcquireFrame();
+  struct Frame {
+    RValue slots[kMaxArguments];
+    int32_t filled = 0;  // slots from here on hold the real 0
+    // Puts `count` values into the first slots and the real 0 into the rest.
+    void Fill(const RValue* args, int32_t count);
+    // After the first `count` slots were written: the real 0 into the rest.
+    void ClearFrom(int32_t count);
+  };
+  Frame* AcquireFrame();
   void ReleaseFrame() { --frames_used_; }
-  bool CallScriptInFrame(int32_t script, world::CInstance* self, world::CInstance* other, RValue* frame,
+  bool CallScriptInFrame(int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
                          RValue& result);
   bool StackExhausted() const;
   void RefreshArgumentIds();
 
   CRuntime& runtime_;
-  struct Frame {
-    RValue slots[kMaxArguments];
-  };
   std::vector<std::unique_ptr<Frame>> frames_;  // a frame never moves
   int32_t frames_used_ = 1;
-  RValue* arguments_;
+  Frame* frame_;  // the argument slots of the running code
   int32_t depth_ = 0;  // nested executions
   uintptr_t stack_base_ = 0;
   size_t stack_budget_ = kDefaultStackBudget;

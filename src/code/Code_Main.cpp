@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "code/Code_Error.h"
+#include "code/Code_Exec.h"
 #include "code/Code_Phase1.h"
 #include "code/Code_Phase2.h"
 
@@ -163,6 +164,7 @@ bool CCode::Compile(const CompileEnvironment& environment, CCodeErrorRecorder& e
     kind_ = kConstantExpression;
     constant_ = root_.value;
   }
+  local_slots_ = PrepareForExecution(root_, *environment.variables);
   compiled_ = true;
   return true;
 }

@@ -67,6 +67,21 @@ constexpr int32_t kSelectorGlobal = -5;
 constexpr int32_t kSelectorUnqualified = -6;  // globalvar-declared, else self
 constexpr int32_t kSelectorLocal = -7;        // declared with `var`
 
+class CInterpreter;
+struct ExecutionContext;
+struct RToken;
+
+// A node's value computed as a real with no RValue in between, or ok false
+// when it is not a real that way (the interpreter then takes its general
+// path, which is safe because a shortcut has no effects).
+struct RealOutcome {
+  double value;
+  bool ok;
+};
+using RealShortcut = RealOutcome (*)(CInterpreter&, ExecutionContext&, const RToken&);
+// Runs a node as a statement; returns the completion code.
+using StatementRunner = int32_t (*)(CInterpreter&, ExecutionContext&, const RToken&, RValue&);
+
 struct RToken {
   int32_t kind = node::kEmptyStatement;
   int32_t index = 0;
@@ -76,6 +91,11 @@ struct RToken {
   // Variable nodes: where the interpreter last found the variable in its
   // store (see CVariableList::LookupHinted); only a guess, never trusted.
   mutable int32_t hint = 0;
+  // Variable nodes that can reach the local store: the variable's slot there.
+  int32_t slot = -1;
+  // Chosen for each node when the unit is prepared for running (Code_Exec).
+  RealShortcut real = nullptr;
+  StatementRunner run = nullptr;
   RValue value;
   std::vector<RToken> children;
 
@@ -117,6 +137,8 @@ class CCode {
   const RToken& Root() const { return root_; }
   // The value of a kind 3 unit.
   const RValue& Constant() const { return constant_; }
+  // How many local-store slots an execution of the unit needs.
+  int32_t LocalSlots() const { return local_slots_; }
 
  private:
   bool CompilePhases(const CompileEnvironment& environment, CCodeErrorRecorder& errors);
@@ -126,6 +148,7 @@ class CCode {
   std::string source_;  // scrambled; see Source()
   RToken root_;
   RValue constant_;
+  int32_t local_slots_ = 0;
 };
 
 }  // namespace brixel::code

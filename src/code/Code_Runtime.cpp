@@ -25,11 +25,6 @@ std::optional<int32_t> CScriptTable::Find(std::string_view name) const {
   return it->second;
 }
 
-CCode* CScriptTable::Unit(int32_t index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return scripts_[index].unit.get();
-}
-
 std::string_view CScriptTable::Name(int32_t index) const {
   if (index < 0 || index >= Count()) return {};
   return scripts_[index].name;

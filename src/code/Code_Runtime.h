@@ -78,7 +78,9 @@ class CScriptTable : public INameIndex {
   int32_t Add(std::string name, std::string_view source);
   std::optional<int32_t> Find(std::string_view name) const override;
   bool Exists(int32_t index) const { return Unit(index) != nullptr; }
-  CCode* Unit(int32_t index) const;
+  CCode* Unit(int32_t index) const {
+    return index >= 0 && index < Count() ? scripts_[static_cast<size_t>(index)].unit.get() : nullptr;
+  }
   std::string_view Name(int32_t index) const;
   int32_t Count() const { return static_cast<int32_t>(scripts_.size()); }
 

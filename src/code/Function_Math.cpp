@@ -238,7 +238,9 @@ void Real(RFunctionCall& call) {
   if (text.empty()) return;
   double value = 0;
   if (!ParseDecimal(text, value)) {
-    call.Error("'" + std::string(text) + "' is not a valid floating point value");
+    std::string message(1, '\'');
+    message.append(text).append("' is not a valid floating point value");
+    call.Error(message);
     return;
   }
   call.result = value;

@@ -106,19 +106,19 @@ RVariable& CVariableList::Find(int32_t id) {
   return variables_[position];
 }
 
-RValue* CVariableList::MakeElement(RVariable& variable, int32_t k) {
-  if (k == 0) return &variable.value;
+RValue* RVariable::MakeElement(int32_t k) {
+  if (k == 0) return &value;
   size_t row = static_cast<size_t>(k / kArrayRowLength);
   size_t column = static_cast<size_t>(k % kArrayRowLength);
-  if (variable.rows.size() <= row) variable.rows.resize(row + 1);
-  std::vector<RValue>& elements = variable.rows[row];
+  if (rows.size() <= row) rows.resize(row + 1);
+  std::vector<RValue>& elements = rows[row];
   if (elements.size() <= column) elements.resize(column + 1);
   return &elements[column];
 }
 
 RValue* CVariableList::Slot(int32_t id, int32_t k) {
   if (k < 0) return nullptr;
-  return MakeElement(Find(id), k);
+  return Find(id).MakeElement(k);
 }
 
 RValue* CVariableList::SlotSlow(int32_t id, int32_t k, int32_t& hint) {
@@ -128,7 +128,7 @@ RValue* CVariableList::SlotSlow(int32_t id, int32_t k, int32_t& hint) {
     Append(id);
     position = hint = Count() - 1;
   }
-  return MakeElement(variables_[position], k);
+  return variables_[position].MakeElement(k);
 }
 
 void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
@@ -138,13 +138,13 @@ void CVariableList::Set(int32_t id, int32_t k, const RValue& value) {
 const RValue* CVariableList::Lookup(int32_t id, int32_t k) const {
   int32_t position = Position(id);
   if (position < 0 || k < 0) return nullptr;
-  return Element(variables_[position], k);
+  return variables_[position].Element(k);
 }
 
 const RValue* CVariableList::LookupSlow(int32_t id, int32_t k, int32_t& hint) const {
   int32_t position = PositionHinted(id, hint);
   if (position < 0 || k < 0) return nullptr;
-  return Element(variables_[position], k);
+  return variables_[position].Element(k);
 }
 
 bool CVariableList::Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {

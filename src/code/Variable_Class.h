@@ -137,6 +137,20 @@ struct RVariable {
   int32_t id = 0;
   RValue value;                          // the plain slot, also index 0
   std::vector<std::vector<RValue>> rows;  // rows[k / 32000][k % 32000]
+
+  // The element k, or null when it does not exist yet (or k < 0).
+  const RValue* Element(int32_t k) const {
+    if (k == 0) return &value;
+    if (k < 0) return nullptr;
+    // One-dimensional indices stay in row 0 without a division.
+    size_t row = k < kArrayRowLength ? 0 : static_cast<size_t>(k / kArrayRowLength);
+    size_t column = k < kArrayRowLength ? static_cast<size_t>(k) : static_cast<size_t>(k % kArrayRowLength);
+    if (row >= rows.size() || column >= rows[row].size()) return nullptr;
+    return &rows[row][column];
+  }
+  // The element k for writing, created with the elements before it in its
+  // row (the real 0); k must not be negative.
+  RValue* MakeElement(int32_t k);
 };
 
 // How a read of a missing variable or element answers, from the game setting
@@ -168,13 +182,13 @@ class CVariableList {
   // fill in the same order run after run, so the guess is nearly always right.
   const RValue* LookupHinted(int32_t id, int32_t k, int32_t& hint) const {
     if (static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id && k >= 0) {
-      return Element(variables_[hint], k);
+      return variables_[hint].Element(k);
     }
     return LookupSlow(id, k, hint);
   }
   RValue* SlotHinted(int32_t id, int32_t k, int32_t& hint) {
     if (static_cast<uint32_t>(hint) < variables_.size() && variables_[hint].id == id && k >= 0) {
-      if (RValue* element = const_cast<RValue*>(Element(variables_[hint], k))) return element;
+      if (RValue* element = const_cast<RValue*>(variables_[hint].Element(k))) return element;
     }
     return SlotSlow(id, k, hint);
   }
@@ -202,16 +216,6 @@ class CVariableList {
     if (position >= 0) hint = position;
     return position;
   }
-  // The element k of a variable, or null when it does not exist yet.
-  static const RValue* Element(const RVariable& variable, int32_t k) {
-    if (k == 0) return &variable.value;
-    // One-dimensional indices stay in row 0 without a division.
-    size_t row = k < kArrayRowLength ? 0 : static_cast<size_t>(k / kArrayRowLength);
-    size_t column = k < kArrayRowLength ? static_cast<size_t>(k) : static_cast<size_t>(k % kArrayRowLength);
-    if (row >= variable.rows.size() || column >= variable.rows[row].size()) return nullptr;
-    return &variable.rows[row][column];
-  }
-  static RValue* MakeElement(RVariable& variable, int32_t k);
   RVariable& Find(int32_t id);  // creates the variable if absent
   void Append(int32_t id);
 

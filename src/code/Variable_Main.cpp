@@ -53,12 +53,6 @@ void CGlobalStore::DeclareGlobal(int32_t id) {
   list_.Declare(id);
 }
 
-bool CGlobalStore::IsDeclaredGlobal(int32_t id) const {
-  if (id < kFirstUserVariable) return false;
-  size_t position = static_cast<size_t>(id - kFirstUserVariable);
-  return position < declared_.size() && declared_[position] != 0;
-}
-
 void CGlobalStore::Reset() {
   list_.Clear();
   declared_.assign(kInitialFlags, 0);
@@ -85,20 +79,29 @@ void CGlobalStore::Load(data::CStream& stream) {
 
 // --- CLocalStore -----------------------------------------------------------
 
-bool CLocalStore::Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const {
-  if (list_) return list_->Get(id, k, out, mode);
+bool CLocalStore::Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const {
+  if (const RValue* value = Lookup(slot, k)) {
+    out = *value;
+    return true;
+  }
   if (mode == Uninitialised::kNotFound) return false;
   out.Clear();
   return true;
 }
 
-RValue* CLocalStore::Slot(int32_t id, int32_t k) {
-  if (!list_) list_ = std::make_unique<CVariableList>();
-  return list_->Slot(id, k);
+RValue* CLocalStore::SlotSlow(int32_t slot, int32_t k) {
+  if (static_cast<uint32_t>(slot) >= count_ || k < 0) return nullptr;
+  if (!slots_) {
+    slots_ = std::make_unique<RVariable[]>(count_);
+    for (uint32_t i = 0; i < count_; ++i) slots_[i].id = -1;
+  }
+  RVariable& variable = slots_[slot];
+  variable.id = slot;
+  return variable.MakeElement(k);
 }
 
-void CLocalStore::Set(int32_t id, int32_t k, const RValue& value) {
-  if (RValue* slot = Slot(id, k)) *slot = value;
+void CLocalStore::Set(int32_t slot, int32_t k, const RValue& value) {
+  if (RValue* element = Slot(slot, k)) *element = value;
 }
 
 }  // namespace brixel::code

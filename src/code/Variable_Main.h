@@ -8,7 +8,7 @@
 //
 // CGlobalStore is the store of `global.` variables with the flags of names
 // declared by `globalvar`. CLocalStore holds the `var` variables of one
-// execution of one code unit; its list exists only after the first write.
+// execution of one code unit; its store exists only after the first write.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +71,11 @@ class CGlobalStore {
 
   // `globalvar name`: user ids only; flags the id and declares the variable.
   void DeclareGlobal(int32_t id);
-  bool IsDeclaredGlobal(int32_t id) const;
+  bool IsDeclaredGlobal(int32_t id) const {
+    if (id < kFirstUserVariable) return false;
+    size_t position = static_cast<size_t>(id - kFirstUserVariable);
+    return position < declared_.size() && declared_[position] != 0;
+  }
 
   // Back to the state at game start.
   void Reset();
@@ -92,25 +96,37 @@ class CGlobalStore {
   std::vector<uint8_t> declared_;  // indexed by id - 100000
 };
 
+// The local variables of one execution. Each name that the code unit can
+// reach in its local store has a slot numbered when the unit was compiled, so
+// no lookup by id is needed. A variable is missing until its first write;
+// before any write there is no store at all.
 class CLocalStore {
  public:
-  const RValue* Lookup(int32_t id, int32_t k) const { return list_ ? list_->Lookup(id, k) : nullptr; }
-  // With no list yet every variable is missing.
-  bool Get(int32_t id, int32_t k, RValue& out, Uninitialised mode) const;
-  void Set(int32_t id, int32_t k, const RValue& value);
-  // Creates the list on first use.
-  RValue* Slot(int32_t id, int32_t k);
-  bool Exists() const { return list_ != nullptr; }
-  // The list, or null before the first write.
-  CVariableList* List() const { return list_.get(); }
-  // The list, created on first use.
-  CVariableList& MakeList() {
-    if (!list_) list_ = std::make_unique<CVariableList>();
-    return *list_;
+  explicit CLocalStore(int32_t slots = 0) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {}
+
+  // The element k of the variable in `slot`, or null when it is missing.
+  const RValue* Lookup(int32_t slot, int32_t k) const {
+    if (!slots_ || static_cast<uint32_t>(slot) >= count_) return nullptr;
+    const RVariable& variable = slots_[slot];
+    return variable.id < 0 ? nullptr : variable.Element(k);
   }
+  RValue* Existing(int32_t slot, int32_t k) { return const_cast<RValue*>(Lookup(slot, k)); }
+  // With no store yet every variable is missing.
+  bool Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const;
+  void Set(int32_t slot, int32_t k, const RValue& value);
+  // The element for writing, created with the store as needed; null only for
+  // a slot the unit does not have or k < 0.
+  RValue* Slot(int32_t slot, int32_t k) {
+    if (RValue* element = Existing(slot, k)) return element;
+    return SlotSlow(slot, k);
+  }
+  bool Exists() const { return slots_ != nullptr; }
 
  private:
-  std::unique_ptr<CVariableList> list_;
+  RValue* SlotSlow(int32_t slot, int32_t k);
+
+  uint32_t count_;
+  std::unique_ptr<RVariable[]> slots_;  // id -1 marks a variable not yet written
 };
 
 }  // namespace brixel::code

@@ -7,18 +7,20 @@ namespace brixel::world {
 
 namespace {
 
-// Damaged data can make parents loop; no real chain of parents is this long.
-constexpr int32_t kMaxAncestors = 10000;
-
-// Walks from `object` up its parents; stops at a missing parent, or after
-// kMaxAncestors steps. Called for every event performed: it allocates nothing.
+// Walks from `object` up its parents; stops at a missing parent or when the
+// chain loops back on itself (damaged data), found by a second walker that
+// follows at half the speed. Called for every event performed: it allocates
+// nothing, and a loop costs a few times its length, not a fixed large bound.
 template <class Visit>
 void WalkAncestors(const ObjectTable& objects, int32_t object, Visit&& visit) {
-  for (int32_t steps = 0; object >= 0 && steps < kMaxAncestors; ++steps) {
+  int32_t slow = object;
+  for (int32_t steps = 0; object >= 0; ++steps) {
     const data::CObject* record = objects(object);
     if (!record) return;
     if (visit(object, *record)) return;
     object = record->parent;
+    if (steps % 2 == 1) slow = objects(slow)->parent;  // visited already, so present
+    if (object == slow) return;
   }
 }
 

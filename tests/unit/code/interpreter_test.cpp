@@ -140,6 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"x[3] = 4; p(x); argument[20] = 6; p(argument0); argument1 = 2; p(argument[1])", "4\n6\n2\n"},
         RunCase{"v = 1; with (other) { v = 2; p(other.v) } p(other.v)", "1\n2\n"}));
 
+// `var` variables live in slots numbered at compile time and are read and
+// written along shortcuts; these cases hold them to the general rules.
+INSTANTIATE_TEST_SUITE_P(
+    Locals, Program,
+    ::testing::Values(
+        RunCase{"var a; a[5] = 1; p(a[5]); p(a[4]); p(a[6])",
+                "1\n0\nerror: Unknown variable a or array index out of bounds\n"},
+        RunCase{"var a; a[3] = 2; p(a[2.6]); p(a[3.4]); p(a[-0.4])", "2\n2\n0\n"},
+        RunCase{"var a; a[0] = 1; p(a[-0.4]); p(a[-0.6])", "1\nerror: Negative array index\n"},
+        RunCase{"var a; a[31999.5] = 1", "error: Array index >= 32000\n"},
+        RunCase{"var a, b; a[1, 2] = 3; b = a[1, 2] + a[1]; p(b)", "error: Unknown variable a or array index out of bounds\n"},
+        RunCase{"var a; a = 5; a /= 0", "error: Division by 0.\n"},
+        RunCase{"var a; a = 7; p(a mod 0)", "error: Modulo by 0.\n"},
+        RunCase{"var a; a = -7; p(a mod 3); p(a div 2); p(2147483648 div 1)", "-1\n-3\n-2147483648\n"},
+        RunCase{"var s; s = \"a\"; s += \"b\"; p(s); s += 1", "ab\nerror: Wrong type of arguments to +.\n"},
+        RunCase{"var a; a += 1", "error: Unknown variable a\n"},
+        RunCase{"var a, b; a = 1; b = a; a = \"s\"; p(b + 1); p(a + b)", "2\nerror: Wrong type of arguments to +.\n"},
+        RunCase{"var v; v = 3; p(local.v); local.v = 4; p(v)", "3\n4\n"},
+        RunCase{"var v, s; s = -7; v = 3; p(s.v); s.v = 5; p(v); s.w = 1; p(local.w)", "3\n5\n1\n"},
+        RunCase{"var i, n; n = 0; for (i = 0; i < 10; i += 1) { if (i == 2) continue; if (i == 5) break; n += i } p(n)",
+                "8\n"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Program,
     ::testing::Values(
@@ -158,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"execute_string(\"p(zz)\"); p(1)",
                 "1\nreport: Error in code at line 1:\r   p(zz)\r    ^\rat position 3: Unknown variable zz\n"},
         RunCase{"execute_string(); p(execute_string(\"p(argument1)\", 1, 2))", "2\n0\n"},
-        RunCase{"sound_play(0); sound_play(1); p(1)", "1\nreport: Function sound_play is not supported yet.\n"}));
+        RunCase{"sound_play(0); sound_play(1); p(1)", "1\nreport: Function sound_play is not supported yet.\n"},
+        // Argument slots a call does not fill hold 0, whatever an earlier
+        // call on the same frame left there.
+        RunCase{"p(arg2(1, 2, 3)); p(arg2(1))", "3\n0\n"},
+        RunCase{"p(poke()); p(arg2(1)); x = string_format(1, 2, 3); y = arg2(1); p(y)", "9\n0\n0\n"}));
 
 TEST(Interpreter, ScriptErrorsNameEveryScriptLevel) {
   RuntimeFixture fixture;

@@ -122,6 +122,8 @@ struct RuntimeFixture {
     runtime.scripts.Add("count", "global.calls += 1; return 0");
     runtime.scripts.Add("lastcall", "string(5)");
     runtime.scripts.Add("forever", "return forever(argument0 + 1)");
+    runtime.scripts.Add("arg2", "return argument2");
+    runtime.scripts.Add("poke", "argument5 = 9; return argument5");
     bool compiled = runtime.CompileScripts();
     if (!compiled) throw std::runtime_error("test scripts do not compile");
   }

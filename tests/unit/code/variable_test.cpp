@@ -191,13 +191,16 @@ TEST(GlobalStore, DeclaredFlagsGrowAndSurviveSaving) {
 }
 
 TEST(LocalStore, ReadsFailUntilTheFirstWrite) {
-  CLocalStore local;
+  CLocalStore local(2);
   RValue out;
-  EXPECT_FALSE(local.Get(kA, 0, out, Uninitialised::kNotFound));
-  EXPECT_TRUE(local.Get(kA, 0, out, Uninitialised::kAsZero));
+  EXPECT_FALSE(local.Get(1, 0, out, Uninitialised::kNotFound));
+  EXPECT_TRUE(local.Get(1, 0, out, Uninitialised::kAsZero));
   EXPECT_FALSE(local.Exists());
-  local.Set(kA, 2, 3.0);
+  local.Set(1, 2, 3.0);
   EXPECT_TRUE(local.Exists());
-  EXPECT_TRUE(local.Get(kA, 2, out, Uninitialised::kNotFound));
+  EXPECT_TRUE(local.Get(1, 2, out, Uninitialised::kNotFound));
   EXPECT_EQ(out.Real(), 3.0);
+  EXPECT_FALSE(local.Get(0, 0, out, Uninitialised::kNotFound));  // the other slot is still unwritten
+  EXPECT_EQ(local.Slot(2, 0), nullptr);                          // no such slot
+  EXPECT_EQ(local.Slot(0, -1), nullptr);
 }
