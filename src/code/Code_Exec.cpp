@@ -346,6 +346,69 @@ struct CInterpreter::Shortcuts {
     return in.Evaluate(c, n.children[0], result) == kError ? kError : kExit;
   }
 
+  // `for` loops whose test compares a local with a constant or local and
+  // whose step adds to or takes from a local: the same steps as RunFor, with
+  // the test and the step called directly.
+  template <RealShortcut kTest, StatementRunner kStep>
+  static int32_t For(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& start = n.children[0];
+    const RToken& test = n.children[1];
+    const RToken& step = n.children[2];
+    const RToken& body = n.children[3];
+    RValue scratch;
+    if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
+    for (;;) {
+      RealOutcome outcome = kTest(in, c, test);
+      bool truth = outcome.value >= 0.5;
+      if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
+      if (!truth) return kNormal;
+      int32_t code = body.run(in, c, body, result);
+      if (code == kBreak) return kNormal;
+      if (code != kNormal && code != kContinue) return code;
+      if (code = kStep(in, c, step, scratch); code != kNormal) return code;
+    }
+  }
+
+  template <RealShortcut kTest>
+  static StatementRunner ForWithStep(StatementRunner step) {
+    constexpr auto kAny = Leaf::kAny;
+    constexpr auto kConstant = Leaf::kConstant;
+    constexpr auto kLocal = Leaf::kLocal;
+    if (step == &AssignLocal<tok::kAddAssign, false, kAny, kConstant>) {
+      return &For<kTest, &AssignLocal<tok::kAddAssign, false, kAny, kConstant>>;
+    }
+    if (step == &AssignLocal<tok::kAddAssign, false, kAny, kLocal>) {
+      return &For<kTest, &AssignLocal<tok::kAddAssign, false, kAny, kLocal>>;
+    }
+    if (step == &AssignLocal<tok::kSubtractAssign, false, kAny, kConstant>) {
+      return &For<kTest, &AssignLocal<tok::kSubtractAssign, false, kAny, kConstant>>;
+    }
+    if (step == &AssignLocal<tok::kSubtractAssign, false, kAny, kLocal>) {
+      return &For<kTest, &AssignLocal<tok::kSubtractAssign, false, kAny, kLocal>>;
+    }
+    return nullptr;
+  }
+
+  template <int32_t Op>
+  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step) {
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) {
+      return ForWithStep<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>(step);
+    }
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return ForWithStep<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>(step);
+    return nullptr;
+  }
+
+  static StatementRunner ForLoopFor(const RToken& n) {
+    RealShortcut test = n.children[1].real;
+    StatementRunner step = n.children[2].run;
+    StatementRunner loop = ForWithTest<tok::kLess>(test, step);
+    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step);
+    if (!loop) loop = ForWithTest<tok::kGreater>(test, step);
+    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step);
+    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step);
+    return loop ? loop : &Statement<&CInterpreter::RunFor>;
+  }
+
   // A block of one statement runs that statement.
   static int32_t Single(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& statement = n.children[0];
@@ -357,7 +420,7 @@ struct CInterpreter::Shortcuts {
       case node::kBlock: return n.children.size() == 1 ? &Single : &Statement<&CInterpreter::RunBlock>;
       case node::kIf: return &Statement<&CInterpreter::RunIf>;
       case node::kWhile: return &Statement<&CInterpreter::RunWhile>;
-      case node::kFor: return &Statement<&CInterpreter::RunFor>;
+      case node::kFor: return ForLoopFor(n);
       case node::kCall: return &Statement<&CInterpreter::EvaluateCall>;
       case node::kReturn: return &Return;
       case node::kAssignment: return AssignFor(n);

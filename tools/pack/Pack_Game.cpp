@@ -163,7 +163,7 @@ std::string RoomOrderItem(const data::CGameData& game, int32_t room) {
   const auto& names = game.rooms.names;
   const std::string& name = game.rooms.Name(room);
   const bool unique = game.rooms.Exists(room) && IsValidName(name) && std::count(names.begin(), names.end(), name) == 1;
-  return unique ? name : "#" + std::to_string(room);
+  return unique ? name : std::string("#").append(std::to_string(room));
 }
 
 std::array<uint8_t, 16> ParseIdentifier(const IniFile& ini) {

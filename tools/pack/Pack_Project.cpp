@@ -127,7 +127,8 @@ bool IniFile::Has(const std::string& section, const std::string& key) const { re
 
 void IniFile::Fail(const std::string& section, const std::string& key, const std::string& message) const {
   const Value* v = Find(section, key);
-  std::string where = file_name_ + (v ? ":" + std::to_string(v->line) : "");
+  std::string where = file_name_;
+  if (v) where.append(":").append(std::to_string(v->line));
   throw ProjectError(where + ": " + (key.empty() ? "" : "'" + key + "': ") + message);
 }
 
