@@ -153,6 +153,12 @@ struct CInterpreter::Shortcuts {
   static RealOutcome Argument(CInterpreter& in, Context&, const RToken& n) {
     return RealOf(&in.frame_->slots[n.slot]);
   }
+  // A built-in variable of self (not an argument slot).
+  static RealOutcome BuiltIn(CInterpreter& in, Context& c, const RToken& n) {
+    RValue value;
+    if (!in.runtime_.builtins || !in.runtime_.builtins->Get(*c.self, n.index, 0, value)) return {0.0, false};
+    return RealOf(&value);
+  }
   static RealOutcome Stored(CInterpreter& in, Context& c, const RToken& n) {
     return RealOf(in.PeekStored(c, n, n.selector, 0));
   }
@@ -477,6 +483,9 @@ struct CInterpreter::Preparation {
                    (n.selector == kSelectorUnqualified || n.selector == kSelectorSelf)) {
           n.slot = n.index - argument0;  // argument0 .. argument15 are slots of the running code
           n.real = &S::Argument;
+        } else if (n.index < kFirstStoredVariable &&
+                   (n.selector == kSelectorUnqualified || n.selector == kSelectorSelf)) {
+          n.real = &S::BuiltIn;
         } else {
           n.real = &S::Stored;
         }
@@ -867,17 +876,19 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
     }
     current.Clear();
   }
-  if (stored && stored->IsReal() && value.IsReal() && FastRealBinary(op, stored->Real(), value.Real(), real)) {
-    stored->SetReal(real);
-    return kNormal;
-  }
-  if (stored && op == tok::kPlus && stored->IsString() && value.IsString()) {
+  const RValue& before = stored ? *stored : current;
+  RValue combined;
+  if (before.IsReal() && value.IsReal() && FastRealBinary(op, before.Real(), value.Real(), real)) {
+    if (stored) {
+      stored->SetReal(real);
+      return kNormal;
+    }
+    combined.SetReal(real);
+  } else if (stored && op == tok::kPlus && stored->IsString() && value.IsString()) {
     if (stored->Str().size() + value.Str().size() > kMaxStringLength) return Fail(c, n.position, kStringTooLong);
     stored->MutableStr().append(value.Str());  // no copy of the text built so far
     return kNormal;
-  }
-  RValue combined;
-  if (const char* error = ApplyBinary(op, stored ? *stored : current, value, combined)) {
+  } else if (const char* error = ApplyBinary(op, before, value, combined)) {
     return Fail(c, n.position, error);
   }
   if (!stored && direct) stored = DirectPlace(c, variable, target.selector, target.k, true, direct);
