@@ -161,6 +161,11 @@ TEST(SpecialKeys, FirstEnabledMatchWins) {
   EXPECT_EQ(data::MatchSpecialKey(s, 117), data::SpecialKey::kLoad);
   EXPECT_EQ(data::MatchSpecialKey(s, 120), data::SpecialKey::kScreenshot);
   EXPECT_EQ(data::MatchSpecialKey(s, 65), data::SpecialKey::kNone);
+  EXPECT_EQ(data::MatchSpecialKey(s, 13), data::SpecialKey::kNone) << "Enter alone";
+  EXPECT_EQ(data::MatchSpecialKey(s, 13, /*alt_held=*/true), data::SpecialKey::kToggleFullScreen);
+  EXPECT_EQ(data::MatchSpecialKey(s, 27, /*alt_held=*/true), data::SpecialKey::kEndGame);
+  s.key_f4 = false;
+  EXPECT_EQ(data::MatchSpecialKey(s, 13, /*alt_held=*/true), data::SpecialKey::kNone) << "as F4 is off";
   s.key_escape = false;
   s.keys_f5_f6 = false;
   EXPECT_EQ(data::MatchSpecialKey(s, 27), data::SpecialKey::kNone);
