@@ -1,8 +1,6 @@
 // Room drawing; see Room_Draw.h.
 #include "graphics/Room_Draw.h"
 
-#include "graphics/Graphics_Region.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -184,7 +182,7 @@ void CRoomDraw::DrawFrame() {
 bool CRoomDraw::WindowToRoom(double window_x, double window_y, double& room_x, double& room_y) const {
   const world::CLiveRoom* room = world_.Room();
   const platform::Size area = graphics_.DrawingArea();
-  const platform::Rect shown = DestinationRect(graphics_.ClientSize(), graphics_.Region());
+  const platform::Rect shown = graphics_.PictureRect();
   if (!room || shown.width <= 0 || shown.height <= 0) return false;
   const double x = (window_x - shown.x) * area.width / shown.width;
   const double y = (window_y - shown.y) * area.height / shown.height;
