@@ -116,8 +116,19 @@ TEST(RunnerOptions, ParsesTheContract) {
   EXPECT_EQ(options->screenshots[1].file, "b:c.png");
   EXPECT_EQ(options->game, "game.exe");
 
+  EXPECT_FALSE(options->integer_scale);
+  EXPECT_FALSE(options->vsync) << "the game's own setting";
+
+  for (const auto& [flag, wanted] : {std::pair{"on", true}, std::pair{"off", false}}) {
+    auto display = runner::ParseRunnerOptions({"--integer-scale", "--vsync", flag}, error);
+    ASSERT_TRUE(display) << error;
+    EXPECT_TRUE(display->integer_scale);
+    EXPECT_EQ(display->vsync, wanted);
+  }
+
   const std::vector<std::vector<std::string>> bad = {
       {"--steps"}, {"--steps", "-3"}, {"--steps", "many"}, {"--screenshot", "x.png"}, {"--bogus"}, {"a", "b"},
+      {"--vsync"}, {"--vsync", "yes"},
   };
   for (const auto& args : bad) EXPECT_FALSE(runner::ParseRunnerOptions(args, error)) << args[0];
 }
