@@ -8,7 +8,9 @@ bool ReadSettings(CStream& stream, GameSettings& settings) {
   return ReadRecord(stream, settings);
 }
 
-SpecialKey MatchSpecialKey(const GameSettings& s, int32_t key) {
+SpecialKey MatchSpecialKey(const GameSettings& s, int32_t key, bool alt_held) {
+  constexpr int32_t kEnter = 13;
+  if (key == kEnter && alt_held) return s.key_f4 ? SpecialKey::kToggleFullScreen : SpecialKey::kNone;
   struct Entry {
     bool enabled;
     int32_t code;

@@ -148,7 +148,9 @@ enum class SpecialKey { kNone, kGameInformation, kEndGame, kToggleFullScreen, kS
 
 // Which special key, if any, the last key pressed stands for under these
 // settings. The caller clears the last key and carries the action out.
-SpecialKey MatchSpecialKey(const GameSettings& settings, int32_t last_key);
+// Enter pressed while Alt is held switches full screen as F4 does (and only
+// where F4 may), as players expect of a game on the desktop.
+SpecialKey MatchSpecialKey(const GameSettings& settings, int32_t last_key, bool alt_held = false);
 
 // "_save" + game id + ".sav"
 std::string SaveFileName(int32_t game_id);

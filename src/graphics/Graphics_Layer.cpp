@@ -34,7 +34,18 @@ CGraphics::~CGraphics() {
 }
 
 Size CGraphics::ScreenSize() const { return window_ ? window_->ScreenSize() : kScreenWithoutWindow; }
-Size CGraphics::ClientSize() const { return window_ ? window_->ClientSize() : area_; }
+Size CGraphics::DrawableSize() const { return window_ ? window_->DrawableSize() : area_; }
+
+platform::Rect CGraphics::PictureRect() const {
+  RPresentation presentation{.integer_scale = integer_scale_};
+  if (window_) {
+    // The game's sizes are in points; a HiDPI window has more pixels.
+    const Size points = window_->ClientSize(), pixels = window_->DrawableSize();
+    if (points.width > 0 && pixels.width > 0)
+      presentation.pixels_per_point = static_cast<double>(pixels.width) / points.width;
+  }
+  return DestinationRect(DrawableSize(), region_, presentation);
+}
 
 void CGraphics::Start(int w, int h, platform::Vsync vsync) {
   if (window_) window_->SetVsync(vsync);
@@ -70,9 +81,8 @@ void CGraphics::BeginFrame() {
 
 void CGraphics::EndFrame() {
   if (!started_) return;
-  const Size client = ClientSize();
-  device_.Present({0, 0, area_.width, area_.height}, DestinationRect(client, region_), client,
-                  ColourToArgb(window_colour_, 1.0));
+  device_.Present({0, 0, area_.width, area_.height}, PictureRect(), DrawableSize(), ColourToArgb(window_colour_, 1.0),
+                  integer_scale_ ? platform::TextureFilter::Point : platform::TextureFilter::Linear);
 }
 
 void CGraphics::SetViewport(int x, int y, int w, int h) {
@@ -302,7 +312,7 @@ std::optional<data::TBitmap32> CGraphics::ReadScreen(int x, int y, int w, int h)
 
 std::optional<data::TBitmap32> CGraphics::ReadWindow() {
   data::TBitmap32 pixels;
-  if (!started_ || !device_.ReadWindow(ClientSize(), pixels)) return std::nullopt;
+  if (!started_ || !device_.ReadWindow(DrawableSize(), pixels)) return std::nullopt;
   return pixels;
 }
 

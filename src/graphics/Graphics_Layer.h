@@ -157,6 +157,12 @@ class CGraphics {
   void SetRegionSize(int w, int h, bool adapt_window);
   void SetRegionScale(double scale, bool adapt_window);
   const RRegion& Region() const { return region_; }
+  // The player's choice of showing the picture at the largest whole multiple
+  // of its size that fits, unfiltered, whatever the region scale.
+  void SetIntegerScale(bool on) { integer_scale_ = on; }
+  bool IntegerScale() const { return integer_scale_; }
+  // Where the drawn area shows in the window, in the window's pixels.
+  platform::Rect PictureRect() const;
 
   // The screen the window lives on (1920 × 1080 without a window).
   platform::Size ScreenSize() const;
@@ -164,7 +170,7 @@ class CGraphics {
   // The game window, when there is one.
   platform::Window* GameWindow() const { return window_; }
   // The window's client area in pixels (the drawing area without a window).
-  platform::Size ClientSize() const;
+  platform::Size DrawableSize() const;
 
  private:
   void ApplySettings();
@@ -180,6 +186,7 @@ class CGraphics {
   int32_t window_colour_ = 0;
   platform::Size area_{640, 480};
   RRegion region_;
+  bool integer_scale_ = false;
   RDisplaySettings settings_;
   float z_ = 0;
   CTextureTable textures_;

@@ -11,16 +11,23 @@ int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
 
-platform::Rect DestinationRect(platform::Size client, const RRegion& region) {
-  if (region.scale == 0) return {0, 0, client.width, client.height};
-  const double factor = region.scale > 0 ? region.scale
-                                         : std::min(static_cast<double>(client.width) / region.width,
-                                                    static_cast<double>(client.height) / region.height);
+platform::Rect DestinationRect(platform::Size drawable, const RRegion& region, const RPresentation& presentation) {
+  const double fits = std::min(static_cast<double>(drawable.width) / region.width,
+                               static_cast<double>(drawable.height) / region.height);
+  double factor = 0;
+  if (presentation.integer_scale) {
+    // A window smaller than the region still shows it whole-pixel, cut.
+    factor = std::max(1.0, std::floor(fits));
+  } else if (region.scale == 0) {
+    return {0, 0, drawable.width, drawable.height};
+  } else {
+    factor = region.scale > 0 ? region.scale * presentation.pixels_per_point : fits;
+  }
   const int width = RoundEven(factor * region.width);
   const int height = RoundEven(factor * region.height);
   // Integer division truncates toward zero, as centring must when the
   // picture is larger than the window.
-  return {(client.width - width) / 2, (client.height - height) / 2, width, height};
+  return {(drawable.width - width) / 2, (drawable.height - height) / 2, width, height};
 }
 
 platform::Size RequiredClientSize(const RRegion& region) {

@@ -2,6 +2,12 @@
 // region scale S. S = 0 stretches it over the whole client area, S < 0 makes
 // it as large as fits keeping its aspect, S > 0 shows it S times its size,
 // centred.
+//
+// The game's sizes are in the desktop's units (points); the picture is
+// placed in the window's pixels, of which a HiDPI screen has several per
+// point. With integer scaling (a player's choice) the region is shown at the
+// largest whole multiple of its size that fits, so that every pixel of the
+// game becomes a square block of the same size.
 #pragma once
 
 #include "platform/Platform_Render.h"
@@ -13,10 +19,17 @@ struct RRegion {
   double scale = 1.0;
 };
 
-// The rectangle of the client area that the drawn area is shown in.
-platform::Rect DestinationRect(platform::Size client, const RRegion& region);
-// The client size that S > 0 needs: round(S × RW) × round(S × RH); zero
-// otherwise.
+// How the window shows pictures, beside the game's region.
+struct RPresentation {
+  double pixels_per_point = 1;  // 2 on a typical HiDPI screen
+  bool integer_scale = false;
+};
+
+// The rectangle of the client area (`drawable`, in pixels) that the drawn
+// area is shown in, in pixels.
+platform::Rect DestinationRect(platform::Size drawable, const RRegion& region, const RPresentation& presentation = {});
+// The client size, in points, that S > 0 needs: round(S × RW) × round(S × RH);
+// zero otherwise.
 platform::Size RequiredClientSize(const RRegion& region);
 
 }  // namespace brixel::graphics

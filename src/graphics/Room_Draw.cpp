@@ -1,8 +1,6 @@
 // Room drawing; see Room_Draw.h.
 #include "graphics/Room_Draw.h"
 
-#include "graphics/Graphics_Region.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -93,7 +91,8 @@ void CRoomDraw::DrawRoomStart() {
 
 void CRoomDraw::PrepareTransition() {
   const int kind = world_.transition_kind;
-  if (transition_ || kind < kFirstTransition || kind > kLastTransition || !graphics_.Started()) return;
+  if (transition_ || kind < world::kFirstTransitionKind || kind > world::kLastTransitionKind || !graphics_.Started())
+    return;
   const platform::Size area = graphics_.DrawingArea();
   const int old_picture = graphics_.SurfaceCreate(area.width, area.height);
   const auto screen = graphics_.ReadScreen(0, 0, area.width, area.height);
@@ -111,7 +110,9 @@ void CRoomDraw::PrepareTransition() {
 }
 
 // The new room's first frame went into the second surface; instead of it,
-// the frames of the transition are shown.
+// the frames of the transition are shown: drawn by the game's own function
+// for a kind it defined, else by the built-in kind. A kind that is neither
+// is reported once and the new room shows at once.
 void CRoomDraw::PlayTransition() {
   const RTransition transition = *transition_;
   transition_.reset();
@@ -122,12 +123,28 @@ void CRoomDraw::PlayTransition() {
                          .width = graphics_.SurfaceWidth(transition.old_picture),
                          .height = graphics_.SurfaceHeight(transition.old_picture),
                          .steps = std::max(transition.steps, 1)};
-  for (int c = transition.steps < 1 ? 1 : 0; c <= frame.steps; ++c) {
-    frame.fraction = static_cast<double>(c) / frame.steps;
+  // A copy: the function may define transitions anew while it runs.
+  std::optional<world::RDefinedTransition> defined;
+  if (const auto found = world_.defined_transitions.find(transition.kind); found != world_.defined_transitions.end())
+    defined = found->second;
+  if (!defined && (transition.kind < kFirstTransition || transition.kind > kLastTransition)) {
+    world_.runtime.Report("Transition Function does not exist.");
     graphics_.BeginFrame();
-    DrawTransitionFrame(graphics_, frame);
-    if (wait_frame) wait_frame();
+    graphics_.DrawTexture(frame.new_picture, 0, 0);
     graphics_.EndFrame();
+  } else {
+    for (int c = transition.steps < 1 ? 1 : 0; c <= frame.steps; ++c) {
+      frame.fraction = static_cast<double>(c) / frame.steps;
+      graphics_.BeginFrame();
+      if (defined) {
+        world_.DrawDefinedTransition(*defined, transition.old_picture, transition.new_picture, frame.width,
+                                     frame.height, frame.fraction);
+      } else {
+        DrawTransitionFrame(graphics_, frame);
+      }
+      if (wait_frame) wait_frame();
+      graphics_.EndFrame();
+    }
   }
   graphics_.SurfaceFree(transition.old_picture);
   graphics_.SurfaceFree(transition.new_picture);
@@ -165,7 +182,7 @@ void CRoomDraw::DrawFrame() {
 bool CRoomDraw::WindowToRoom(double window_x, double window_y, double& room_x, double& room_y) const {
   const world::CLiveRoom* room = world_.Room();
   const platform::Size area = graphics_.DrawingArea();
-  const platform::Rect shown = DestinationRect(graphics_.ClientSize(), graphics_.Region());
+  const platform::Rect shown = graphics_.PictureRect();
   if (!room || shown.width <= 0 || shown.height <= 0) return false;
   const double x = (window_x - shown.x) * area.width / shown.width;
   const double y = (window_y - shown.y) * area.height / shown.height;

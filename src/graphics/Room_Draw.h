@@ -8,7 +8,9 @@
 //
 // A room change with a transition kind (transition_kind) copies the screen
 // into one surface as the old room ends and draws the new room's first
-// frame into another, then plays transition_steps + 1 frames between them.
+// frame into another, then plays transition_steps + 1 frames between them:
+// built-in kinds are drawn here, kinds that the game defined with
+// transition_define by the game's own function (see world::CWorld).
 //
 // It is the game loop's world::IRoomDrawer: the loop calls DrawRoom at the
 // drawing moment of every step while automatic drawing is on, and

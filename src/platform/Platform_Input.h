@@ -4,9 +4,10 @@
 // Events carry the codes games use: keys as Windows virtual-key codes (65 for
 // A, 37 for the left arrow, 16 for either Shift and 160/161 for the left and
 // right one), buttons as 1 left, 2 right, 3 middle, characters as Unicode
-// code points, mouse positions in window pixels. Two backends: SDL2 (real
-// keyboard, mouse, joysticks and game controllers) and a null one for
-// headless runs that never reports anything.
+// code points, mouse positions in the window's pixels (on a HiDPI screen
+// those the picture is drawn in, not the desktop's points). Two backends:
+// SDL2 (real keyboard, mouse, joysticks and game controllers) and a null one
+// for headless runs that never reports anything.
 #pragma once
 
 #include <array>

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Platform_Input.h"
 
@@ -62,6 +63,19 @@ int32_t ControlCharacter(SDL_Keycode key) {
     case SDLK_ESCAPE: return 27;
     default: return 0;
   }
+}
+
+// SDL reports the mouse in the desktop's units (points); the picture lies
+// in the window's pixels, of which a HiDPI window has several per point.
+std::pair<int32_t, int32_t> WindowPixel(Uint32 window_id, int32_t x, int32_t y) {
+  SDL_Window* window = SDL_GetWindowFromID(window_id);
+  if (!window) return {x, y};
+  int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+  SDL_GetWindowSize(window, &points_w, &points_h);
+  SDL_GL_GetDrawableSize(window, &pixels_w, &pixels_h);
+  if (points_w <= 0 || points_h <= 0 || pixels_w <= 0 || pixels_h <= 0) return {x, y};
+  return {static_cast<int32_t>(static_cast<int64_t>(x) * pixels_w / points_w),
+          static_cast<int32_t>(static_cast<int64_t>(y) * pixels_h / points_h)};
 }
 
 int32_t Scale(Sint16 axis) { return static_cast<int32_t>(axis) + 32768; }
@@ -155,7 +169,11 @@ void SdlInput::Translate(const SDL_Event& e, std::vector<InputEvent>& events) {
       }
       break;
     }
-    case SDL_MOUSEMOTION: events.push_back({InputEventKind::kMouseMove, 0, e.motion.x, e.motion.y}); break;
+    case SDL_MOUSEMOTION: {
+      const auto [x, y] = WindowPixel(e.motion.windowID, e.motion.x, e.motion.y);
+      events.push_back({InputEventKind::kMouseMove, 0, x, y});
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const int32_t button = e.button.button == SDL_BUTTON_LEFT     ? 1

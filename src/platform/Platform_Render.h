@@ -101,9 +101,10 @@ class RenderDevice {
   // loses its contents.
   virtual void SetBackBufferSize(Size size) = 0;
   // Shows `source` of the back buffer in `destination` of the window's client
-  // area (whose size is `client`); the rest of the client area is filled
-  // with `surround` (ARGB).
-  virtual void Present(Rect source, Rect destination, Size client, uint32_t surround) = 0;
+  // area (whose size in pixels is `client`), scaled with `filter`; the rest
+  // of the client area is filled with `surround` (ARGB).
+  virtual void Present(Rect source, Rect destination, Size client, uint32_t surround,
+                       TextureFilter filter = TextureFilter::Linear) = 0;
 
   // Zero when the texture cannot be made. Contents start transparent black.
   virtual TextureId CreateTexture(Size size, TextureUsage usage) = 0;

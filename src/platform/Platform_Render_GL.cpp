@@ -170,7 +170,7 @@ class OpenGLDevice final : public RenderDevice {
   DeviceCaps Caps() const override { return caps_; }
   DeviceStats Stats() const override { return stats_; }
   void SetBackBufferSize(Size size) override;
-  void Present(Rect source, Rect destination, Size client, uint32_t surround) override;
+  void Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) override;
   TextureId CreateTexture(Size size, TextureUsage usage) override;
   bool UploadTexture(TextureId texture, const data::TBitmap32& block) override;
   void FreeTexture(TextureId texture) override;
@@ -270,7 +270,7 @@ bool OpenGLDevice::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl_.Enable(GL_BLEND, true);  // always on, as the layer requires
   glDepthFunc(GL_LEQUAL);
-  SetBackBufferSize(window_.ClientSize());
+  SetBackBufferSize(window_.DrawableSize());
   states_ = DeviceStates{};
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (glGetError() != GL_NO_ERROR) {
@@ -345,7 +345,7 @@ void OpenGLDevice::SetBackBufferSize(Size size) {
   BindTarget();
 }
 
-void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround) {
+void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
   Flush();
   gl_.BindReadFramebuffer(back_buffer_.framebuffer);
   gl_.BindDrawFramebuffer(0);
@@ -355,12 +355,13 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t 
                  1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const bool scaled = source.width != destination.width || source.height != destination.height;
+  const bool smooth = filter == TextureFilter::Linear &&
+                      (source.width != destination.width || source.height != destination.height);
   // The window's rows run from the bottom: turn the picture upright.
   const int top = client.height - destination.y;
   glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height,
                     destination.x, top, destination.x + destination.width, top - destination.height,
-                    GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+                    GL_COLOR_BUFFER_BIT, smooth ? GL_LINEAR : GL_NEAREST);
   window_.SwapBuffers();
   BindTarget();
 }

@@ -129,8 +129,9 @@ bool TRunnerForm::PrepareGame() {
 
 void TRunnerForm::PrepareGraphics() {
   const data::GameSettings& settings = game_.settings;
-  // A --fast run does not wait for the display either.
-  const platform::Vsync vsync = settings.synchronise && !context_.fast ? platform::Vsync::On : platform::Vsync::Off;
+  // A --fast run does not wait for the display either, whatever else asks.
+  const bool synchronise = context_.vsync.value_or(settings.synchronise);
+  const platform::Vsync vsync = synchronise && !context_.fast ? platform::Vsync::On : platform::Vsync::Off;
   // The window opens at the size the first room asks for, so that it does
   // not change size when the game starts.
   const data::CRoom* first_room = game_.room_order.empty() ? nullptr : game_.rooms.Get(game_.room_order.front());
@@ -158,7 +159,11 @@ void TRunnerForm::PrepareGraphics() {
   layer.SetRegionSize(std::min(area.width, screen.width), std::min(area.height, screen.height), true);
   layer.SetRegionScale(settings.scaling / 100.0, true);
   layer.SetWindowColour(settings.window_colour);
-  if (video_.window) video_.window->SetFullScreen(settings.full_screen);
+  layer.SetIntegerScale(context_.integer_scale);
+  if (video_.window) {
+    video_.window->SetFullScreen(settings.full_screen);
+    video_.window->SetCursor(settings.show_cursor ? platform::Cursor::Normal : platform::Cursor::Hidden);
+  }
   layer.SetInterpolation(settings.interpolate);
   textures_ = std::make_unique<graphics::CResourceTextures>(layer, game_);
   textures_->CreateAll();

@@ -54,6 +54,10 @@ struct RunnerContext {
   RunnerVideo video = RunnerVideo::kNone;
   // Frames to save as PNG files (--screenshot).
   std::vector<Screenshot> screenshots;
+  // The player's display choices: --integer-scale, and --vsync over the
+  // game's own setting (none: the game's).
+  bool integer_scale = false;
+  std::optional<bool> vsync;
 };
 
 class TRunnerForm {

@@ -29,6 +29,7 @@ void TLoadForm::Setup(data::GameSettings& settings, bool debug, int32_t screen_w
   const int32_t bar_top = height - kBarMarginBottom;
   empty_bar_ = {kBarLeft, bar_top, width - 2 * kBarLeft, kBarHeight};
   full_bar_ = {kBarLeft, bar_top, 0, kBarHeight};
+  label_ = {kBarLeft, bar_top, empty_bar_.width, kBarHeight};
   Progress(0, "Loading");
   visible_ = true;
 }

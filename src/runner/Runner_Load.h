@@ -45,6 +45,8 @@ class TLoadForm {
   Rect Form() const { return form_; }
   Rect EmptyBar() const { return empty_bar_; }
   Rect FullBar() const { return full_bar_; }
+  // Where the progress text goes: over the bars.
+  Rect Label() const { return label_; }
   const std::string& Text() const { return text_; }
   int Percent() const { return percent_; }
 
@@ -63,6 +65,7 @@ class TLoadForm {
   Rect form_{0, 0, kDefaultImageWidth, kDefaultImageHeight};
   Rect empty_bar_{kBarLeft, 0, kBarWidth, kBarHeight};
   Rect full_bar_{kBarLeft, 0, 0, kBarHeight};
+  Rect label_{kBarLeft, 0, kBarWidth, kBarHeight};
   std::string text_;
   int percent_ = 0;
 };

@@ -1,14 +1,19 @@
 // The loading form on the screen: a borderless window in the middle of the
-// screen showing the loading picture with its empty and filled bars, redrawn
-// at every progress step and closed before the game window opens. Without a
-// picture the form is a dark panel with plain bars. The progress text is not
-// drawn (it shows only in debug mode).
+// screen showing the loading picture with its empty and filled bars and, in
+// debug mode, the progress text over them; redrawn at every progress step
+// and closed before the game window opens. Without a picture the form is a
+// dark panel with plain bars. The pointer over it is the hour-glass; a
+// transparent loading picture cuts the form to its shape where the desktop
+// can, and the loading alpha lets the desktop show through.
 #pragma once
 
 #include <memory>
 
+#include <string>
+
 #include "graphics/Graphics_Video.h"
 #include "runner/Runner_Load.h"
+#include "runner/Runner_LoadLabel.h"
 
 namespace brixel::runner {
 
@@ -29,8 +34,13 @@ class CLoadWindow {
   graphics::CGraphics* Graphics() { return video_.graphics.get(); }
 
  private:
+  void DrawLabel(const TLoadForm& form);
+
   graphics::RVideo video_;
   int image_ = -1, back_ = -1, front_ = -1;
+  std::unique_ptr<CLabelFont> font_;
+  int text_ = -1;  // the texture of `text_shown_`
+  std::string text_shown_;
 };
 
 }  // namespace brixel::runner

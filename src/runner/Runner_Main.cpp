@@ -96,6 +96,8 @@ int RunnerMain(int argc, char** argv) {
   context.screenshots = options->screenshots;
   context.max_steps = options->steps;
   context.fast = options->fast;
+  context.integer_scale = options->integer_scale;
+  context.vsync = options->vsync;
   context.between_steps = [] { return g_interrupts == 0; };
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
   if (options->verbose)

@@ -16,6 +16,10 @@ const char* const kRunnerUsage =
     "  --fast                 do not wait between steps\n"
     "  --input FILE           scripted input, by step\n"
     "  --screenshot STEP:FILE save the frame drawn in STEP as a PNG file\n"
+    "  --integer-scale        show the picture at the largest whole multiple of\n"
+    "                         its size that fits the window, with sharp pixels\n"
+    "  --vsync on|off         wait for the display's refresh or not (default: as\n"
+    "                         the game asks)\n"
     "  --verbose              write the loading progress to standard error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
     "  --help                 show this text\n";
@@ -48,6 +52,16 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.verbose = true;
     } else if (a == "--list-unsupported") {
       options.list_unsupported = true;
+    } else if (a == "--integer-scale") {
+      options.integer_scale = true;
+    } else if (a == "--vsync") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (*v != "on" && *v != "off") {
+        error = "--vsync needs on or off, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.vsync = *v == "on";
     } else if (a == "--steps") {
       const std::string* v = value();
       int64_t n = 0;

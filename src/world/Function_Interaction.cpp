@@ -1,6 +1,7 @@
 // The game-flow functions of the game language: room changes and game end
-// (requests the loop carries out between steps), creating and destroying
-// instances, and performing events from code.
+// (requests the loop carries out between steps), room transitions that the
+// game defines, creating and destroying instances, and performing events
+// from code.
 #include <algorithm>
 
 #include "code/Code_Runtime.h"
@@ -158,6 +159,14 @@ void EventInherited(RFunctionCall& call, CWorld& world) {
   world.PerformEventForObject(call.self, call.other, object->parent, world.context.type, world.context.number);
 }
 
+// transition_define(kind, name): the script or extension function `name`
+// draws the frames of transition kind `kind` from now on.
+void TransitionDefine(RFunctionCall& call, CWorld& world) {
+  std::string error;
+  const std::string name = call.Arg(1).IsString() ? call.Str(1) : std::string();
+  if (!world.DefineTransition(call.Int(0), name, error)) call.Error(error);
+}
+
 constexpr code::RFunctionHandler kInteraction[] = {
     {"room_goto", WithWorld<RoomGoto>},
     {"room_goto_next", WithWorld<RoomGotoNext>},
@@ -175,6 +184,7 @@ constexpr code::RFunctionHandler kInteraction[] = {
     {"instance_activate_object", WithWorld<InstanceActivateObject>},
     {"instance_exists", WithWorld<InstanceExists>},
     {"instance_number", WithWorld<InstanceNumber>},
+    {"transition_define", WithWorld<TransitionDefine>},
 };
 
 constexpr code::RFunctionHandler kMisc[] = {

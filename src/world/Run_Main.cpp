@@ -88,7 +88,9 @@ void CGameLoop::Step() {
 // file; until then F1, F5 and F6 only use up the key.
 void CGameLoop::HandleSpecialKeys() {
   CInputState& input = world_.input;
-  const data::SpecialKey key = data::MatchSpecialKey(world_.game.settings, input.keyboard_lastkey);
+  constexpr int32_t kAlt = 18;
+  const data::SpecialKey key =
+      data::MatchSpecialKey(world_.game.settings, input.keyboard_lastkey, input.key_down[kAlt]);
   if (key == data::SpecialKey::kNone) return;
   input.keyboard_lastkey = 0;
   switch (key) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,18 @@ struct CLiveRoom {
   CRoomInstances instances;
 };
 
+// Room transitions that game code defines (transition_define): kinds 1 to
+// 999999, each drawn by a script or an extension function, known by the name
+// it was defined with. A defined kind takes the place of a built-in one of
+// the same number.
+constexpr int32_t kFirstTransitionKind = 1;
+constexpr int32_t kLastTransitionKind = 999999;
+
+struct RDefinedTransition {
+  std::string name;
+  int32_t function = -1;  // 100000 + script index, or 500000 + extension function index
+};
+
 struct REventContext {
   int32_t type = 0;
   int32_t number = 0;
@@ -109,6 +122,7 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   int32_t cursor_sprite = -1;
   int32_t transition_kind = 0;
   int32_t transition_steps = 80;
+  std::map<int32_t, RDefinedTransition> defined_transitions;
   int64_t step_counter = 0;
   int32_t fps = 0;
   bool automatic_drawing = true;
@@ -150,6 +164,18 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // instances of their objects, performing the trigger event where true;
   // then the step event of that moment.
   void PerformStepMoment(int32_t moment);
+
+  // --- Defined transitions.
+  // Defines kind `kind` as drawn by the script or extension function named
+  // `name`; false, with the message for the player, when it cannot be.
+  bool DefineTransition(int32_t kind, const std::string& name, std::string& error);
+  // One frame of a defined transition: its function called, as from a new
+  // temporary instance, with surface A (the old room), surface B (the new
+  // one), the width and height of both and the fraction f from 0 to 1. A
+  // failure is reported, not fatal, as "ERROR in transition function " +
+  // name followed by the failure.
+  void DrawDefinedTransition(const RDefinedTransition& transition, int32_t old_surface, int32_t new_surface,
+                             int32_t width, int32_t height, double fraction);
 
   // Sets `lives` or `health`, performing "No More Lives" / "No More Health"
   // when the value falls to zero or below from above.

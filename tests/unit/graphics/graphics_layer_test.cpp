@@ -91,19 +91,41 @@ TEST(QuadCorners, HalfPixelOffsetsAndCounterClockwiseTurns) {
 }
 
 TEST(Region, DestinationRectangle) {
+  const RPresentation plain, hidpi{.pixels_per_point = 2}, whole{.integer_scale = true},
+      whole_hidpi{.pixels_per_point = 2, .integer_scale = true};
   const struct {
-    Size client;
+    Size drawable;
     RRegion region;
+    RPresentation presentation;
     Rect expected;
   } cases[] = {
-      {{800, 800}, {640, 480, -1}, {0, 100, 800, 600}},  // as large as fits
-      {{800, 800}, {640, 480, 0}, {0, 0, 800, 800}},     // stretched
-      {{800, 600}, {320, 240, 2}, {80, 60, 640, 480}},   // scaled and centred
-      {{100, 100}, {320, 240, 1}, {-110, -70, 320, 240}},
-      {{101, 101}, {100, 100, 1}, {0, 0, 100, 100}},
-      {{10, 10}, {4, 4, 0.625}, {4, 4, 2, 2}},  // 2.5 rounds to even
+      {{800, 800}, {640, 480, -1}, plain, {0, 100, 800, 600}},  // as large as fits
+      {{800, 800}, {640, 480, 0}, plain, {0, 0, 800, 800}},     // stretched
+      {{800, 600}, {320, 240, 2}, plain, {80, 60, 640, 480}},   // scaled and centred
+      {{100, 100}, {320, 240, 1}, plain, {-110, -70, 320, 240}},
+      {{101, 101}, {100, 100, 1}, plain, {0, 0, 100, 100}},
+      {{10, 10}, {4, 4, 0.625}, plain, {4, 4, 2, 2}},  // 2.5 rounds to even
+      // A HiDPI window: the scale counts in points, two pixels each.
+      {{640, 480}, {320, 240, 1}, hidpi, {0, 0, 640, 480}},
+      {{1600, 1200}, {320, 240, 2}, hidpi, {160, 120, 1280, 960}},
+      {{1600, 1200}, {640, 480, -1}, hidpi, {0, 0, 1600, 1200}},  // fitting needs no points
+      {{1600, 1000}, {640, 480, 0}, hidpi, {0, 0, 1600, 1000}},
+      // Integer scaling: the largest whole multiple that fits, centred,
+      // whatever the region scale asks.
+      {{1920, 1080}, {320, 240, 1}, whole, {320, 60, 1280, 960}},
+      {{1920, 1080}, {320, 240, 0}, whole, {320, 60, 1280, 960}},
+      {{1920, 1080}, {320, 240, -1}, whole, {320, 60, 1280, 960}},
+      {{480, 360}, {320, 240, 1.5}, whole, {80, 60, 320, 240}},
+      {{639, 1000}, {320, 240, 2}, whole, {159, 380, 320, 240}},
+      {{640, 480}, {320, 240, 1}, whole_hidpi, {0, 0, 640, 480}},
+      {{200, 100}, {320, 240, 1}, whole, {-60, -70, 320, 240}},  // too small: whole, cut
   };
-  for (const auto& c : cases) EXPECT_EQ(DestinationRect(c.client, c.region), c.expected);
+  for (const auto& c : cases) {
+    EXPECT_EQ(DestinationRect(c.drawable, c.region, c.presentation), c.expected)
+        << c.drawable.width << "x" << c.drawable.height << " region " << c.region.width << "x" << c.region.height
+        << " at " << c.region.scale << ", " << c.presentation.pixels_per_point << " pixels a point"
+        << (c.presentation.integer_scale ? ", integer" : "");
+  }
 }
 
 TEST(Surfaces, ReadAndCopyRectanglesAreCut) {
@@ -127,22 +149,28 @@ TEST(Surfaces, ReadAndCopyRectanglesAreCut) {
   EXPECT_FALSE(CopyRect(0, 0, {4, 4}, -5, 0, 3, 3, {8, 8}));
 }
 
-// A window that only remembers its size.
+// A window that only remembers its size, in points, with `pixels_per_point`
+// pixels to a point (2 for a HiDPI screen).
 class FakeWindow final : public platform::Window {
  public:
   platform::VideoMode Mode() const override { return platform::VideoMode::Offscreen; }
   Size ClientSize() const override { return client; }
   void SetClientSize(Size size) override { client = size; }
+  Size DrawableSize() const override { return {client.width * pixels_per_point, client.height * pixels_per_point}; }
   Size ScreenSize() const override { return {1024, 768}; }
   void SetCaption(const std::string&) override {}
   void SetFullScreen(bool on) override { full_screen = on; }
   bool FullScreen() const override { return full_screen; }
   void Centre() override {}
   void SetVsync(platform::Vsync) override {}
+  void SetCursor(platform::Cursor shown) override { cursor = shown; }
+  platform::Cursor CurrentCursor() const override { return cursor; }
   void MakeCurrent() override {}
   void SwapBuffers() override {}
   Size client{640, 480};
+  int pixels_per_point = 1;
   bool full_screen = false;
+  platform::Cursor cursor = platform::Cursor::Normal;
 };
 
 class NullLayerTest : public ::testing::Test {
@@ -258,6 +286,20 @@ TEST_F(NullLayerTest, RegionScaleGrowsTheWindowToFit) {
   layer.SetRegionSize(0, -1, false);
   EXPECT_EQ(layer.Region().width, 320);
   EXPECT_EQ(layer.Region().height, 240);
+}
+
+// On a HiDPI screen the window is sized in points like any other and the
+// picture fills its pixels: a 320 × 240 room at scale 1 opens a 320 × 240
+// point window and shows in all 640 × 480 of its pixels, not in a quarter.
+TEST_F(NullLayerTest, HiDpiWindowsAreSizedInPointsAndFilledInPixels) {
+  window.pixels_per_point = 2;
+  layer.SetRegionSize(320, 240, true);
+  layer.SetRegionScale(1, true);
+  EXPECT_EQ(window.client, (Size{320, 240}));
+  EXPECT_EQ(layer.PictureRect(), (Rect{0, 0, 640, 480}));
+  layer.SetIntegerScale(true);
+  window.client = {500, 300};
+  EXPECT_EQ(layer.PictureRect(), (Rect{180, 60, 640, 480})) << "x3 does not fit 600 pixels high";
 }
 
 TEST_F(NullLayerTest, StretchedRegionsTakeTheRegionSizeOnlyWhenAdapting) {

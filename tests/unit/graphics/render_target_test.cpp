@@ -231,6 +231,29 @@ TEST_F(TargetTest, PresentShowsTheDrawnAreaUprightInItsRegion) {
   EXPECT_EQ(ArgbAt(*window, 48, 47), kBlack);
 }
 
+// Integer scaling shows the 16 × 16 area at 4x in the 64 × 64 window, whatever
+// the region scale says, and every game pixel becomes a sharp 4 × 4 block:
+// the last red column and the first blue one meet without blending.
+TEST_F(TargetTest, IntegerScalingShowsSharpWholeMultiples) {
+  const int red = layer_->Textures().CreateFromImage(Solid(8, 16, kRed));
+  const int blue = layer_->Textures().CreateFromImage(Solid(8, 16, 0xFF0000FF));
+  layer_->SetRegionSize(kSize, kSize, false);
+  layer_->SetRegionScale(1.5, false);
+  layer_->SetIntegerScale(true);
+  layer_->DrawTexture(red, 0, 0);
+  layer_->DrawTexture(blue, 8, 0);
+  layer_->EndFrame();
+  const auto window = layer_->ReadWindow();
+  layer_->SetIntegerScale(false);
+  ASSERT_TRUE(window);
+  for (int y : {0, 30, 63}) {
+    EXPECT_EQ(ArgbAt(*window, 0, y), kRed);
+    EXPECT_EQ(ArgbAt(*window, 31, y), kRed);
+    EXPECT_EQ(ArgbAt(*window, 32, y), 0xFF0000FFu);
+    EXPECT_EQ(ArgbAt(*window, 63, y), 0xFF0000FFu);
+  }
+}
+
 TEST_F(TargetTest, TheWindowColourSurroundsTheRegion) {
   layer_->SetRegionSize(kSize, kSize, false);
   layer_->SetRegionScale(1, false);

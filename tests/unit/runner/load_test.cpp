@@ -276,3 +276,27 @@ TEST(Load, MissingFileCannotBeRead) {
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: Cannot read the game file."});
   EXPECT_EQ(form.Title(), "game");
 }
+
+// The game window as the settings and the player's options ask: the cursor
+// shown or hidden, integer scaling.
+TEST(RunnerVideo, TheGameWindowTakesTheCursorSettingAndThePlayersChoices) {
+  for (const bool show_cursor : {false, true}) {
+    CGameData game;
+    game.settings.show_cursor = show_cursor;
+    game.rooms.Add("room0", std::make_unique<data::CRoom>());
+    game.room_order = {0};
+    RecordingDialogs dialogs;
+    runner::RunnerContext context;
+    context.dialogs = &dialogs;
+    context.video = runner::RunnerVideo::kOffscreen;
+    context.integer_scale = !show_cursor;
+    runner::TRunnerForm form(context);
+    CStream file = Pack(game);
+    ASSERT_TRUE(form.OpenGameStream(file));
+    ASSERT_TRUE(form.PrepareGame());
+    platform::Window* window = form.Graphics()->GameWindow();
+    if (!window) GTEST_SKIP() << "no OpenGL context can be made here";
+    EXPECT_EQ(window->CurrentCursor(), show_cursor ? platform::Cursor::Normal : platform::Cursor::Hidden);
+    EXPECT_EQ(form.Graphics()->IntegerScale(), !show_cursor);
+  }
+}

@@ -72,5 +72,56 @@ TEST_F(LoadWindowTest, DrawsThePicturesOfTheFormAndItsBars) {
   EXPECT_FALSE(window.IsOpen());
 }
 
+// Pixels of the label's rectangle darker than both bars: the text.
+int TextPixels(const data::TBitmap32& screen, const Rect& label) {
+  int dark = 0;
+  for (int y = label.y; y < label.y + label.height; ++y) {
+    for (int x = label.x; x < label.x + label.width; ++x) {
+      const uint8_t* p = screen.Pixel(x, y);
+      dark += p[0] < 0x30 && p[1] < 0x30 && p[2] < 0x30;
+    }
+  }
+  return dark;
+}
+
+// The progress text shows only in debug mode (with the bars), and follows
+// the progress: a longer text covers more of the label.
+TEST_F(LoadWindowTest, TheProgressTextShowsInDebugModeOverTheBars) {
+  int shown[2] = {};
+  for (const bool debug : {false, true}) {
+    data::GameSettings settings;
+    TLoadForm form;
+    form.Setup(settings, debug, 1024, 768);
+    CLoadWindow window;
+    ASSERT_TRUE(window.Open(form, platform::VideoMode::Offscreen));
+    form.Progress(50, "Loading");
+    window.Draw(form);
+    shown[debug] = TextPixels(Screen(window, form), form.Label());
+    if (!debug) continue;
+    form.Progress(50, "Loading sprites and backgrounds");
+    window.Draw(form);
+    EXPECT_GT(TextPixels(Screen(window, form), form.Label()), shown[debug] * 2);
+  }
+  EXPECT_EQ(shown[false], 0);
+  EXPECT_GT(shown[true], 20);
+}
+
+TEST(LoadLabel, RendersALineOfTextAndNothingWithoutAFont) {
+  CLabelFont font(11);
+  ASSERT_TRUE(font.Ready()) << "the font of the loading form, " << CLabelFont::DefaultFile();
+  const auto short_text = font.Render("Loading");
+  const auto long_text = font.Render("Loading sprites");
+  ASSERT_TRUE(short_text && long_text);
+  EXPECT_GT(long_text->width, short_text->width);
+  EXPECT_EQ(long_text->height, short_text->height);
+  EXPECT_GE(short_text->height, 11);
+  EXPECT_FALSE(font.Render(""));
+  // A broken UTF-8 sequence renders what it can.
+  EXPECT_TRUE(font.Render("Lo\xC3" "ad"));
+  CLabelFont missing(11, "/nonexistent/font.ttf");
+  EXPECT_FALSE(missing.Ready());
+  EXPECT_FALSE(missing.Render("Loading"));
+}
+
 }  // namespace
 }  // namespace brixel::runner

@@ -116,8 +116,19 @@ TEST(RunnerOptions, ParsesTheContract) {
   EXPECT_EQ(options->screenshots[1].file, "b:c.png");
   EXPECT_EQ(options->game, "game.exe");
 
+  EXPECT_FALSE(options->integer_scale);
+  EXPECT_FALSE(options->vsync) << "the game's own setting";
+
+  for (const auto& [flag, wanted] : {std::pair{"on", true}, std::pair{"off", false}}) {
+    auto display = runner::ParseRunnerOptions({"--integer-scale", "--vsync", flag}, error);
+    ASSERT_TRUE(display) << error;
+    EXPECT_TRUE(display->integer_scale);
+    EXPECT_EQ(display->vsync, wanted);
+  }
+
   const std::vector<std::vector<std::string>> bad = {
       {"--steps"}, {"--steps", "-3"}, {"--steps", "many"}, {"--screenshot", "x.png"}, {"--bogus"}, {"a", "b"},
+      {"--vsync"}, {"--vsync", "yes"},
   };
   for (const auto& args : bad) EXPECT_FALSE(runner::ParseRunnerOptions(args, error)) << args[0];
 }
@@ -161,6 +172,11 @@ TEST(SpecialKeys, FirstEnabledMatchWins) {
   EXPECT_EQ(data::MatchSpecialKey(s, 117), data::SpecialKey::kLoad);
   EXPECT_EQ(data::MatchSpecialKey(s, 120), data::SpecialKey::kScreenshot);
   EXPECT_EQ(data::MatchSpecialKey(s, 65), data::SpecialKey::kNone);
+  EXPECT_EQ(data::MatchSpecialKey(s, 13), data::SpecialKey::kNone) << "Enter alone";
+  EXPECT_EQ(data::MatchSpecialKey(s, 13, /*alt_held=*/true), data::SpecialKey::kToggleFullScreen);
+  EXPECT_EQ(data::MatchSpecialKey(s, 27, /*alt_held=*/true), data::SpecialKey::kEndGame);
+  s.key_f4 = false;
+  EXPECT_EQ(data::MatchSpecialKey(s, 13, /*alt_held=*/true), data::SpecialKey::kNone) << "as F4 is off";
   s.key_escape = false;
   s.keys_f5_f6 = false;
   EXPECT_EQ(data::MatchSpecialKey(s, 27), data::SpecialKey::kNone);

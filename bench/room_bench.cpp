@@ -1,0 +1,121 @@
+// Room drawing benchmark: frames per second of the real room drawing path
+// (CRoomDraw over the rendering layer, as the game loop calls it each step)
+// for packed games whose first room holds N instances of a 32 × 32 sprite,
+// beside the minimal OpenGL program drawing the same quads in one batch in
+// the same run. bench/room.sh makes the games.
+//
+// A frame of the room is DrawRoom (views, depth order, every instance
+// through its sprite, caption) and PresentFrame, then a one-pixel read-back;
+// no step runs, so only drawing is counted.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench_gl.h"
+#include "graphics/Graphics_Resources.h"
+#include "graphics/Room_Draw.h"
+#include "runner/Runner_Form.h"
+
+namespace {
+
+using namespace brixel;
+
+struct RoomRun {
+  bench::FrameTime time;
+  std::vector<bench::QuadAt> quads;
+  data::TBitmap32 image;
+  platform::Size size;
+  bool interpolate = false;  // the game's texture filtering, which the yardstick copies
+};
+
+// Loads the game as the runner does, enters its first room and times its frames.
+std::optional<RoomRun> TimeRoom(const std::string& game_file) {
+  runner::RunnerContext context;
+  context.video = runner::RunnerVideo::kOffscreen;
+  context.fast = true;
+  runner::TRunnerForm runner(context);
+  if (!runner.OpenGame(game_file) || !runner.PrepareGame() || !runner.Graphics()->Started()) return std::nullopt;
+  graphics::CGraphics& layer = *runner.Graphics();
+  runner::CGameLanguage& language = *runner.Language();
+  code::CRuntime& runtime = language.Runtime();
+  world::CWorld world(runner.Game(), runtime, language.Actions());
+  world::CBuiltinVariables& builtins = language.BuiltinVariables();
+  builtins.Attach(&world);
+  runtime.instances = &world;
+  runtime.world = &world;
+  runtime.action = &world;
+  world.StartGame();
+  world.HandleRoomRequest();
+
+  RoomRun run;
+  if (world::CLiveRoom* room = world.Room()) {
+    graphics::CResourceTextures textures(layer, runner.Game());
+    textures.CreateAll();
+    graphics::CRoomDraw drawer(world, builtins.caption, layer, textures);
+    int64_t step = 0;
+    run.time = bench::TimeFrames([&] {
+      drawer.DrawRoom(++step);
+      drawer.PresentFrame();
+      layer.ReadScreen(0, 0, 1, 1);
+    });
+    for (int32_t p = 0; p < room->instances.Count(); ++p) {
+      const world::CInstance& instance = *room->instances.At(p);
+      const data::CSprite* sprite = runner.Game().sprites.Get(instance.SpriteIndex());
+      if (!sprite || sprite->frames.empty()) continue;
+      if (run.image.Empty()) run.image = sprite->frames[0];
+      run.quads.push_back({static_cast<float>(instance.X() - sprite->x_origin),
+                           static_cast<float>(instance.Y() - sprite->y_origin)});
+    }
+    run.size = layer.DrawingArea();
+    run.interpolate = layer.Settings().interpolation;
+  }
+  world.EndGame();
+  builtins.Attach(nullptr);
+  runtime.instances = nullptr;
+  runtime.world = nullptr;
+  runtime.action = nullptr;
+  if (run.quads.empty()) return std::nullopt;
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: room_bench GAME...\n");
+    return 2;
+  }
+  std::printf("%9s | %10s %10s %10s | %11s %10s %10s | %10s %10s\n", "instances", "room fps", "wall ms", "cpu ms",
+              "minimal fps", "wall ms", "cpu ms", "wall ratio", "cpu ratio");
+  std::unique_ptr<platform::Window> yardstick;
+  for (int g = 1; g < argc; ++g) {
+    // The machine is shared: take the better of two interleaved runs each.
+    bench::FrameTime room, minimal;
+    std::optional<RoomRun> run;
+    for (int round = 0; round < 2; ++round) {
+      run = TimeRoom(argv[g]);
+      if (!run) {
+        std::fprintf(stderr, "room_bench: %s does not load, or draws no sprite\n", argv[g]);
+        return 1;
+      }
+      room.KeepBest(run->time);
+      if (!yardstick) {
+        std::string error;
+        yardstick = platform::OpenWindow({.mode = platform::VideoMode::Offscreen, .client = run->size}, &error);
+        if (!yardstick) {
+          std::fprintf(stderr, "room_bench: %s\n", error.c_str());
+          return 1;
+        }
+      }
+      yardstick->MakeCurrent();
+      bench::MinimalProgram program(run->image, run->size.width, run->size.height, run->interpolate);
+      minimal.KeepBest(program.FrameMs(*yardstick, run->quads));
+    }
+    std::printf("%9zu | %10.1f %10.2f %10.2f | %11.1f %10.2f %10.2f | %10.3f %10.3f\n", run->quads.size(),
+                1000 / room.wall, room.wall, room.cpu, 1000 / minimal.wall, minimal.wall, minimal.cpu,
+                room.wall / minimal.wall, room.cpu / minimal.cpu);
+  }
+  return 0;
+}
