@@ -144,11 +144,13 @@ struct CInterpreter::Shortcuts {
   static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
   static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
   static RealOutcome Local(CInterpreter&, Context& c, const RToken& n) { return RealOf(c.local.Lookup(n.slot, 0)); }
-  template <Leaf L>
+  // An element of a local array with one or two indices.
+  template <int kIndices>
   static RealOutcome LocalElement(CInterpreter& in, Context& c, const RToken& n) {
-    int32_t k = 0;
-    if (!Element<L>(in, c, n, k)) return {0.0, false};
-    return RealOf(c.local.Lookup(n.slot, k));
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!Position<kIndices>(in, c, n, row, column)) return {0.0, false};
+    return RealOf(c.local.Lookup(n.slot, row, column));
   }
   static RealOutcome Argument(CInterpreter& in, Context&, const RToken& n) {
     return RealOf(&in.frame_->slots[n.slot]);
@@ -177,6 +179,9 @@ struct CInterpreter::Shortcuts {
     } else if constexpr (L == Leaf::kArgument) {
       return RealOf(&in.frame_->slots[n.slot]);
     } else {
+      // Locals and constants are common enough to be worth a test here.
+      if (n.real == &Local) return Fetch<Leaf::kLocal>(in, c, n);
+      if (n.real == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
       return n.real(in, c, n);
     }
   }
@@ -212,11 +217,8 @@ struct CInterpreter::Shortcuts {
 
 
 
-  // The element k of an array node whose indices are reals in range; the
-  // first index read as `L`.
-  template <Leaf L = Leaf::kAny>
-  [[gnu::always_inline]] static bool Element(CInterpreter& in, Context& c, const RToken& n, int32_t& k) {
-    if (n.children.size() == 2) return Index(Fetch<L>(in, c, n.children[1]), k);
+  // The element k of an array node whose indices are reals in range.
+  static bool Element(CInterpreter& in, Context& c, const RToken& n, int32_t& k) {
     k = 0;
     for (size_t i = 1; i < n.children.size(); ++i) {
       int32_t index = 0;
@@ -225,6 +227,21 @@ struct CInterpreter::Shortcuts {
     }
     return true;
   }
+
+  // Row and column of a variable node with no, one or two indices whose
+  // indices are reals in range.
+  template <int kIndices>
+  [[gnu::always_inline]] static bool Position(CInterpreter& in, Context& c, const RToken& n, int32_t& row,
+                                              int32_t& column) {
+    if constexpr (kIndices == 1) {
+      return Index(Fetch<Leaf::kAny>(in, c, n.children[1]), column);
+    } else if constexpr (kIndices == 2) {
+      return Index(Fetch<Leaf::kAny>(in, c, n.children[1]), row) &&
+             Index(Fetch<Leaf::kAny>(in, c, n.children[2]), column);
+    }
+    return true;
+  }
+
 
 
   template <int32_t Op, Leaf L>
@@ -287,20 +304,21 @@ struct CInterpreter::Shortcuts {
 
   // Statements. A real into a local variable goes straight into its slot;
   // anything else takes the general path.
-  template <int32_t Op, bool kElement, Leaf I, Leaf V>
+  template <int32_t Op, int kIndices, Leaf V>
   static int32_t AssignLocal(CInterpreter& in, Context& c, const RToken& n, RValue&) {
     const RToken& target = n.children[0];
-    int32_t k = 0;
-    if (kElement && !Element<I>(in, c, target, k)) return in.Assign(c, n);
+    int32_t row = 0;
+    int32_t column = 0;
+    if (!Position<kIndices>(in, c, target, row, column)) return in.Assign(c, n);
     RealOutcome value = Fetch<V>(in, c, n.children[1]);
     if (!value.ok) return in.Assign(c, n);
     if constexpr (Op == tok::kAssign) {
-      if (RValue* place = c.local.Slot(target.slot, k)) {
+      if (RValue* place = c.local.Slot(target.slot, row, column)) {
         place->SetReal(value.value);
         return kNormal;
       }
     } else {
-      RValue* stored = c.local.Existing(target.slot, k);
+      RValue* stored = c.local.Existing(target.slot, row, column);
       double combined = 0;
       if (stored && stored->IsReal() && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
         stored->SetReal(combined);
@@ -310,35 +328,43 @@ struct CInterpreter::Shortcuts {
     return in.Assign(c, n);
   }
 
-  template <int32_t Op, bool kElement, Leaf I>
+  template <int32_t Op, int kIndices>
   static StatementRunner AssignLocalFor(Leaf v) {
     switch (v) {
-      case Leaf::kConstant: return &AssignLocal<Op, kElement, I, Leaf::kConstant>;
-      case Leaf::kLocal: return &AssignLocal<Op, kElement, I, Leaf::kLocal>;
-      default: return &AssignLocal<Op, kElement, I, Leaf::kAny>;
+      case Leaf::kConstant: return &AssignLocal<Op, kIndices, Leaf::kConstant>;
+      case Leaf::kLocal: return &AssignLocal<Op, kIndices, Leaf::kLocal>;
+      default: return &AssignLocal<Op, kIndices, Leaf::kAny>;
     }
   }
 
   template <int32_t Op>
-  static StatementRunner AssignLocalFor(const RToken& target, Leaf v) {
-    if (target.real == &Local) return AssignLocalFor<Op, false, Leaf::kAny>(v);
-    if (target.real == &LocalElement<Leaf::kLocal>) return AssignLocalFor<Op, true, Leaf::kLocal>(v);
-    if (target.real == &LocalElement<Leaf::kConstant>) return AssignLocalFor<Op, true, Leaf::kConstant>(v);
-    return AssignLocalFor<Op, true, Leaf::kAny>(v);
+  static StatementRunner AssignLocalFor(int indices, Leaf v) {
+    switch (indices) {
+      case 0: return AssignLocalFor<Op, 0>(v);
+      case 1: return AssignLocalFor<Op, 1>(v);
+      default: return AssignLocalFor<Op, 2>(v);
+    }
+  }
+
+  // How many indices a local target has, or -1 when it is no local target
+  // that the shortcuts know.
+  static int LocalIndices(const RToken& target) {
+    if (target.real == &Local) return 0;
+    if (target.real == &LocalElement<1>) return 1;
+    if (target.real == &LocalElement<2>) return 2;
+    return -1;
   }
 
   static StatementRunner AssignFor(const RToken& n) {
-    const RToken& target = n.children[0];
-    bool local = target.real == &Local || target.real == &LocalElement<Leaf::kLocal> ||
-                 target.real == &LocalElement<Leaf::kConstant> || target.real == &LocalElement<Leaf::kAny>;
-    if (!local) return &AssignStatement;
+    int indices = LocalIndices(n.children[0]);
+    if (indices < 0) return &AssignStatement;
     Leaf v = LeafOf(n.children[1]);
     switch (n.index) {
-      case tok::kAssign: return AssignLocalFor<tok::kAssign>(target, v);
-      case tok::kAddAssign: return AssignLocalFor<tok::kAddAssign>(target, v);
-      case tok::kSubtractAssign: return AssignLocalFor<tok::kSubtractAssign>(target, v);
-      case tok::kMultiplyAssign: return AssignLocalFor<tok::kMultiplyAssign>(target, v);
-      case tok::kDivideAssign: return AssignLocalFor<tok::kDivideAssign>(target, v);
+      case tok::kAssign: return AssignLocalFor<tok::kAssign>(indices, v);
+      case tok::kAddAssign: return AssignLocalFor<tok::kAddAssign>(indices, v);
+      case tok::kSubtractAssign: return AssignLocalFor<tok::kSubtractAssign>(indices, v);
+      case tok::kMultiplyAssign: return AssignLocalFor<tok::kMultiplyAssign>(indices, v);
+      case tok::kDivideAssign: return AssignLocalFor<tok::kDivideAssign>(indices, v);
       default: return &AssignStatement;  // the bitwise ones
     }
   }
@@ -377,20 +403,19 @@ struct CInterpreter::Shortcuts {
 
   template <RealShortcut kTest>
   static StatementRunner ForWithStep(StatementRunner step) {
-    constexpr auto kAny = Leaf::kAny;
     constexpr auto kConstant = Leaf::kConstant;
     constexpr auto kLocal = Leaf::kLocal;
-    if (step == &AssignLocal<tok::kAddAssign, false, kAny, kConstant>) {
-      return &For<kTest, &AssignLocal<tok::kAddAssign, false, kAny, kConstant>>;
+    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) {
+      return &For<kTest, &AssignLocal<tok::kAddAssign, 0, kConstant>>;
     }
-    if (step == &AssignLocal<tok::kAddAssign, false, kAny, kLocal>) {
-      return &For<kTest, &AssignLocal<tok::kAddAssign, false, kAny, kLocal>>;
+    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) {
+      return &For<kTest, &AssignLocal<tok::kAddAssign, 0, kLocal>>;
     }
-    if (step == &AssignLocal<tok::kSubtractAssign, false, kAny, kConstant>) {
-      return &For<kTest, &AssignLocal<tok::kSubtractAssign, false, kAny, kConstant>>;
+    if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
+      return &For<kTest, &AssignLocal<tok::kSubtractAssign, 0, kConstant>>;
     }
-    if (step == &AssignLocal<tok::kSubtractAssign, false, kAny, kLocal>) {
-      return &For<kTest, &AssignLocal<tok::kSubtractAssign, false, kAny, kLocal>>;
+    if (step == &AssignLocal<tok::kSubtractAssign, 0, kLocal>) {
+      return &For<kTest, &AssignLocal<tok::kSubtractAssign, 0, kLocal>>;
     }
     return nullptr;
   }
@@ -498,11 +523,10 @@ struct CInterpreter::Preparation {
         if (!fixed || value == kSelectorLocal) n.slot = slots.Of(n.index);
         if (fixed && AllReal(n.children, 1)) {
           n.selector = value;
-          n.real = value != kSelectorLocal ? &S::StoredElement
-                   : n.children.size() != 2 ? &S::LocalElement<S::Leaf::kAny>
-                   : S::LeafOf(n.children[1]) == S::Leaf::kLocal ? &S::LocalElement<S::Leaf::kLocal>
-                   : S::LeafOf(n.children[1]) == S::Leaf::kConstant ? &S::LocalElement<S::Leaf::kConstant>
-                                                                     : &S::LocalElement<S::Leaf::kAny>;
+          n.real = value != kSelectorLocal   ? &S::StoredElement
+                   : n.children.size() == 2 ? &S::LocalElement<1>
+                   : n.children.size() == 3 ? &S::LocalElement<2>
+                                            : &S::Never;
         }
         break;
       }

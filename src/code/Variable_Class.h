@@ -148,6 +148,15 @@ struct RVariable {
     if (row >= rows.size() || column >= rows[row].size()) return nullptr;
     return &rows[row][column];
   }
+  // The element in `row` and `column` (both at least 0), the same as
+  // Element(row * 32000 + column).
+  const RValue* Element(int32_t row, int32_t column) const {
+    if ((row | column) == 0) return &value;
+    auto r = static_cast<size_t>(row);
+    auto c = static_cast<size_t>(column);
+    if (r >= rows.size() || c >= rows[r].size()) return nullptr;
+    return &rows[r][c];
+  }
   // The element k for writing, created with the elements before it in its
   // row (the real 0); k must not be negative.
   RValue* MakeElement(int32_t k);

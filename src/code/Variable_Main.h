@@ -106,11 +106,18 @@ class CLocalStore {
 
   // The element k of the variable in `slot`, or null when it is missing.
   const RValue* Lookup(int32_t slot, int32_t k) const {
-    if (!slots_ || static_cast<uint32_t>(slot) >= count_) return nullptr;
-    const RVariable& variable = slots_[slot];
-    return variable.id < 0 ? nullptr : variable.Element(k);
+    const RVariable* variable = Present(slot);
+    return variable ? variable->Element(k) : nullptr;
+  }
+  // The same by row and column (k = row * 32000 + column; both at least 0).
+  const RValue* Lookup(int32_t slot, int32_t row, int32_t column) const {
+    const RVariable* variable = Present(slot);
+    return variable ? variable->Element(row, column) : nullptr;
   }
   RValue* Existing(int32_t slot, int32_t k) { return const_cast<RValue*>(Lookup(slot, k)); }
+  RValue* Existing(int32_t slot, int32_t row, int32_t column) {
+    return const_cast<RValue*>(Lookup(slot, row, column));
+  }
   // With no store yet every variable is missing.
   bool Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const;
   void Set(int32_t slot, int32_t k, const RValue& value);
@@ -120,9 +127,18 @@ class CLocalStore {
     if (RValue* element = Existing(slot, k)) return element;
     return SlotSlow(slot, k);
   }
+  RValue* Slot(int32_t slot, int32_t row, int32_t column) {
+    if (RValue* element = Existing(slot, row, column)) return element;
+    return SlotSlow(slot, row * kArrayRowLength + column);
+  }
   bool Exists() const { return slots_ != nullptr; }
 
  private:
+  const RVariable* Present(int32_t slot) const {
+    if (!slots_ || static_cast<uint32_t>(slot) >= count_) return nullptr;
+    const RVariable& variable = slots_[slot];
+    return variable.id < 0 ? nullptr : &variable;
+  }
   RValue* SlotSlow(int32_t slot, int32_t k);
 
   uint32_t count_;
