@@ -616,6 +616,12 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance*
     result = RValue("ERROR");
     return false;
   }
+  return RunScript(*unit, script, self, other, frame, result);
+}
+
+// Runs a script's unit with `frame` as its argument slots.
+bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstance* self, CInstance* other, Frame* frame,
+                             RValue& result) {
   struct Swap {
     Frame*& current;
     Frame* saved;
@@ -623,7 +629,7 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance*
   } swap{frame_, frame_};
   frame_ = frame;
   result.Clear();
-  if (Execute(self, other, *unit, result)) return true;
+  if (Execute(self, other, unit, result)) return true;
   result = RValue("ERROR");
   runtime_.recorder.PrefixScript(runtime_.scripts.Name(script));
   return false;
@@ -641,10 +647,7 @@ CInterpreter::ArgumentScope::~ArgumentScope() {
   interpreter_.ReleaseFrame();
 }
 
-CInterpreter::Frame* CInterpreter::AcquireFrame() {
-  if (frames_used_ == static_cast<int32_t>(frames_.size())) frames_.push_back(std::make_unique<Frame>());
-  return frames_[frames_used_++].get();
-}
+void CInterpreter::AddFrame() { frames_.push_back(std::make_unique<Frame>()); }
 
 void CInterpreter::Frame::Fill(const RValue* args, int32_t count) {
   for (int32_t i = 0; i < count; ++i) slots[i] = args[i];
@@ -1028,12 +1031,11 @@ int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
     return ok ? kNormal : kError;
   }
   if (function >= kScriptFunctionBase) {
-    if (!runtime_.scripts.Exists(function - kScriptFunctionBase)) {
-      return Fail(c, n.position, "Trying to execute non-existing script.");
-    }
+    const int32_t script = function - kScriptFunctionBase;
+    const CCode* unit = runtime_.scripts.Unit(script);
+    if (!unit) return Fail(c, n.position, "Trying to execute non-existing script.");
     frame.frame->ClearFrom(count);
-    return CallScriptInFrame(function - kScriptFunctionBase, c.self, c.other, frame.frame, out) ? kNormal
-                                                                                                 : kError;
+    return RunScript(*unit, script, c.self, c.other, frame.frame, out) ? kNormal : kError;
   }
   out.Clear();
   RFunctionCall call{runtime_, c.self, c.other, function, count, frame.slots, out};

@@ -177,10 +177,16 @@ class CInterpreter {
     // After the first `count` slots were written: the real 0 into the rest.
     void ClearFrom(int32_t count);
   };
-  Frame* AcquireFrame();
+  Frame* AcquireFrame() {
+    if (frames_used_ == static_cast<int32_t>(frames_.size())) AddFrame();
+    return frames_[static_cast<size_t>(frames_used_++)].get();
+  }
+  void AddFrame();
   void ReleaseFrame() { --frames_used_; }
   bool CallScriptInFrame(int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
                          RValue& result);
+  bool RunScript(const CCode& unit, int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
+                 RValue& result);
   bool StackExhausted() const;
   void RefreshArgumentIds();
 
