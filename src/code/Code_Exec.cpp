@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "code/Code_Operator.h"
@@ -244,26 +245,24 @@ struct CInterpreter::Shortcuts {
 
 
 
-  template <int32_t Op, Leaf L>
-  static RealShortcut PickBinary(Leaf r) {
-    switch (r) {
-      case Leaf::kConstant: return &Binary<Op, L, Leaf::kConstant>;
-      case Leaf::kLocal: return &Binary<Op, L, Leaf::kLocal>;
-      case Leaf::kArgument: return &Binary<Op, L, Leaf::kArgument>;
-      default: return &Binary<Op, L, Leaf::kAny>;
+  // Calls `f` with the leaf as a compile-time constant.
+  template <class F>
+  static auto WithLeaf(Leaf leaf, F&& f) {
+    switch (leaf) {
+      case Leaf::kConstant: return f(std::integral_constant<Leaf, Leaf::kConstant>{});
+      case Leaf::kLocal: return f(std::integral_constant<Leaf, Leaf::kLocal>{});
+      case Leaf::kArgument: return f(std::integral_constant<Leaf, Leaf::kArgument>{});
+      default: return f(std::integral_constant<Leaf, Leaf::kAny>{});
     }
   }
 
   template <int32_t Op>
   static RealShortcut PickBinary(Leaf l, Leaf r) {
-    switch (l) {
-      case Leaf::kConstant: return PickBinary<Op, Leaf::kConstant>(r);
-      case Leaf::kLocal: return PickBinary<Op, Leaf::kLocal>(r);
-      case Leaf::kArgument: return PickBinary<Op, Leaf::kArgument>(r);
-      default: return PickBinary<Op, Leaf::kAny>(r);
-    }
+    return WithLeaf(l, [r](auto left) {
+      using Left = decltype(left);
+      return WithLeaf(r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
+    });
   }
-
 
   static RealShortcut BinaryFor(int32_t op, Leaf l, Leaf r) {
     switch (op) {
@@ -330,11 +329,9 @@ struct CInterpreter::Shortcuts {
 
   template <int32_t Op, int kIndices>
   static StatementRunner AssignLocalFor(Leaf v) {
-    switch (v) {
-      case Leaf::kConstant: return &AssignLocal<Op, kIndices, Leaf::kConstant>;
-      case Leaf::kLocal: return &AssignLocal<Op, kIndices, Leaf::kLocal>;
-      default: return &AssignLocal<Op, kIndices, Leaf::kAny>;
-    }
+    return WithLeaf(v, [](auto value) -> StatementRunner {
+      return &AssignLocal<Op, kIndices, decltype(value)::value>;
+    });
   }
 
   template <int32_t Op>
