@@ -932,21 +932,15 @@ int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) {
   switch (n.kind) {
     case node::kConstant: out = n.value; return kNormal;
     case node::kFixedVariable:
-    case node::kVariable: {
-      RealOutcome real = n.real(*this, c, n);
-      if (real.ok) {
-        out.SetReal(real.value);
-        return kNormal;
-      }
-      return ReadVariable(c, n, out);
-    }
+    case node::kVariable:
     case node::kBinary: {
+      // A real along the node's shortcut, else the general path.
       RealOutcome real = n.real(*this, c, n);
       if (real.ok) {
         out.SetReal(real.value);
         return kNormal;
       }
-      return EvaluateBinary(c, n, out);
+      return n.kind == node::kBinary ? EvaluateBinary(c, n, out) : ReadVariable(c, n, out);
     }
     case node::kCall: return EvaluateCall(c, n, out);
     case node::kUnary: return EvaluateUnary(c, n, out);
