@@ -27,6 +27,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", InteractionHandlers},
     {"Function_Game", InputHandlers},
     {"Function_Interaction", MotionHandlers},
+    {"Function_Graphics", GraphicsHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

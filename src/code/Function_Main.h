@@ -36,6 +36,8 @@ std::span<const RFunctionHandler> InteractionHandlers();
 std::span<const RFunctionHandler> MotionHandlers();
 std::span<const RFunctionHandler> WorldMiscHandlers();
 std::span<const RFunctionHandler> InputHandlers();
+// The drawing functions (defined in src/graphics).
+std::span<const RFunctionHandler> GraphicsHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "graphics/Function_Graphics.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
@@ -187,6 +188,7 @@ void TRunnerForm::RunGame() {
   world.input_feed = &input;
   world::CGameLoop loop(world, *clock);
   std::optional<graphics::CRoomDraw> drawer;
+  std::optional<graphics::CDrawing> drawing;
   if (video_.graphics && textures_) {
     drawer.emplace(world, builtins.caption, *video_.graphics, *textures_);
     drawer->report = context_.report_error;
@@ -194,6 +196,8 @@ void TRunnerForm::RunGame() {
     if (!context_.fast) drawer->wait_frame = [&clock] { clock->Wait(1000000 / 60); };
     for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
     loop.SetDrawer(&*drawer);
+    drawing.emplace(*video_.graphics, *textures_, world);
+    world.drawing = &*drawing;
   }
   loop.Run(context_.max_steps, context_.between_steps);
   world.input_feed = nullptr;
@@ -202,6 +206,7 @@ void TRunnerForm::RunGame() {
       if (!shot.taken)
         context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
   }
+  world.drawing = nullptr;
   error_effects_.world = nullptr;
   runtime.instances = nullptr;
   runtime.world = nullptr;

@@ -26,6 +26,10 @@
 #include "world/Object_Lists.h"
 #include "world/Room_Drawer.h"
 
+namespace brixel::graphics {
+class CDrawing;
+}
+
 namespace brixel::world {
 
 // Room request values besides room indices.
@@ -128,6 +132,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   bool automatic_drawing = true;
   // Where rooms are drawn (the game loop's drawer); none: nothing is drawn.
   IRoomDrawer* drawer = nullptr;
+  // The drawing functions' state and the layer they draw through; none:
+  // the drawing functions do nothing.
+  graphics::CDrawing* drawing = nullptr;
   int32_t view_current = 0;  // the view being drawn
   REventContext context;
   CInputState input;

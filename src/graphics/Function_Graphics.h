@@ -1,0 +1,128 @@
+// The drawing functions of the game language: drawing state and colours,
+// sprites, backgrounds and surfaces as images, text, shapes and primitives,
+// surfaces, textures and the screen. They draw only through the rendering
+// layer (CGraphics), into whatever target is current: inside a draw event
+// that is the view being drawn, with its projection.
+//
+// CDrawing holds what the functions share over a whole run: the layer, the
+// textures of the game's resources, the world (for the calling instance's
+// image, the room's size and the room drawer) and the drawing state
+// (colour, alpha, circle precision, font, alignments, the primitive under
+// construction). The runner makes one and hands it to the world; without it
+// every drawing function does nothing. The pure arithmetic (colours, text
+// layout, shape outlines) is offered here too, so it can be tested alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/Font_Class.h"
+#include "graphics/Graphics_Layer.h"
+#include "graphics/Graphics_Resources.h"
+#include "platform/Platform_Render.h"
+
+namespace brixel::world {
+class CWorld;
+}
+
+namespace brixel::graphics {
+
+// --- Colours ---------------------------------------------------------------------
+
+// r + 256 g + 65536 b, not cut to bytes.
+double MakeColour(int32_t red, int32_t green, int32_t blue);
+// Hue, saturation and value 0 … 255 (hue 255 is a full turn), each taken to its low byte.
+int32_t MakeColourHsv(int32_t hue, int32_t saturation, int32_t value);
+int32_t ColourHue(int32_t colour);
+int32_t ColourSaturation(int32_t colour);
+int32_t ColourValue(int32_t colour);
+// Each channel round((1 − amount) × c1 + amount × c2), ties to even, kept to its low byte.
+int32_t MergeColour(int32_t first, int32_t second, double amount);
+
+// Circles and ellipses use this many segments: 4 … 64, a multiple of 4.
+int32_t CirclePrecision(int32_t requested);
+
+// --- Text layout ----------------------------------------------------------------------
+
+// What text layout needs of a font: the advance of each character and the
+// height of a line.
+struct RFontMetrics {
+  std::array<int32_t, 256> advance{};
+  int32_t line_height = 0;
+};
+RFontMetrics MetricsOf(const data::CFont& font);
+
+// The lines of a text: "#" breaks a line ("\#" is a "#"), as do a line feed
+// and a carriage return with line feed; with `wrap_width` ≥ 0 every
+// non-empty line is wrapped at spaces and hyphens so that it is no wider
+// than that (a single wider word keeps a line of its own).
+std::vector<std::string> TextLines(std::string_view text, const RFontMetrics& font, double wrap_width);
+int32_t LineWidth(std::string_view line, const RFontMetrics& font);
+// The largest line width, at least 1; and the line height + sep × (lines − 1),
+// at least 1, sep being the line height when it is below 0.
+int32_t TextWidth(const std::vector<std::string>& lines, const RFontMetrics& font);
+int32_t TextHeight(const std::vector<std::string>& lines, const RFontMetrics& font, int32_t sep);
+
+// --- Shapes ------------------------------------------------------------------------------
+
+// The rim of the ellipse with bounding box (x1, y1, x2, y2): `precision` + 1
+// points, the last equal to the first.
+std::vector<RPoint> EllipseRim(double x1, double y1, double x2, double y2, int32_t precision);
+// The corners of a rectangle as it is filled or outlined: ordered so that
+// (x1, y1) is the smaller, the larger corner 0.01 further out when it is a
+// whole number, so the far row and column are covered.
+std::array<RPoint, 4> RectangleCorners(double x1, double y1, double x2, double y2);
+
+// --- The drawing state -------------------------------------------------------------------
+
+enum TextAlign : int32_t { kAlignStart = 0, kAlignMiddle = 1, kAlignEnd = 2 };
+
+constexpr int32_t kPrimitiveVertexLimit = 1001;
+constexpr int32_t kDefaultCirclePrecision = 24;
+
+struct RPrimitive {
+  int32_t kind = 0;  // 0: none begun
+  int32_t texture = -1;
+  std::vector<platform::Vertex> vertices;
+};
+
+class CDrawing {
+ public:
+  CDrawing(CGraphics& graphics, CResourceTextures& textures, world::CWorld& world);
+  ~CDrawing();
+
+  CGraphics& graphics;
+  CResourceTextures& textures;
+  world::CWorld& world;
+
+  int32_t colour = 0;  // the drawing colour (0xBBGGRR)
+  double alpha = 1;    // 0 … 1
+  int32_t circle_precision = kDefaultCirclePrecision;
+  int32_t font = -1;  // -1: the default font
+  int32_t halign = kAlignStart;
+  int32_t valign = kAlignStart;
+  RPrimitive primitive;
+  bool redrawing = false;  // screen_redraw is drawing the room
+
+  // The font text is drawn with, and its texture: the chosen font when it
+  // exists, else the default font (null when it cannot be made).
+  const data::CFont* Font();
+  int FontTexture();
+
+ private:
+  // The default font, made on first use.
+  std::unique_ptr<data::CFont> default_font_;
+  bool default_font_tried_ = false;
+  int default_font_texture_ = -1;
+};
+
+// The default font: 12 points of the system's sans-serif face, characters
+// 32 … 127; null when the face cannot be read.
+std::unique_ptr<data::CFont> MakeDefaultFont();
+
+}  // namespace brixel::graphics
