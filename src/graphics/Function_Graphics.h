@@ -108,6 +108,8 @@ class CDrawing {
   int32_t valign = kAlignStart;
   RPrimitive primitive;
   bool redrawing = false;  // screen_redraw is drawing the room
+  int32_t last_tile_id;    // the id the last tile added got
+  size_t tile_hint = 0;    // where the last tile looked up by id was
 
   // The font text is drawn with, and its texture: the chosen font when it
   // exists, else the default font (null when it cannot be made).

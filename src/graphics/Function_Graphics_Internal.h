@@ -37,5 +37,6 @@ std::span<const RFunctionHandler> ImageHandlers();
 std::span<const RFunctionHandler> TextHandlers();
 std::span<const RFunctionHandler> ShapeHandlers();
 std::span<const RFunctionHandler> SurfaceHandlers();
+std::span<const RFunctionHandler> TileHandlers();
 
 }  // namespace brixel::graphics::detail
