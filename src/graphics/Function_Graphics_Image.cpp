@@ -3,6 +3,7 @@
 // with four corner colours, and tiled over the room. The three families take
 // the same arguments after the image's own (sprite and frame, background, or
 // surface), so each way of drawing is written once.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
