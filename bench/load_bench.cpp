@@ -69,10 +69,12 @@ std::vector<std::vector<uint8_t>> EntryBlocks(CGameData& game) {
   return blocks;
 }
 
-template <class F>
-double BestSeconds(int runs, F&& work) {
+// `prepare` runs before each timed `work`, outside the timing.
+template <class P, class F>
+double BestSeconds(int runs, P&& prepare, F&& work) {
   double best = 1e9;
   for (int i = 0; i < runs; ++i) {
+    prepare();
     const auto start = Clock::now();
     work();
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -94,29 +96,49 @@ int main(int argc, char** argv) {
   for (const auto& b : blocks) inflated_bytes += Inflate(b.data(), b.size()).size();
   std::printf("game file %.1f MB; sprite entries inflate to %.1f MB\n", file.Size() / 1e6, inflated_bytes / 1e6);
 
-  const double inflate = BestSeconds(runs, [&] {
+  const auto nothing = [] {};
+  const double inflate = BestSeconds(runs, nothing, [&] {
     size_t total = 0;
     for (const auto& b : blocks) total += Inflate(b.data(), b.size()).size();
     if (total != inflated_bytes) std::abort();
   });
-  const double load = BestSeconds(runs, [&] {
-    file.Seek(0);
+  // For the record: zlib alone, every block into one buffer that is reused.
+  std::vector<uint8_t> reused;
+  const double inflate_reused = BestSeconds(runs, nothing, [&] {
+    size_t total = 0;
+    for (const auto& b : blocks) {
+      InflateInto(b.data(), b.size(), reused);
+      total += reused.size();
+    }
+    if (total != inflated_bytes) std::abort();
+  });
+  // The runner unscrambles the body in the memory of the file it has just
+  // read, so each load starts from its own copy, made outside the timing.
+  CStream copy;
+  const auto fresh_copy = [&] {
+    copy = CStream();
+    copy = CStream(file.Bytes());
+  };
+  const double load = BestSeconds(runs, fresh_copy, [&] {
     CGameData loaded;
-    if (ReadGameHeader(file, loaded) != ReadOutcome::kOk || ReadGameBody(file, loaded, nullptr) != ReadOutcome::kOk)
+    if (ReadGameHeader(copy, loaded) != ReadOutcome::kOk || TakeGameBody(copy, loaded, nullptr) != ReadOutcome::kOk)
       std::abort();
   });
   // For the record: the part of the load that unscrambles the body.
-  const double unscramble = BestSeconds(runs, [&] {
-    file.Seek(0);
-    CGameData header;
-    ReadGameHeader(file, header);
-    file.ReadString();
-    file.ReadCompressedBlock();
-    ReadScrambledBody(file);
-  });
-  std::printf("inflate only: %8.1f ms\n", inflate * 1e3);
+  const double unscramble = BestSeconds(
+      runs,
+      [&] {
+        fresh_copy();
+        CGameData header;
+        ReadGameHeader(copy, header);
+        copy.ReadString();
+        copy.ReadCompressedBlock();
+      },
+      [&] { TakeScrambledBody(copy); });
+  std::printf("inflate only: %8.1f ms (one buffer reused: %.1f ms)\n", inflate * 1e3, inflate_reused * 1e3);
   std::printf("unscramble:   %8.1f ms (part of the load)\n", unscramble * 1e3);
   std::printf("full load:    %8.1f ms\n", load * 1e3);
-  std::printf("ratio:        %8.2f  (target at most 1.30)\n", load / inflate);
+  std::printf("ratio:        %8.2f  (target at most 1.30; %.2f against the reused buffer)\n", load / inflate,
+              load / inflate_reused);
   return 0;
 }

@@ -35,20 +35,41 @@ size_t SwapPartner(size_t i, const PermutationTable& table) {
 
 }  // namespace
 
-void Unscramble(std::vector<uint8_t>& bytes, const PermutationTable& table) {
+void Unscramble(const uint8_t* stored, uint8_t* out, size_t n, const PermutationTable& table) {
+  if (n == 0) return;
   const PermutationTable inverse = Inverse(table);
-  uint8_t* b = bytes.data();
-  const size_t n = bytes.size();
-  // Downward, so b[i - 1] still holds its stored byte when b[i] is computed.
-  for (size_t i = n; i-- > 1;) b[i] = static_cast<uint8_t>(inverse[b[i]] - b[i - 1] - i);
-  // Then the swaps, downward too; the partner lies at most 255 bytes back.
-  for (size_t i = n; i-- > 0;) {
+  // Pass one needs only stored bytes: b[i] from stored b[i] and b[i - 1]. It
+  // runs upward, keeping the stored byte before i in hand, so `out` may lie
+  // at or below `stored` in the same memory.
+  uint8_t before = stored[0];
+  out[0] = before;
+  for (size_t i = 1; i < n; ++i) {
+    const uint8_t here = stored[i];
+    out[i] = static_cast<uint8_t>(inverse[here] - before - i);
+    before = here;
+  }
+  // Then the swaps, downward; the partner lies at most 255 bytes back, and
+  // only the first 256 bytes can have one before the start.
+  uint8_t* b = out;
+  size_t i = n;
+  for (; i > 256;) {
+    --i;
+    const size_t j = i - table[i & 255];
+    const uint8_t t = b[i];
+    b[i] = b[j];
+    b[j] = t;
+  }
+  for (; i-- > 0;) {
     const size_t shift = table[i & 255];
     const size_t j = i >= shift ? i - shift : 0;
     const uint8_t t = b[i];
     b[i] = b[j];
     b[j] = t;
   }
+}
+
+void Unscramble(std::vector<uint8_t>& bytes, const PermutationTable& table) {
+  Unscramble(bytes.data(), bytes.data(), bytes.size(), table);
 }
 
 void Scramble(std::vector<uint8_t>& b, const PermutationTable& table) {
@@ -58,19 +79,44 @@ void Scramble(std::vector<uint8_t>& b, const PermutationTable& table) {
     b[i] = table[static_cast<uint8_t>(b[i] + b[i - 1] + i)];
 }
 
-CStream ReadScrambledBody(CStream& stream) {
+namespace {
+
+struct BodyFraming {
+  PermutationTable table{};
+  size_t length = 0;  // the scrambled bytes follow at the stream's position
+};
+
+BodyFraming ReadBodyFraming(CStream& stream) {
+  BodyFraming framing;
   int32_t skip_a = stream.ReadCount(4);
   int32_t skip_b = stream.ReadCount(4);
   stream.Seek(stream.Position() + static_cast<size_t>(skip_a) * 4);
-  PermutationTable table{};
-  stream.ReadBytes(table.data(), table.size());
+  stream.ReadBytes(framing.table.data(), framing.table.size());
   if (static_cast<size_t>(skip_b) > stream.Remaining() / 4) throw StreamError("count larger than the data that remains");
   stream.Seek(stream.Position() + static_cast<size_t>(skip_b) * 4);
-  int32_t length = stream.ReadCount(1);
-  CStream body(stream.ReadBytes(static_cast<size_t>(length)));
-  Unscramble(body.Bytes(), table);
+  framing.length = static_cast<size_t>(stream.ReadCount(1));
+  return framing;
+}
+
+}  // namespace
+
+CStream ReadScrambledBody(CStream& stream) {
+  const BodyFraming framing = ReadBodyFraming(stream);
+  CStream body(stream.ReadBytes(framing.length));
+  Unscramble(body.Bytes(), framing.table);
   body.Seek(0);
   return body;
+}
+
+CStream TakeScrambledBody(CStream& stream) {
+  const BodyFraming framing = ReadBodyFraming(stream);
+  const size_t start = stream.Position();
+  std::vector<uint8_t> bytes = std::move(stream.Bytes());
+  stream.Clear();
+  // Unscrambled to the front of the same memory, then cut to the body.
+  Unscramble(bytes.data() + start, bytes.data(), framing.length, framing.table);
+  bytes.resize(framing.length);
+  return CStream(std::move(bytes));
 }
 
 void WriteScrambledBody(CStream& stream, const CStream& body, std::mt19937& random) {

@@ -29,11 +29,18 @@ using PermutationTable = std::array<uint8_t, 256>;
 // Reads the body framing (skip counts, permutation table, scrambled bytes) at
 // the stream's position and returns the unscrambled body, positioned at 0.
 CStream ReadScrambledBody(CStream& stream);
+// The same, but the body is unscrambled in the stream's own memory, which the
+// returned body takes over: no second copy of the body is made, and the
+// stream is left empty.
+CStream TakeScrambledBody(CStream& stream);
 // Writes `body` with that framing, using random skip counts and table.
 void WriteScrambledBody(CStream& stream, const CStream& body, std::mt19937& random);
 
 // The two passes themselves, in place. Scramble is the exact inverse.
 void Unscramble(std::vector<uint8_t>& bytes, const PermutationTable& table);
+// The same from `n` stored bytes into `out`, which is either separate memory
+// or lies at or below `stored` in the same memory.
+void Unscramble(const uint8_t* stored, uint8_t* out, size_t n, const PermutationTable& table);
 void Scramble(std::vector<uint8_t>& bytes, const PermutationTable& table);
 
 // Seeded substitution over [start, start + length) of the stream's bytes;

@@ -163,6 +163,13 @@ ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progr
   return ReadGameSections(body, game, progress);
 }
 
+ReadOutcome TakeGameBody(CStream& file, CGameData& game, const ProgressFn& progress) {
+  game.support_library_name = file.ReadString();
+  game.support_library = file.ReadCompressedBlock().Bytes();
+  CStream body = TakeScrambledBody(file);
+  return ReadGameSections(body, game, progress);
+}
+
 ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress) {
   RecordReader io(body);
   TransferBodyHeader(io, game);

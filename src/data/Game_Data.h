@@ -138,6 +138,9 @@ ReadOutcome ReadHeaderAfterMark(CStream& file, CGameData& game);
 // Reads the rest: the support library, the body and the sections in order.
 // Throws StreamError on a truncated or damaged file.
 ReadOutcome ReadGameBody(CStream& file, CGameData& game, const ProgressFn& progress);
+// The same, but the body is unscrambled in the file's own memory rather than
+// in a copy, and the file is left empty. The runner loads its game this way.
+ReadOutcome TakeGameBody(CStream& file, CGameData& game, const ProgressFn& progress);
 
 // Reads an unscrambled body: its header and the sections. Throws StreamError
 // on a truncated or damaged body.

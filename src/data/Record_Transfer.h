@@ -31,8 +31,9 @@ class RecordReader {
   void Int(int32_t& v) { v = s_.ReadInt(); }
   void Double(double& v) { v = s_.ReadDouble(); }
   void Bool(bool& v) { v = s_.ReadBool(); }
-  // A run of bools, one int32 each, into bytes of 0 or 1 (collision masks).
-  void Bools(std::vector<uint8_t>& v) { s_.ReadBools(v.data(), v.size()); }
+  // `count` bools, one int32 each, into bits packed eight to a byte, lowest
+  // bit first (collision masks); `v` holds at least (count + 7) / 8 bytes.
+  void PackedBools(std::vector<uint8_t>& v, size_t count) { s_.ReadPackedBools(v.data(), count); }
   void String(std::string& v) { v = s_.ReadString(); }
   void RawBlock(std::vector<uint8_t>& v) { v = std::move(s_.ReadRawBlock().Bytes()); }
   void Bitmap(std::optional<TBitmap32>& v) { v = s_.ReadBitmap(); }
@@ -42,10 +43,12 @@ class RecordReader {
   void Count(int32_t& n, size_t min_item_bytes) { n = s_.ReadCount(min_item_bytes); }
 
   // Runs `body(RecordReader&)` on the content of the next compressed block.
+  // Every block read at this level inflates into the same buffer, so a long
+  // section does not allocate and fill a fresh one per entry.
   template <class F>
   auto Compressed(F&& body) {
-    CStream block = s_.ReadCompressedBlock();
-    RecordReader inner(block);
+    s_.ReadCompressedBlock(block_);
+    RecordReader inner(block_);
     return body(inner);
   }
 
@@ -61,6 +64,7 @@ class RecordReader {
 
  private:
   CStream& s_;
+  CStream block_;  // the content of the compressed block being read
 };
 
 class RecordWriter {
@@ -76,9 +80,7 @@ class RecordWriter {
   void Int(const int32_t& v) { s_.WriteInt(v); }
   void Double(const double& v) { s_.WriteDouble(v); }
   void Bool(const bool& v) { s_.WriteBool(v); }
-  void Bools(const std::vector<uint8_t>& v) {
-    for (uint8_t b : v) s_.WriteBool(b != 0);
-  }
+  void PackedBools(const std::vector<uint8_t>& v, size_t count) { s_.WritePackedBools(v.data(), count); }
   void String(const std::string& v) { s_.WriteString(v); }
   void RawBlock(const std::vector<uint8_t>& v) { s_.WriteRawBlock(CStream(v)); }
   void Bitmap(const std::optional<TBitmap32>& v) { s_.WriteBitmap(v); }

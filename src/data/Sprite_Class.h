@@ -26,19 +26,38 @@ struct RBox {
   bool operator==(const RBox&) const = default;
 };
 
-// The collision mask of one frame. Bit [x][y] is at bits[y * width + x].
+// The collision mask of one frame. Bit [x][y] is bit number i = y * width + x,
+// held in packed[i / 8] at (i % 8); bits past width * height stay clear, so
+// masks with the same bits compare equal. One bit a pixel keeps the masks of a
+// large game to an eighth of a byte each.
 struct TMask {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint8_t> bits;
+  std::vector<uint8_t> packed;
   RBox box;  // inclusive pixel coordinates of the set bits, as stored
 
   TMask() = default;
-  TMask(int32_t w, int32_t h) : width(w), height(h), bits(static_cast<size_t>(w) * h, 0) {}
-  bool At(int32_t x, int32_t y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }
-  void Set(int32_t x, int32_t y, bool on) { bits[static_cast<size_t>(y) * width + x] = on; }
+  TMask(int32_t w, int32_t h) : width(w), height(h), packed(PackedSize(BitCount(w, h)), 0) {}
 
-  // The stored box order is left, right, bottom, top.
+  static size_t BitCount(int32_t w, int32_t h) {
+    return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+  }
+  static size_t PackedSize(size_t bit_count) { return (bit_count + 7) / 8; }
+
+  bool At(int32_t x, int32_t y) const {
+    const size_t i = static_cast<size_t>(y) * width + x;
+    return (packed[i >> 3] >> (i & 7)) & 1;
+  }
+  void Set(int32_t x, int32_t y, bool on) {
+    const size_t i = static_cast<size_t>(y) * width + x;
+    const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
+    packed[i >> 3] = on ? packed[i >> 3] | bit : packed[i >> 3] & ~bit;
+  }
+  // Whether every pixel of width x height has its bit.
+  bool HasAllBits() const { return packed.size() >= PackedSize(BitCount(width, height)); }
+
+  // The stored box order is left, right, bottom, top. Each bit is stored as an
+  // int32 bool, row by row from the top.
   template <class IO>
   bool Transfer(IO& io) {
     if (!io.Version(kMaskVersion)) return false;
@@ -49,13 +68,13 @@ struct TMask {
     io.Int(box.bottom);
     io.Int(box.top);
     if constexpr (IO::kReading) {
-      // Each bit is an int32; refuse sizes the remaining bytes cannot hold.
+      // Refuse sizes the remaining bytes cannot hold before allocating.
       if (width < 0 || height < 0) return false;
       const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
       if (count > io.Stream().Remaining() / 4) throw StreamError("mask larger than the data that remains");
-      bits.assign(static_cast<size_t>(count), 0);
+      packed.assign(PackedSize(static_cast<size_t>(count)), 0);
     }
-    io.Bools(bits);
+    io.PackedBools(packed, BitCount(width, height));
     return true;
   }
   bool operator==(const TMask&) const = default;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 #include <limits>
 
@@ -87,12 +90,30 @@ double CStream::ReadDouble() {
 
 bool CStream::ReadBool() { return ReadInt() > 0; }
 
-void CStream::ReadBools(uint8_t* out, size_t count) {
+void CStream::ReadPackedBools(uint8_t* out, size_t count) {
   if (count > Remaining() / 4) throw StreamError("read past the end of the stream");
   const uint8_t* in = bytes_.data() + pos_;
-  for (size_t i = 0; i < count; ++i, in += 4) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen stored int32 at a time: compare with zero, narrow to bytes and
+  // gather their top bits, which are the sixteen bits in order.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16, in += 64) {
+    const __m128i a = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), zero);
+    const __m128i b = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), zero);
+    const __m128i c = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32)), zero);
+    const __m128i d = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48)), zero);
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+    out[i / 8] = static_cast<uint8_t>(bits);
+    out[i / 8 + 1] = static_cast<uint8_t>(bits >> 8);
+  }
+#endif
+  for (; i < count; ++i, in += 4) {
     const uint32_t u = uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
-    out[i] = static_cast<int32_t>(u) > 0;
+    const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
+    if ((i & 7) == 0) out[i / 8] = 0;
+    if (static_cast<int32_t>(u) > 0) out[i / 8] |= bit;
   }
   pos_ += count * 4;
 }
@@ -121,12 +142,18 @@ CStream CStream::ReadRawBlock() {
 }
 
 CStream CStream::ReadCompressedBlock() {
+  CStream block;
+  ReadCompressedBlock(block);
+  return block;
+}
+
+void CStream::ReadCompressedBlock(CStream& block) {
   int32_t n = ReadInt();
   if (n < 0) throw StreamError("negative block length");
   Need(static_cast<size_t>(n));
-  CStream block(Inflate(bytes_.data() + pos_, static_cast<size_t>(n)));
+  block.pos_ = 0;
+  InflateInto(bytes_.data() + pos_, static_cast<size_t>(n), block.bytes_);
   pos_ += static_cast<size_t>(n);
-  return block;
 }
 
 std::optional<TBitmap32> CStream::ReadBitmap() {
@@ -178,6 +205,12 @@ void CStream::WriteDouble(double value) {
 }
 
 void CStream::WriteBool(bool value) { WriteInt(static_cast<int32_t>(value) & 0x7F); }
+
+void CStream::WritePackedBools(const uint8_t* bits, size_t count) {
+  std::vector<uint8_t> stored(count * 4, 0);
+  for (size_t i = 0; i < count; ++i) stored[i * 4] = (bits[i / 8] >> (i & 7)) & 1;
+  WriteBytes(stored);
+}
 
 void CStream::WriteString(std::string_view value) {
   WriteInt(static_cast<int32_t>(value.size()));
@@ -236,11 +269,17 @@ void CStream::FromHex(std::string_view text) {
 }
 
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> out;
+  InflateInto(data, size, out);
+  return out;
+}
+
+void InflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw StreamError("zlib cannot start");
-  std::vector<uint8_t> out;
-  // Blocks usually inflate to a few times their size; start there and grow.
-  out.resize(std::min(kMaxInflatedBytes, std::max<size_t>(kZlibChunk, size * 4)));
+  // Blocks usually inflate to a few times their size; start there, or at the
+  // room the buffer already has, and grow.
+  out.resize(std::min(kMaxInflatedBytes, std::max({out.size(), kZlibChunk, size * 4})));
   size_t produced = 0;
   size_t consumed = 0;
   int rc = Z_OK;
@@ -248,9 +287,11 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
     if (produced == out.size()) {
       if (out.size() >= kMaxInflatedBytes) {
         inflateEnd(&z);
+        out.clear();
         throw StreamError("compressed block too large");
       }
-      out.resize(std::min(kMaxInflatedBytes, out.size() * 2));
+      // Take the memory the buffer already holds before asking for more.
+      out.resize(std::min(kMaxInflatedBytes, std::max(out.size() * 2, out.capacity())));
     }
     size_t in_now = std::min(size - consumed, size_t{std::numeric_limits<uInt>::max()});
     size_t out_now = std::min(out.size() - produced, size_t{std::numeric_limits<uInt>::max()});
@@ -264,16 +305,17 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
     if (rc == Z_STREAM_END) break;
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
       inflateEnd(&z);
+      out.clear();
       throw StreamError("damaged compressed block");
     }
     if (rc == Z_BUF_ERROR && consumed == size && produced < out.size()) {
       inflateEnd(&z);
+      out.clear();
       throw StreamError("compressed block cut short");
     }
   }
   inflateEnd(&z);
   out.resize(produced);
-  return out;
 }
 
 std::vector<uint8_t> Deflate(const uint8_t* data, size_t size) {

@@ -50,11 +50,14 @@ class CStream {
   int32_t ReadInt();
   double ReadDouble();
   bool ReadBool();  // true when the stored int32 is greater than 0
-  // `count` bools into bytes of 0 or 1, in one pass over the buffer.
-  void ReadBools(uint8_t* out, size_t count);
+  // `count` bools into bits packed eight to a byte, lowest bit first, in one
+  // pass over the buffer; the unused high bits of the last byte are cleared.
+  void ReadPackedBools(uint8_t* out, size_t count);
   std::string ReadString();
   CStream ReadRawBlock();
   CStream ReadCompressedBlock();
+  // The same into `block`, whose memory is reused; it ends at position 0.
+  void ReadCompressedBlock(CStream& block);
   // A bitmap that is absent or does not decode as a BMP file reads as nothing.
   std::optional<TBitmap32> ReadBitmap();
   // False when the version is not 800 or the stored image is cut short.
@@ -67,6 +70,8 @@ class CStream {
   void WriteInt(int32_t value);
   void WriteDouble(double value);
   void WriteBool(bool value);
+  // `count` bits packed as ReadPackedBools reads them, each written as a bool.
+  void WritePackedBools(const uint8_t* bits, size_t count);
   void WriteString(std::string_view value);
   void WriteRawBlock(const CStream& block);
   void WriteCompressedBlock(const CStream& block);
@@ -86,6 +91,8 @@ class CStream {
 
 // zlib streams (RFC 1950). Inflate throws StreamError on damaged data.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size);
+// Inflates into `out`, replacing its content but reusing its memory.
+void InflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
 std::vector<uint8_t> Deflate(const uint8_t* data, size_t size);
 
 // Windows bitmap files: decode any BMP into a 32-bit image, or nothing; encode

@@ -87,7 +87,7 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
     load_window_.Draw(load_form_);
   if (context_.on_progress) context_.on_progress(0, "Loading");
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
-  if (data::ReadGameBody(file, game_, progress) != data::ReadOutcome::kOk)
+  if (data::TakeGameBody(file, game_, progress) != data::ReadOutcome::kOk)
     return Fail("Error: Error in resource data.");
   return true;
 }

@@ -68,7 +68,8 @@ class TRunnerForm {
   bool LoadAndRun(const std::string& game_path);
   // The game file's data from the path; false after showing the failure.
   bool OpenGame(const std::string& game_path);
-  // The same from bytes already in memory.
+  // The same from bytes already in memory. The game data is unscrambled in
+  // the stream's own memory, so the stream is left empty.
   bool OpenGameStream(data::CStream& file);
   bool PrepareGame();
   // Plays the prepared game until it ends.

@@ -85,8 +85,7 @@ const data::TMask* CurrentMask(const data::CSprite& sprite, const CInstance& ins
   }
   if (image >= sprite.masks.size()) return nullptr;
   const data::TMask& mask = sprite.masks[image];
-  const size_t needed = static_cast<size_t>(std::max(mask.width, 0)) * static_cast<size_t>(std::max(mask.height, 0));
-  return mask.bits.size() >= needed ? &mask : nullptr;
+  return mask.HasAllBits() ? &mask : nullptr;
 }
 
 std::optional<CShape> ShapeOf(const IInstanceResources& resources, const CInstance& instance) {

@@ -64,7 +64,7 @@ int Dump(const std::string& game_path, const std::string& folder) {
   data::CGameData game;
   try {
     data::ReadOutcome outcome = data::ReadGameHeader(file, game);
-    if (outcome == data::ReadOutcome::kOk) outcome = data::ReadGameBody(file, game, nullptr);
+    if (outcome == data::ReadOutcome::kOk) outcome = data::TakeGameBody(file, game, nullptr);
     if (outcome != data::ReadOutcome::kOk) {
       const char* why = outcome == data::ReadOutcome::kNotAGame      ? "not a game file"
                         : outcome == data::ReadOutcome::kWrongVersion ? "wrong version number"

@@ -44,6 +44,28 @@ TEST(Container, ScrambleIsTheExactInverse) {
   }
 }
 
+TEST(Container, UnscrambleIntoLowerMemoryMatchesInPlace) {
+  // The runner unscrambles the body to the front of the file's own memory:
+  // the result must not depend on how far below the stored bytes it lands.
+  std::mt19937 random(11);
+  PermutationTable table{};
+  std::iota(table.begin(), table.end(), uint8_t{0});
+  std::shuffle(table.begin(), table.end(), random);
+  for (size_t length : {0, 1, 2, 255, 256, 257, 513, 70000}) {
+    std::vector<uint8_t> stored(length);
+    for (auto& b : stored) b = static_cast<uint8_t>(random());
+    std::vector<uint8_t> expected = stored;
+    Unscramble(expected, table);
+    for (size_t gap : {0, 1, 3, 300}) {
+      std::vector<uint8_t> memory(gap, 0xEE);
+      memory.insert(memory.end(), stored.begin(), stored.end());
+      Unscramble(memory.data() + gap, memory.data(), length, table);
+      memory.resize(length);
+      EXPECT_EQ(memory, expected) << "length " << length << ", gap " << gap;
+    }
+  }
+}
+
 TEST(Container, BodyFramingRoundTrips) {
   std::mt19937 random(3);
   CStream body(std::vector<uint8_t>{1, 2, 3, 4, 5, 250});
@@ -54,6 +76,22 @@ TEST(Container, BodyFramingRoundTrips) {
   CStream back = ReadScrambledBody(file);
   EXPECT_EQ(back.Bytes(), body.Bytes());
   EXPECT_EQ(file.ReadInt(), 1234);
+
+  // Taking the body unscrambles it in the file's memory and empties the file.
+  file.Seek(0);
+  CStream taken = TakeScrambledBody(file);
+  EXPECT_EQ(taken.Bytes(), body.Bytes());
+  EXPECT_EQ(taken.Position(), 0u);
+  EXPECT_EQ(file.Size(), 0u);
+
+  // A body longer than the bytes that remain is refused and leaves the file.
+  CStream cut;
+  WriteScrambledBody(cut, body, random);
+  cut.Bytes().pop_back();
+  const std::vector<uint8_t> before = cut.Bytes();
+  cut.Seek(0);
+  EXPECT_THROW(TakeScrambledBody(cut), StreamError);
+  EXPECT_EQ(cut.Bytes(), before);
 }
 
 TEST(Container, MarkIsFoundOnlyAtCandidateOffsets) {

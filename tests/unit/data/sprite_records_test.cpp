@@ -71,6 +71,28 @@ TEST(SpriteRecord, MaskBoxIsStoredLeftRightBottomTop) {
   EXPECT_TRUE(mask.At(1, 0));
 }
 
+TEST(SpriteRecord, MaskBitsAreReadRowByRowAndWrittenBackAsStored) {
+  // 7 x 5 bits: rows end inside bytes and the run crosses a group of sixteen.
+  auto on = [](int32_t x, int32_t y) { return (x * 3 + y) % 4 == 0; };
+  CStream s;
+  for (int32_t v : {800, 7, 5, 0, 6, 4, 0}) s.WriteInt(v);
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 7; ++x) s.WriteInt(on(x, y) ? 1 : 0);
+  const std::vector<uint8_t> stored = s.Bytes();
+  s.Seek(0);
+  TMask mask;
+  ASSERT_TRUE(ReadRecord(s, mask));
+  EXPECT_EQ(s.Remaining(), 0u);
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 7; ++x) EXPECT_EQ(mask.At(x, y), on(x, y)) << x << "," << y;
+  EXPECT_TRUE(mask.HasAllBits());
+  TMask short_of_bits = mask;  // collisions leave such a mask unused
+  short_of_bits.packed.pop_back();
+  EXPECT_FALSE(short_of_bits.HasAllBits());
+  EXPECT_EQ(Written(mask).Bytes(), stored);
+  EXPECT_EQ(RoundTrip(mask), mask);
+}
+
 TEST(SpriteRecord, BadDataIsRefused) {
   // A mask claiming more bits than the bytes that remain.
   CStream big;

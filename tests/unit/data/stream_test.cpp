@@ -1,6 +1,8 @@
 // The primitive values of the game-data stream and their failure modes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "data/Support_Stream.h"
 
 using brixel::data::CStream;
@@ -107,6 +109,60 @@ TEST(Stream, CompressedBlocksRoundTripAndRejectDamage) {
   cut.WriteBytes(packed.data(), packed.size() / 2);
   cut.Seek(0);
   EXPECT_THROW(cut.ReadCompressedBlock(), StreamError);
+}
+
+TEST(Stream, CompressedBlocksReuseTheBufferOfTheLastOne) {
+  // A reader inflates every block of a section into the same buffer: a
+  // smaller block after a larger one must hold only its own bytes, and a
+  // larger one after it all of its own.
+  auto content = [](size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+    return bytes;
+  };
+  const std::vector<std::vector<uint8_t>> blocks = {content(300000, 1), content(10, 2), content(0, 3),
+                                                     content(700000, 4), content(40000, 5)};
+  CStream s;
+  for (const auto& b : blocks) s.WriteCompressedBlock(CStream(b));
+  s.Seek(0);
+  CStream block;
+  for (const auto& b : blocks) {
+    s.ReadCompressedBlock(block);
+    EXPECT_EQ(block.Bytes(), b);
+    EXPECT_EQ(block.Position(), 0u);
+  }
+}
+
+TEST(Stream, PackedBoolsFollowTheBoolRule) {
+  // Each stored int32 is one bit: set only when the value is above zero,
+  // whatever its low byte (256 is true, -1 and INT32_MIN false). 37 values
+  // cover a full group of sixteen and a tail that ends inside a byte.
+  const int32_t pattern[] = {0, 1, -1, 2, 256, INT32_MIN, INT32_MAX, 0x01000000, -256};
+  std::vector<int32_t> stored;
+  for (size_t i = 0; i < 37; ++i) stored.push_back(pattern[(i * 5) % 9]);
+  CStream s;
+  for (int32_t v : stored) s.WriteInt(v);
+  s.WriteInt(77);
+  s.Seek(0);
+  std::vector<uint8_t> bits(5, 0xFF);  // stale bits must not survive
+  s.ReadPackedBools(bits.data(), stored.size());
+  EXPECT_EQ(s.ReadInt(), 77);
+  for (size_t i = 0; i < stored.size(); ++i)
+    EXPECT_EQ((bits[i / 8] >> (i % 8)) & 1, stored[i] > 0 ? 1 : 0) << "value " << i << " = " << stored[i];
+  EXPECT_EQ(bits[4] >> 5, 0) << "bits past the count stay clear";
+
+  // Written back, every bit is the bool 1 or 0.
+  CStream out;
+  out.WritePackedBools(bits.data(), stored.size());
+  out.Seek(0);
+  for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(out.ReadInt(), stored[i] > 0 ? 1 : 0);
+  EXPECT_EQ(out.Remaining(), 0u);
+
+  // More bools than the bytes that remain.
+  CStream short_stream;
+  short_stream.WriteInt(1);
+  short_stream.Seek(0);
+  EXPECT_THROW(short_stream.ReadPackedBools(bits.data(), 2), StreamError);
 }
 
 TEST(Stream, Image32) {
