@@ -90,7 +90,12 @@ int32_t MergeColour(int32_t first, int32_t second, double amount) {
 int32_t CirclePrecision(int32_t requested) { return std::clamp(requested, 4, 64) / 4 * 4; }
 
 CDrawing::CDrawing(CGraphics& graphics, CResourceTextures& textures, world::CWorld& world)
-    : graphics(graphics), textures(textures), world(world), last_tile_id(world.game.last_tile_id) {}
+    : graphics(graphics),
+      textures(textures),
+      world(world),
+      last_tile_id(world.game.last_tile_id),
+      cursor(world.game.settings.show_cursor ? kCursorDefault : kCursorNone),
+      show_icons(!world.game.settings.no_caption_buttons) {}
 
 CDrawing::~CDrawing() {
   if (default_font_texture_ >= 0) graphics.Textures().Free(default_font_texture_);
@@ -213,7 +218,8 @@ std::span<const RFunctionHandler> GraphicsHandlers() {
     std::vector<RFunctionHandler> handlers;
     namespace detail = graphics::detail;
     for (const auto table : {detail::StateHandlers(), detail::ImageHandlers(), detail::TextHandlers(),
-                             detail::ShapeHandlers(), detail::SurfaceHandlers(), detail::TileHandlers()})
+                             detail::ShapeHandlers(), detail::SurfaceHandlers(), detail::TileHandlers(),
+                              detail::WindowHandlers()})
       handlers.insert(handlers.end(), table.begin(), table.end());
     return handlers;
   }();

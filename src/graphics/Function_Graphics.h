@@ -25,6 +25,7 @@
 #include "graphics/Graphics_Layer.h"
 #include "graphics/Graphics_Resources.h"
 #include "platform/Platform_Render.h"
+#include "platform/Platform_Window.h"
 
 namespace brixel::world {
 class CWorld;
@@ -108,8 +109,16 @@ class CDrawing {
   int32_t valign = kAlignStart;
   RPrimitive primitive;
   bool redrawing = false;  // screen_redraw is drawing the room
+  // The player fixed synchronisation (--vsync, or --fast which never
+  // waits): set_synchronization leaves it alone.
+  bool vsync_fixed = false;
   int32_t last_tile_id;    // the id the last tile added got
   size_t tile_hint = 0;    // where the last tile looked up by id was
+  // The pointer as the game chose it (cr_default 0, cr_none -1, …); at
+  // start cr_none when the settings hide it.
+  int32_t cursor;
+  // Whether the caption is to show its buttons (the desktop decides).
+  bool show_icons;
 
   // The font text is drawn with, and its texture: the chosen font when it
   // exists, else the default font (null when it cannot be made).
@@ -122,6 +131,13 @@ class CDrawing {
   bool default_font_tried_ = false;
   int default_font_texture_ = -1;
 };
+
+// The pointer shape of a game cursor number: cr_none hides it; the shapes
+// the desktop has (cross, beam, the resizing arrows, hour-glass, "no",
+// busy, pointing hand) are shown as they are; the others as the arrow.
+constexpr int32_t kCursorDefault = 0;
+constexpr int32_t kCursorNone = -1;
+platform::Cursor CursorShape(int32_t cursor);
 
 // The default font: 12 points of the system's sans-serif face, characters
 // 32 … 127; null when the face cannot be read.

@@ -38,5 +38,6 @@ std::span<const RFunctionHandler> TextHandlers();
 std::span<const RFunctionHandler> ShapeHandlers();
 std::span<const RFunctionHandler> SurfaceHandlers();
 std::span<const RFunctionHandler> TileHandlers();
+std::span<const RFunctionHandler> WindowHandlers();
 
 }  // namespace brixel::graphics::detail

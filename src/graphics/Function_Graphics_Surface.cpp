@@ -123,7 +123,9 @@ void ScreenRedraw(RFunctionCall&, CDrawing& d) {
 }
 void ScreenRefresh(RFunctionCall&, CDrawing& d) { d.graphics.PresentOnly(); }
 
+// The player's --vsync (or --fast) outranks the game's wish.
 void SetSynchronization(RFunctionCall& call, CDrawing& d) {
+  if (d.vsync_fixed) return;
   if (platform::Window* window = d.graphics.GameWindow())
     window->SetVsync(Flag(call, 0) ? platform::Vsync::On : platform::Vsync::Off);
 }

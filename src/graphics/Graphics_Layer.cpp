@@ -47,6 +47,18 @@ platform::Rect CGraphics::PictureRect() const {
   return DestinationRect(DrawableSize(), region_, presentation);
 }
 
+std::optional<RPoint> CGraphics::WindowToArea(RPoint window) const {
+  const platform::Rect shown = PictureRect();
+  if (shown.width <= 0 || shown.height <= 0) return std::nullopt;
+  return RPoint{(window.x - shown.x) * area_.width / shown.width, (window.y - shown.y) * area_.height / shown.height};
+}
+
+std::optional<RPoint> CGraphics::AreaToWindow(RPoint area) const {
+  const platform::Rect shown = PictureRect();
+  if (shown.width <= 0 || shown.height <= 0) return std::nullopt;
+  return RPoint{shown.x + area.x * shown.width / area_.width, shown.y + area.y * shown.height / area_.height};
+}
+
 void CGraphics::Start(int w, int h, platform::Vsync vsync) {
   if (window_) window_->SetVsync(vsync);
   const Size screen = ScreenSize();

@@ -163,6 +163,10 @@ class CGraphics {
   bool IntegerScale() const { return integer_scale_; }
   // Where the drawn area shows in the window, in the window's pixels.
   platform::Rect PictureRect() const;
+  // A point of the window's pixels in the drawing area, and back; none
+  // while the picture has no size.
+  std::optional<RPoint> WindowToArea(RPoint window) const;
+  std::optional<RPoint> AreaToWindow(RPoint area) const;
 
   // The screen the window lives on (1920 × 1080 without a window).
   platform::Size ScreenSize() const;

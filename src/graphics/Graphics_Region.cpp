@@ -7,7 +7,12 @@
 namespace brixel::graphics {
 namespace {
 
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+// Saturates, so that a huge scale asks for a huge window rather than a
+// meaningless one.
+int RoundEven(double value) {
+  if (!(value > -1e9)) return value > 0 ? 1000000000 : -1000000000;
+  return static_cast<int>(std::nearbyint(std::min(value, 1e9)));
+}
 
 }  // namespace
 

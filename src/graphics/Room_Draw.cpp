@@ -170,37 +170,50 @@ void CRoomDraw::DrawFrame() {
   const platform::Size area = graphics_.DrawingArea();
   graphics_.SetViewport(0, 0, area.width, area.height);
   graphics_.SetProjection(0, 0, area.width, area.height, 0);
-  const std::string caption = Caption();
-  if (!caption_shown_ || caption != shown_caption_) {
-    if (platform::Window* window = graphics_.GameWindow()) window->SetCaption(caption);
-    shown_caption_ = caption;
-    caption_shown_ = true;
+  // Every frame writes the caption, over whatever window_set_caption put
+  // there; the window is touched only when the text differs.
+  if (platform::Window* window = graphics_.GameWindow()) {
+    const std::string caption = Caption();
+    if (window->Caption() != caption) window->SetCaption(caption);
   }
   world_.view_current = 0;
 }
 
+RPoint AreaToView(const data::CView& view, RPoint area) {
+  RPoint room{static_cast<double>(view.view_x), static_cast<double>(view.view_y)};
+  if (view.port_width != 0) room.x += (area.x - view.port_x) * view.view_width / view.port_width;
+  if (view.port_height != 0) room.y += (area.y - view.port_y) * view.view_height / view.port_height;
+  return room;
+}
+
+RPoint ViewToArea(const data::CView& view, RPoint room) {
+  RPoint area{static_cast<double>(view.port_x), static_cast<double>(view.port_y)};
+  if (view.view_width != 0) area.x += (room.x - view.view_x) * view.port_width / view.view_width;
+  if (view.view_height != 0) area.y += (room.y - view.view_y) * view.port_height / view.view_height;
+  return area;
+}
+
+int ViewAt(const data::CRoom& room, RPoint area) {
+  if (!room.views_enabled) return -1;
+  int chosen = -1;
+  for (int v = 0; v < static_cast<int>(room.views.size()); ++v) {
+    const data::CView& view = room.views[static_cast<size_t>(v)];
+    if (!view.visible || view.port_width <= 0 || view.port_height <= 0) continue;
+    const bool inside = area.x >= view.port_x && area.x < view.port_x + view.port_width && area.y >= view.port_y &&
+                        area.y < view.port_y + view.port_height;
+    if (inside || chosen < 0) chosen = v;
+  }
+  return chosen;
+}
+
 bool CRoomDraw::WindowToRoom(double window_x, double window_y, double& room_x, double& room_y) const {
   const world::CLiveRoom* room = world_.Room();
-  const platform::Size area = graphics_.DrawingArea();
-  const platform::Rect shown = graphics_.PictureRect();
-  if (!room || shown.width <= 0 || shown.height <= 0) return false;
-  const double x = (window_x - shown.x) * area.width / shown.width;
-  const double y = (window_y - shown.y) * area.height / shown.height;
-  room_x = x;
-  room_y = y;
-  if (!room->settings.views_enabled) return true;
-  // The view drawn last among those whose port holds the point; else the
-  // first visible one. Its port maps onto its part of the room.
-  const data::CView* chosen = nullptr;
-  for (const data::CView& view : room->settings.views) {
-    if (!view.visible || view.port_width <= 0 || view.port_height <= 0) continue;
-    const bool inside = x >= view.port_x && x < view.port_x + view.port_width && y >= view.port_y &&
-                        y < view.port_y + view.port_height;
-    if (inside || !chosen) chosen = &view;
-  }
-  if (!chosen) return true;
-  room_x = chosen->view_x + (x - chosen->port_x) * chosen->view_width / chosen->port_width;
-  room_y = chosen->view_y + (y - chosen->port_y) * chosen->view_height / chosen->port_height;
+  const std::optional<RPoint> area = graphics_.WindowToArea({window_x, window_y});
+  if (!room || !area) return false;
+  const int view = ViewAt(room->settings, *area);
+  const RPoint point = view < 0 ? *area : AreaToView(room->settings.views[static_cast<size_t>(view)], *area);
+  room_x = point.x;
+  room_y = point.y;
   return true;
 }
 

@@ -65,6 +65,16 @@ std::string RoomCaption(const std::string& room_caption, const world::RCaptionSt
 // bounding box of the visible view ports (at least 8 × 8); cut to the screen.
 platform::Size RoomDrawingArea(const data::CRoom& room, platform::Size screen);
 
+// The mouse through the views. A point of the drawing area in the room
+// through a view, and a point of the room back in the area through it (a
+// view or port of no size maps everything onto its corner).
+RPoint AreaToView(const data::CView& view, RPoint area);
+RPoint ViewToArea(const data::CView& view, RPoint room);
+// The view through which a point of the drawing area is in the room: the
+// visible one drawn last among those whose port holds the point, else the
+// first visible one; -1 with views off or none visible.
+int ViewAt(const data::CRoom& room, RPoint area);
+
 // A frame to save as PNG once the step with this number (the first step is
 // 1; steps cut short by a room change count too) has drawn it.
 struct RScheduledScreenshot {
@@ -123,8 +133,6 @@ class CRoomDraw final : public world::IRoomDrawer {
   CGraphics& graphics_;
   CResourceTextures& textures_;
   std::vector<RScheduledScreenshot> scheduled_;
-  std::string shown_caption_;
-  bool caption_shown_ = false;
   int64_t cursor_image_ = 0;
   // Surfaces of a transition on its way: the old room's picture, and the
   // one the new room's first frame goes into.

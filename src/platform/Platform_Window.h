@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/Bitmap32.h"
@@ -17,12 +18,31 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// A mode of the display: size in pixels, bits per pixel, refresh rate in Hz.
+// Where a mode is asked for, -1 in a field keeps what the display has
+// (other negative numbers match no mode).
+struct DisplayMode {
+  int width = -1;
+  int height = -1;
+  int bits = -1;
+  int frequency = -1;
+  bool operator==(const DisplayMode&) const = default;
+};
+
 enum class VideoMode { Windowed, Offscreen };
 enum class Vsync { Off, On };
 enum class Border { Shown, None };
 // The mouse pointer over the window: the desktop's usual arrow, none at all,
-// or the hour-glass of something busy.
-enum class Cursor { Normal, Hidden, Wait };
+// the hour-glass of something busy, or one of the desktop's other shapes
+// (busy but still usable, cross-hair, text beam, the four resizing arrows and
+// the one of all directions, a pointing hand, "not allowed").
+enum class Cursor { Normal, Hidden, Wait, Busy, Cross, Beam, SizeNESW, SizeNS, SizeNWSE, SizeWE, SizeAll, Hand, No };
 
 struct WindowOptions {
   VideoMode mode = VideoMode::Windowed;
@@ -55,12 +75,44 @@ class Window {
   // Size of the screen the window lives on (a fixed size when offscreen).
   virtual Size ScreenSize() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  // Top-left corner of the client area on the desktop, in points.
+  virtual Point Position() const = 0;
+  virtual void SetPosition(Point position) = 0;
+  // Offscreen windows are never seen; they only remember these flags.
+  virtual void SetVisible(bool on) = 0;
+  virtual bool Visible() const = 0;
+  virtual void SetBorder(Border border) = 0;
+  virtual Border CurrentBorder() const = 0;
+  virtual void SetSizeable(bool on) = 0;
+  virtual bool Sizeable() const = 0;
+  virtual void SetStayOnTop(bool on) = 0;
+  virtual bool StayOnTop() const = 0;
   // Full screen covers the whole screen without a border; leaving it brings
   // back the windowed size and place. Offscreen windows only remember it.
   virtual void SetFullScreen(bool on) = 0;
   virtual bool FullScreen() const = 0;
   // Puts the window in the middle of its screen.
   virtual void Centre() = 0;
+  // The display mode the game sees: the one it chose (see SetDisplayMode),
+  // else the desktop's.
+  virtual DisplayMode CurrentDisplayMode() const = 0;
+  // Whether the display offers the mode (-1 fields match the current mode).
+  virtual bool HasDisplayMode(const DisplayMode& mode) const = 0;
+  // Makes the mode the game's own: the desktop keeps its mode, and the
+  // window takes the game's mode only while it is full screen (the display
+  // goes back to the desktop's mode when it leaves full screen, is closed or
+  // the game ends). False, with nothing changed, for a mode the display
+  // does not offer.
+  virtual bool SetDisplayMode(const DisplayMode& mode) = 0;
+  // Back to the desktop's mode.
+  virtual void RestoreDisplayMode() = 0;
+  // Where the mouse is on the desktop, in points; none where the window
+  // cannot know (offscreen).
+  virtual std::optional<Point> DesktopMouse() const = 0;
+  // Moves the mouse to a point given in the window's points (it may lie
+  // outside the window). Offscreen there is no mouse to move.
+  virtual void WarpMouse(Point in_window) = 0;
   virtual void SetVsync(Vsync vsync) = 0;
   virtual void SetCursor(Cursor cursor) = 0;
   virtual Cursor CurrentCursor() const = 0;

@@ -5,22 +5,70 @@
 #include <SDL2/SDL_shape.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "platform/Platform_Window.h"
 
 namespace brixel::platform {
 namespace {
 
-// Without a screen to ask, offscreen windows pretend to live on this one.
+// Without a screen to ask, offscreen windows pretend to live on this one,
+// whose modes are the usual sizes at 16 and 32 bits and 60 Hz.
 constexpr Size kOffscreenScreen{1920, 1080};
+constexpr DisplayMode kOffscreenDesktop{1920, 1080, 32, 60};
+constexpr Size kOffscreenModeSizes[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
+                                        {1280, 1024}, {1600, 1200}, {1920, 1080}};
+
+// SDL counts 24-bit colour in 32-bit words as 24 bits per pixel; the
+// display holds 32 per pixel, as games count them.
+DisplayMode FromSdl(const SDL_DisplayMode& mode) {
+  return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate};
+}
+
+// The mode asked for, its -1 fields taken from the current mode.
+DisplayMode Completed(DisplayMode asked, const DisplayMode& current) {
+  if (asked.width == -1) asked.width = current.width;
+  if (asked.height == -1) asked.height = current.height;
+  if (asked.bits == -1) asked.bits = current.bits;
+  if (asked.frequency == -1) asked.frequency = current.frequency;
+  return asked;
+}
+
+std::optional<SDL_SystemCursor> SystemCursor(Cursor cursor) {
+  switch (cursor) {
+    case Cursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+    case Cursor::Busy: return SDL_SYSTEM_CURSOR_WAITARROW;
+    case Cursor::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case Cursor::Beam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case Cursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case Cursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case Cursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case Cursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case Cursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case Cursor::Hand: return SDL_SYSTEM_CURSOR_HAND;
+    case Cursor::No: return SDL_SYSTEM_CURSOR_NO;
+    case Cursor::Normal:
+    case Cursor::Hidden: break;
+  }
+  return std::nullopt;
+}
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(VideoMode mode, SDL_Window* window, SDL_GLContext context)
-      : mode_(mode), window_(window), context_(context) {}
+  SdlWindow(const WindowOptions& options, SDL_Window* window, SDL_GLContext context)
+      : mode_(options.mode),
+        window_(window),
+        context_(context),
+        border_(options.border),
+        sizeable_(options.sizeable),
+        stay_on_top_(options.stay_on_top) {
+    if (mode_ == VideoMode::Offscreen) Centre();
+  }
   ~SdlWindow() override {
     if (cursor_ != Cursor::Normal) SetCursor(Cursor::Normal);
-    if (wait_cursor_) SDL_FreeCursor(wait_cursor_);
+    for (SDL_Cursor* shape : cursors_)
+      if (shape) SDL_FreeCursor(shape);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -46,17 +94,88 @@ class SdlWindow final : public Window {
     return {display.w, display.h};
   }
   void SetCaption(const std::string& caption) override { SDL_SetWindowTitle(window_, caption.c_str()); }
+  std::string Caption() const override { return SDL_GetWindowTitle(window_); }
+  Point Position() const override {
+    if (mode_ == VideoMode::Offscreen) return position_;
+    Point position;
+    SDL_GetWindowPosition(window_, &position.x, &position.y);
+    return position;
+  }
+  void SetPosition(Point position) override {
+    if (mode_ == VideoMode::Offscreen) position_ = position;
+    else SDL_SetWindowPosition(window_, position.x, position.y);
+  }
+  void SetVisible(bool on) override {
+    visible_ = on;
+    if (mode_ == VideoMode::Offscreen) return;
+    if (on) SDL_ShowWindow(window_);
+    else SDL_HideWindow(window_);
+  }
+  bool Visible() const override { return visible_; }
+  void SetBorder(Border border) override {
+    border_ = border;
+    if (mode_ == VideoMode::Windowed) SDL_SetWindowBordered(window_, border == Border::Shown ? SDL_TRUE : SDL_FALSE);
+  }
+  Border CurrentBorder() const override { return border_; }
+  void SetSizeable(bool on) override {
+    sizeable_ = on;
+    if (mode_ == VideoMode::Windowed) SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+  }
+  bool Sizeable() const override { return sizeable_; }
+  void SetStayOnTop(bool on) override {
+    stay_on_top_ = on;
+    if (mode_ == VideoMode::Windowed) SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE);
+  }
+  bool StayOnTop() const override { return stay_on_top_; }
   void SetFullScreen(bool on) override {
     if (on == full_screen_) return;
     full_screen_ = on;
     // Desktop full screen keeps the display mode and gives a borderless
-    // window over the whole screen; SDL restores the windowed rectangle.
-    if (mode_ == VideoMode::Windowed) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // window over the whole screen; with a mode of the game's own the
+    // display takes it only while the window is full screen. SDL restores
+    // the windowed rectangle and the desktop's mode.
+    if (mode_ == VideoMode::Windowed) SDL_SetWindowFullscreen(window_, on ? FullScreenFlag() : 0);
   }
   bool FullScreen() const override { return full_screen_; }
   void Centre() override {
-    if (mode_ == VideoMode::Windowed && !full_screen_)
+    if (mode_ == VideoMode::Offscreen) {
+      const Size client = ClientSize();
+      position_ = {(kOffscreenScreen.width - client.width) / 2, (kOffscreenScreen.height - client.height) / 2};
+    } else if (!full_screen_) {
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  DisplayMode CurrentDisplayMode() const override {
+    if (game_mode_) return *game_mode_;
+    SDL_DisplayMode desktop{};
+    if (mode_ == VideoMode::Offscreen || SDL_GetDesktopDisplayMode(Display(), &desktop) != 0) return kOffscreenDesktop;
+    return FromSdl(desktop);
+  }
+  bool HasDisplayMode(const DisplayMode& mode) const override { return Find(mode).has_value(); }
+  bool SetDisplayMode(const DisplayMode& mode) override {
+    const std::optional<SDL_DisplayMode> found = Find(mode);
+    if (!found) return false;
+    if (mode_ == VideoMode::Windowed) {
+      SDL_DisplayMode chosen = *found;
+      if (SDL_SetWindowDisplayMode(window_, &chosen) != 0) return false;
+      if (full_screen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+    }
+    game_mode_ = FromSdl(*found);
+    return true;
+  }
+  void RestoreDisplayMode() override {
+    if (!game_mode_) return;
+    game_mode_.reset();
+    if (mode_ == VideoMode::Windowed && full_screen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  std::optional<Point> DesktopMouse() const override {
+    if (mode_ == VideoMode::Offscreen) return std::nullopt;
+    Point mouse;
+    SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+    return mouse;
+  }
+  void WarpMouse(Point in_window) override {
+    if (mode_ == VideoMode::Windowed) SDL_WarpMouseInWindow(window_, in_window.x, in_window.y);
   }
   void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
   void SetVsync(Vsync vsync) override { SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0); }
@@ -68,8 +187,13 @@ class SdlWindow final : public Window {
       SDL_ShowCursor(SDL_DISABLE);
       return;
     }
-    if (cursor == Cursor::Wait && !wait_cursor_) wait_cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-    SDL_Cursor* shape = cursor == Cursor::Wait && wait_cursor_ ? wait_cursor_ : SDL_GetDefaultCursor();
+    SDL_Cursor* shape = nullptr;
+    if (const std::optional<SDL_SystemCursor> system = SystemCursor(cursor)) {
+      SDL_Cursor*& made = cursors_[static_cast<size_t>(*system)];
+      if (!made) made = SDL_CreateSystemCursor(*system);
+      shape = made;
+    }
+    if (!shape) shape = SDL_GetDefaultCursor();
     if (shape) SDL_SetCursor(shape);
     SDL_ShowCursor(SDL_ENABLE);
   }
@@ -77,12 +201,41 @@ class SdlWindow final : public Window {
   void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
 
  private:
+  int Display() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
+  Uint32 FullScreenFlag() const { return game_mode_ ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+  // The display's mode that matches every field asked for, the others
+  // taken from the current mode.
+  std::optional<SDL_DisplayMode> Find(const DisplayMode& asked) const {
+    const DisplayMode wanted = Completed(asked, CurrentDisplayMode());
+    if (mode_ == VideoMode::Offscreen) {
+      if (wanted.frequency != 60 || (wanted.bits != 16 && wanted.bits != 32)) return std::nullopt;
+      for (const Size size : kOffscreenModeSizes)
+        if (size.width == wanted.width && size.height == wanted.height)
+          return SDL_DisplayMode{wanted.bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888, size.width,
+                                 size.height, 60, nullptr};
+      return std::nullopt;
+    }
+    const int display = Display();
+    for (int i = 0, count = SDL_GetNumDisplayModes(display); i < count; ++i) {
+      SDL_DisplayMode mode{};
+      if (SDL_GetDisplayMode(display, i, &mode) == 0 && FromSdl(mode) == wanted) return mode;
+    }
+    return std::nullopt;
+  }
+
   VideoMode mode_;
   SDL_Window* window_;
   SDL_GLContext context_;
   bool full_screen_ = false;
+  bool visible_ = true;
+  Border border_;
+  bool sizeable_;
+  bool stay_on_top_;
+  Point position_;  // offscreen only; the desktop knows a real window's
+  std::optional<DisplayMode> game_mode_;
   Cursor cursor_ = Cursor::Normal;
-  SDL_Cursor* wait_cursor_ = nullptr;
+  std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
 };
 
 // The video subsystem and the GL driver stay loaded to the end of the
@@ -164,7 +317,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     return result;
   }
   if (options.opacity < 1) SDL_SetWindowOpacity(window, static_cast<float>(std::max(options.opacity, 0.0)));
-  return std::make_unique<SdlWindow>(options.mode, window, context);
+  return std::make_unique<SdlWindow>(options, window, context);
 }
 
 }  // namespace brixel::platform

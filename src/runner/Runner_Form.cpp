@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "graphics/Function_Graphics.h"
@@ -128,6 +129,19 @@ bool TRunnerForm::PrepareGame() {
   return true;
 }
 
+platform::DisplayMode StartDisplayMode(const data::GameSettings& settings) {
+  // Each table's first entry (0) keeps what the display has.
+  static constexpr int kDepths[] = {-1, 16, 32};
+  static constexpr platform::Size kSizes[] = {{-1, -1},    {320, 240},   {640, 480}, {800, 600},
+                                              {1024, 768}, {1280, 1024}, {1600, 1200}};
+  static constexpr int kFrequencies[] = {-1, 60, 70, 85, 100, 120};
+  const auto pick = [](const auto& table, int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(table)) ? table[index] : table[0];
+  };
+  const platform::Size size = pick(kSizes, settings.resolution);
+  return {size.width, size.height, pick(kDepths, settings.colour_depth), pick(kFrequencies, settings.frequency)};
+}
+
 void TRunnerForm::PrepareGraphics() {
   const data::GameSettings& settings = game_.settings;
   // A --fast run does not wait for the display either, whatever else asks.
@@ -162,6 +176,7 @@ void TRunnerForm::PrepareGraphics() {
   layer.SetWindowColour(settings.window_colour);
   layer.SetIntegerScale(context_.integer_scale);
   if (video_.window) {
+    if (settings.set_resolution) video_.window->SetDisplayMode(StartDisplayMode(settings));
     video_.window->SetFullScreen(settings.full_screen);
     video_.window->SetCursor(settings.show_cursor ? platform::Cursor::Normal : platform::Cursor::Hidden);
   }
@@ -197,6 +212,7 @@ void TRunnerForm::RunGame() {
     for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
     loop.SetDrawer(&*drawer);
     drawing.emplace(*video_.graphics, *textures_, world);
+    drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
     world.drawing = &*drawing;
   }
   loop.Run(context_.max_steps, context_.between_steps);

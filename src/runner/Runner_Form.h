@@ -60,6 +60,10 @@ struct RunnerContext {
   std::optional<bool> vsync;
 };
 
+// The display mode the settings ask for at start (when they ask for one):
+// their depth, resolution and frequency numbers, -1 for each left as it is.
+platform::DisplayMode StartDisplayMode(const data::GameSettings& settings);
+
 class TRunnerForm {
  public:
   explicit TRunnerForm(RunnerContext context) : context_(std::move(context)) {}

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "graphics/Graphics_Layer.h"
+#include "graphics/fake_window.h"
 #include "graphics/render_fixture.h"
 
 namespace brixel::graphics {
@@ -149,29 +150,7 @@ TEST(Surfaces, ReadAndCopyRectanglesAreCut) {
   EXPECT_FALSE(CopyRect(0, 0, {4, 4}, -5, 0, 3, 3, {8, 8}));
 }
 
-// A window that only remembers its size, in points, with `pixels_per_point`
-// pixels to a point (2 for a HiDPI screen).
-class FakeWindow final : public platform::Window {
- public:
-  platform::VideoMode Mode() const override { return platform::VideoMode::Offscreen; }
-  Size ClientSize() const override { return client; }
-  void SetClientSize(Size size) override { client = size; }
-  Size DrawableSize() const override { return {client.width * pixels_per_point, client.height * pixels_per_point}; }
-  Size ScreenSize() const override { return {1024, 768}; }
-  void SetCaption(const std::string&) override {}
-  void SetFullScreen(bool on) override { full_screen = on; }
-  bool FullScreen() const override { return full_screen; }
-  void Centre() override {}
-  void SetVsync(platform::Vsync) override {}
-  void SetCursor(platform::Cursor shown) override { cursor = shown; }
-  platform::Cursor CurrentCursor() const override { return cursor; }
-  void MakeCurrent() override {}
-  void SwapBuffers() override {}
-  Size client{640, 480};
-  int pixels_per_point = 1;
-  bool full_screen = false;
-  platform::Cursor cursor = platform::Cursor::Normal;
-};
+using testing::FakeWindow;
 
 class NullLayerTest : public ::testing::Test {
  protected:
@@ -313,6 +292,27 @@ TEST_F(NullLayerTest, StretchedRegionsTakeTheRegionSizeOnlyWhenAdapting) {
   window.client = {1000, 700};
   layer.SetRegionSize(320, 240, false);
   EXPECT_EQ(window.client, (Size{1000, 700}));
+}
+
+TEST_F(NullLayerTest, WindowPixelsMapOntoTheDrawingAreaThroughThePicturesPlace) {
+  layer.SetDrawingArea(320, 240);
+  layer.SetRegionSize(320, 240, false);
+  layer.SetRegionScale(2, false);
+  window.client = {800, 600};  // the picture: 640 x 480 at (80, 60)
+  struct Case {
+    RPoint window, area;
+  };
+  const Case cases[] = {{{80, 60}, {0, 0}}, {{400, 300}, {160, 120}}, {{0, 0}, {-40, -30}}, {{721, 541}, {320.5, 240.5}}};
+  for (const Case& c : cases) {
+    const auto area = layer.WindowToArea(c.window);
+    ASSERT_TRUE(area);
+    EXPECT_DOUBLE_EQ(area->x, c.area.x);
+    EXPECT_DOUBLE_EQ(area->y, c.area.y);
+    const auto back = layer.AreaToWindow(c.area);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->x, c.window.x);
+    EXPECT_DOUBLE_EQ(back->y, c.window.y);
+  }
 }
 
 TEST(Layer, DoesNothingBeforeStart) {

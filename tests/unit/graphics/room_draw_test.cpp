@@ -67,5 +67,57 @@ TEST(RoomCaption, AddsLivesAndRoundedHealthWithTheGamesCaptions) {
   EXPECT_EQ(RoomCaption("Room", state, 0, 3, 51.5), "Room Lives: 3 HP=52");
 }
 
+
+// A view of the room part (100, 50, 200 x 100) shown in a port of
+// (10, 20, 400 x 200): twice as large.
+data::CView ZoomedView() {
+  data::CView view;
+  view.visible = true;
+  view.view_x = 100, view.view_y = 50, view.view_width = 200, view.view_height = 100;
+  view.port_x = 10, view.port_y = 20, view.port_width = 400, view.port_height = 200;
+  return view;
+}
+
+TEST(ViewMapping, AreaPointsGoThroughTheViewAndBack) {
+  struct Case {
+    RPoint area, room;
+  };
+  const Case cases[] = {{{10, 20}, {100, 50}}, {{410, 220}, {300, 150}}, {{0, 0}, {95, 40}}, {{111, 71}, {150.5, 75.5}}};
+  const data::CView view = ZoomedView();
+  for (const Case& c : cases) {
+    const RPoint room = AreaToView(view, c.area);
+    EXPECT_DOUBLE_EQ(room.x, c.room.x);
+    EXPECT_DOUBLE_EQ(room.y, c.room.y);
+    const RPoint back = ViewToArea(view, c.room);
+    EXPECT_DOUBLE_EQ(back.x, c.area.x);
+    EXPECT_DOUBLE_EQ(back.y, c.area.y);
+  }
+  data::CView empty = view;
+  empty.port_width = empty.port_height = empty.view_width = empty.view_height = 0;
+  EXPECT_DOUBLE_EQ(AreaToView(empty, {50, 50}).x, 100) << "no port: the view's corner";
+  EXPECT_DOUBLE_EQ(ViewToArea(empty, {500, 500}).y, 20) << "no view: the port's corner";
+}
+
+TEST(ViewMapping, ThePointIsSeenThroughTheLastViewWhosePortHoldsIt) {
+  data::CRoom room;
+  room.views_enabled = true;
+  room.views[1] = ZoomedView();
+  room.views[3] = ZoomedView();
+  room.views[3].port_x = 300;  // overlaps view 1 from x = 300 to 410
+  room.views[5] = ZoomedView();
+  room.views[5].visible = false;
+  struct Case {
+    RPoint area;
+    int view;
+  };
+  const Case cases[] = {{{50, 50}, 1}, {{350, 50}, 3}, {{650, 50}, 3}, {{0, 0}, 1}, {{5000, 5000}, 1}};
+  for (const Case& c : cases) EXPECT_EQ(ViewAt(room, c.area), c.view) << c.area.x << "," << c.area.y;
+  room.views_enabled = false;
+  EXPECT_EQ(ViewAt(room, {50, 50}), -1);
+  room.views_enabled = true;
+  room.views[1].visible = room.views[3].visible = false;
+  EXPECT_EQ(ViewAt(room, {50, 50}), -1);
+}
+
 }  // namespace
 }  // namespace brixel::graphics

@@ -1,0 +1,1 @@
+show_debug_message(window_get_caption());                          // expect: Probe room
