@@ -37,6 +37,10 @@ class CInstance;
 class CWorld;
 }
 
+namespace brixel::library {
+class CDataStructures;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -129,6 +133,9 @@ class CRuntime {
   COperatorRules operators;
   CInterpreter interpreter;
   uint32_t random_seed = 0;  // the random generator of Function_Math
+  // The structures of the ds_ functions, made on their first use; they last
+  // as long as the runtime, through room changes and restarts.
+  std::shared_ptr<library::CDataStructures> data_structures;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

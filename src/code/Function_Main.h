@@ -38,6 +38,8 @@ std::span<const RFunctionHandler> WorldMiscHandlers();
 std::span<const RFunctionHandler> InputHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
+// The data structures (defined in src/library).
+std::span<const RFunctionHandler> DataStructureHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
