@@ -375,9 +375,16 @@ struct CInterpreter::Shortcuts {
     return in.Evaluate(c, n.children[0], result) == kError ? kError : kExit;
   }
 
-  // `for` loops whose test compares a local with a constant or local and
-  // whose step adds to or takes from a local: the same steps as RunFor, with
-  // the test and the step called directly.
+  // The test and the step through the nodes' own functions.
+  static RealOutcome ThroughNode(CInterpreter& in, Context& c, const RToken& n) { return n.real(in, c, n); }
+  static int32_t RunThroughNode(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return n.run(in, c, n, result);
+  }
+
+  // A for loop. The initial and step statements write a scratch result, not
+  // the program's. Loops whose test compares a local with a constant or local
+  // and whose step adds to or takes from a local get their test and step
+  // called directly; the rest go through the nodes.
   template <RealShortcut kTest, StatementRunner kStep>
   static int32_t For(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
@@ -434,7 +441,7 @@ struct CInterpreter::Shortcuts {
     if (!loop) loop = ForWithTest<tok::kGreater>(test, step);
     if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step);
     if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step);
-    return loop ? loop : &Statement<&CInterpreter::RunFor>;
+    return loop ? loop : &For<&ThroughNode, &RunThroughNode>;
   }
 
   // A block of one statement runs that statement.
@@ -757,17 +764,7 @@ int32_t CInterpreter::RunDo(Context& c, const RToken& n, RValue& result) {
 
 // The initial and step statements write a scratch result, not the program's.
 int32_t CInterpreter::RunFor(Context& c, const RToken& n, RValue& result) {
-  RValue scratch;
-  if (int32_t code = Run(c, n.children[0], scratch); code != kNormal) return code;
-  for (;;) {
-    bool truth = false;
-    if (Condition(c, n.children[1], "Expression expected", truth) == kError) return kError;
-    if (!truth) return kNormal;
-    int32_t code = Run(c, n.children[3], result);
-    if (code == kBreak) return kNormal;
-    if (code != kNormal && code != kContinue) return code;
-    if (code = Run(c, n.children[2], scratch); code != kNormal) return code;
-  }
+  return Shortcuts::For<&Shortcuts::ThroughNode, &Shortcuts::RunThroughNode>(*this, c, n, result);
 }
 
 int32_t CInterpreter::RunRepeat(Context& c, const RToken& n, RValue& result) {
@@ -992,6 +989,13 @@ const RValue* CInterpreter::Operand(Context& c, const RToken& n, RValue& scratch
   if (n.kind != node::kFixedVariable && n.kind != node::kVariable) {
     return Evaluate(c, n, scratch) == kError ? nullptr : &scratch;
   }
+  return VariableValue(c, n, scratch);
+}
+
+// A variable's value in place where one store or an argument slot holds it,
+// else read into `scratch`; null after an error (a missing variable is one
+// unless uninitialised variables read as 0).
+const RValue* CInterpreter::VariableValue(Context& c, const RToken& n, RValue& scratch) {
   Target target;
   if (ResolveTarget(c, n, target) == kError) return nullptr;
   bool direct = false;
@@ -1072,15 +1076,10 @@ int32_t CInterpreter::ResolveTarget(Context& c, const RToken& n, Target& target)
 }
 
 int32_t CInterpreter::ReadVariable(Context& c, const RToken& n, RValue& out) {
-  Target target;
-  if (ResolveTarget(c, n, target) == kError) return kError;
-  bool direct = false;
-  if (const RValue* value = DirectPlace(c, n, target.selector, target.k, false, direct)) {
-    out = *value;
-    return kNormal;
-  }
-  if (!direct && Read(c, n, target.selector, target.k, out)) return kNormal;
-  return NotFound(c, n.index, n.position, target.k, out);
+  const RValue* value = VariableValue(c, n, out);
+  if (!value) return kError;
+  if (value != &out) out = *value;
+  return kNormal;
 }
 
 int32_t CInterpreter::NotFound(Context& c, int32_t id, int32_t position, int32_t k, RValue& out) {

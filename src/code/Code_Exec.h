@@ -144,6 +144,7 @@ class CInterpreter {
   int32_t EvaluateBinary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateCall(Context& c, const RToken& n, RValue& out);
   const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
+  const RValue* VariableValue(Context& c, const RToken& n, RValue& scratch);
   bool TryReal(Context& c, const RToken& n, double& out) {
     RealOutcome outcome = n.real(*this, c, n);
     out = outcome.value;
