@@ -466,15 +466,6 @@ struct CInterpreter::Shortcuts {
 
 namespace {
 
-// The ids of argument0 .. argument15, when the names have them in a row.
-int32_t FirstArgumentId(const CVariableNames& names) {
-  int32_t first = names.FindBuiltIn("argument0");
-  for (int32_t i = 1; i < kMaxArguments && first >= 0; ++i) {
-    if (names.FindBuiltIn("argument" + std::to_string(i)) != first + i) first = -1;
-  }
-  return first;
-}
-
 // Numbers the local-store slots of one unit in first-met order.
 class SlotNumbering {
  public:
@@ -548,7 +539,7 @@ struct CInterpreter::Preparation {
 
 int32_t PrepareForExecution(RToken& root, const CVariableNames& names) {
   SlotNumbering slots;
-  CInterpreter::Preparation::Prepare(root, slots, FirstArgumentId(names));
+  CInterpreter::Preparation::Prepare(root, slots, names.FirstArgumentId());
   return slots.Count();
 }
 
@@ -574,7 +565,6 @@ bool CInterpreter::Execute(CInstance* self, CInstance* other, const CCode& unit,
     recorder.Record(unit, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  if (depth_ == 0) RefreshArgumentIds();
   DepthScope depth(depth_, stack_base_);
   ExecutionContext c{self, other, &unit, CLocalStore(unit.LocalSlots())};
   const RToken& root = unit.Root();
@@ -667,16 +657,6 @@ void CInterpreter::Frame::ClearFrom(int32_t count) {
 bool CInterpreter::StackExhausted() const {
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   return here < stack_base_ && stack_base_ - here > stack_budget_;
-}
-
-// The argument slots are built-in variables of the game; the interpreter
-// reaches them directly rather than through the world's table.
-void CInterpreter::RefreshArgumentIds() {
-  const CVariableNames& names = runtime_.names;
-  if (names.BuiltInCount() == names_seen_) return;
-  names_seen_ = names.BuiltInCount();
-  argument0_id_ = FirstArgumentId(names);
-  argument_array_id_ = names.FindBuiltIn("argument");
 }
 
 int32_t CInterpreter::Fail(const Context& c, int32_t position, std::string_view words) {
@@ -1223,10 +1203,12 @@ bool CInterpreter::WriteInstance(CInstance& instance, int32_t id, int32_t k, int
 // `argument0` .. `argument15` ignore k; `argument[k]` uses slot 0 for k
 // outside 0 .. 15.
 RValue* CInterpreter::ArgumentSlot(int32_t id, int32_t k) {
-  if (argument0_id_ >= 0 && static_cast<uint32_t>(id - argument0_id_) < kMaxArguments) {
-    return &frame_->slots[id - argument0_id_];
-  }
-  if (id == argument_array_id_ && id >= 0) return &frame_->slots[k >= 0 && k < kMaxArguments ? k : 0];
+  // The argument slots are built-in variables of the game; the interpreter
+  // reaches them directly rather than through the world's table.
+  const CVariableNames& names = runtime_.names;
+  const int32_t first = names.FirstArgumentId();
+  if (first >= 0 && static_cast<uint32_t>(id - first) < kMaxArguments) return &frame_->slots[id - first];
+  if (id == names.ArgumentArrayId() && id >= 0) return &frame_->slots[k >= 0 && k < kMaxArguments ? k : 0];
   return nullptr;
 }
 

@@ -189,7 +189,6 @@ class CInterpreter {
   bool RunScript(const CCode& unit, int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
                  RValue& result);
   bool StackExhausted() const;
-  void RefreshArgumentIds();
 
   CRuntime& runtime_;
   std::vector<std::unique_ptr<Frame>> frames_;  // a frame never moves
@@ -198,9 +197,6 @@ class CInterpreter {
   int32_t depth_ = 0;  // nested executions
   uintptr_t stack_base_ = 0;
   size_t stack_budget_ = kDefaultStackBudget;
-  int32_t names_seen_ = -1;  // built-in names when the argument ids were looked up
-  int32_t argument0_id_ = -1;
-  int32_t argument_array_id_ = -1;
 };
 
 }  // namespace brixel::code

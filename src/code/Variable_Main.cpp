@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "code/Code_Function.h"
 #include "data/Support_Stream.h"
 
 namespace brixel::code {
@@ -14,6 +15,13 @@ std::optional<int32_t> CVariableNames::AddBuiltIn(std::string_view name) {
   int32_t id = BuiltInCount();
   builtin_names_.emplace_back(name);
   builtin_ids_.emplace(std::string(name), id);  // the first entry of a name wins
+  if (name.starts_with("argument")) {
+    argument_array_ = FindBuiltIn("argument");
+    first_argument_ = FindBuiltIn("argument0");
+    for (int32_t i = 1; i < kMaxArguments && first_argument_ >= 0; ++i) {
+      if (FindBuiltIn("argument" + std::to_string(i)) != first_argument_ + i) first_argument_ = -1;
+    }
+  }
   return id;
 }
 

@@ -43,6 +43,11 @@ class CVariableNames {
   int32_t BuiltInCount() const { return static_cast<int32_t>(builtin_names_.size()); }
   int32_t UserCount() const { return static_cast<int32_t>(user_names_.size()); }
 
+  // The id of argument0 when argument0 .. argument15 are built-in names with
+  // ids in a row, else -1; the id of `argument`, or -1.
+  int32_t FirstArgumentId() const { return first_argument_; }
+  int32_t ArgumentArrayId() const { return argument_array_; }
+
  private:
   struct Hash {
     using is_transparent = void;
@@ -54,6 +59,8 @@ class CVariableNames {
   std::vector<std::string> user_names_;
   NameMap builtin_ids_;
   NameMap user_ids_;
+  int32_t first_argument_ = -1;
+  int32_t argument_array_ = -1;
 };
 
 class CGlobalStore {
