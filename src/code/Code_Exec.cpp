@@ -666,20 +666,15 @@ int32_t CInterpreter::Fail(const Context& c, int32_t position, std::string_view 
 
 // --- Statements ----------------------------------------------------------------
 
+// The statements that have no runner of their own (blocks, assignments,
+// calls, if, while, for and return have; see Shortcuts::RunnerFor).
 int32_t CInterpreter::RunStatement(Context& c, const RToken& n, RValue& result) {
   switch (n.kind) {
-    case node::kBlock: return RunBlock(c, n, result);
-    case node::kAssignment: return Assign(c, n);
-    case node::kCall: return EvaluateCall(c, n, result);
-    case node::kIf: return RunIf(c, n, result);
-    case node::kWhile: return RunWhile(c, n, result);
     case node::kDo: return RunDo(c, n, result);
-    case node::kFor: return RunFor(c, n, result);
     case node::kRepeat: return RunRepeat(c, n, result);
     case node::kExit: return kExit;
     case node::kBreak: return kBreak;
     case node::kContinue: return kContinue;
-    case node::kReturn: return Evaluate(c, n.children[0], result) == kError ? kError : kExit;
     case node::kWith: return RunWith(c, n, result);
     case node::kSwitch: return RunSwitch(c, n, result);
     case node::kCase: return Fail(c, n.position, "Case statement only allowed inside switch statement.");
@@ -740,11 +735,6 @@ int32_t CInterpreter::RunDo(Context& c, const RToken& n, RValue& result) {
     if (Condition(c, n.children[1], "Boolean expression expected", truth) == kError) return kError;
     if (truth) return kNormal;
   }
-}
-
-// The initial and step statements write a scratch result, not the program's.
-int32_t CInterpreter::RunFor(Context& c, const RToken& n, RValue& result) {
-  return Shortcuts::For<&Shortcuts::ThroughNode, &Shortcuts::RunThroughNode>(*this, c, n, result);
 }
 
 int32_t CInterpreter::RunRepeat(Context& c, const RToken& n, RValue& result) {

@@ -132,7 +132,6 @@ class CInterpreter {
   int32_t RunIf(Context& c, const RToken& n, RValue& result);
   int32_t RunWhile(Context& c, const RToken& n, RValue& result);
   int32_t RunDo(Context& c, const RToken& n, RValue& result);
-  int32_t RunFor(Context& c, const RToken& n, RValue& result);
   int32_t RunRepeat(Context& c, const RToken& n, RValue& result);
   int32_t RunSwitch(Context& c, const RToken& n, RValue& result);
   int32_t RunWith(Context& c, const RToken& n, RValue& result);
