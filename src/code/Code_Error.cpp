@@ -104,6 +104,7 @@ CErrorReporter::CErrorReporter(ErrorSettings settings, platform::IErrorForm& for
 
 void CErrorReporter::Report(std::string_view message, Fatality fatality) {
   if (aborting_) return;
+  ++report_count_;
   bool fatal = fatality == Fatality::kFatal || settings_.abort_on_error;
   if (settings_.display_errors) {
     auto ignore = fatal ? platform::IgnoreButton::kHidden : platform::IgnoreButton::kShown;
@@ -136,7 +137,17 @@ void CErrorReporter::WriteLog(std::string_view message) {
   first_log_write_ = false;
   std::ofstream log(log_path_, std::ios::out | mode);
   if (!log) return;
-  log << message << kCRLF << kCRLF << kCRLF;
+  // The messages break lines with CR (and CR LF); the log, read with this
+  // system's tools, gets this system's line ends.
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r') {
+      log << '\n';
+      if (i + 1 < message.size() && message[i + 1] == '\n') ++i;
+    } else {
+      log << message[i];
+    }
+  }
+  log << "\n\n\n";
 }
 
 }  // namespace brixel::code

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "code/Code_Constant_Builtins.h"
+#include "data/Text_Comment.h"
+#include "platform/Platform_ReadFile.h"
 #include "world/World_Main.h"
 
 namespace brixel::runner {
@@ -167,7 +168,7 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
   std::istringstream lines{std::string(text)};
   std::string raw;
   for (int line = 1; std::getline(lines, raw); ++line) {
-    const std::string trimmed = Trimmed(raw);
+    const std::string trimmed = Trimmed(data::WithoutTrailingComment(raw));
     if (trimmed.empty() || trimmed[0] == '#') continue;
     const size_t space = trimmed.find_first_of(" \t");
     const std::string_view first = std::string_view(trimmed).substr(0, space);
@@ -191,14 +192,13 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
 }
 
 std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the input file";
+  std::string reason;
+  const auto bytes = platform::ReadRegularFile(path, reason);
+  if (!bytes) {
+    error = path + ": cannot read the input file: " + reason;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), path, error);
+  return ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, error);
 }
 
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,

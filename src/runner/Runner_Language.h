@@ -22,16 +22,18 @@ namespace brixel::runner {
 
 // What a reported error does to the game: once the game runs, keys pressed
 // while the form was open are forgotten and a fatal error requests the end of
-// the game; before, nothing.
+// the game; before, nothing. Headless no form opens, so no key can have been
+// meant for it: held keys (of an input script) stay held.
 class CGameErrorEffects : public code::IErrorEffects {
  public:
   void ClearInputState() override {
-    if (world) world->input.ClearAll();
+    if (world && !headless) world->input.ClearAll();
   }
   void EndGameAfterError() override {
     if (world) world->room_request = world::kEndAfterError;
   }
   world::CWorld* world = nullptr;
+  bool headless = false;
 };
 
 // Names that stand for an index, the first entry of a name winning.

@@ -21,6 +21,7 @@ struct RunnerOptions {
   std::string input;
   std::vector<Screenshot> screenshots;
   bool verbose = false;
+  bool strict = false;  // any error reported by game code makes the exit status 3
   bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
   std::optional<bool> vsync;   // none: as the game's settings say
   bool list_unsupported = false;  // print the functions without behaviour and exit

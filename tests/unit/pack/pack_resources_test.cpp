@@ -10,6 +10,7 @@
 #include <random>
 
 #include "data/Game_Data.h"
+#include "data/Support_Png.h"
 #include "pack/Pack_Game.h"
 #include "pack/Pack_Project.h"
 
@@ -207,7 +208,10 @@ TEST(PackErrors, NameTheFileAndTheFault) {
       {"bad name", "objects/9lives.ini", "", "'9lives' is not a valid object name"},
       {"strip", "sprites/spr_a.ini", "frames = 3\n", "spr_a.png"},
       {"mask shape", "sprites/spr_a.ini", "frames = 0\nmask = round\n", "expected one of precise"},
-      {"instance object", "rooms/room_b.ini", "[instances]\n0 = obj_none, 1, 2\n", "expected the object (a name or a number) first"},
+      {"instance object", "rooms/room_b.ini", "[instances]\n0 = obj_none, 1, 2\n",
+       "room_b.ini:2: '0': there is no object named 'obj_none'"},
+      {"instance numbers only", "rooms/room_b.ini", "[instances]\n0 = obj_none\n", "there is no object named 'obj_none'"},
+      {"trailing comment", "game.ini", "[game]\ngame_id = x # names\n", "expected a whole number, found 'x'"},
       {"instance numbers", "rooms/room_b.ini", "[instances]\n0 = -1, 1\n", "expected 2 to 3 numbers"},
       {"moment order", "timelines/tl.ini", "[moment 1]\nstep = 3\n", "expected [moment 0]"},
       {"font file", "fonts/fnt.ini", "file = none.ttf\n", "none.ttf is not a readable TrueType font"},
@@ -226,6 +230,46 @@ TEST(PackErrors, NameTheFileAndTheFault) {
     } catch (const ProjectError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// "key = value   # why": the comment is not part of the value; "#RRGGBB",
+// "#N" and a "#" inside quotes are.
+TEST(ProjectText, TrailingCommentsAreNotValues) {
+  const IniFile ini = IniFile::Parse(
+      "[game]\n"
+      "game_id = 1234                 # names the save file\n"
+      "room_order = #1, start   # the second room first\n"
+      "colour = #FF8000\n"
+      "code = s = \"a # b\"; # sets s\n"
+      "caption = Bob's game # the title\n"
+      "[settings]   # a section\n"
+      "sizeable = true#not a comment\n",
+      "game.ini");
+  EXPECT_EQ(ini.Int("game", "game_id", 0), 1234);
+  EXPECT_EQ(ini.String("game", "room_order"), "#1, start");
+  EXPECT_EQ(ini.String("game", "colour"), "#FF8000");
+  EXPECT_EQ(ini.String("game", "code"), "s = \"a # b\";");
+  EXPECT_EQ(ini.String("game", "caption"), "Bob's game");
+  EXPECT_EQ(ini.String("settings", "sizeable"), "true#not a comment");
+}
+
+// A resource with two sources is refused (which one wins would be a guess).
+TEST(PackErrors, AResourceWithTwoSourcesIsRefused) {
+  const fs::path project = FreshFolder("two_sources");
+  WriteTextFile(project / "game.ini", "");
+  WriteTextFile(project / "rooms/room_a.ini", "");
+  data::TBitmap32 image(2, 2);
+  const auto png = data::EncodePng(image);
+  WriteTextFile(project / "sprites/spr_a.png", std::string(png.begin(), png.end()));
+  WriteTextFile(project / "sprites/spr_a/0.png", std::string(png.begin(), png.end()));
+  data::CGameData game;
+  try {
+    PackProject(project, game);
+    ADD_FAILURE() << "no error";
+  } catch (const ProjectError& e) {
+    EXPECT_NE(std::string(e.what()).find("spr_a.png: the frames of sprite spr_a are also in"), std::string::npos)
+        << e.what();
   }
 }
 
