@@ -104,7 +104,6 @@ CErrorReporter::CErrorReporter(ErrorSettings settings, platform::IErrorForm& for
 
 void CErrorReporter::Report(std::string_view message, Fatality fatality) {
   if (aborting_) return;
-  ++report_count_;
   bool fatal = fatality == Fatality::kFatal || settings_.abort_on_error;
   if (settings_.display_errors) {
     auto ignore = fatal ? platform::IgnoreButton::kHidden : platform::IgnoreButton::kShown;

@@ -119,9 +119,6 @@ class CErrorReporter {
   void SetLastError(std::string_view text) { last_error_ = text; }
 
   bool Aborting() const { return aborting_; }
-  // Every error reported this run (game code cannot reset it, as it can
-  // `error_occurred`).
-  int64_t ReportCount() const { return report_count_; }
   const ErrorSettings& Settings() const { return settings_; }
 
  private:
@@ -133,7 +130,6 @@ class CErrorReporter {
   std::string log_path_;
   bool first_log_write_ = true;
   bool aborting_ = false;
-  int64_t report_count_ = 0;
   bool error_occurred_ = false;
   std::string last_error_;
 };

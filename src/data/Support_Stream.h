@@ -30,8 +30,7 @@ class CStream {
   CStream() = default;
   explicit CStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
-  // Reads a whole regular file; throws StreamError with the reason ("it is
-  // a folder", "No such file or directory") when it cannot be read.
+  // Reads a whole file; throws StreamError when it cannot be read.
   static CStream FromFile(const std::string& path);
   void SaveToFile(const std::string& path) const;
 

@@ -44,28 +44,10 @@ std::string CErrorMemo::Tail(size_t count) const {
 
 CHeadlessErrorForm::CHeadlessErrorForm(std::ostream& out) : out_(out) {}
 
-CHeadlessErrorForm::~CHeadlessErrorForm() { Flush(); }
-
 ErrorFormResult CHeadlessErrorForm::Show(std::string_view message, IgnoreButton) {
-  if (copies_ > 0 && message == last_) {
-    if (++copies_ > kCopiesShown) return ErrorFormResult::kIgnore;
-  } else {
-    Flush();
-    last_ = message;
-    copies_ = 1;
-  }
   for (const std::string& line : MessageLines(message)) out_ << line << '\n';
   out_.flush();
   return ErrorFormResult::kIgnore;
-}
-
-void CHeadlessErrorForm::Flush() {
-  if (copies_ > kCopiesShown) {
-    out_ << "(the same error " << copies_ - kCopiesShown << " more times)\n";
-    out_.flush();
-  }
-  copies_ = 0;
-  last_.clear();
 }
 
 }  // namespace brixel::platform

@@ -7,7 +7,6 @@
 // language sees only this interface.
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -30,25 +29,14 @@ class IErrorForm {
 // underscores, then the message split at each CR with LF characters dropped.
 std::vector<std::string> ErrorMemoLines(std::string_view message);
 
-// An error repeated every step would bury everything else: after the first
-// few copies of one message in a row, the copies are only counted, and one
-// line "(the same error N more times)" follows when another message comes
-// or the run ends.
 class CHeadlessErrorForm : public IErrorForm {
  public:
-  static constexpr int64_t kCopiesShown = 3;
-
   explicit CHeadlessErrorForm(std::ostream& out);
-  ~CHeadlessErrorForm() override;
   // Writes the message's lines, each ended by a newline; answers Ignore.
   ErrorFormResult Show(std::string_view message, IgnoreButton ignore) override;
-  // Writes the count of copies held back, if any.
-  void Flush();
 
  private:
   std::ostream& out_;
-  std::string last_;
-  int64_t copies_ = 0;  // of `last_` in a row
 };
 
 // The form's memo: every message of the run, until the player clears it.

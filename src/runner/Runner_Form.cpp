@@ -241,7 +241,7 @@ void TRunnerForm::RunGame() {
   }
   world.drawing = nullptr;
   error_effects_.world = nullptr;
-  result_.errors_reported = runtime.reporter ? runtime.reporter->ReportCount() : 0;
+  result_.errors_reported = error_effects_.errors_reported;
   runtime.instances = nullptr;
   runtime.world = nullptr;
   runtime.action = nullptr;

@@ -42,7 +42,9 @@ std::optional<T> Number(std::string_view word) {
   return value;
 }
 
-std::optional<int32_t> KeyCode(std::string_view word) {
+}  // namespace
+
+std::optional<int32_t> KeyCodeByName(std::string_view word) {
   if (auto code = Number<int32_t>(word)) {
     if (*code >= 0 && *code <= 255) return code;
     return std::nullopt;
@@ -54,6 +56,8 @@ std::optional<int32_t> KeyCode(std::string_view word) {
     if (word == constant.name) return static_cast<int32_t>(constant.value);
   return std::nullopt;
 }
+
+namespace {
 
 std::optional<int32_t> Button(std::string_view word) {
   if (word == "left") return 1;
@@ -115,7 +119,7 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   };
   if (w.empty()) return why = "an event is missing after the step", std::nullopt;
   if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
-    const auto key = KeyCode(w[2]);
+    const auto key = KeyCodeByName(w[2]);
     if (!key) return why = "unknown key '" + std::string(w[2]) + "'", std::nullopt;
     return one(w[1] == "down" ? Kind::kKeyDown : Kind::kKeyUp, *key);
   }

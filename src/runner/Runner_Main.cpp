@@ -9,11 +9,13 @@
 #include <variant>
 
 #include "code/Function_Main.h"
+#include "code/Function_Reference.h"
 #include "data/Game_Container.h"
 #include "pack/Pack_Main.h"
 #include "pack/Pack_Project.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Path.h"
+#include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
@@ -144,6 +146,10 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
       std::cout << function.unit << " " << function.name << "\n";
     return kExitFinished;
   }
+  if (options->function_reference) {
+    std::cout << code::FunctionReference();
+    return kExitFinished;
+  }
   for (const Screenshot& shot : options->screenshots) {
     if (!options->game.empty() && SamePath(shot.file, options->game)) {
       std::cerr << "brixel-run: --screenshot " << shot.step << ":" << shot.file
@@ -187,8 +193,9 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   context.random = &random;
   context.interrupted = [] { return g_interrupts > 0; };
   platform::CHeadlessErrorForm headless_errors(std::cerr);
+  CRepeatFoldingForm folded_errors(headless_errors, std::cerr);
   platform::CWindowErrorForm window_errors(headless_errors);
-  context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
+  context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&folded_errors) : &window_errors;
   context.headless = options->headless;
   context.input_script = std::move(input_script);
   context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
@@ -207,7 +214,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   TRunnerForm runner(context);
   const bool ok = runner.LoadAndRunStream(game.title, game.bytes);
   if (ok) runner.CleanUp();
-  headless_errors.Flush();
+  folded_errors.Flush();
   temp.Remove();
   g_temp_for_signals = nullptr;
   if (g_interrupts > 0) return 130;

@@ -24,6 +24,8 @@ const char* const kRunnerUsage =
     "  --verbose              write the loading progress to standard error\n"
     "  --strict               exit with status 3 when game code reported any error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
+    "  --function-reference   print the reference of every built-in function\n"
+    "                         (docs/functions.md) as Markdown\n"
     "  --help                 show this text\n"
     "\n"
     "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
@@ -61,6 +63,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.strict = true;
     } else if (a == "--list-unsupported") {
       options.list_unsupported = true;
+    } else if (a == "--function-reference") {
+      options.function_reference = true;
     } else if (a == "--integer-scale") {
       options.integer_scale = true;
     } else if (a == "--vsync") {

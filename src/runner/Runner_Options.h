@@ -25,6 +25,7 @@ struct RunnerOptions {
   bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
   std::optional<bool> vsync;   // none: as the game's settings say
   bool list_unsupported = false;  // print the functions without behaviour and exit
+  bool function_reference = false;  // print docs/functions.md and exit
   bool help = false;
 };
 

@@ -10,6 +10,8 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * `// expect error: TEXT` means some line of standard error contains TEXT.
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
+    pack_args = --no-check    extra brixel-pack options (a game whose faulty
+                              code is reported when it runs)
     steps = N                 --steps N (default 100)
     input = input.txt         --input with this file of the project folder
     exit = N                  expected exit status (default 0)
@@ -162,7 +164,8 @@ def main():
         (work / ".config" / "brixel").mkdir(parents=True, exist_ok=True)
         (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
-    packed = subprocess.run([options.pack, str(project), "-o", str(game)], capture_output=True, text=True)
+    packed = subprocess.run([options.pack, str(project), "-o", str(game)] + shlex.split(settings.get("pack_args", "")),
+                            capture_output=True, text=True)
     if packed.returncode != 0:
         print("packing failed:\n" + packed.stderr)
         return 1

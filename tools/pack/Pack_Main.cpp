@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "pack/Pack_Check.h"
 #include "pack/Pack_Game.h"
 #include "pack/Pack_Project.h"
 
@@ -128,6 +129,7 @@ bool ParseSeed(const std::string& text, uint32_t& seed) {
 data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
   data::CGameData game;
   PackProject(project, game);
+  if (options.check_code) CheckProjectCode(project, game);
   std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
   data::WriteGameData(runner, game, random);
   return runner;
@@ -183,6 +185,9 @@ int PackMain(int argc, char** argv) {
     if (project.empty()) return Usage("no project folder given");
     if (output.empty()) return Usage("no output file given (-o GAME)");
     return Pack(project, output, runner, options);
+  } catch (const CodeCheckError& e) {
+    std::cerr << e.what() << "\n";  // FILE:LINE:COLUMN: lines, as compilers write them
+    return 1;
   } catch (const ProjectError& e) {
     std::cerr << "brixel-pack: " << e.what() << "\n";
     return 1;

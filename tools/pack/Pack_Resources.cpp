@@ -98,7 +98,7 @@ void WriteText(IniWriter& ini, const std::string& key, const std::string& text, 
                const std::string& file) {
   const std::string line = key + " = " + text;
   const bool inline_safe = text.find_first_of("\r\n") == std::string::npos && Trimmed(text) == text &&
-                           (text.empty() || text[0] != '@') && data::WithoutTrailingComment(line) == line;
+                           (text.empty() || (text[0] != '@' && data::WithoutTrailingComment(line) == line));
   if (inline_safe) return ini.Set(key, text);
   WriteTextFile(folder / file, text);
   ini.Set(key, "@" + file);

@@ -35,6 +35,11 @@ std::string Scratch() {
   return dir.string();
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 TEST(Process, LoadFailuresGoToStandardErrorWithNonZeroExit) {
@@ -183,18 +188,26 @@ TEST(Process, CommandLinesThatCannotWorkAreRefused) {
 // runner says so once and plays headless rather than failing in a library.
 TEST(Process, AProjectFolderPlaysAndNoDisplayMeansHeadless) {
   const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
-  Result played = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 5 --verbose " + demo);
-  EXPECT_EQ(played.status, 0) << played.output;
+  const std::string shot = Scratch() + "/demo_frame.png";
+  Result played = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 5 --verbose --screenshot 5:" + shot + " " + demo);
   EXPECT_NE(played.output.find("100% Ready"), std::string::npos) << played.output;
+  if (played.output.find("Drawing is off") == std::string::npos) {
+    EXPECT_EQ(played.status, 0) << played.output;
+    // The demo's rooms are drawn at twice their size through a view.
+    const std::string png = FileBytes(shot);
+    ASSERT_GE(png.size(), 24u);
+    const auto be32 = [&](size_t at) {
+      return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+             uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 480u);
+  }
+  std::filesystem::remove(shot);
   Result no_display = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(BRIXEL_RUN) + " --fast --steps 3 " + demo);
   EXPECT_EQ(no_display.status, 0) << no_display.output;
   EXPECT_NE(no_display.output.find("no display: use --headless"), std::string::npos) << no_display.output;
   EXPECT_EQ(no_display.output.find("XDG_RUNTIME_DIR"), std::string::npos) << no_display.output;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The same project packs to the same bytes, unless --seed chooses another
