@@ -41,6 +41,10 @@ namespace brixel::library {
 class CDataStructures;
 }
 
+namespace brixel::system {
+class CForms;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -136,6 +140,8 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The dialogs, menus and highscore table (their look, store and presenter).
+  std::shared_ptr<system::CForms> forms;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

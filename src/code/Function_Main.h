@@ -40,6 +40,9 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// The dialogs, menus and highscore table (defined in src/system).
+std::span<const RFunctionHandler> MessageHandlers();
+std::span<const RFunctionHandler> ScoreHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
