@@ -39,6 +39,7 @@ class CWorld;
 
 namespace brixel::library {
 class CDataStructures;
+class CParticles;
 }
 
 namespace brixel::system {
@@ -126,6 +127,9 @@ class CRuntime {
   std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
   Uninitialised uninitialised = Uninitialised::kNotFound;
   world::CWorld* world = nullptr;             // the running game, for the world's families
+  // The player's secure mode; every function that writes a file asks
+  // system::MayWrite (system/Secure_Mode.h), which reads it here.
+  bool secure_mode = false;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
@@ -142,6 +146,9 @@ class CRuntime {
   std::shared_ptr<library::CDataStructures> data_structures;
   // The dialogs, menus and highscore table (their look, store and presenter).
   std::shared_ptr<system::CForms> forms;
+  // The particle engine of the part_ and effect_ functions, made on first
+  // use (library::Particles); none: no particle exists.
+  std::shared_ptr<library::CParticles> particles;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

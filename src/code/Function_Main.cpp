@@ -31,6 +31,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Data_Structures", DataStructureHandlers},
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
+    {"Function_Particles", ParticleHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {
