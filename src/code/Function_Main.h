@@ -36,6 +36,7 @@ std::span<const RFunctionHandler> InteractionHandlers();
 std::span<const RFunctionHandler> MotionHandlers();
 std::span<const RFunctionHandler> WorldMiscHandlers();
 std::span<const RFunctionHandler> InputHandlers();
+std::span<const RFunctionHandler> SaveHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
