@@ -29,6 +29,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Action", ActionHandlers},
+    {"Function_Action", ActionDrawHandlers},
+    {"Function_Action", ActionFamilyHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {
