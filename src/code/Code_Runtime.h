@@ -123,6 +123,9 @@ class CRuntime {
   std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
   Uninitialised uninitialised = Uninitialised::kNotFound;
   world::CWorld* world = nullptr;             // the running game, for the world's families
+  // The player's secure mode; every function that writes a file asks
+  // system::MayWrite (system/Secure_Mode.h), which reads it here.
+  bool secure_mode = false;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
