@@ -40,6 +40,7 @@ class CActionState;
 
 namespace brixel::library {
 class CDataStructures;
+class CParticles;
 }
 
 namespace brixel::code {
@@ -143,6 +144,9 @@ class CRuntime {
   // The action functions' state (action font, particle numbers), made on
   // their first use.
   std::shared_ptr<world::CActionState> action_state;
+  // The particle engine of the part_ and effect_ functions, made on first
+  // use (library::Particles); none: no particle exists.
+  std::shared_ptr<library::CParticles> particles;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

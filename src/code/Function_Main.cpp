@@ -32,6 +32,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Action", ActionHandlers},
     {"Function_Action", ActionDrawHandlers},
     {"Function_Action", ActionFamilyHandlers},
+    {"Function_Particles", ParticleHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {
