@@ -45,23 +45,23 @@ void DrawBackground(RFunctionCall& call, CWorld&) {
 }
 
 void DrawText(RFunctionCall& call, CWorld& world) {
-  DrawInActionFont(call, world, Delegate::kDrawText, {call.Arg(0), X(call, 1), Y(call, 2)});
+  DrawInActionFont(call, world, Delegate::kDrawText, {X(call, 1), Y(call, 2), call.Arg(0)});
 }
 
 void DrawTextTransformed(RFunctionCall& call, CWorld& world) {
   DrawInActionFont(call, world, Delegate::kDrawTextTransformed,
-                   {call.Arg(0), X(call, 1), Y(call, 2), call.Arg(3), call.Arg(4), call.Arg(5)});
+                   {X(call, 1), Y(call, 2), call.Arg(0), call.Arg(3), call.Arg(4), call.Arg(5)});
 }
 
 void DrawVariable(RFunctionCall& call, CWorld& world) {
-  DrawInActionFont(call, world, Delegate::kDrawText, {Text(Written(call.Arg(0))), X(call, 1), Y(call, 2)});
+  DrawInActionFont(call, world, Delegate::kDrawText, {X(call, 1), Y(call, 2), Text(Written(call.Arg(0)))});
 }
 
 // Caption then value, as the score and lives actions draw them.
 template <int32_t CWorld::*Value>
 void DrawValue(RFunctionCall& call, CWorld& world) {
   const std::string text = Written(call.Arg(2)) + std::to_string(world.*Value);
-  DrawInActionFont(call, world, Delegate::kDrawText, {Text(text), X(call, 0), Y(call, 1)});
+  DrawInActionFont(call, world, Delegate::kDrawText, {X(call, 0), Y(call, 1), Text(text)});
 }
 
 // Drawing more lives than this would only stall the game: they lie far

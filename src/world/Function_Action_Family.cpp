@@ -291,8 +291,9 @@ void PartemitCreate(RFunctionCall& call, CWorld&) {
   int32_t& id = ActionState(call).particle_emitters[static_cast<size_t>(number)];
   if (id < 0 || !Truth(CallDelegate(call, Delegate::kPartEmitterExists, {system, static_cast<double>(id)})))
     id = code::RoundToInt32(CallDelegate(call, Delegate::kPartEmitterCreate, {system}).Real());
+  // part_emitter_region takes the distribution (here linear) before the shape.
   CallDelegate(call, Delegate::kPartEmitterRegion,
-               {system, static_cast<double>(id), call.Arg(2), call.Arg(3), call.Arg(4), call.Arg(5), call.Arg(1), 0.0});
+               {system, static_cast<double>(id), call.Arg(2), call.Arg(3), call.Arg(4), call.Arg(5), 0.0, call.Arg(1)});
 }
 
 void PartemitDestroy(RFunctionCall& call, CWorld&) {
