@@ -32,6 +32,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Action", ActionHandlers},
     {"Function_Action", ActionDrawHandlers},
     {"Function_Action", ActionFamilyHandlers},
+    {"Function_Interaction", SaveHandlers},
+    {"Function_Game", MessageHandlers},
+    {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
 };
 
