@@ -18,3 +18,5 @@
 // expect: target destroyed at 40
 // expect: targets left 1
 // expect: probe is obj_other: 1
+// The action particle system is the first one made: 0.
+// expect: particles 5
