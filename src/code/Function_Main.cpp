@@ -29,6 +29,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Resource", ResourceWorldHandlers},
+    {"Function_Resource", ResourceImageHandlers},
+    {"Function_Resource", ResourceFontHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -38,6 +38,10 @@ std::span<const RFunctionHandler> WorldMiscHandlers();
 std::span<const RFunctionHandler> InputHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
+// The run-time resource functions (defined in src/world and src/graphics).
+std::span<const RFunctionHandler> ResourceWorldHandlers();
+std::span<const RFunctionHandler> ResourceImageHandlers();
+std::span<const RFunctionHandler> ResourceFontHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
 

@@ -59,9 +59,13 @@ class CPreparedActions {
   static bool PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
                             const std::function<void(const std::string&)>& missing_function);
 
- private:
+  // Prepares one action list (again), as for the stored ones: events and
+  // time lines made or changed while the game runs. The list must stay where
+  // it is for as long as it can run.
   bool PrepareList(const std::vector<data::CAction>& actions, code::CRuntime& runtime,
                    const std::function<void(const std::string&)>& missing_function);
+
+ private:
 
   std::unordered_map<const std::vector<data::CAction>*, std::vector<RPreparedAction>> lists_;
   std::vector<std::unique_ptr<code::CCode>> triggers_;

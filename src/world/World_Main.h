@@ -109,11 +109,12 @@ struct REventContext {
 
 class CWorld : public code::IInstanceList, public IActionHost, public code::IActionContext {
  public:
-  CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions);
+  CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions);
 
-  const data::CGameData& game;
+  // The resources, which the run-time resource functions may change.
+  data::CGameData& game;
   code::CRuntime& runtime;
-  const CPreparedActions& actions;
+  CPreparedActions& actions;
   CGameResources resources;
   CEventLists event_lists;
 
@@ -171,6 +172,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // instances of their objects, performing the trigger event where true;
   // then the step event of that moment.
   void PerformStepMoment(int32_t moment);
+  // Builds the event lists and collision pairs again from the objects, after
+  // objects or their events changed while the game runs.
+  void RebuildEventLists();
 
   // --- Defined transitions.
   // Defines kind `kind` as drawn by the script or extension function named
