@@ -339,6 +339,11 @@ void CWorld::GoToRoom(int32_t room) {
 }
 
 void CWorld::RebuildEventLists() {
+  if (retired_at_step_ != step_counter) {
+    retired_event_lists_.clear();
+    retired_at_step_ = step_counter;
+  }
+  retired_event_lists_.push_back(std::move(event_lists));
   event_lists = CEventLists([this](int32_t i) { return game.objects.Get(i); }, game.objects.Count(),
                             game.triggers.Count());
 }

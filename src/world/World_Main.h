@@ -173,7 +173,8 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // then the step event of that moment.
   void PerformStepMoment(int32_t moment);
   // Builds the event lists and collision pairs again from the objects, after
-  // objects or their events changed while the game runs.
+  // objects or their events changed while the game runs. The lists they
+  // replace stay until the next step, for the loops going through them.
   void RebuildEventLists();
 
   // --- Defined transitions.
@@ -218,6 +219,8 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
                         code::RValue& out);
 
   CActionExecutor executor_{*this};
+  std::vector<CEventLists> retired_event_lists_;
+  int64_t retired_at_step_ = -1;
   std::vector<std::unique_ptr<CLiveRoom>> visited_;
   std::vector<std::unique_ptr<CInstance>> carried_;
   CLiveRoom* room_ = nullptr;

@@ -1,0 +1,20 @@
+// The time line runs after the begin step, its moments in step order; the
+// objects' step events in object order, so clearing the new object's event
+// here in step 2 means it ran once.
+// expect: obj step 0
+// expect: moment 1
+// expect: moment 1 again
+// expect: gone after 1
+// expect: cleared
+// expect: moment 2 at 3
+// expect: parent create
+// expect: room __newroom1 200 made
+t += 1;
+if t == 2 {
+  object_event_clear(obj, ev_step, ev_step_normal);
+  with (obj) instance_destroy();
+  if instance_number(obj) == 0 show_debug_message("cleared");
+}
+if t == 3 {
+  room_goto(room_new);
+}
