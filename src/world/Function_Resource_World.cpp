@@ -83,10 +83,17 @@ void TimelineAdd(RFunctionCall& call) {
 }
 
 // Puts `changed` in the place of time line `index`, keeping the old one for
-// moments still running, and prepares its actions.
+// moments still running. Each moment shares the compiled code of the
+// actions it kept from the moment of the same step.
 void ReplaceTimeLine(RFunctionCall& call, CWorld& world, int32_t index, std::unique_ptr<data::CTimeLine> changed) {
-  for (const data::CEvent& event : changed->events) world.actions.PrepareList(event.actions, call.runtime, nullptr);
   std::unique_ptr<data::CTimeLine>& slot = world.game.time_lines.items[static_cast<size_t>(index)];
+  static const data::CEvent kNone;
+  for (size_t m = 0; m < changed->events.size(); ++m) {
+    const data::CEvent* earlier = &kNone;
+    for (size_t o = 0; o < slot->moments.size(); ++o)
+      if (slot->moments[o] == changed->moments[m]) earlier = &slot->events[o];
+    world.actions.PrepareListAfter(changed->events[m].actions, earlier->actions, call.runtime);
+  }
   Retired(call.runtime).Keep(std::move(slot));
   slot = std::move(changed);
 }
@@ -266,15 +273,17 @@ bool ValidEvent(const RFunctionCall& call, int32_t kind, int32_t number) {
 }
 
 // Puts `event` in the place of event (kind, number), keeping the one it
-// replaces while it may still run.
+// replaces while it may still run; the actions it kept share their code.
 void ReplaceEvent(RFunctionCall& call, CWorld& world, data::CObject& object, int32_t kind, int32_t number,
                   data::CEvent event) {
   data::CObject::EventList& list = object.events[static_cast<size_t>(kind)];
-  if (auto old = list.extract(number)) Retired(call.runtime).Keep(std::move(old));
+  auto old = list.extract(number);
   if (!event.actions.empty()) {
+    static const data::CEvent kNone;
     const data::CEvent& placed = list.emplace(number, std::move(event)).first->second;
-    world.actions.PrepareList(placed.actions, call.runtime, nullptr);
+    world.actions.PrepareListAfter(placed.actions, old ? old.mapped().actions : kNone.actions, call.runtime);
   }
+  if (old) Retired(call.runtime).Keep(std::move(old));
   world.RebuildEventLists();
 }
 
