@@ -40,6 +40,7 @@ class CRetiredResources;
 
 namespace brixel::library {
 class CDataStructures;
+class CParticles;
 }
 
 namespace brixel::code {
@@ -123,6 +124,9 @@ class CRuntime {
   std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
   Uninitialised uninitialised = Uninitialised::kNotFound;
   world::CWorld* world = nullptr;             // the running game, for the world's families
+  // The player's secure mode; every function that writes a file asks
+  // system::MayWrite (system/Secure_Mode.h), which reads it here.
+  bool secure_mode = false;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
@@ -140,6 +144,9 @@ class CRuntime {
   // Events and time lines the run-time resource functions replaced, kept
   // while code may still run through them; made on first use.
   std::shared_ptr<world::CRetiredResources> retired_resources;
+  // The particle engine of the part_ and effect_ functions, made on first
+  // use (library::Particles); none: no particle exists.
+  std::shared_ptr<library::CParticles> particles;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -32,6 +32,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Resource", ResourceWorldHandlers},
     {"Function_Resource", ResourceImageHandlers},
     {"Function_Resource", ResourceFontHandlers},
+    {"Function_Particles", ParticleHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

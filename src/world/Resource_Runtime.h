@@ -97,13 +97,12 @@ bool DeleteResource(const code::RFunctionCall& call, data::ResourceTable<T>& tab
   return true;
 }
 
-// The file a game names for reading: the name as a path of this system
-// ("\" separates folders; a relative name is in the game's folder, which is
-// the working folder), else the entry that matches it without regard to
-// letter case. Nothing, after "File does not exist.", when there is none.
+// The file a game names for reading, resolved as every file function
+// resolves game file names (system/File_Name.h); nothing, after "File does
+// not exist.", when there is none.
 std::optional<std::string> FileToRead(const code::RFunctionCall& call, const std::string& name);
 // The file a game names for writing; nothing, after the message, when
-// secure mode forbids writing there.
+// secure mode refuses it (system/Secure_Mode.h) or the name is empty.
 std::optional<std::string> FileToWrite(const code::RFunctionCall& call, const std::string& name);
 
 // The bounding boxes of the instances of the live room again, after a
