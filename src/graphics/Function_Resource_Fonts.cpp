@@ -110,39 +110,23 @@ std::unique_ptr<CFont> SpriteFont(const RFunctionCall& call, CWorld& world, int3
   return font;
 }
 
+template <class Make>
+void ReplaceFont(RFunctionCall& call, Make make) {
+  if (world::ReplaceMade<&CGameData::fonts>(call, "font", make) && WorldOf(call)->drawing)
+    WorldOf(call)->drawing->textures.ForgetFont(call.Int(0));
+}
+
 void FontAdd(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::unique_ptr<CFont> font = SystemFont(call, 0))
-    call.result = world::AddResource(world->game.fonts, "font", std::move(font));
+  world::AddMade<&CGameData::fonts>(call, "font", [&](CWorld&) { return SystemFont(call, 0); });
 }
-
 void FontAddSprite(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::unique_ptr<CFont> font = SpriteFont(call, *world, 0))
-    call.result = world::AddResource(world->game.fonts, "font", std::move(font));
+  world::AddMade<&CGameData::fonts>(call, "font", [&](CWorld& world) { return SpriteFont(call, world, 0); });
 }
-
-void ReplaceFont(RFunctionCall& call, CWorld& world, CFont& font, std::unique_ptr<CFont> made) {
-  if (!made) return;
-  font = std::move(*made);
-  if (world.drawing) world.drawing->textures.ForgetFont(call.Int(0));
-}
-
 void FontReplace(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (CFont* font = Existing(call, world->game.fonts, 0, "font")) ReplaceFont(call, *world, *font, SystemFont(call, 1));
+  ReplaceFont(call, [&](CWorld&) { return SystemFont(call, 1); });
 }
-
 void FontReplaceSprite(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (CFont* font = Existing(call, world->game.fonts, 0, "font"))
-    ReplaceFont(call, *world, *font, SpriteFont(call, *world, 1));
+  ReplaceFont(call, [&](CWorld& world) { return SpriteFont(call, world, 1); });
 }
 
 void FontDelete(RFunctionCall& call) {

@@ -267,64 +267,48 @@ std::unique_ptr<CSprite> SpriteFromArguments(const RFunctionCall& call, int32_t 
   return MakeSprite(std::move(*frames), call.Int(first + 4), call.Int(first + 5));
 }
 
+template <class Make>
+void AddSprite(RFunctionCall& call, Make make) {
+  world::AddMade<&CGameData::sprites>(call, "sprite", make);
+}
+
+template <class Make>
+void ReplaceSprite(RFunctionCall& call, Make make) {
+  if (world::ReplaceMade<&CGameData::sprites>(call, "sprite", make)) SpriteChanged(*WorldOf(call), call.Int(0));
+}
+
+std::unique_ptr<CSprite> OneFrameSprite(std::optional<TBitmap32> image, int32_t xorig, int32_t yorig) {
+  if (!image) return nullptr;
+  std::vector<TBitmap32> frames;
+  frames.push_back(std::move(*image));
+  return MakeSprite(std::move(frames), xorig, yorig);
+}
+
 void SpriteAdd(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::unique_ptr<CSprite> sprite = SpriteFromArguments(call, 0))
-    call.result = world::AddResource(world->game.sprites, "sprite", std::move(sprite));
+  AddSprite(call, [&](CWorld&) { return SpriteFromArguments(call, 0); });
 }
-
 void SpriteReplace(RFunctionCall& call) {
-  CWorld* world = nullptr;
-  CSprite* sprite = SpriteToChange(call, world);
-  if (!sprite) return;
-  if (std::unique_ptr<CSprite> loaded = SpriteFromArguments(call, 1)) {
-    *sprite = std::move(*loaded);
-    SpriteChanged(*world, call.Int(0));
-  }
+  ReplaceSprite(call, [&](CWorld&) { return SpriteFromArguments(call, 1); });
 }
-
 void SpriteAddSprite(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::unique_ptr<CSprite> sprite = SpriteFromFile(call, call.Str(0)))
-    call.result = world::AddResource(world->game.sprites, "sprite", std::move(sprite));
+  AddSprite(call, [&](CWorld&) { return SpriteFromFile(call, call.Str(0)); });
 }
-
 void SpriteReplaceSprite(RFunctionCall& call) {
-  CWorld* world = nullptr;
-  CSprite* sprite = SpriteToChange(call, world);
-  if (!sprite) return;
-  if (std::unique_ptr<CSprite> loaded = SpriteFromFile(call, call.Str(1))) {
-    *sprite = std::move(*loaded);
-    SpriteChanged(*world, call.Int(0));
-  }
+  ReplaceSprite(call, [&](CWorld&) { return SpriteFromFile(call, call.Str(1)); });
 }
 
 // (x, y, w, h, removeback, smooth, xorig, yorig)
 void SpriteCreateFromScreen(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  std::optional<TBitmap32> image = FromScreen(call, *world, 0, Flag(call, 4), Flag(call, 5));
-  if (!image) return;
-  std::vector<TBitmap32> frames;
-  frames.push_back(std::move(*image));
-  call.result = world::AddResource(world->game.sprites, "sprite", MakeSprite(std::move(frames), call.Int(6), call.Int(7)));
+  AddSprite(call, [&](CWorld& world) {
+    return OneFrameSprite(FromScreen(call, world, 0, Flag(call, 4), Flag(call, 5)), call.Int(6), call.Int(7));
+  });
 }
 
 // (id, x, y, w, h, removeback, smooth, xorig, yorig)
 void SpriteCreateFromSurface(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  std::optional<TBitmap32> image = FromSurface(call, *world, 0, Flag(call, 5), Flag(call, 6));
-  if (!image) return;
-  std::vector<TBitmap32> frames;
-  frames.push_back(std::move(*image));
-  call.result = world::AddResource(world->game.sprites, "sprite", MakeSprite(std::move(frames), call.Int(7), call.Int(8)));
+  AddSprite(call, [&](CWorld& world) {
+    return OneFrameSprite(FromSurface(call, world, 0, Flag(call, 5), Flag(call, 6)), call.Int(7), call.Int(8));
+  });
 }
 
 // One more frame, stretched to the sprite's size (a sprite without frames
@@ -361,11 +345,10 @@ void SpriteDelete(RFunctionCall& call) {
 }
 
 void SpriteDuplicate(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (const CSprite* sprite = Existing(call, world->game.sprites, 0, "sprite"))
-    call.result = world::AddResource(world->game.sprites, "sprite", std::make_unique<CSprite>(*sprite));
+  AddSprite(call, [&](CWorld& world) {
+    const CSprite* sprite = Existing(call, world.game.sprites, 0, "sprite");
+    return sprite ? std::make_unique<CSprite>(*sprite) : nullptr;
+  });
 }
 
 void SpriteAssign(RFunctionCall& call) {
@@ -449,43 +432,47 @@ void BackgroundSetAlphaFromBackground(RFunctionCall& call) {
   BackgroundChanged(*world, call.Int(0));
 }
 
-int32_t AddBackground(CWorld& world, TBitmap32 image) {
+template <class Make>
+void AddBackground(RFunctionCall& call, Make make) {
+  world::AddMade<&CGameData::backgrounds>(call, "background", make);
+}
+
+template <class Make>
+void ReplaceBackground(RFunctionCall& call, Make make) {
+  if (world::ReplaceMade<&CGameData::backgrounds>(call, "background", make))
+    BackgroundChanged(*WorldOf(call), call.Int(0));
+}
+
+std::unique_ptr<CBackground> BackgroundOf(std::optional<TBitmap32> image) {
+  if (!image) return nullptr;
   auto back = std::make_unique<CBackground>();
-  back->image = std::move(image);
-  return world::AddResource(world.game.backgrounds, "background", std::move(back));
+  back->image = std::move(*image);
+  return back;
 }
 
 // (x, y, w, h, removeback, smooth)
 void BackgroundCreateFromScreen(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::optional<TBitmap32> image = FromScreen(call, *world, 0, Flag(call, 4), Flag(call, 5)))
-    call.result = AddBackground(*world, std::move(*image));
+  AddBackground(call, [&](CWorld& world) { return BackgroundOf(FromScreen(call, world, 0, Flag(call, 4), Flag(call, 5))); });
 }
 
 // (id, x, y, w, h, removeback, smooth)
 void BackgroundCreateFromSurface(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::optional<TBitmap32> image = FromSurface(call, *world, 0, Flag(call, 5), Flag(call, 6)))
-    call.result = AddBackground(*world, std::move(*image));
+  AddBackground(call,
+                [&](CWorld& world) { return BackgroundOf(FromSurface(call, world, 0, Flag(call, 5), Flag(call, 6))); });
 }
 
 void BackgroundCreateColor(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world || !SizeAllowed(call, call.Int(0), call.Int(1))) return;
-  call.result = AddBackground(*world, data::FilledImage(call.Int(0), call.Int(1), call.Int(2)));
+  AddBackground(call, [&](CWorld&) {
+    const bool sized = SizeAllowed(call, call.Int(0), call.Int(1));
+    return BackgroundOf(sized ? std::optional(data::FilledImage(call.Int(0), call.Int(1), call.Int(2))) : std::nullopt);
+  });
 }
 
 void BackgroundCreateGradient(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world || !SizeAllowed(call, call.Int(0), call.Int(1))) return;
-  call.result =
-      AddBackground(*world, data::GradientImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3), call.Int(4)));
+  AddBackground(call, [&](CWorld&) {
+    if (!SizeAllowed(call, call.Int(0), call.Int(1))) return std::unique_ptr<CBackground>();
+    return BackgroundOf(data::GradientImage(call.Int(0), call.Int(1), call.Int(2), call.Int(3), call.Int(4)));
+  });
 }
 
 // The background in a background file (".kvbck"); nothing after the message.
@@ -515,39 +502,16 @@ std::unique_ptr<CBackground> BackgroundFromArguments(const RFunctionCall& call, 
 }
 
 void BackgroundAdd(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::unique_ptr<CBackground> back = BackgroundFromArguments(call, 0))
-    call.result = world::AddResource(world->game.backgrounds, "background", std::move(back));
+  AddBackground(call, [&](CWorld&) { return BackgroundFromArguments(call, 0); });
 }
-
 void BackgroundReplace(RFunctionCall& call) {
-  CWorld* world = nullptr;
-  CBackground* back = BackgroundToChange(call, world);
-  if (!back) return;
-  if (std::unique_ptr<CBackground> loaded = BackgroundFromArguments(call, 1)) {
-    *back = std::move(*loaded);
-    BackgroundChanged(*world, call.Int(0));
-  }
+  ReplaceBackground(call, [&](CWorld&) { return BackgroundFromArguments(call, 1); });
 }
-
 void BackgroundAddBackground(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (std::unique_ptr<CBackground> back = BackgroundFromFile(call, call.Str(0)))
-    call.result = world::AddResource(world->game.backgrounds, "background", std::move(back));
+  AddBackground(call, [&](CWorld&) { return BackgroundFromFile(call, call.Str(0)); });
 }
-
 void BackgroundReplaceBackground(RFunctionCall& call) {
-  CWorld* world = nullptr;
-  CBackground* back = BackgroundToChange(call, world);
-  if (!back) return;
-  if (std::unique_ptr<CBackground> loaded = BackgroundFromFile(call, call.Str(1))) {
-    *back = std::move(*loaded);
-    BackgroundChanged(*world, call.Int(0));
-  }
+  ReplaceBackground(call, [&](CWorld&) { return BackgroundFromFile(call, call.Str(1)); });
 }
 
 void BackgroundDelete(RFunctionCall& call) {
@@ -557,11 +521,10 @@ void BackgroundDelete(RFunctionCall& call) {
 }
 
 void BackgroundDuplicate(RFunctionCall& call) {
-  call.result = -1;
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  if (const CBackground* back = Existing(call, world->game.backgrounds, 0, "background"))
-    call.result = world::AddResource(world->game.backgrounds, "background", std::make_unique<CBackground>(*back));
+  AddBackground(call, [&](CWorld& world) {
+    const CBackground* back = Existing(call, world.game.backgrounds, 0, "background");
+    return back ? std::make_unique<CBackground>(*back) : nullptr;
+  });
 }
 
 void BackgroundAssign(RFunctionCall& call) {

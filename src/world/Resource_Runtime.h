@@ -84,6 +84,29 @@ int32_t AddResource(data::ResourceTable<T>& table, std::string_view kind, std::u
   return index;
 }
 
+// Adds what `make(world)` returns (null after its own message): the result
+// is the new index, or -1.
+template <auto Table, class Make>
+void AddMade(code::RFunctionCall& call, std::string_view kind, Make make) {
+  call.result = -1;
+  CWorld* world = WorldOf(call);
+  if (!world) return;
+  if (auto made = make(*world)) call.result = AddResource(world->game.*Table, kind, std::move(made));
+}
+
+// The resource of argument 0 takes the content `make(world)` returns;
+// false when there is no such resource or nothing was made.
+template <auto Table, class Make>
+bool ReplaceMade(code::RFunctionCall& call, const char* kind, Make make) {
+  CWorld* world = WorldOf(call);
+  auto* item = world ? Existing(call, world->game.*Table, 0, kind) : nullptr;
+  if (!item) return false;
+  auto made = make(*world);
+  if (!made) return false;
+  *item = std::move(*made);
+  return true;
+}
+
 // Empties a slot; false (after "Trying to delete non-existing resource.")
 // when it holds nothing.
 template <class T>
