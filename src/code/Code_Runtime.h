@@ -43,6 +43,10 @@ class CDataStructures;
 class CParticles;
 }
 
+namespace brixel::system {
+class CForms;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -144,6 +148,8 @@ class CRuntime {
   // Events and time lines the run-time resource functions replaced, kept
   // while code may still run through them; made on first use.
   std::shared_ptr<world::CRetiredResources> retired_resources;
+  // The dialogs, menus and highscore table (their look, store and presenter).
+  std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;

@@ -32,6 +32,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Resource", ResourceWorldHandlers},
     {"Function_Resource", ResourceImageHandlers},
     {"Function_Resource", ResourceFontHandlers},
+    {"Function_Interaction", SaveHandlers},
+    {"Function_Game", MessageHandlers},
+    {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
 };
 
