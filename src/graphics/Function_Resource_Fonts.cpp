@@ -110,10 +110,11 @@ std::unique_ptr<CFont> SpriteFont(const RFunctionCall& call, CWorld& world, int3
   return font;
 }
 
+void FontChanged(CWorld& world, int32_t font);
+
 template <class Make>
 void ReplaceFont(RFunctionCall& call, Make make) {
-  if (world::ReplaceMade<&CGameData::fonts>(call, "font", make) && WorldOf(call)->drawing)
-    WorldOf(call)->drawing->textures.ForgetFont(call.Int(0));
+  if (world::ReplaceMade<&CGameData::fonts>(call, "font", make)) FontChanged(*WorldOf(call), call.Int(0));
 }
 
 void FontAdd(RFunctionCall& call) {
@@ -129,10 +130,8 @@ void FontReplaceSprite(RFunctionCall& call) {
   ReplaceFont(call, [&](CWorld& world) { return SpriteFont(call, world, 1); });
 }
 
-void FontDelete(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world || !world::DeleteResource(call, world->game.fonts, call.Int(0))) return;
-  if (world->drawing) world->drawing->textures.ForgetFont(call.Int(0));
+void FontChanged(CWorld& world, int32_t font) {
+  if (world.drawing) world.drawing->textures.ForgetFont(font);
 }
 
 constexpr code::RFunctionHandler kHandlers[] = {
@@ -149,7 +148,7 @@ constexpr code::RFunctionHandler kHandlers[] = {
     {"font_replace", FontReplace},
     {"font_add_sprite", FontAddSprite},
     {"font_replace_sprite", FontReplaceSprite},
-    {"font_delete", FontDelete},
+    {"font_delete", world::DeleteHandler<&CGameData::fonts, FontChanged>},
 };
 
 }  // namespace

@@ -338,28 +338,6 @@ void SpriteAddFromSurface(RFunctionCall& call) {
     AppendFrame(*world, call.Int(0), *sprite, *image);
 }
 
-void SpriteDelete(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world || !world::DeleteResource(call, world->game.sprites, call.Int(0))) return;
-  SpriteChanged(*world, call.Int(0));
-}
-
-void SpriteDuplicate(RFunctionCall& call) {
-  AddSprite(call, [&](CWorld& world) {
-    const CSprite* sprite = Existing(call, world.game.sprites, 0, "sprite");
-    return sprite ? std::make_unique<CSprite>(*sprite) : nullptr;
-  });
-}
-
-void SpriteAssign(RFunctionCall& call) {
-  CWorld* world = nullptr;
-  CSprite* sprite = SpriteToChange(call, world);
-  const CSprite* source = sprite ? Existing(call, world->game.sprites, 1, "sprite") : nullptr;
-  if (!source || source == sprite) return;
-  *sprite = *source;
-  SpriteChanged(*world, call.Int(0));
-}
-
 // The frames of the second sprite, stretched to the first's size, follow the first's.
 void SpriteMerge(RFunctionCall& call) {
   CWorld* world = nullptr;
@@ -514,28 +492,6 @@ void BackgroundReplaceBackground(RFunctionCall& call) {
   ReplaceBackground(call, [&](CWorld&) { return BackgroundFromFile(call, call.Str(1)); });
 }
 
-void BackgroundDelete(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world || !world::DeleteResource(call, world->game.backgrounds, call.Int(0))) return;
-  BackgroundChanged(*world, call.Int(0));
-}
-
-void BackgroundDuplicate(RFunctionCall& call) {
-  AddBackground(call, [&](CWorld& world) {
-    const CBackground* back = Existing(call, world.game.backgrounds, 0, "background");
-    return back ? std::make_unique<CBackground>(*back) : nullptr;
-  });
-}
-
-void BackgroundAssign(RFunctionCall& call) {
-  CWorld* world = nullptr;
-  CBackground* back = BackgroundToChange(call, world);
-  const CBackground* source = back ? Existing(call, world->game.backgrounds, 1, "background") : nullptr;
-  if (!source || source == back) return;
-  *back = *source;
-  BackgroundChanged(*world, call.Int(0));
-}
-
 void BackgroundSave(RFunctionCall& call) {
   CWorld* world = WorldOf(call);
   if (!world) return;
@@ -571,9 +527,9 @@ constexpr code::RFunctionHandler kHandlers[] = {
     {"sprite_replace", SpriteReplace},
     {"sprite_add_sprite", SpriteAddSprite},
     {"sprite_replace_sprite", SpriteReplaceSprite},
-    {"sprite_delete", SpriteDelete},
-    {"sprite_duplicate", SpriteDuplicate},
-    {"sprite_assign", SpriteAssign},
+    {"sprite_delete", world::DeleteHandler<&CGameData::sprites, SpriteChanged>},
+    {"sprite_duplicate", world::DuplicateHandler<&CGameData::sprites, world::kSpriteKind>},
+    {"sprite_assign", world::AssignHandler<&CGameData::sprites, world::kSpriteKind, SpriteChanged>},
     {"sprite_merge", SpriteMerge},
     {"sprite_save", SpriteSave},
     {"sprite_save_strip", SpriteSaveStrip},
@@ -592,9 +548,9 @@ constexpr code::RFunctionHandler kHandlers[] = {
     {"background_replace", BackgroundReplace},
     {"background_add_background", BackgroundAddBackground},
     {"background_replace_background", BackgroundReplaceBackground},
-    {"background_delete", BackgroundDelete},
-    {"background_duplicate", BackgroundDuplicate},
-    {"background_assign", BackgroundAssign},
+    {"background_delete", world::DeleteHandler<&CGameData::backgrounds, BackgroundChanged>},
+    {"background_duplicate", world::DuplicateHandler<&CGameData::backgrounds, world::kBackgroundKind>},
+    {"background_assign", world::AssignHandler<&CGameData::backgrounds, world::kBackgroundKind, BackgroundChanged>},
     {"background_save", BackgroundSave},
 };
 

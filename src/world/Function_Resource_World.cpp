@@ -36,9 +36,6 @@ void SoundGetKind(RFunctionCall& call) {
 void SoundGetPreload(RFunctionCall& call) {
   SoundProperty(call, [](const data::CSound& s) { return s.preload ? 1.0 : 0.0; });
 }
-void SoundDelete(RFunctionCall& call) {
-  if (CWorld* world = WorldOf(call)) DeleteResource(call, world->game.sounds, call.Int(0));
-}
 
 // --- Scripts ---------------------------------------------------------------------
 
@@ -395,21 +392,6 @@ void RoomAdd(RFunctionCall& call) {
     call.result = AddResource(world->game.rooms, "room", std::make_unique<data::CRoom>());
 }
 
-void RoomDuplicate(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  const data::CRoom* room = Existing(call, world->game.rooms, 0, "room");
-  if (room) call.result = AddResource(world->game.rooms, "room", std::make_unique<data::CRoom>(*room));
-}
-
-void RoomAssign(RFunctionCall& call) {
-  CWorld* world = WorldOf(call);
-  if (!world) return;
-  data::CRoom* room = Existing(call, world->game.rooms, 0, "room");
-  const data::CRoom* source = room ? Existing(call, world->game.rooms, 1, "room") : nullptr;
-  if (source && source != room) *room = *source;
-}
-
 // (ind, x, y, obj): the id of the placed instance, which it has when the
 // room is built.
 void RoomInstanceAdd(RFunctionCall& call) {
@@ -473,7 +455,7 @@ constexpr code::RFunctionHandler kHandlers[] = {
     {"sound_get_name", ResourceName<&CGameData::sounds>},
     {"sound_get_kind", SoundGetKind},
     {"sound_get_preload", SoundGetPreload},
-    {"sound_delete", SoundDelete},
+    {"sound_delete", DeleteHandler<&CGameData::sounds, NoFollowUp>},
     {"script_name", ResourceName<&CGameData::scripts>},
     {"script_exists", ResourceExists<&CGameData::scripts>},
     {"script_get_name", ResourceName<&CGameData::scripts>},
@@ -521,8 +503,8 @@ constexpr code::RFunctionHandler kHandlers[] = {
     {"room_set_view", RoomSetView},
     {"room_set_view_enabled", RoomSetViewEnabled},
     {"room_add", RoomAdd},
-    {"room_duplicate", RoomDuplicate},
-    {"room_assign", RoomAssign},
+    {"room_duplicate", DuplicateHandler<&CGameData::rooms, kRoomKind>},
+    {"room_assign", AssignHandler<&CGameData::rooms, kRoomKind, NoFollowUp>},
     {"room_instance_add", RoomInstanceAdd},
     {"room_instance_clear", RoomInstanceClear},
     {"room_tile_add", RoomTileAdd},

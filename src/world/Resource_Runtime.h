@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "code/Code_Function.h"
@@ -107,18 +108,51 @@ bool ReplaceMade(code::RFunctionCall& call, const char* kind, Make make) {
   return true;
 }
 
-// Empties a slot; false (after "Trying to delete non-existing resource.")
-// when it holds nothing.
-template <class T>
-bool DeleteResource(const code::RFunctionCall& call, data::ResourceTable<T>& table, int32_t index) {
-  if (!table.Exists(index)) {
+// What a kind does after one of its resources changed or was deleted (its
+// textures made again, say); `NoFollowUp` for kinds with nothing to do.
+using ChangeFollowUp = void (*)(CWorld& world, int32_t index);
+inline void NoFollowUp(CWorld&, int32_t) {}
+
+// kind_delete(ind): empties the slot; "Trying to delete non-existing
+// resource." when it holds nothing.
+template <auto Table, ChangeFollowUp Changed>
+void DeleteHandler(code::RFunctionCall& call) {
+  CWorld* world = WorldOf(call);
+  const int32_t index = call.Int(0);
+  if (!world || !(world->game.*Table).Exists(index)) {
     call.Error("Trying to delete non-existing resource.");
-    return false;
+    return;
   }
-  table.items[static_cast<size_t>(index)].reset();
-  table.names[static_cast<size_t>(index)].clear();
-  return true;
+  (world->game.*Table).items[static_cast<size_t>(index)].reset();
+  (world->game.*Table).names[static_cast<size_t>(index)].clear();
+  Changed(*world, index);
 }
+
+// kind_duplicate(ind): a copy with the next index, or -1.
+template <auto Table, const char* Kind>
+void DuplicateHandler(code::RFunctionCall& call) {
+  AddMade<Table>(call, Kind, [&](CWorld& world) {
+    const auto* item = Existing(call, world.game.*Table, 0, Kind);
+    using Item = std::remove_cvref_t<decltype(*item)>;
+    return item ? std::make_unique<Item>(*item) : nullptr;
+  });
+}
+
+// kind_assign(ind, source): ind takes a copy of source's content.
+template <auto Table, const char* Kind, ChangeFollowUp Changed>
+void AssignHandler(code::RFunctionCall& call) {
+  CWorld* world = WorldOf(call);
+  auto* item = world ? Existing(call, world->game.*Table, 0, Kind) : nullptr;
+  const auto* source = item ? Existing(call, world->game.*Table, 1, Kind) : nullptr;
+  if (!source || source == item) return;
+  *item = *source;
+  Changed(*world, call.Int(0));
+}
+
+// The kinds' words in messages and new names.
+inline constexpr char kSpriteKind[] = "sprite";
+inline constexpr char kBackgroundKind[] = "background";
+inline constexpr char kRoomKind[] = "room";
 
 // The file a game names for reading, resolved as every file function
 // resolves game file names (system/File_Name.h); nothing, after "File does

@@ -33,6 +33,9 @@ tl = timeline_add();
 timeline_moment_add(tl, 2, "show_debug_message('moment 2 at ' + string(timeline_position))");
 timeline_moment_add(tl, 1, "show_debug_message('moment 1')");
 timeline_moment_add(tl, 1, "show_debug_message('moment 1 again')");
+// A moment that adds to its own time line while it runs.
+global.late = "show_debug_message('late')";
+timeline_moment_add(tl, 1, "timeline_moment_add(timeline_index, 2, global.late)");
 timeline_moment_add(tl, 3, "show_debug_message('never')");
 timeline_moment_clear(tl, 3);
 timeline_index = tl;
