@@ -36,6 +36,7 @@ namespace brixel::world {
 class CInstance;
 class CWorld;
 class CRetiredResources;
+class CActionState;
 }
 
 namespace brixel::library {
@@ -148,6 +149,9 @@ class CRuntime {
   // Events and time lines the run-time resource functions replaced, kept
   // while code may still run through them; made on first use.
   std::shared_ptr<world::CRetiredResources> retired_resources;
+  // The action functions' state (action font, particle numbers), made on
+  // their first use.
+  std::shared_ptr<world::CActionState> action_state;
   // The dialogs, menus and highscore table (their look, store and presenter).
   std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first

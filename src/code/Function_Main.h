@@ -43,6 +43,10 @@ std::span<const RFunctionHandler> GraphicsHandlers();
 std::span<const RFunctionHandler> ResourceWorldHandlers();
 std::span<const RFunctionHandler> ResourceImageHandlers();
 std::span<const RFunctionHandler> ResourceFontHandlers();
+// The action functions (defined in src/world).
+std::span<const RFunctionHandler> ActionHandlers();
+std::span<const RFunctionHandler> ActionDrawHandlers();
+std::span<const RFunctionHandler> ActionFamilyHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
