@@ -57,7 +57,7 @@ bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 bool HoldsGameData(data::CStream& stream) {
   try {
-    return data::LocateGameData(stream);
+    return data::LocateGameDataWithVersion(stream, data::kHeaderVersion);
   } catch (const data::StreamError&) {
     return false;
   }
