@@ -41,6 +41,10 @@ namespace brixel::library {
 class CDataStructures;
 }
 
+namespace brixel::sound {
+class CSoundLayer;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -136,6 +140,8 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The game's sounds and the audio output; none: every sound is missing.
+  std::shared_ptr<sound::CSoundLayer> sound;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -29,6 +29,8 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Sound", SoundHandlers},
+    {"Function_Resource", SoundResourceHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

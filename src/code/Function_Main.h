@@ -40,6 +40,9 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// The sound functions, and the sound ones of Function_Resource (defined in src/sound).
+std::span<const RFunctionHandler> SoundHandlers();
+std::span<const RFunctionHandler> SoundResourceHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
