@@ -95,6 +95,7 @@ std::unique_ptr<IAudioStream> CheckedStream(SNDFILE* file, const SF_INFO& info, 
 // --- FluidSynth --------------------------------------------------------------
 
 constexpr size_t kMaxMidiTailFrames = kAudioRate * 2;  // the last notes ring out for at most this long
+constexpr int16_t kSilence = 3;                         // samples this small are silence (below -80 dB)
 
 }  // namespace
 
@@ -190,13 +191,19 @@ class CMidiStream : public IAudioStream {
   int Rate() const override { return kAudioRate; }
   size_t Read(int16_t* out, size_t frames) override {
     if (!player_) return 0;
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
-      // The notes still sounding ring out, then the stream ends.
+    // The player reports the end late; the last tick tells it at once.
+    const int total = fluid_player_get_total_ticks(player_);
+    const bool done = fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+                      (total > 0 && fluid_player_get_current_tick(player_) >= total);
+    if (done) {
+      // The notes still sounding ring out until they fall silent, then the stream ends.
       if (fluid_synth_get_active_voice_count(synth_.synth) == 0 || tail_ >= kMaxMidiTailFrames) return 0;
       frames = std::min(frames, kMaxMidiTailFrames - tail_);
       tail_ += frames;
     }
     fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    if (done && std::all_of(out, out + frames * 2, [](int16_t v) { return v >= -kSilence && v <= kSilence; }))
+      return 0;
     return frames;
   }
   bool Rewind() override {

@@ -51,7 +51,8 @@ int16_t Sample(double value) { return static_cast<int16_t>(std::clamp(std::lroun
 // | echo        | wetdry 0-100 %, feedback 0-100 %, leftdelay and  | ECHO: wet, dry as chorus; DELAY = the shorter delay (at   |
 // |             | rightdelay 1-2000 ms, pandelay 0/1               | most 207 ms), LRDELAY = the difference (at most 404 ms);  |
 // |             |                                                  | FEEDBACK = feedback/100 (< 1); SPREAD puts the first tap  |
-// |             |                                                  | on the side of the shorter delay; DAMPING 0; pandelay off |
+// |             |                                                  | on the side of the shorter delay; DAMPING 0; pandelay off;|
+// |             |                                                  | the slot gain is wet/2, as each tap is heard at twice     |
 // | flanger     | as chorus, delay 0-4 ms                          | FLANGER, as chorus (DELAY at most 4 ms)                   |
 // | gargle      | rate 1-1000 Hz, wave 0 triangle 1 square         | RING_MODULATOR (all of the sound): FREQUENCY = rate,      |
 // |             |                                                  | WAVEFORM sine for triangle, square for square; no high-pass|
@@ -128,8 +129,11 @@ RMix ApplyEffectParameters(ALuint effect, AudioEffect flag, const std::vector<do
       alEffectf(effect, AL_ECHO_LRDELAY, Clamped(std::abs(right - left) / 1000.0, 0, AL_ECHO_MAX_LRDELAY));
       alEffectf(effect, AL_ECHO_FEEDBACK, Clamped(v[1] / 100.0, 0, 0.99));
       alEffectf(effect, AL_ECHO_DAMPING, 0);
-      alEffectf(effect, AL_ECHO_SPREAD, left <= right ? -1.0f : 1.0f);
-      return wet_dry(v[0]);
+      alEffectf(effect, AL_ECHO_SPREAD, left <= right ? 1.0f : -1.0f);
+      // OpenAL Soft's taps, each panned to one side, come out of a stereo
+      // mix at twice the input's level.
+      const RMix mix = wet_dry(v[0]);
+      return {mix.wet / 2, mix.dry};
     }
     case AudioEffect::kGargle:
       alEffectf(effect, AL_RING_MODULATOR_FREQUENCY, Clamped(v[0], 0, AL_RING_MODULATOR_MAX_FREQUENCY));

@@ -106,7 +106,7 @@ void SoundAdd(RFunctionCall& call) {
 }
 void SoundReplace(RFunctionCall& call) {
   CSoundLayer* layer = call.runtime.sound.get();
-  if (!layer || call.Int(0) < 0) {
+  if (!layer || call.Int(0) < 0 || call.Int(0) >= layer->Count()) {
     call.Error("Sound does not exist.");
     return;
   }

@@ -69,7 +69,9 @@ void CSoundLayer::PrepareAll() {
 void CSoundLayer::Notice(int32_t index, RState& state, const std::string& why) {
   if (state.reported || !context_.notice) return;
   state.reported = true;
-  context_.notice("Sound " + context_.table->Name(index) + " cannot be played: " + why + ".");
+  std::string reason = why;
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  context_.notice("Sound " + context_.table->Name(index) + " cannot be played: " + reason + ".");
 }
 
 void CSoundLayer::Load(int32_t index, RState& state) {

@@ -58,6 +58,8 @@ class CSoundLayer {
   // Loads every sound marked for preloading.
   void PrepareAll();
   bool Exists(int32_t index) const;
+  // The number of sound indices, empty slots included.
+  int32_t Count() const { return context_.table ? context_.table->Count() : 0; }
 
   void Play(int32_t index, platform::AudioLoop loop);
   void Stop(int32_t index);
