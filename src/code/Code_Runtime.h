@@ -39,6 +39,7 @@ class CWorld;
 
 namespace brixel::library {
 class CDataStructures;
+class CParticles;
 }
 
 namespace brixel::sound {
@@ -126,6 +127,9 @@ class CRuntime {
   std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
   Uninitialised uninitialised = Uninitialised::kNotFound;
   world::CWorld* world = nullptr;             // the running game, for the world's families
+  // The player's secure mode; every function that writes a file asks
+  // system::MayWrite (system/Secure_Mode.h), which reads it here.
+  bool secure_mode = false;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
@@ -140,6 +144,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The particle engine of the part_ and effect_ functions, made on first
+  // use (library::Particles); none: no particle exists.
+  std::shared_ptr<library::CParticles> particles;
   // The game's sounds and the audio output; none: every sound is missing.
   std::shared_ptr<sound::CSoundLayer> sound;
 

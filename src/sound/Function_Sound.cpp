@@ -12,6 +12,7 @@
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
 #include "sound/Sound_Main.h"
+#include "system/File_Name.h"
 
 namespace brixel::code {
 
@@ -99,9 +100,12 @@ void Sound3DCone(RFunctionCall& call) {
 
 // --- Run-time sound resources ---------------------------------------------------
 
+// A sound file the game names, as every file function finds it.
+std::string SoundFile(const std::string& name) { return system::ResolveGamePath(name).string(); }
+
 void SoundAdd(RFunctionCall& call) {
   CSoundLayer* layer = call.runtime.sound.get();
-  const int32_t index = layer ? layer->Add(call.Str(0), call.Int(1), call.Real(2) >= 0.5) : -1;
+  const int32_t index = layer ? layer->Add(SoundFile(call.Str(0)), call.Int(1), call.Real(2) >= 0.5) : -1;
   call.result = RValue(static_cast<double>(index));
 }
 void SoundReplace(RFunctionCall& call) {
@@ -110,7 +114,7 @@ void SoundReplace(RFunctionCall& call) {
     call.Error("Sound does not exist.");
     return;
   }
-  call.result = RValue(layer->Replace(call.Int(0), call.Str(1), call.Int(2), call.Real(3) >= 0.5) ? 1.0 : 0.0);
+  call.result = RValue(layer->Replace(call.Int(0), SoundFile(call.Str(1)), call.Int(2), call.Real(3) >= 0.5) ? 1.0 : 0.0);
 }
 void SoundDiscard(RFunctionCall& call) {
   if (CSoundLayer* layer = SoundOf(call)) layer->Discard(call.Int(0));

@@ -20,7 +20,9 @@ A test game is a project folder (it holds game.ini). Its expectations:
     absent = c.txt            files that must not exist after the run
     content.NAME = TEXT       the file NAME holds exactly TEXT after the run
     setup = name=content      files written into the working folder first
-                              (several: setup.1, setup.2, ...)
+                              (several: setup.1, setup.2, ...; a name may
+                              hold folders)
+    secure = 1                play in secure mode
     copy = a.wav, b.mid       files of the project folder copied into the
                               working folder first
     audio = NAME.wav          --audio-out NAME.wav: the run's whole mix
@@ -35,6 +37,10 @@ A test game is a project folder (it holds game.ini). Its expectations:
                               pixels of the PNG file NAME have these colours
                               (alpha is not compared), each channel within T
                               when ~T follows (blending may round either way)
+
+The game sees the working folder's .data and .config as its user's data and
+configuration folders (XDG_DATA_HOME, XDG_CONFIG_HOME), so the registry and
+the preferences of a test never reach the real user's.
 
 A test that checks PNG files is skipped (exit status 77) when the runner
 could not draw at all ("Drawing is off" on standard error): a machine without
@@ -202,9 +208,14 @@ def main():
     for key, value in settings.items():
         if key == "setup" or key.startswith("setup."):
             file_name, content = value.split("=", 1)
+            (work / file_name.strip()).parent.mkdir(parents=True, exist_ok=True)
             (work / file_name.strip()).write_text(content)
     for file_name in [f.strip() for f in settings.get("copy", "").split(",") if f.strip()]:
         shutil.copy(project / file_name, work / pathlib.Path(file_name).name)
+    environment = dict(os.environ, XDG_DATA_HOME=str(work / ".data"), XDG_CONFIG_HOME=str(work / ".config"))
+    if settings.get("secure", "0").strip() == "1":
+        (work / ".config" / "brixel").mkdir(parents=True, exist_ok=True)
+        (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
     packed = subprocess.run([options.pack, str(project), "-o", str(game)], capture_output=True, text=True)
     if packed.returncode != 0:
@@ -217,7 +228,8 @@ def main():
     if "audio" in settings:
         command += ["--audio-out", settings["audio"]]
     command += shlex.split(settings.get("args", "")) + [str(game)]
-    result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120)
+    result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120,
+                            env=environment)
 
     failures = []
     want_out, want_err = expectations(project)
