@@ -40,6 +40,8 @@ class IAudioStream {
   virtual bool Rewind() = 0;
   // The speed of music (MIDI) as a factor; other streams ignore it.
   virtual void SetTempo(double) {}
+  // A looping stream ends right at its last note, without letting it ring out.
+  virtual void SetLooping(bool) {}
 };
 
 using SoundBytes = std::shared_ptr<const std::vector<uint8_t>>;

@@ -137,6 +137,8 @@ class CMidiSynths {
     // keeps game time in a loopback mix.
     fluid_settings_setstr(out.settings, "player.timing-source", "sample");
     fluid_settings_setint(out.settings, "synth.threadsafe-api", 1);
+    // FluidSynth's default gain (0.2) leaves music far quieter than sampled sound.
+    fluid_settings_setnum(out.settings, "synth.gain", 0.6);
     out.synth = new_fluid_synth(out.settings);
     if (!out.synth || fluid_synth_sfload(out.synth, soundfont_.c_str(), 1) == FLUID_FAILED) {
       error = "the soundfont " + soundfont_ + " could not be loaded";
@@ -195,6 +197,7 @@ class CMidiStream : public IAudioStream {
     const int total = fluid_player_get_total_ticks(player_);
     const bool done = fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
                       (total > 0 && fluid_player_get_current_tick(player_) >= total);
+    if (done && looping_) return 0;  // straight round again
     if (done) {
       // The notes still sounding ring out until they fall silent, then the stream ends.
       if (fluid_synth_get_active_voice_count(synth_.synth) == 0 || tail_ >= kMaxMidiTailFrames) return 0;
@@ -206,11 +209,12 @@ class CMidiStream : public IAudioStream {
       return 0;
     return frames;
   }
+  // Notes still ringing at the end ring on into the next time round.
   bool Rewind() override {
     DropPlayer();
-    fluid_synth_all_sounds_off(synth_.synth, -1);
     return Start();
   }
+  void SetLooping(bool looping) override { looping_ = looping; }
   void SetTempo(double factor) override {
     tempo_ = factor;
     if (player_) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
@@ -231,6 +235,7 @@ class CMidiStream : public IAudioStream {
   fluid_player_t* player_ = nullptr;
   double tempo_ = 1;
   size_t tail_ = 0;
+  bool looping_ = false;
 };
 
 class CClipStream : public IAudioStream {

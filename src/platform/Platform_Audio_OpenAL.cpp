@@ -286,6 +286,7 @@ class COpenALAudio : public IAudio {
     alGenSources(1, &voice->source);
     if (alGetError() != AL_NO_ERROR) return;  // no source left: the sound is not heard
     stream->SetTempo(tempo_);
+    stream->SetLooping(loop == AudioLoop::kLoop);
     voice->stream = std::move(stream);
     voice->loop = loop;
     SetUpSource(*channel, voice->source);
