@@ -79,7 +79,9 @@ struct Fixture {
     }
     auto recording = std::make_unique<CRecordingAudio>();
     audio = recording.get();
-    layer = std::make_unique<CSoundLayer>(RSoundContext{.table = &table}, std::move(recording));
+    RSoundContext context;
+    context.table = &table;
+    layer = std::make_unique<CSoundLayer>(std::move(context), std::move(recording));
   }
 };
 
