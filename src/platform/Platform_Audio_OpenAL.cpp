@@ -58,7 +58,7 @@ int16_t Sample(double value) { return static_cast<int16_t>(std::clamp(std::lroun
 // |             |                                                  | WAVEFORM sine for triangle, square for square; no high-pass|
 // | reverb      | gain -96-0 dB, mix -96-0 dB, time 1-3000 ms,     | REVERB: wet = 10^((gain + mix)/20), dry 1;                |
 // | (Waves)     | ratio 0.001-0.999 (high-frequency decay ratio)   | DECAY_TIME = time/1000 (0.1-20 s), DECAY_HFRATIO = ratio  |
-// |             |                                                  | (at least 0.1)                                            |
+// |             |                                                  | (at least 0.5: lower ratios break OpenAL Soft 1.19)        |
 // | compressor  | gain -60-60 dB, attack, release, threshold,      | COMPRESSOR on (all of the sound), wet = 10^(gain/20) up to|
 // |             | ratio, delay                                     | 1; EFX's compressor has no further parameters             |
 // | equalizer   | center 80-16000 Hz, bandwidth 1-36 semitones,    | EQUALIZER (all of the sound): the band nearest the centre:|
@@ -142,8 +142,8 @@ RMix ApplyEffectParameters(ALuint effect, AudioEffect flag, const std::vector<do
       return {1, 0};
     case AudioEffect::kReverb:
       alEffectf(effect, AL_REVERB_DECAY_TIME, Clamped(v[2] / 1000.0, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME));
-      alEffectf(effect, AL_REVERB_DECAY_HFRATIO,
-                Clamped(v[3], AL_REVERB_MIN_DECAY_HFRATIO, AL_REVERB_MAX_DECAY_HFRATIO));
+      // Below about half, OpenAL Soft 1.19's reverb fails an assertion.
+      alEffectf(effect, AL_REVERB_DECAY_HFRATIO, Clamped(v[3], 0.5, AL_REVERB_MAX_DECAY_HFRATIO));
       return {Clamped(std::pow(10.0, (v[0] + v[1]) / 20.0), 0, 1), 1};
     case AudioEffect::kCompressor:
       alEffecti(effect, AL_COMPRESSOR_ONOFF, AL_TRUE);
@@ -291,6 +291,9 @@ class COpenALAudio : public IAudio {
     voice->loop = loop;
     SetUpSource(*channel, voice->source);
     Fill(*channel, *voice, AheadFrames(0));
+    // OpenAL Soft 1.19 fails an assertion when a source starts with some
+    // effects already attached: they are attached once it plays.
+    ConnectEffects(*channel, voice->source);
     channel->voices.push_back(std::move(voice));
   }
 
@@ -480,7 +483,6 @@ class COpenALAudio : public IAudio {
       alSourcef(source, AL_MAX_DISTANCE, Al(std::max(c.max_distance, 0.0)));
       SetCone(c, source);
     }
-    ConnectEffects(c, source);
   }
 
   void ConnectEffects(RChannel& c, ALuint source) {
