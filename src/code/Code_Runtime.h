@@ -35,6 +35,7 @@
 namespace brixel::world {
 class CInstance;
 class CWorld;
+class CRetiredResources;
 class CActionState;
 }
 
@@ -149,6 +150,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // Events and time lines the run-time resource functions replaced, kept
+  // while code may still run through them; made on first use.
+  std::shared_ptr<world::CRetiredResources> retired_resources;
   // The action functions' state (action font, particle numbers), made on
   // their first use.
   std::shared_ptr<world::CActionState> action_state;
