@@ -48,6 +48,10 @@ namespace brixel::system {
 class CForms;
 }
 
+namespace brixel::sound {
+class CSoundLayer;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -157,6 +161,8 @@ class CRuntime {
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;
+  // The game's sounds and the audio output; none: every sound is missing.
+  std::shared_ptr<sound::CSoundLayer> sound;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

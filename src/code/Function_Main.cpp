@@ -39,6 +39,8 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
+    {"Function_Sound", SoundHandlers},
+    {"Function_Resource", SoundResourceHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -54,6 +54,9 @@ std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
+// The sound functions, and the sound ones of Function_Resource (defined in src/sound).
+std::span<const RFunctionHandler> SoundHandlers();
+std::span<const RFunctionHandler> SoundResourceHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").

@@ -184,6 +184,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   context.input_script = std::move(input_script);
   context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
   context.screenshots = options->screenshots;
+  context.audio_out = options->audio_out;
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.integer_scale = options->integer_scale;
