@@ -42,6 +42,10 @@ class CDataStructures;
 class CParticles;
 }
 
+namespace brixel::system {
+class CForms;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -140,6 +144,8 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The dialogs, menus and highscore table (their look, store and presenter).
+  std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;

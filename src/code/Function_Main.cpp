@@ -29,6 +29,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Interaction", SaveHandlers},
+    {"Function_Game", MessageHandlers},
+    {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
 };
 
