@@ -100,6 +100,9 @@ class CRoomDraw final : public world::IRoomDrawer {
 
   void ScheduleScreenshot(int64_t step, const std::string& file) { scheduled_.push_back({step, file}); }
   const std::vector<RScheduledScreenshot>& ScheduledScreenshots() const { return scheduled_; }
+  // Saves the screenshots scheduled for `step` now (a form shown in that
+  // step), so that the room drawn later in the step does not replace them.
+  void SaveScreenshotsOf(int64_t step) { SaveScheduledScreenshots(step); }
   // Where a screenshot that cannot be written is reported.
   std::function<void(const std::string& message)> report;
   // Waits between the frames of a transition (a display refresh); none: no wait.

@@ -11,6 +11,7 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "runner/Runner_Forms.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
@@ -221,6 +222,19 @@ void TRunnerForm::RunGame() {
     drawing.emplace(*video_.graphics, *textures_, world);
     drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
     world.drawing = &*drawing;
+  }
+  // The forms are drawn in the game window when there is one to draw in.
+  std::optional<platform::Gui> gui;
+  std::optional<graphics::CGuiDrawer> gui_drawer;
+  std::optional<CRunnerFormScreen> form_screen;
+  std::optional<system::CGuiFormPresenter> window_forms;
+  if (drawer) {
+    gui.emplace();
+    gui_drawer.emplace(*video_.graphics, *gui);
+    form_screen.emplace(*video_.graphics, *gui_drawer, *devices, context_.headless,
+                        [&drawer, &input] { drawer->SaveScreenshotsOf(input.Step()); });
+    window_forms.emplace(*form_screen, *gui, scripted_forms);
+    system::Forms(runtime).presenter = &*window_forms;
   }
   loop.Run(context_.max_steps, context_.between_steps);
   world.input_feed = nullptr;
