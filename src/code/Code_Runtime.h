@@ -41,6 +41,10 @@ namespace brixel::library {
 class CDataStructures;
 }
 
+namespace brixel::system {
+class CFiles;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -139,6 +143,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The open files, searches, INI file, registry and clipboard of the file
+  // family (system/Function_File.h), made on their first use.
+  std::shared_ptr<system::CFiles> files;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -29,6 +29,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_File", FileHandlers},
+    {"Function_Misc", DateHandlers},
+    {"Function_Interaction", SleepHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -11,6 +11,7 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "system/Function_File.h"
 #include "world/Run_Main.h"
 
 namespace brixel::runner {
@@ -108,6 +109,10 @@ bool TRunnerForm::PrepareGame() {
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
   language_->Runtime().secure_mode = context_.secure_mode;
+  system::CFiles& files = system::Files(language_->Runtime());
+  files.parameters = context_.parameters;
+  files.game_id = game_.game_id;
+  files.temp_directory = context_.temp ? context_.temp->Path() : std::string();
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
   };

@@ -106,6 +106,8 @@ int RunnerMain(int argc, char** argv) {
     };
 
   const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
+  context.parameters = {game_path};
+  context.parameters.insert(context.parameters.end(), options->game_arguments.begin(), options->game_arguments.end());
   TRunnerForm runner(context);
   const bool ok = runner.LoadAndRun(game_path);
   if (ok) runner.CleanUp();
