@@ -39,6 +39,7 @@ class CWorld;
 
 namespace brixel::library {
 class CDataStructures;
+class CParticles;
 }
 
 namespace brixel::system {
@@ -143,6 +144,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The particle engine of the part_ and effect_ functions, made on first
+  // use (library::Particles); none: no particle exists.
+  std::shared_ptr<library::CParticles> particles;
   // The open files, searches, INI file, registry and clipboard of the file
   // family (system/Function_File.h), made on their first use.
   std::shared_ptr<system::CFiles> files;

@@ -40,6 +40,8 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// The particle functions (defined in src/library).
+std::span<const RFunctionHandler> ParticleHandlers();
 
 // Files, directories, INI files, the registry (defined in src/system); dates,
 // the clipboard and sleep.
@@ -50,5 +52,8 @@ std::span<const RFunctionHandler> SleepHandlers();
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
 std::string FormatReal(double value);
+
+// A real in [0, 1) from the game's shared random generator (that of random).
+double RandomReal(CRuntime& runtime);
 
 }  // namespace brixel::code
