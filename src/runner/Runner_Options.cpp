@@ -6,10 +6,10 @@
 namespace brixel::runner {
 
 const char* const kRunnerUsage =
-    "usage: brixel-run [options] [GAME] [--] [ARGUMENTS]\n"
+    "usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
     "Plays GAME, or the game appended to this executable when none is given.\n"
-    "The ARGUMENTS after GAME (all after --) are the game's own.\n"
+    "The ARGUMENTS after -- are the game's own.\n"
     "\n"
     "  --headless             no window and no sound; dialogs write to standard\n"
     "                         error and take their default answer\n"
@@ -98,7 +98,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     } else if (options.game.empty()) {
       options.game = a;
     } else {
-      options.game_arguments.push_back(a);
+      error = "more than one game given (the game's own arguments follow --)";
+      return std::nullopt;
     }
   }
   return options;

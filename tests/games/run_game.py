@@ -10,7 +10,7 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * `// expect error: TEXT` means some line of standard error contains TEXT.
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
-    game_args = a "b c"       the game's own arguments, after the game
+    game_args = -- a "b c"    what follows the game on the command line
     steps = N                 --steps N (default 100)
     input = input.txt         --input with this file of the project folder
     exit = N                  expected exit status (default 0)
