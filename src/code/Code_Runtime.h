@@ -43,6 +43,7 @@ class CParticles;
 }
 
 namespace brixel::system {
+class CForms;
 class CFiles;
 }
 
@@ -144,6 +145,8 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The dialogs, menus and highscore table (their look, store and presenter).
+  std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;

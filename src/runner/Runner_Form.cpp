@@ -12,6 +12,7 @@
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "system/Function_File.h"
+#include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
 namespace brixel::runner {
@@ -108,6 +109,7 @@ bool TRunnerForm::PrepareGame() {
   Progress(60, "Preparing constants");
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
+  language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   system::CFiles& files = system::Files(language_->Runtime());
   files.parameters = context_.parameters;
@@ -205,8 +207,12 @@ void TRunnerForm::RunGame() {
   error_effects_.world = &world;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
   const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
-  CRunnerInputFeed input(*devices, *clock, context_.input_script, context_.interrupted);
+  std::vector<RScriptedEvent> script = context_.input_script;
+  std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
+  CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
   world.input_feed = &input;
+  system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
+  system::Forms(runtime).presenter = &scripted_forms;
   world::CGameLoop loop(world, *clock);
   std::optional<graphics::CRoomDraw> drawer;
   std::optional<graphics::CDrawing> drawing;
@@ -223,6 +229,7 @@ void TRunnerForm::RunGame() {
   }
   loop.Run(context_.max_steps, context_.between_steps);
   world.input_feed = nullptr;
+  system::Forms(runtime).presenter = nullptr;
   if (drawer && context_.report_error) {
     for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots())
       if (!shot.taken)
