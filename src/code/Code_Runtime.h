@@ -45,6 +45,7 @@ class CParticles;
 
 namespace brixel::system {
 class CForms;
+class CFiles;
 }
 
 namespace brixel::code {
@@ -153,6 +154,9 @@ class CRuntime {
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;
+  // The open files, searches, INI file, registry and clipboard of the file
+  // family (system/Function_File.h), made on their first use.
+  std::shared_ptr<system::CFiles> files;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -36,6 +36,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
+    {"Function_File", FileHandlers},
+    {"Function_Misc", DateHandlers},
+    {"Function_Interaction", SleepHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

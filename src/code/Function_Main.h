@@ -51,6 +51,12 @@ std::span<const RFunctionHandler> ScoreHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
 
+// Files, directories, INI files, the registry (defined in src/system); dates,
+// the clipboard and sleep.
+std::span<const RFunctionHandler> FileHandlers();
+std::span<const RFunctionHandler> DateHandlers();
+std::span<const RFunctionHandler> SleepHandlers();
+
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
 std::string FormatReal(double value);

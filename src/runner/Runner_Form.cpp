@@ -12,6 +12,7 @@
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "runner/Runner_Forms.h"
+#include "system/Function_File.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
@@ -111,6 +112,10 @@ bool TRunnerForm::PrepareGame() {
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
+  system::CFiles& files = system::Files(language_->Runtime());
+  files.parameters = context_.parameters;
+  files.game_id = game_.game_id;
+  files.temp_directory = context_.temp ? context_.temp->Path() : std::string();
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
   };

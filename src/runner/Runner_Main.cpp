@@ -90,6 +90,8 @@ int RunnerMain(int argc, char** argv) {
     };
 
   const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
+  context.parameters = {game_path};
+  context.parameters.insert(context.parameters.end(), options->game_arguments.begin(), options->game_arguments.end());
   bool ok = false;
   // The game gets a stack of its own: the recursion guard of game code then
   // holds whatever the user's stack limit is. What it throws is thrown on here.

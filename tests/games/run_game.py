@@ -10,6 +10,7 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * `// expect error: TEXT` means some line of standard error contains TEXT.
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
+    game_args = -- a "b c"    what follows the game on the command line
     steps = N                 --steps N (default 100)
     input = input.txt         --input with this file of the project folder
     project = PATH            pack the project at PATH (relative to the test
@@ -174,7 +175,7 @@ def main():
     command = [options.run, "--headless", "--fast", "--steps", settings.get("steps", "100")]
     if "input" in settings:
         command += ["--input", str(project / settings["input"])]
-    command += shlex.split(settings.get("args", "")) + [str(game)]
+    command += shlex.split(settings.get("args", "")) + [str(game)] + shlex.split(settings.get("game_args", ""))
     result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120,
                             env=environment)
 
