@@ -39,6 +39,7 @@ class CWorld;
 
 namespace brixel::library {
 class CDataStructures;
+struct CPathLibrary;
 }
 
 namespace brixel::code {
@@ -136,6 +137,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The paths (loaded with the game and added by it), the motion-planning
+  // grids and the potential-field settings; made when the game is loaded.
+  std::shared_ptr<library::CPathLibrary> paths;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

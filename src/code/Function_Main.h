@@ -40,6 +40,11 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// Paths and motion planning (defined in src/library), and the drawing of
+// paths and grids (src/graphics).
+std::span<const RFunctionHandler> PathHandlers();
+std::span<const RFunctionHandler> MotionPlanningHandlers();
+std::span<const RFunctionHandler> PathDrawingHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
