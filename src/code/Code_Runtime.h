@@ -40,6 +40,7 @@ class CWorld;
 namespace brixel::library {
 class CDataStructures;
 struct CPathLibrary;
+class CParticles;
 }
 
 namespace brixel::code {
@@ -123,6 +124,9 @@ class CRuntime {
   std::ostream* debug_output = nullptr;       // show_debug_message; none: standard output
   Uninitialised uninitialised = Uninitialised::kNotFound;
   world::CWorld* world = nullptr;             // the running game, for the world's families
+  // The player's secure mode; every function that writes a file asks
+  // system::MayWrite (system/Secure_Mode.h), which reads it here.
+  bool secure_mode = false;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
@@ -140,6 +144,9 @@ class CRuntime {
   // The paths (loaded with the game and added by it), the motion-planning
   // grids and the potential-field settings; made when the game is loaded.
   std::shared_ptr<library::CPathLibrary> paths;
+  // The particle engine of the part_ and effect_ functions, made on first
+  // use (library::Particles); none: no particle exists.
+  std::shared_ptr<library::CParticles> particles;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -34,6 +34,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     // draw_path is a drawing function, mp_grid_draw a motion-planning one.
     {"Function_Graphics", PathDrawingHandlers},
     {"Function_Interaction", PathDrawingHandlers},
+    {"Function_Particles", ParticleHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -45,9 +45,14 @@ std::span<const RFunctionHandler> DataStructureHandlers();
 std::span<const RFunctionHandler> PathHandlers();
 std::span<const RFunctionHandler> MotionPlanningHandlers();
 std::span<const RFunctionHandler> PathDrawingHandlers();
+// The particle functions (defined in src/library).
+std::span<const RFunctionHandler> ParticleHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").
 std::string FormatReal(double value);
+
+// A real in [0, 1) from the game's shared random generator (that of random).
+double RandomReal(CRuntime& runtime);
 
 }  // namespace brixel::code

@@ -52,7 +52,6 @@ uint32_t NextSeed(CRuntime& runtime) {
   return runtime.random_seed;
 }
 
-double RealDraw(CRuntime& runtime) { return NextSeed(runtime) * (1.0 / 4294967296.0); }
 
 // An integer in 0 .. n - 1 for n >= 1: the upper half of n times the seed.
 int64_t IntegerDraw(CRuntime& runtime, int64_t n) {
@@ -66,11 +65,11 @@ int64_t FloorCount(double x) {
   return static_cast<int64_t>(std::clamp(std::floor(x), -1e15, 1e15));
 }
 
-void Random(RFunctionCall& call) { call.result = RealDraw(call.runtime) * call.Real(0); }
+void Random(RFunctionCall& call) { call.result = RandomReal(call.runtime) * call.Real(0); }
 
 void RandomRange(RFunctionCall& call) {
   double low = call.Real(0);
-  call.result = low + RealDraw(call.runtime) * (call.Real(1) - low);
+  call.result = low + RandomReal(call.runtime) * (call.Real(1) - low);
 }
 
 // An empty range (a count below 1) gives its lower end without drawing.
@@ -470,6 +469,8 @@ constexpr RFunctionHandler kHandlers[] = {
 };
 
 }  // namespace
+
+double RandomReal(CRuntime& runtime) { return NextSeed(runtime) * (1.0 / 4294967296.0); }
 
 std::string FormatReal(double value) {
   double nearest = std::nearbyint(value);

@@ -1,6 +1,7 @@
 // The drawing state, colours, and the handler table of the drawing
 // functions; see Function_Graphics.h.
 #include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Particles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,11 @@ CDrawing::CDrawing(CGraphics& graphics, CResourceTextures& textures, world::CWor
 
 CDrawing::~CDrawing() {
   if (default_font_texture_ >= 0) graphics.Textures().Free(default_font_texture_);
+}
+
+CParticleCanvas& CDrawing::ParticleCanvas() {
+  if (!particle_canvas_) particle_canvas_ = std::make_unique<CParticleCanvas>(graphics, textures, world.game);
+  return *particle_canvas_;
 }
 
 const data::CFont* CDrawing::Font() {

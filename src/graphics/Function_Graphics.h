@@ -33,6 +33,8 @@ class CWorld;
 
 namespace brixel::graphics {
 
+class CParticleCanvas;
+
 // --- Colours ---------------------------------------------------------------------
 
 // r + 256 g + 65536 b, not cut to bytes.
@@ -124,8 +126,11 @@ class CDrawing {
   // exists, else the default font (null when it cannot be made).
   const data::CFont* Font();
   int FontTexture();
+  // Where particle systems are drawn, with the particle shapes' textures.
+  CParticleCanvas& ParticleCanvas();
 
  private:
+  std::unique_ptr<CParticleCanvas> particle_canvas_;
   // The default font, made on first use.
   std::unique_ptr<data::CFont> default_font_;
   bool default_font_tried_ = false;

@@ -4,6 +4,7 @@
 // redrawing and showing the screen.
 #include "graphics/Graphics_Screenshot.h"
 #include "graphics/Function_Graphics_Internal.h"
+#include "system/Secure_Mode.h"
 
 namespace brixel::graphics::detail {
 
@@ -37,7 +38,7 @@ void SaveSurface(RFunctionCall& call, CDrawing& d, int x, int y, int w, int h) {
     call.Error("Trying to save surface to empty image file name.");
     return;
   }
-  SaveSurfacePng(d.graphics, call.Int(0), file, x, y, w, h);
+  if (const auto path = system::WritePath(call, file)) SaveSurfacePng(d.graphics, call.Int(0), *path, x, y, w, h);
 }
 void SurfaceSave(RFunctionCall& call, CDrawing& d) {
   const int surface = call.Int(0);
@@ -100,7 +101,7 @@ void SaveScreen(RFunctionCall& call, CDrawing& d, int x, int y, int w, int h) {
     call.Error("Trying to save screen to empty image file name.");
     return;
   }
-  SaveScreenPng(d.graphics, file, x, y, w, h);
+  if (const auto path = system::WritePath(call, file)) SaveScreenPng(d.graphics, *path, x, y, w, h);
 }
 void ScreenSave(RFunctionCall& call, CDrawing& d) {
   const platform::Size area = d.graphics.DrawingArea();

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Particles.h"
 #include "graphics/Graphics_Screenshot.h"
 #include "graphics/Graphics_Transition.h"
 
@@ -279,12 +282,20 @@ void CRoomDraw::DrawLayer(const data::CBack& layer, const RRoomRegion& region) {
   }
 }
 
-// Tiles and instances merged by depth, greatest first; between a tile and an
-// instance of the same depth the instance comes first. Particle systems join
-// here with their module.
+// Tiles, instances and automatically drawn particle systems merged by
+// depth, greatest first; between a tile and an instance of the same depth
+// the instance comes first, and particle systems come before both.
 void CRoomDraw::DrawByDepth(world::CLiveRoom& room, const RRoomRegion& region) {
   world::CRoomInstances& instances = room.instances;
   const std::vector<data::RTile>& tiles = room.settings.tiles;
+  library::CParticles* particles = world_.runtime.particles.get();
+  constexpr double kNoSystem = -1000000000;
+  constexpr double kLowestDrawnSystem = -100000000;
+  auto next_system = [&](double below) {
+    const std::optional<double> depth = particles ? particles->NextDrawnDepth(below) : std::nullopt;
+    return depth ? *depth : kNoSystem;
+  };
+  double system_depth = next_system(std::numeric_limits<double>::infinity());
   // Instances that draw events create are drawn from the next frame on.
   const int32_t instance_count = instances.Count();
   int32_t j = 0;
@@ -294,6 +305,13 @@ void CRoomDraw::DrawByDepth(world::CLiveRoom& room, const RRoomRegion& region) {
     while (j < live_count && (instances.At(j)->marked || !instances.At(j)->visible)) ++j;
     while (i < tiles.size() && !tiles[i].visible) ++i;
     const bool instance_left = j < live_count, tile_left = i < tiles.size();
+    if (system_depth > kLowestDrawnSystem && (!instance_left || system_depth >= instances.At(j)->depth) &&
+        (!tile_left || system_depth >= tiles[i].depth)) {
+      graphics_.SetDepth(std::min(system_depth, kFurthestItemDepth));
+      if (world_.drawing) particles->DrawAtDepth(system_depth, world_.drawing->ParticleCanvas());
+      system_depth = next_system(system_depth);
+      continue;
+    }
     if (!instance_left && !tile_left) break;
     if (!instance_left || (tile_left && tiles[i].depth > instances.At(j)->depth)) {
       DrawTile(tiles[i++], region);

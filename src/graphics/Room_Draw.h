@@ -1,8 +1,9 @@
 // Room drawing: turns the current room into one frame. It moves the views
 // that follow an instance, sizes the drawing area to the room or to its
 // visible view ports, and for every visible view (or the whole room) clears
-// to the room colour and draws the background layers, then tiles and
-// instances by depth (an instance's draw event, or else its sprite), then
+// to the room colour and draws the background layers, then tiles,
+// instances (an instance's draw event, or else its sprite) and particle
+// systems by depth, then
 // the foreground layers and the cursor sprite; finally it writes the window
 // caption with score, lives and health.
 //

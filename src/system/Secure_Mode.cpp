@@ -1,7 +1,12 @@
 // Reading secure mode from the preferences file; see Secure_Mode.h.
 #include "system/Secure_Mode.h"
 
+#include <algorithm>
 #include <fstream>
+
+#include "code/Code_Function.h"
+#include "code/Code_Runtime.h"
+#include "system/File_Name.h"
 
 namespace brixel::system {
 
@@ -57,6 +62,29 @@ bool ReadSecureMode(const std::filesystem::path& preferences) {
   if (warning) secure = IsTrue(*warning);
   if (running) secure = secure && IsTrue(*running);
   return secure;
+}
+
+bool InGameFolder(std::string_view name) {
+  if (name.find_first_of("\\/") != std::string_view::npos || HasDriveLetter(name)) return false;
+  return name != "." && name != "..";
+}
+
+bool MayWrite(bool secure_mode, std::initializer_list<std::string_view> names) {
+  if (!secure_mode) return true;
+  return std::all_of(names.begin(), names.end(), InGameFolder);
+}
+
+bool MayWrite(const code::RFunctionCall& call, std::string_view refusal,
+              std::initializer_list<std::string_view> names) {
+  if (MayWrite(call.runtime.secure_mode, names)) return true;
+  call.Error(refusal);
+  return false;
+}
+
+std::optional<std::filesystem::path> WritePath(const code::RFunctionCall& call, std::string_view name,
+                                               std::string_view refusal_prefix) {
+  if (!MayWrite(call, std::string(refusal_prefix) + std::string(name), {name})) return std::nullopt;
+  return ResolveGamePath(name, PathUse::kWrite);
 }
 
 }  // namespace brixel::system

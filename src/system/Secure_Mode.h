@@ -8,12 +8,26 @@
 //   [Preferences]
 //   Warning = 1          ; secure mode on
 //   BrixelRunning = 1    ; when present, must also be 1 for secure mode
+//
+// Every built-in function that writes, creates, renames or deletes a file
+// the game names goes through MayWrite or WritePath before it touches the
+// disk, so the rule lives here once: in secure mode a name that may reach
+// outside the game's folder is refused and the refusal reported. Such a name
+// holds "\" or "/", starts with a drive letter (drives stand for folders
+// elsewhere, see File_Name.h) or is "." or "..". The rule looks at the name
+// as the game wrote it, before it is resolved.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+
+namespace brixel::code {
+struct RFunctionCall;
+}
 
 namespace brixel::system {
 
@@ -22,5 +36,23 @@ std::filesystem::path PreferencesPath(const std::function<std::optional<std::str
 
 // Secure mode as the preferences file sets it; off when there is no file.
 bool ReadSecureMode(const std::filesystem::path& preferences);
+
+// The rule alone: false when the name may reach outside the game's folder.
+bool InGameFolder(std::string_view name);
+// False when secure mode refuses to write any of the names.
+bool MayWrite(bool secure_mode, std::initializer_list<std::string_view> names);
+
+// The check of a built-in function call (secure mode of its runtime): false
+// after reporting `refusal` when any of the names is refused.
+bool MayWrite(const code::RFunctionCall& call, std::string_view refusal,
+              std::initializer_list<std::string_view> names);
+
+constexpr std::string_view kWriteRefusal = "In secure mode you cannot write file ";
+
+// Where a call writes the file `name`: the resolved path, or none after
+// reporting refusal_prefix + name when secure mode refuses it. An empty path
+// when the name names no file (see ResolveGamePath).
+std::optional<std::filesystem::path> WritePath(const code::RFunctionCall& call, std::string_view name,
+                                               std::string_view refusal_prefix = kWriteRefusal);
 
 }  // namespace brixel::system

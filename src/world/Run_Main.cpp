@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/TimeLine_Class.h"
+#include "library/Particle_Main.h"
 #include "world/Collision_Step.h"
 
 namespace brixel::world {
@@ -71,6 +72,7 @@ void CGameLoop::Step() {
   if (Stopped()) return;
   world_.PerformStepMoment(2);
   if (Stopped()) return;
+  if (world_.runtime.particles) world_.runtime.particles->UpdateAutomatic();
   CRoomInstances& instances = world_.Room()->instances;
   instances.RemoveDestroyed();
   if (world_.automatic_drawing) {

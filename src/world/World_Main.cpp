@@ -3,6 +3,7 @@
 
 #include "code/Code_Exec.h"
 #include "library/Path_Library.h"
+#include "library/Particle_Main.h"
 
 namespace brixel::world {
 
@@ -292,6 +293,7 @@ void CWorld::RunCreationCode(const std::string& source, CInstance& self, const s
 void CWorld::StartRoom(int32_t room, bool game_start) {
   room_request = kNoRequest;
   input.ClearAll();
+  if (runtime.particles) runtime.particles->ClearEffects();
   if (static_cast<int32_t>(visited_.size()) < room + 1) visited_.resize(static_cast<size_t>(room) + 1);
   auto& slot = visited_[static_cast<size_t>(room)];
   const bool revisited = slot != nullptr;

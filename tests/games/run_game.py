@@ -20,12 +20,18 @@ A test game is a project folder (it holds game.ini). Its expectations:
     absent = c.txt            files that must not exist after the run
     content.NAME = TEXT       the file NAME holds exactly TEXT after the run
     setup = name=content      files written into the working folder first
-                              (several: setup.1, setup.2, ...)
+                              (several: setup.1, setup.2, ...; a name may
+                              hold folders)
+    secure = 1                play in secure mode
     size.NAME = WxH           the PNG file NAME (a screenshot, say) is W x H
     pixels.NAME = X,Y=#RRGGBB X,Y=#RRGGBB~T ...
                               pixels of the PNG file NAME have these colours
                               (alpha is not compared), each channel within T
                               when ~T follows (blending may round either way)
+
+The game sees the working folder's .data and .config as its user's data and
+configuration folders (XDG_DATA_HOME, XDG_CONFIG_HOME), so the registry and
+the preferences of a test never reach the real user's.
 
 A test that checks PNG files is skipped (exit status 77) when the runner
 could not draw at all ("Drawing is off" on standard error): a machine without
@@ -149,7 +155,12 @@ def main():
     for key, value in settings.items():
         if key == "setup" or key.startswith("setup."):
             file_name, content = value.split("=", 1)
+            (work / file_name.strip()).parent.mkdir(parents=True, exist_ok=True)
             (work / file_name.strip()).write_text(content)
+    environment = dict(os.environ, XDG_DATA_HOME=str(work / ".data"), XDG_CONFIG_HOME=str(work / ".config"))
+    if settings.get("secure", "0").strip() == "1":
+        (work / ".config" / "brixel").mkdir(parents=True, exist_ok=True)
+        (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
     packed = subprocess.run([options.pack, str(project), "-o", str(game)], capture_output=True, text=True)
     if packed.returncode != 0:
@@ -160,7 +171,8 @@ def main():
     if "input" in settings:
         command += ["--input", str(project / settings["input"])]
     command += shlex.split(settings.get("args", "")) + [str(game)]
-    result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120)
+    result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120,
+                            env=environment)
 
     failures = []
     want_out, want_err = expectations(project)

@@ -1,0 +1,45 @@
+// Game file names on this system.
+//
+// Games name files the way the system they were made on does: "\" between
+// folders, a drive letter in front of absolute names, letters in any case.
+// Every function that opens, writes, lists or deletes a file the game names
+// resolves the name here, so that all of them agree:
+//
+// - "\" and "/" both separate folders.
+// - A relative name is relative to the working directory (the game's
+//   folder); the result stays relative too.
+// - A name that starts with a separator is absolute on this system, so
+//   working_directory + "\save.txt" works.
+// - A drive letter stands for a folder of the user's own,
+//   $XDG_DATA_HOME/brixel/drives/<letter> (by default
+//   ~/.local/share/brixel/drives/c for "C:"). "C:\data\a.txt" and
+//   "c:data/a.txt" are both drives/c/data/a.txt. The folder of the drive is
+//   made when a file is written there.
+// - When a folder or file of the exact name does not exist, the entry whose
+//   name matches ignoring the case of ASCII letters is taken (the first in
+//   byte order when several do). A part that matches nothing stays as
+//   written, so a new file gets the name the game gave it.
+// - An empty name, or one holding a NUL byte, names no file: the result is
+//   an empty path.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace brixel::system {
+
+enum class PathUse { kRead, kWrite };
+
+std::filesystem::path ResolveGamePath(std::string_view name, PathUse use = PathUse::kRead);
+
+// The folder a drive letter stands for (see above).
+std::filesystem::path DriveFolder(char letter);
+// $XDG_DATA_HOME/brixel, by default ~/.local/share/brixel; empty without a home.
+std::filesystem::path UserDataFolder();
+
+bool IsPathSeparator(char c);
+// "C:..." with an ASCII letter.
+bool HasDriveLetter(std::string_view name);
+
+}  // namespace brixel::system
