@@ -107,6 +107,7 @@ bool TRunnerForm::PrepareGame() {
   Progress(60, "Preparing constants");
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
+  language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);

@@ -143,6 +143,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   IInputFeed* input_feed = nullptr;  // none: no input arrives
   bool argument_relative = false;
   int32_t last_instance_id = kFirstInstanceId;
+  // Raises the counter for a new instance; false, after reporting it, when
+  // no id is left.
+  bool DrawInstanceId();
 
   // --- Rooms.
   CLiveRoom* Room() const { return room_; }
