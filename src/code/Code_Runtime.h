@@ -43,6 +43,10 @@ struct CPathLibrary;
 class CParticles;
 }
 
+namespace brixel::system {
+class CForms;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -144,6 +148,8 @@ class CRuntime {
   // The paths (loaded with the game and added by it), the motion-planning
   // grids and the potential-field settings; made when the game is loaded.
   std::shared_ptr<library::CPathLibrary> paths;
+  // The dialogs, menus and highscore table (their look, store and presenter).
+  std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;

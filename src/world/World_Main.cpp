@@ -438,8 +438,7 @@ bool CWorld::HandleRoomRequest() {
       StartGame();
       return true;
     case kLoadGame:
-      // Saved games arrive with their own module; a load request is dropped.
-      room_request = kNoRequest;
+      LoadGameFile(*this, load_file);
       return true;
     default:
       if (!game.rooms.Exists(request)) {
