@@ -35,6 +35,7 @@
 namespace brixel::world {
 class CInstance;
 class CWorld;
+class CActionState;
 }
 
 namespace brixel::library {
@@ -148,6 +149,9 @@ class CRuntime {
   // The paths (loaded with the game and added by it), the motion-planning
   // grids and the potential-field settings; made when the game is loaded.
   std::shared_ptr<library::CPathLibrary> paths;
+  // The action functions' state (action font, particle numbers), made on
+  // their first use.
+  std::shared_ptr<world::CActionState> action_state;
   // The dialogs, menus and highscore table (their look, store and presenter).
   std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
