@@ -40,6 +40,7 @@ class CActionState;
 
 namespace brixel::library {
 class CDataStructures;
+struct CPathLibrary;
 class CParticles;
 }
 
@@ -146,6 +147,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The paths (loaded with the game and added by it), the motion-planning
+  // grids and the potential-field settings; made when the game is loaded.
+  std::shared_ptr<library::CPathLibrary> paths;
   // The action functions' state (action font, particle numbers), made on
   // their first use.
   std::shared_ptr<world::CActionState> action_state;

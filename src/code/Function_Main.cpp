@@ -29,6 +29,11 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Resource", PathHandlers},
+    {"Function_Interaction", MotionPlanningHandlers},
+    // draw_path is a drawing function, mp_grid_draw a motion-planning one.
+    {"Function_Graphics", PathDrawingHandlers},
+    {"Function_Interaction", PathDrawingHandlers},
     {"Function_Action", ActionHandlers},
     {"Function_Action", ActionDrawHandlers},
     {"Function_Action", ActionFamilyHandlers},

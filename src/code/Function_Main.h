@@ -45,6 +45,11 @@ std::span<const RFunctionHandler> ActionDrawHandlers();
 std::span<const RFunctionHandler> ActionFamilyHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// Paths and motion planning (defined in src/library), and the drawing of
+// paths and grids (src/graphics).
+std::span<const RFunctionHandler> PathHandlers();
+std::span<const RFunctionHandler> MotionPlanningHandlers();
+std::span<const RFunctionHandler> PathDrawingHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
 std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "code/Function_Main.h"
+#include "library/Path_Library.h"
 
 namespace brixel::runner {
 
@@ -43,6 +44,7 @@ CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& 
     if (trigger && !trigger->constant_name.empty()) trigger_constants_.Add(trigger->constant_name, i);
   }
   runtime_.reporter = &reporter_;
+  runtime_.paths = std::make_shared<library::CPathLibrary>(game.paths);
   runtime_.builtins = &builtins_;
   runtime_.resources = &resources_;
   runtime_.trigger_constants = &trigger_constants_;
