@@ -35,6 +35,7 @@
 namespace brixel::world {
 class CInstance;
 class CWorld;
+class CRetiredResources;
 class CActionState;
 }
 
@@ -150,6 +151,9 @@ class CRuntime {
   // The paths (loaded with the game and added by it), the motion-planning
   // grids and the potential-field settings; made when the game is loaded.
   std::shared_ptr<library::CPathLibrary> paths;
+  // Events and time lines the run-time resource functions replaced, kept
+  // while code may still run through them; made on first use.
+  std::shared_ptr<world::CRetiredResources> retired_resources;
   // The action functions' state (action font, particle numbers), made on
   // their first use.
   std::shared_ptr<world::CActionState> action_state;

@@ -34,6 +34,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     // draw_path is a drawing function, mp_grid_draw a motion-planning one.
     {"Function_Graphics", PathDrawingHandlers},
     {"Function_Interaction", PathDrawingHandlers},
+    {"Function_Resource", ResourceWorldHandlers},
+    {"Function_Resource", ResourceImageHandlers},
+    {"Function_Resource", ResourceFontHandlers},
     {"Function_Action", ActionHandlers},
     {"Function_Action", ActionDrawHandlers},
     {"Function_Action", ActionFamilyHandlers},

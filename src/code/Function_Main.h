@@ -39,6 +39,10 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> SaveHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
+// The run-time resource functions (defined in src/world and src/graphics).
+std::span<const RFunctionHandler> ResourceWorldHandlers();
+std::span<const RFunctionHandler> ResourceImageHandlers();
+std::span<const RFunctionHandler> ResourceFontHandlers();
 // The action functions (defined in src/world).
 std::span<const RFunctionHandler> ActionHandlers();
 std::span<const RFunctionHandler> ActionDrawHandlers();

@@ -65,6 +65,7 @@ class CGameLanguage {
   code::CRuntime& Runtime() { return runtime_; }
   world::CBuiltinVariables& BuiltinVariables() { return builtins_; }
   const world::CPreparedActions& Actions() const { return actions_; }
+  world::CPreparedActions& Actions() { return actions_; }
 
  private:
   const data::CGameData& game_;

@@ -81,6 +81,20 @@ bool CPreparedActions::PrepareList(const std::vector<data::CAction>& actions, co
   return true;
 }
 
+bool CPreparedActions::PrepareListAfter(const std::vector<data::CAction>& actions,
+                                        const std::vector<data::CAction>& earlier, code::CRuntime& runtime) {
+  const std::vector<RPreparedAction>* shared = Find(earlier);
+  size_t kept = 0;
+  if (shared && shared->size() == earlier.size())
+    while (kept < earlier.size() && kept < actions.size() && actions[kept] == earlier[kept]) ++kept;
+  std::vector<RPreparedAction> prepared(actions.size());
+  for (size_t i = 0; i < kept; ++i) prepared[i] = (*shared)[i];
+  for (size_t i = kept; i < actions.size(); ++i)
+    if (!PrepareAction(actions[i], runtime, prepared[i], nullptr)) return false;
+  lists_[&actions] = std::move(prepared);
+  return true;
+}
+
 bool CPreparedActions::PrepareObjects(const data::CGameData& game, code::CRuntime& runtime,
                                       const std::function<void(const std::string&)>& missing_function) {
   for (int32_t o = 0; o < game.objects.Count(); ++o) {

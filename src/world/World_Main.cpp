@@ -32,7 +32,7 @@ PathSample CGameResources::PathPoint(int32_t index, double position) const {
   return {p.x, p.y, p.speed};
 }
 
-CWorld::CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions)
+CWorld::CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions)
     : game(game),
       runtime(runtime),
       actions(actions),
@@ -386,9 +386,18 @@ void CWorld::GoToRoom(int32_t room) {
   StartRoom(room, false);
 }
 
-void CWorld::StartGame() {
+void CWorld::RebuildEventLists() {
+  if (retired_at_step_ != step_counter) {
+    retired_event_lists_.clear();
+    retired_at_step_ = step_counter;
+  }
+  retired_event_lists_.push_back(std::move(event_lists));
   event_lists = CEventLists([this](int32_t i) { return game.objects.Get(i); }, game.objects.Count(),
                             game.triggers.Count());
+}
+
+void CWorld::StartGame() {
+  RebuildEventLists();
   score = 0;
   lives = -1;
   cursor_sprite = -1;

@@ -113,11 +113,12 @@ struct REventContext {
 
 class CWorld : public code::IInstanceList, public IActionHost, public code::IActionContext {
  public:
-  CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions);
+  CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions);
 
-  const data::CGameData& game;
+  // The resources, which the run-time resource functions may change.
+  data::CGameData& game;
   code::CRuntime& runtime;
-  const CPreparedActions& actions;
+  CPreparedActions& actions;
   CGameResources resources;
   CEventLists event_lists;
 
@@ -180,6 +181,10 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // instances of their objects, performing the trigger event where true;
   // then the step event of that moment.
   void PerformStepMoment(int32_t moment);
+  // Builds the event lists and collision pairs again from the objects, after
+  // objects or their events changed while the game runs. The lists they
+  // replace stay until the next step, for the loops going through them.
+  void RebuildEventLists();
 
   // --- Defined transitions.
   // Defines kind `kind` as drawn by the script or extension function named
@@ -227,6 +232,8 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
                         code::RValue& out);
 
   CActionExecutor executor_{*this};
+  std::vector<CEventLists> retired_event_lists_;
+  int64_t retired_at_step_ = -1;
   std::vector<std::unique_ptr<CLiveRoom>> visited_;
   std::vector<std::unique_ptr<CInstance>> carried_;
   CLiveRoom* room_ = nullptr;
