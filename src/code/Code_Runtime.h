@@ -50,6 +50,10 @@ class CForms;
 class CFiles;
 }
 
+namespace brixel::sound {
+class CSoundLayer;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -165,6 +169,8 @@ class CRuntime {
   // The open files, searches, INI file, registry and clipboard of the file
   // family (system/Function_File.h), made on their first use.
   std::shared_ptr<system::CFiles> files;
+  // The game's sounds and the audio output; none: every sound is missing.
+  std::shared_ptr<sound::CSoundLayer> sound;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

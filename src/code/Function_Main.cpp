@@ -47,6 +47,8 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_File", FileHandlers},
     {"Function_Misc", DateHandlers},
     {"Function_Interaction", SleepHandlers},
+    {"Function_Sound", SoundHandlers},
+    {"Function_Resource", SoundResourceHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -59,6 +59,9 @@ std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
+// The sound functions, and the sound ones of Function_Resource (defined in src/sound).
+std::span<const RFunctionHandler> SoundHandlers();
+std::span<const RFunctionHandler> SoundResourceHandlers();
 
 // Files, directories, INI files, the registry (defined in src/system); dates,
 // the clipboard and sleep.

@@ -8,10 +8,12 @@
 
 #include "graphics/Function_Graphics.h"
 #include "graphics/Room_Draw.h"
+#include "platform/Platform_Audio.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "runner/Runner_Forms.h"
+#include "sound/Sound_Main.h"
 #include "system/Function_File.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
@@ -129,6 +131,7 @@ bool TRunnerForm::PrepareGame() {
   Progress(72, "Compiling object actions");
   if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
   Progress(80, "Preparing sounds");
+  PrepareSounds();
   Progress(90, "Preparing graphics");
   load_window_.Close();
   PrepareGraphics();
@@ -149,6 +152,32 @@ platform::DisplayMode StartDisplayMode(const data::GameSettings& settings) {
   };
   const platform::Size size = pick(kSizes, settings.resolution);
   return {size.width, size.height, pick(kDepths, settings.colour_depth), pick(kFrequencies, settings.frequency)};
+}
+
+void TRunnerForm::PrepareSounds() {
+  // Headless runs and captures mix in game time on OpenAL's loopback device.
+  const bool loopback = context_.headless || context_.video != RunnerVideo::kWindow || !context_.audio_out.empty();
+  platform::RAudioOpened opened =
+      platform::OpenAudio(loopback ? platform::AudioOutput::kLoopback : platform::AudioOutput::kDevice,
+                          context_.audio_out);
+  if (!opened.failure.empty() && context_.dialogs)
+    context_.dialogs->ShowMessage(title_, "No sound device detected. Sounds might not play.");
+  if (!opened.capture_failure.empty() && context_.report_error)
+    context_.report_error("No sound is written: " + opened.capture_failure);
+  sound::RSoundContext sounds;
+  sounds.table = &game_.sounds;
+  if (context_.temp && context_.temp->Exists() && context_.random)
+    sounds.temp_file_name = [this](const std::string& extension) {
+      return context_.temp->UniqueFileName(extension, *context_.random);
+    };
+  sounds.notice = context_.report_error;
+  sounds.show_message = [this](const std::string& message) {
+    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
+  };
+  auto layer = std::make_shared<sound::CSoundLayer>(std::move(sounds), std::move(opened.audio));
+  layer->SetGlobalVolume(1.0);
+  layer->PrepareAll();
+  language_->Runtime().sound = std::move(layer);
 }
 
 void TRunnerForm::PrepareGraphics() {
@@ -241,7 +270,12 @@ void TRunnerForm::RunGame() {
     window_forms.emplace(*form_screen, *gui, scripted_forms);
     system::Forms(runtime).presenter = &*window_forms;
   }
-  loop.Run(context_.max_steps, context_.between_steps);
+  // Each step mixes one step of game time (on the loopback device).
+  sound::CSoundLayer* sound = runtime.sound.get();
+  loop.Run(context_.max_steps, [&] {
+    if (sound) sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
+    return !context_.between_steps || context_.between_steps();
+  });
   world.input_feed = nullptr;
   system::Forms(runtime).presenter = nullptr;
   if (drawer && context_.report_error) {
@@ -258,6 +292,7 @@ void TRunnerForm::RunGame() {
 }
 
 void TRunnerForm::CleanUp() {
+  if (language_) language_->Runtime().sound.reset();
   ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
                         context_.report_error};
   RemoveAllIncludedFiles(game_.included_files, exports);

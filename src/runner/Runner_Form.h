@@ -57,6 +57,9 @@ struct RunnerContext {
   // Runs after every step; false ends the game (an interruption, say).
   std::function<bool()> between_steps;
   RunnerVideo video = RunnerVideo::kNone;
+  // Where the whole mix is written (--audio-out); then, as when headless,
+  // sound is mixed in game time and not heard.
+  std::string audio_out;
   // Frames to save as PNG files (--screenshot).
   std::vector<Screenshot> screenshots;
   // The player's display choices: --integer-scale, and --vsync over the
@@ -101,6 +104,9 @@ class TRunnerForm {
   // The game window and its textures, as the settings ask; without a
   // window the layer is there but draws nothing.
   void PrepareGraphics();
+  // The sound layer with every sound to preload; a missing sound device
+  // is said once and the game plays on in silence.
+  void PrepareSounds();
 
   RunnerContext context_;
   data::CGameData game_;

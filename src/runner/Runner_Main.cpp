@@ -78,6 +78,7 @@ int RunnerMain(int argc, char** argv) {
   context.input_script = std::move(input_script);
   context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
   context.screenshots = options->screenshots;
+  context.audio_out = options->audio_out;
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.integer_scale = options->integer_scale;

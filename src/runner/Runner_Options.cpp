@@ -21,6 +21,8 @@ const char* const kRunnerUsage =
     "                         its size that fits the window, with sharp pixels\n"
     "  --vsync on|off         wait for the display's refresh or not (default: as\n"
     "                         the game asks)\n"
+    "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
+    "                         one step of game time per step (nothing is heard)\n"
     "  --verbose              write the loading progress to standard error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
     "  --help                 show this text\n";
@@ -77,6 +79,10 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.steps = n;
+    } else if (a == "--audio-out") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      options.audio_out = *v;
     } else if (a == "--input") {
       const std::string* v = value();
       if (!v) return std::nullopt;

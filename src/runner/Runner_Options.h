@@ -25,6 +25,7 @@ struct RunnerOptions {
   bool verbose = false;
   bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
   std::optional<bool> vsync;   // none: as the game's settings say
+  std::string audio_out;       // write the whole mix to this WAV file (and play nothing aloud)
   bool list_unsupported = false;  // print the functions without behaviour and exit
   bool help = false;
 };
