@@ -142,7 +142,17 @@ void CErrorReporter::WriteLog(std::string_view message) {
   first_log_write_ = false;
   std::ofstream log(log_path_, std::ios::out | mode);
   if (!log) return;
-  log << message << kCRLF << kCRLF << kCRLF;
+  // The messages break lines with CR (and CR LF); the log, read with this
+  // system's tools, gets this system's line ends.
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r') {
+      log << '\n';
+      if (i + 1 < message.size() && message[i + 1] == '\n') ++i;
+    } else {
+      log << message[i];
+    }
+  }
+  log << "\n\n\n";
 }
 
 }  // namespace brixel::code

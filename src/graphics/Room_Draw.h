@@ -82,6 +82,7 @@ struct RScheduledScreenshot {
   int64_t step = 0;
   std::string file;
   bool taken = false;  // the step came and the frame was (or failed to be) written
+  bool written = false;  // the file was written
 };
 
 class CRoomDraw final : public world::IRoomDrawer {

@@ -42,8 +42,17 @@ void TRunnerForm::Progress(int percent, const std::string& text) {
 }
 
 bool TRunnerForm::LoadAndRun(const std::string& game_path) {
+  return OpenAndRun([&] { return OpenGame(game_path); });
+}
+
+bool TRunnerForm::LoadAndRunStream(const std::string& title, data::CStream& file) {
+  title_ = title;
+  return OpenAndRun([&] { return OpenGameStream(file); });
+}
+
+bool TRunnerForm::OpenAndRun(const std::function<bool()>& open) {
   try {
-    if (!OpenGame(game_path)) return false;
+    if (!open()) return false;
   } catch (const Interrupted&) {
     return false;
   }
@@ -63,8 +72,8 @@ bool TRunnerForm::OpenGame(const std::string& game_path) {
   data::CStream file;
   try {
     file = data::CStream::FromFile(game_path);
-  } catch (const data::StreamError&) {
-    return Fail("Error: Cannot read the game file.");
+  } catch (const data::StreamError& e) {
+    return Fail("Error: Cannot read the game file.\n'" + game_path + "': " + e.what());
   }
   return OpenGameStream(file);
 }
@@ -235,6 +244,7 @@ void TRunnerForm::RunGame() {
   runtime.world = &world;
   runtime.action = &world;
   error_effects_.world = &world;
+  error_effects_.headless = context_.headless;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
   const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
   std::vector<RScriptedEvent> script = context_.input_script;
@@ -278,13 +288,20 @@ void TRunnerForm::RunGame() {
   });
   world.input_feed = nullptr;
   system::Forms(runtime).presenter = nullptr;
-  if (drawer && context_.report_error) {
-    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots())
-      if (!shot.taken)
+  result_.ended_by_error = world.room_request == world::kEndAfterError;
+  if (drawer) {
+    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots()) {
+      if (!shot.written) ++result_.screenshots_missing;
+      if (!shot.taken && context_.report_error)
         context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
+    }
+  } else {
+    // Without drawing no frame can be saved; the drawer said so when it failed.
+    result_.screenshots_missing = static_cast<int64_t>(context_.screenshots.size());
   }
   world.drawing = nullptr;
   error_effects_.world = nullptr;
+  result_.errors_reported = error_effects_.errors_reported;
   runtime.instances = nullptr;
   runtime.world = nullptr;
   runtime.action = nullptr;

@@ -68,6 +68,13 @@ struct RunnerContext {
   std::optional<bool> vsync;
 };
 
+// How the game went, for the runner's exit status.
+struct RRunResult {
+  bool ended_by_error = false;       // a fatal error, abort on error, a room that does not exist
+  int64_t errors_reported = 0;       // every error of game code, shown or not
+  int64_t screenshots_missing = 0;   // requested frames that were not written
+};
+
 // The display mode the settings ask for at start (when they ask for one):
 // their depth, resolution and frequency numbers, -1 for each left as it is.
 platform::DisplayMode StartDisplayMode(const data::GameSettings& settings);
@@ -78,6 +85,9 @@ class TRunnerForm {
 
   // Load and run: open, prepare, run. False when loading or preparing failed.
   bool LoadAndRun(const std::string& game_path);
+  // The same with the game file's bytes already read (a project packed in
+  // memory, the runner's own executable); `title` names the game.
+  bool LoadAndRunStream(const std::string& title, data::CStream& file);
   // The game file's data from the path; false after showing the failure.
   bool OpenGame(const std::string& game_path);
   // The same from bytes already in memory. The game data is unscrambled in
@@ -94,10 +104,13 @@ class TRunnerForm {
   CGameLanguage* Language() { return language_.get(); }
   const TLoadForm& LoadForm() const { return load_form_; }
   const std::string& Title() const { return title_; }
+  // Filled in once the game has run.
+  const RRunResult& Result() const { return result_; }
   // The rendering layer (never null once the graphics are prepared).
   graphics::CGraphics* Graphics() { return video_.graphics.get(); }
 
  private:
+  bool OpenAndRun(const std::function<bool()>& open);
   bool ReadGame(data::CStream& file);
   void Progress(int percent, const std::string& text);
   bool Fail(const std::string& message);
@@ -118,6 +131,7 @@ class TRunnerForm {
   std::string title_;
   graphics::RVideo video_;
   std::unique_ptr<graphics::CResourceTextures> textures_;
+  RRunResult result_;
 };
 
 }  // namespace brixel::runner

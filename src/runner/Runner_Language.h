@@ -22,16 +22,22 @@ namespace brixel::runner {
 
 // What a reported error does to the game: once the game runs, keys pressed
 // while the form was open are forgotten and a fatal error requests the end of
-// the game; before, nothing.
+// the game; before, nothing. Headless no form opens, so no key can have been
+// meant for it: held keys (of an input script) stay held. The reporter calls
+// ClearInputState once for every error it reports, shown or not, so the
+// errors of the run are counted there (--strict).
 class CGameErrorEffects : public code::IErrorEffects {
  public:
   void ClearInputState() override {
-    if (world) world->input.ClearAll();
+    ++errors_reported;
+    if (world && !headless) world->input.ClearAll();
   }
   void EndGameAfterError() override {
     if (world) world->room_request = world::kEndAfterError;
   }
   world::CWorld* world = nullptr;
+  bool headless = false;
+  int64_t errors_reported = 0;
 };
 
 // Names that stand for an index, the first entry of a name winning.

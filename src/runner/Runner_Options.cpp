@@ -8,8 +8,12 @@ namespace brixel::runner {
 const char* const kRunnerUsage =
     "usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
-    "Plays GAME, or the game appended to this executable when none is given.\n"
-    "The ARGUMENTS after -- are the game's own.\n"
+    "Plays GAME (a game file or a project folder, packed in memory), or the
+"
+    "game appended to this executable when none is given. The ARGUMENTS after
+"
+    "-- are the game's own.
+"
     "\n"
     "  --headless             no window and no sound; dialogs write to standard\n"
     "                         error and take their default answer\n"
@@ -24,8 +28,16 @@ const char* const kRunnerUsage =
     "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
     "                         one step of game time per step (nothing is heard)\n"
     "  --verbose              write the loading progress to standard error\n"
+    "  --strict               exit with status 3 when game code reported any error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
-    "  --help                 show this text\n";
+    "  --function-reference   print the reference of every built-in function\n"
+    "                         (docs/functions.md) as Markdown\n"
+    "  --help                 show this text\n"
+    "\n"
+    "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
+    "started; 2 a wrong command line or input script; 3 the game ended through\n"
+    "an error of its code (or, with --strict, reported one); 4 a requested\n"
+    "screenshot was not written.\n";
 
 namespace {
 
@@ -58,8 +70,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.fast = true;
     } else if (a == "--verbose") {
       options.verbose = true;
+    } else if (a == "--strict") {
+      options.strict = true;
     } else if (a == "--list-unsupported") {
       options.list_unsupported = true;
+    } else if (a == "--function-reference") {
+      options.function_reference = true;
     } else if (a == "--integer-scale") {
       options.integer_scale = true;
     } else if (a == "--vsync") {
@@ -94,6 +110,10 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       Screenshot shot;
       if (colon == std::string::npos || !ParseCount(v->substr(0, colon), shot.step) || colon + 1 == v->size()) {
         error = "--screenshot needs STEP:FILE, not '" + *v + "'";
+        return std::nullopt;
+      }
+      if (shot.step == 0) {
+        error = "--screenshot: the first step is 1, so step 0 is never drawn";
         return std::nullopt;
       }
       shot.file = v->substr(colon + 1);

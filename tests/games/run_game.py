@@ -11,6 +11,8 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
     game_args = -- a "b c"    what follows the game on the command line
+    pack_args = --no-check    extra brixel-pack options (a game whose faulty
+                              code is reported when it runs)
     steps = N                 --steps N (default 100)
     input = input.txt         --input with this file of the project folder
     project = PATH            pack the project at PATH (relative to the test
@@ -222,7 +224,8 @@ def main():
         (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
     source = (project / settings["project"]).resolve() if "project" in settings else project
-    packed = subprocess.run([options.pack, str(source), "-o", str(game)], capture_output=True, text=True)
+    packed = subprocess.run([options.pack, str(source), "-o", str(game)] + shlex.split(settings.get("pack_args", "")),
+                            capture_output=True, text=True)
     if packed.returncode != 0:
         print("packing failed:\n" + packed.stderr)
         return 1
