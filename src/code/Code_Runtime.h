@@ -37,6 +37,10 @@ class CInstance;
 class CWorld;
 }
 
+namespace brixel::extensions {
+class CExternalFunctions;
+}
+
 namespace brixel::library {
 class CDataStructures;
 class CParticles;
@@ -72,8 +76,13 @@ class IBuiltinVariables {
 class IExtensionCalls {
  public:
   virtual ~IExtensionCalls() = default;
+  // False when the call failed, its message (if any) in the runtime's recorder.
   virtual bool Call(int32_t index, world::CInstance* self, world::CInstance* other, const RValue* args,
                     int32_t count, RValue& result) = 0;
+  // The packages' initialisation functions at game start and finalisation
+  // functions at game end; false (reported) when one could not run.
+  virtual bool Initialise() { return true; }
+  virtual bool Finalise() { return true; }
 };
 
 // The game's scripts: names for the compiler, compiled units for calls.
@@ -140,6 +149,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The functions of native libraries that external_define and the
+  // extension packages defined, made on first use.
+  std::shared_ptr<extensions::CExternalFunctions> external_functions;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;

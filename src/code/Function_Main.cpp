@@ -29,6 +29,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Misc", ExternalHandlers},
     {"Function_Particles", ParticleHandlers},
 };
 

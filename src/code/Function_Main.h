@@ -40,6 +40,8 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// The external function calls (defined in src/extensions).
+std::span<const RFunctionHandler> ExternalHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
 
