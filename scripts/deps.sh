@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev
   zlib1g-dev libpng-dev libstb-dev libffi-dev libfreetype-dev fonts-dejavu-core
+  libimgui-dev
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   lua5.4
 )

@@ -28,6 +28,14 @@ build/fuzz/fuzz/fuzz_seeds "$work/load" "${games[@]}"
 # Seeds for the compiler: every code file of the projects.
 find examples tests/games -name '*.gml' -exec cp {} "$work/compile/" \; 2>/dev/null || true
 
+# Seeds for the saved-game reader: the saves the saved-game test writes.
+mkdir -p "$work/save_read" "$work/saves"
+runner=$(pwd)/build/fuzz/brixel-run
+if build/fuzz/brixel-pack tests/games/system/saved_games -o "$work/saves/game" 2>/dev/null; then
+  (cd "$work/saves" && "$runner" --headless --fast --steps 2 game >/dev/null 2>&1) || true
+fi
+cp "$work"/saves/*.sav "$work/save_read/" 2>/dev/null || true
+
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue

@@ -127,6 +127,12 @@ void CErrorReporter::Report(std::string_view message, Fatality fatality) {
   }
 }
 
+void CErrorReporter::Abort() {
+  if (aborting_) return;
+  aborting_ = true;
+  effects_.EndGameAfterError();
+}
+
 void CErrorReporter::ReportAction(std::string_view message, Fatality fatality,
                                   const IActionContext& context) {
   std::optional<ActionPlace> place = context.CurrentAction();

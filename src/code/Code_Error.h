@@ -123,6 +123,9 @@ class CErrorReporter {
   void SetLastError(std::string_view text) { last_error_ = text; }
 
   bool Aborting() const { return aborting_; }
+  // Ends the game as a fatal error does, without showing anything (the
+  // player interrupted it); later reports are dropped.
+  void Abort();
   const ErrorSettings& Settings() const { return settings_; }
 
  private:

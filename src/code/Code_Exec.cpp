@@ -402,6 +402,7 @@ struct CInterpreter::Shortcuts {
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
       if (code = kStep(in, c, step, scratch); code != kNormal) return code;
+      if (in.StopRequested()) return in.Stopped(c, n.position);
     }
   }
 
@@ -659,6 +660,11 @@ bool CInterpreter::StackExhausted() const {
   return here < stack_base_ && stack_base_ - here > stack_budget_;
 }
 
+int32_t CInterpreter::Stopped(const Context& c, int32_t position) {
+  if (runtime_.reporter) runtime_.reporter->Abort();
+  return Fail(c, position, "The game was interrupted.");
+}
+
 int32_t CInterpreter::Fail(const Context& c, int32_t position, std::string_view words) {
   runtime_.recorder.Record(*c.unit, position, words);
   return kError;
@@ -723,6 +729,7 @@ int32_t CInterpreter::RunWhile(Context& c, const RToken& n, RValue& result) {
     int32_t code = Run(c, n.children[1], result);
     if (code == kBreak) return kNormal;
     if (code != kNormal && code != kContinue) return code;
+    if (StopRequested()) return Stopped(c, n.position);
   }
 }
 
@@ -734,6 +741,7 @@ int32_t CInterpreter::RunDo(Context& c, const RToken& n, RValue& result) {
     bool truth = false;
     if (Condition(c, n.children[1], "Boolean expression expected", truth) == kError) return kError;
     if (truth) return kNormal;
+    if (StopRequested()) return Stopped(c, n.position);
   }
 }
 
@@ -746,6 +754,7 @@ int32_t CInterpreter::RunRepeat(Context& c, const RToken& n, RValue& result) {
     int32_t code = Run(c, n.children[1], result);
     if (code == kBreak) return kNormal;
     if (code != kNormal && code != kContinue) return code;
+    if (StopRequested()) return Stopped(c, n.position);
   }
   return kNormal;
 }
@@ -981,6 +990,7 @@ const RValue* CInterpreter::VariableValue(Context& c, const RToken& n, RValue& s
 
 int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
   if (StackExhausted()) return Fail(c, n.position, kRecursionTooDeep);
+  if (StopRequested()) return Stopped(c, n.position);
   FrameLease frame(AcquireFrame(), frames_used_);
   int32_t count = static_cast<int32_t>(n.children.size());
   frame.frame->filled = std::max(frame.frame->filled, count);

@@ -16,6 +16,7 @@
 // which is the save-and-restore of the slots without copying them.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -113,6 +114,9 @@ class CInterpreter {
   // How much native stack nested executions may use before a call reports
   // "Recursion too deep".
   void SetStackBudget(size_t bytes) { stack_budget_ = bytes; }
+  // A flag that a signal handler may set: once it is non-zero, loops and
+  // calls stop and the game ends as after a fatal error, without a message.
+  void SetStopFlag(const volatile std::sig_atomic_t* flag) { stop_flag_ = flag ? flag : &kNoStop; }
 
  private:
   using Context = ExecutionContext;
@@ -188,6 +192,9 @@ class CInterpreter {
   bool RunScript(const CCode& unit, int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
                  RValue& result);
   bool StackExhausted() const;
+  // Checked on every loop's way back and on every call.
+  [[gnu::always_inline]] bool StopRequested() const { return *stop_flag_ != 0; }
+  int32_t Stopped(const Context& c, int32_t position);
 
   CRuntime& runtime_;
   std::vector<std::unique_ptr<Frame>> frames_;  // a frame never moves
@@ -196,6 +203,8 @@ class CInterpreter {
   int32_t depth_ = 0;  // nested executions
   uintptr_t stack_base_ = 0;
   size_t stack_budget_ = kDefaultStackBudget;
+  static constexpr std::sig_atomic_t kNoStop = 0;
+  const volatile std::sig_atomic_t* stop_flag_ = &kNoStop;
 };
 
 }  // namespace brixel::code

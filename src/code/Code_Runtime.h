@@ -46,6 +46,10 @@ class CDataStructures;
 class CParticles;
 }
 
+namespace brixel::system {
+class CForms;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -152,6 +156,8 @@ class CRuntime {
   // The functions of native libraries that external_define and the
   // extension packages defined, made on first use.
   std::shared_ptr<extensions::CExternalFunctions> external_functions;
+  // The dialogs, menus and highscore table (their look, store and presenter).
+  std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;

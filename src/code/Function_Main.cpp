@@ -30,6 +30,9 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
     {"Function_Misc", ExternalHandlers},
+    {"Function_Interaction", SaveHandlers},
+    {"Function_Game", MessageHandlers},
+    {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
 };
 

@@ -36,12 +36,16 @@ std::span<const RFunctionHandler> InteractionHandlers();
 std::span<const RFunctionHandler> MotionHandlers();
 std::span<const RFunctionHandler> WorldMiscHandlers();
 std::span<const RFunctionHandler> InputHandlers();
+std::span<const RFunctionHandler> SaveHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
 // The external function calls (defined in src/extensions).
 std::span<const RFunctionHandler> ExternalHandlers();
+// The dialogs, menus and highscore table (defined in src/system).
+std::span<const RFunctionHandler> MessageHandlers();
+std::span<const RFunctionHandler> ScoreHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
 

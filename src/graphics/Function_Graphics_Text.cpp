@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "graphics/Function_Graphics_Internal.h"
@@ -13,10 +14,12 @@ namespace brixel::graphics {
 
 namespace {
 
+// Stored advances may be anything an int32 holds: summed in 64 bits, and
+// the width kept within the int32 range.
 int32_t Advance(std::string_view line, const RFontMetrics& font) {
-  int32_t width = 0;
+  int64_t width = 0;
   for (const char c : line) width += font.advance[static_cast<unsigned char>(c)];
-  return width;
+  return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 // Words end after a space or a hyphen, which stay with the word.
@@ -40,10 +43,10 @@ void Wrap(std::string_view line, const RFontMetrics& font, double wrap_width, st
     std::string current(words[next++]);
     int32_t width = Advance(current, font);
     while (next < words.size() && width < wrap_width) {
-      const int32_t wider = width + Advance(words[next], font);
+      const int64_t wider = int64_t{width} + Advance(words[next], font);
       if (wider > wrap_width) break;
       current += words[next++];
-      width = wider;
+      width = static_cast<int32_t>(std::clamp<int64_t>(wider, INT32_MIN, INT32_MAX));
     }
     out.push_back(std::move(current));
   }

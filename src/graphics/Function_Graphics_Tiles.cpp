@@ -1,6 +1,7 @@
 // Tiles of the current room: adding and deleting them, finding them by id,
 // by point and by depth (a layer), reading and changing their fields.
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "graphics/Function_Graphics_Internal.h"
@@ -62,6 +63,11 @@ void TileAdd(RFunctionCall& call, CDrawing& d) {
   }
   std::vector<data::RTile>* tiles = Tiles(d);
   if (!tiles) return;
+  // The counter comes from the game data and may stand at the largest id.
+  if (d.last_tile_id == INT32_MAX) {
+    call.Error("Cannot add a tile: every tile id is in use.");
+    return;
+  }
   data::RTile tile;
   tile.background = background;
   tile.left = call.Int(1);

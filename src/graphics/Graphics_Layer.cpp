@@ -204,6 +204,18 @@ void CGraphics::DrawTextureExt(int texture, const RPlacement& p) {
   Queue(texture, TextureAddress::Clamp, PlaceQuad(p.x, p.y, box, p.angle, z_, WholeImage(*record), Same(argb)));
 }
 
+void CGraphics::DrawTexturePartExt(int texture, const RPart& part, const RPlacement& p) {
+  const RTexture* record = Texture(texture);
+  if (!record) return;
+  const QuadBox box = SpriteBox(part.width, part.height, p.xorigin, p.yorigin, p.xscale, p.yscale);
+  const QuadTexels texels{static_cast<float>(part.left / record->texture_width),
+                          static_cast<float>(part.top / record->texture_height),
+                          static_cast<float>((part.left + part.width) / record->texture_width),
+                          static_cast<float>((part.top + part.height) / record->texture_height)};
+  const uint32_t argb = ColourToArgb(p.colour, p.alpha);
+  Queue(texture, TextureAddress::Clamp, PlaceQuad(p.x, p.y, box, p.angle, z_, texels, Same(argb)));
+}
+
 void CGraphics::DrawTexturePart(int texture, const RPart& part, const RPlacement& placement) {
   const int32_t colour = placement.colour;
   DrawTextureGeneral(texture, part, placement, {colour, colour, colour, colour});

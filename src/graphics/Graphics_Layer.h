@@ -109,8 +109,11 @@ class CGraphics {
   void DrawTextureExt(int texture, const RPlacement& placement);
   // A part with its top-left corner at the placement (origin ignored).
   void DrawTexturePart(int texture, const RPart& part, const RPlacement& placement);
-  // A part as above with its own colour at each corner, top-left first and
-  // going round; the placement's colour is ignored.
+  // A part drawn as DrawTextureExt draws a whole image: about the origin
+  // (in the part's pixels), scaled and rotated.
+  void DrawTexturePartExt(int texture, const RPart& part, const RPlacement& placement);
+  // A part as DrawTexturePart draws it with its own colour at each corner,
+  // top-left first and going round; the placement's colour is ignored.
   void DrawTextureGeneral(int texture, const RPart& part, const RPlacement& placement,
                           const std::array<int32_t, 4>& colours);
   // The whole image onto four free corners, top-left first and going round.

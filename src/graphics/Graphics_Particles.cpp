@@ -105,25 +105,50 @@ data::TBitmap32 ParticleShapeImage(int32_t shape) {
   return image;
 }
 
-CParticleCanvas::~CParticleCanvas() {
-  if (!shapes_made_) return;
-  for (int texture : shapes_)
-    if (texture >= 0) graphics_.Textures().Free(texture);
+RShapeAtlas MakeShapeAtlas() {
+  constexpr int32_t kBorder = 2, kCell = kShapeSize + 2 * kBorder, kColumns = 4;
+  RShapeAtlas atlas;
+  const int32_t rows = (library::kParticleShapeCount + kColumns - 1) / kColumns;
+  atlas.image = data::TBitmap32(kColumns * kCell, rows * kCell);
+  for (int32_t shape = 0; shape < library::kParticleShapeCount; ++shape) {
+    const data::TBitmap32 image = ParticleShapeImage(shape);
+    const int32_t left = (shape % kColumns) * kCell + kBorder, top = (shape / kColumns) * kCell + kBorder;
+    // Each cell's pixels, the border taking the nearest edge pixel.
+    for (int32_t y = -kBorder; y < image.height + kBorder; ++y) {
+      for (int32_t x = -kBorder; x < image.width + kBorder; ++x) {
+        const uint8_t* from = image.Pixel(std::clamp(x, 0, image.width - 1), std::clamp(y, 0, image.height - 1));
+        std::copy(from, from + 4, atlas.image.Pixel(left + x, top + y));
+      }
+    }
+    atlas.parts[static_cast<size_t>(shape)] = {static_cast<double>(left), static_cast<double>(top),
+                                               static_cast<double>(image.width), static_cast<double>(image.height)};
+  }
+  return atlas;
 }
 
-int CParticleCanvas::ShapeTexture(int32_t shape) {
-  if (!shapes_made_) {
-    shapes_made_ = true;
-    for (int32_t s = 0; s < library::kParticleShapeCount; ++s)
-      shapes_[static_cast<size_t>(s)] = graphics_.Textures().CreateFromImage(ParticleShapeImage(s));
+CParticleCanvas::~CParticleCanvas() {
+  if (atlas_ >= 0) graphics_.Textures().Free(atlas_);
+}
+
+int CParticleCanvas::AtlasTexture() {
+  if (!atlas_tried_) {
+    atlas_tried_ = true;
+    RShapeAtlas atlas = MakeShapeAtlas();
+    parts_ = atlas.parts;
+    atlas_ = graphics_.Textures().CreateFromImage(atlas.image);
   }
-  if (shape < 0 || shape >= library::kParticleShapeCount) return -1;
-  return shapes_[static_cast<size_t>(shape)];
+  return atlas_;
 }
 
 int32_t CParticleCanvas::FrameCount(int32_t sprite, int32_t shape) {
   if (const data::CSprite* s = game_.sprites.Get(sprite)) return static_cast<int32_t>(s->frames.size());
-  return ShapeTexture(shape) >= 0 ? 1 : 0;
+  return shape >= 0 && shape < library::kParticleShapeCount && AtlasTexture() >= 0 ? 1 : 0;
+}
+
+void CParticleCanvas::SetAdditive(bool additive) {
+  if (additive == additive_) return;
+  graphics_.SetBlendMode(additive ? 1 : 0);
+  additive_ = additive;
 }
 
 void CParticleCanvas::Draw(const library::RParticleLook& look) {
@@ -134,23 +159,27 @@ void CParticleCanvas::Draw(const library::RParticleLook& look) {
                        .angle = look.angle * std::numbers::pi / 180.0,
                        .colour = look.colour,
                        .alpha = look.alpha};
-  int texture = -1;
+  // An additive particle is drawn with bm_add and the blend goes back to
+  // bm_normal after it; consecutive additive particles keep it on between
+  // them, so they stay one batch.
   if (const data::CSprite* sprite = game_.sprites.Get(look.sprite)) {
     const int64_t count = static_cast<int64_t>(sprite->frames.size());
     if (count == 0) return;
     const int32_t frame = static_cast<int32_t>(((look.frame % count) + count) % count);
-    texture = textures_.Sprite(look.sprite, frame);
+    const int texture = textures_.Sprite(look.sprite, frame);
+    if (texture < 0) return;
     placement.xorigin = sprite->x_origin;
     placement.yorigin = sprite->y_origin;
-  } else {
-    texture = ShapeTexture(look.shape);
-    const double half = look.shape == 0 ? 0.5 : kShapeSize / 2.0;
-    placement.xorigin = placement.yorigin = half;
+    SetAdditive(look.additive);
+    graphics_.DrawTextureExt(texture, placement);
+    return;
   }
-  if (texture < 0) return;
-  if (look.additive) graphics_.SetBlendMode(1);
-  graphics_.DrawTextureExt(texture, placement);
-  if (look.additive) graphics_.SetBlendMode(0);
+  if (look.shape < 0 || look.shape >= library::kParticleShapeCount || AtlasTexture() < 0) return;
+  const RPart& part = parts_[static_cast<size_t>(look.shape)];
+  placement.xorigin = part.width / 2;
+  placement.yorigin = part.height / 2;
+  SetAdditive(look.additive);
+  graphics_.DrawTexturePartExt(atlas_, part, placement);
 }
 
 void CParticleCanvas::BeginSystem() {
@@ -158,6 +187,9 @@ void CParticleCanvas::BeginSystem() {
   graphics_.SetInterpolation(true);
 }
 
-void CParticleCanvas::EndSystem() { graphics_.SetInterpolation(interpolation_was_); }
+void CParticleCanvas::EndSystem() {
+  SetAdditive(false);
+  graphics_.SetInterpolation(interpolation_was_);
+}
 
 }  // namespace brixel::graphics

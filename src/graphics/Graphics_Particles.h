@@ -1,5 +1,6 @@
 // Drawing particles: the images of the built-in particle shapes, made once
-// as textures on first use, and the canvas through which the particle
+// on first use into one atlas texture (so a system of shapes is one batch
+// whatever shapes it mixes), and the canvas through which the particle
 // engine draws into the rendering layer. A particle's image is its type's
 // sprite when that exists, else the shape's image; sprites keep their
 // origin, shapes are drawn about their centre.
@@ -21,6 +22,15 @@ namespace brixel::graphics {
 // other number.
 data::TBitmap32 ParticleShapeImage(int32_t shape);
 
+// Every shape in one image, each in a cell of its own whose border repeats
+// the shape's edge pixels (so filtering never mixes in a neighbour), and
+// where each shape lies in it.
+struct RShapeAtlas {
+  data::TBitmap32 image;
+  std::array<RPart, library::kParticleShapeCount> parts{};
+};
+RShapeAtlas MakeShapeAtlas();
+
 class CParticleCanvas final : public library::IParticleCanvas {
  public:
   CParticleCanvas(CGraphics& graphics, CResourceTextures& textures, const data::CGameData& game)
@@ -35,14 +45,18 @@ class CParticleCanvas final : public library::IParticleCanvas {
   void EndSystem() override;
 
  private:
-  int ShapeTexture(int32_t shape);
+  // The atlas texture, made on first use; -1 when it cannot be made.
+  int AtlasTexture();
+  void SetAdditive(bool additive);
 
   CGraphics& graphics_;
   CResourceTextures& textures_;
   const data::CGameData& game_;
-  std::array<int, library::kParticleShapeCount> shapes_{};
-  bool shapes_made_ = false;
+  std::array<RPart, library::kParticleShapeCount> parts_{};
+  int atlas_ = -1;
+  bool atlas_tried_ = false;
   bool interpolation_was_ = false;
+  bool additive_ = false;  // bm_add is on for the particles drawn last
 };
 
 }  // namespace brixel::graphics

@@ -2,6 +2,7 @@
 #include "graphics/Room_Draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -54,14 +55,23 @@ int32_t FollowViewAxis(int32_t view, int32_t size, int32_t border, int32_t speed
   return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
+int32_t FarEdge(int32_t start, int32_t length) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{start} + length, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 platform::Size RoomDrawingArea(const data::CRoom& room, platform::Size screen) {
   platform::Size size{room.width, room.height};
   if (room.views_enabled) {
     size = {kSmallestArea, kSmallestArea};
     for (const data::CView& view : room.views) {
       if (!view.visible) continue;
-      size.width = std::max(size.width, view.port_x + view.port_width);
-      size.height = std::max(size.height, view.port_y + view.port_height);
+      // Stored ports may hold any int32: their far edges in 64 bits.
+      size.width = std::max(size.width, FarEdge(view.port_x, view.port_width));
+      size.height = std::max(size.height, FarEdge(view.port_y, view.port_height));
     }
   }
   return {std::min(size.width, screen.width), std::min(size.height, screen.height)};
@@ -202,8 +212,8 @@ int ViewAt(const data::CRoom& room, RPoint area) {
   for (int v = 0; v < static_cast<int>(room.views.size()); ++v) {
     const data::CView& view = room.views[static_cast<size_t>(v)];
     if (!view.visible || view.port_width <= 0 || view.port_height <= 0) continue;
-    const bool inside = area.x >= view.port_x && area.x < view.port_x + view.port_width && area.y >= view.port_y &&
-                        area.y < view.port_y + view.port_height;
+    const bool inside = area.x >= view.port_x && area.x < static_cast<double>(view.port_x) + view.port_width &&
+                        area.y >= view.port_y && area.y < static_cast<double>(view.port_y) + view.port_height;
     if (inside || chosen < 0) chosen = v;
   }
   return chosen;

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,11 +181,11 @@ class CDSTable {
  public:
   // Fills the lowest empty slot, or appends one; returns the index.
   int32_t Create(std::unique_ptr<T> structure) {
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      if (!slots_[i]) {
-        slots_[i] = std::move(structure);
-        return static_cast<int32_t>(i);
-      }
+    if (!free_.empty()) {
+      const size_t slot = free_.top();
+      free_.pop();
+      slots_[slot] = std::move(structure);
+      return static_cast<int32_t>(slot);
     }
     slots_.push_back(std::move(structure));
     return static_cast<int32_t>(slots_.size() - 1);
@@ -194,11 +196,15 @@ class CDSTable {
     return slots_[static_cast<size_t>(index)].get();
   }
   void Destroy(int64_t index) {
-    if (Get(index)) slots_[static_cast<size_t>(index)].reset();
+    if (!Get(index)) return;
+    slots_[static_cast<size_t>(index)].reset();
+    free_.push(static_cast<size_t>(index));
   }
 
  private:
   std::vector<std::unique_ptr<T>> slots_;
+  // The empty slots, lowest on top, so that creating never scans the table.
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> free_;
 };
 
 // Everything the ds_ functions keep: the six tables and the comparison order.

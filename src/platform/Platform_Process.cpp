@@ -1,6 +1,7 @@
 // Process priority and screen size on Linux; see Platform_Process.h.
 #include "platform/Platform_Process.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 namespace brixel::platform {
@@ -15,5 +16,30 @@ void ApplyPriority(int32_t level) {
 // screen once it exists.
 int32_t ScreenWidth() { return 1024; }
 int32_t ScreenHeight() { return 768; }
+
+namespace {
+
+void* RunWork(void* work) {
+  (*static_cast<const std::function<void()>*>(work))();
+  return nullptr;
+}
+
+}  // namespace
+
+void RunWithStack(size_t stack_bytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  pthread_t thread;
+  bool started = pthread_attr_init(&attributes) == 0;
+  if (started) {
+    started = pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+              pthread_create(&thread, &attributes, RunWork, const_cast<std::function<void()>*>(&work)) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  if (started) {
+    pthread_join(thread, nullptr);
+  } else {
+    work();
+  }
+}
 
 }  // namespace brixel::platform

@@ -1,7 +1,9 @@
 // Process-wide services of the operating system the runner needs at start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace brixel::platform {
 
@@ -13,5 +15,10 @@ void ApplyPriority(int32_t level);
 // Size of the primary screen; 1024 x 768 when there is no display.
 int32_t ScreenWidth();
 int32_t ScreenHeight();
+
+// Runs `work` on a new thread with a stack of `stack_bytes` and waits for it,
+// so that how deep game code may recurse does not depend on the user's stack
+// limit. Where no such thread can be made, `work` runs on this one.
+void RunWithStack(size_t stack_bytes, const std::function<void()>& work);
 
 }  // namespace brixel::platform

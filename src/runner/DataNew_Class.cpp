@@ -15,6 +15,19 @@ namespace {
 
 bool HasFolder(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
 
+// A name that, joined to a folder, stays inside it: relative, without a root
+// and without a ".." that climbs above where it starts.
+bool StaysInside(const fs::path& name) {
+  if (name.empty() || name.has_root_path()) return false;
+  int depth = 0;
+  for (const fs::path& part : name.lexically_normal()) {
+    if (part == "..") --depth;
+    else if (part != "." && !part.empty()) ++depth;
+    if (depth < 0) return false;
+  }
+  return true;
+}
+
 // Where a file of this record goes, or an empty path when it goes nowhere.
 fs::path Target(const CDataFile& file, const ExportContext& context) {
   const fs::path name = platform::NativePath(file.file_name);
@@ -40,12 +53,17 @@ void ExportOne(CDataFile& file, const ExportContext& context) {
     std::error_code ignored;
     fs::create_directories(platform::NativePath(file.export_folder), ignored);
   }
+  if (kind == ExportKind::kTempDirectory && !StaysInside(platform::NativePath(file.file_name))) {
+    if (context.report) context.report("Cannot export the data file " + file.file_name + " outside the temporary directory.");
+    return;
+  }
   const fs::path target = Target(file, context);
   if (target.empty()) return;
   std::error_code ec;
   if (file.overwrite || !fs::exists(target, ec)) {
     // A failed write is not an error of the load: the file just is not there.
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    file.written_by_run = out.is_open();
     if (out) out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
   }
   if (file.free_after_export) {
@@ -66,7 +84,7 @@ bool ExportAllIncludedFiles(IncludedFiles& files, const ExportContext& context) 
 
 void RemoveAllIncludedFiles(const IncludedFiles& files, const ExportContext& context) {
   for (const auto& file : files) {
-    if (!file || !file->remove_at_end) continue;
+    if (!file || !file->remove_at_end || !file->written_by_run) continue;
     if (context.secure_mode && (HasFolder(file->file_name) || file->export_kind == static_cast<int32_t>(ExportKind::kFolder)))
       continue;
     const fs::path target = Target(*file, context);

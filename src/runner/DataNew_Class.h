@@ -30,6 +30,9 @@ class CDataFile {
   bool overwrite = false;
   bool free_after_export = true;
   bool remove_at_end = true;
+  // Not stored: this run wrote the exported file, so it may remove it at the
+  // end. A file of the user's that was there before is never removed.
+  bool written_by_run = false;
 
   template <class IO>
   bool Transfer(IO& io) {
@@ -64,9 +67,12 @@ struct ExportContext {
 };
 
 // Writes every stored file whose export kind is not 0. Always true: a refused
-// or failed file does not stop the load.
+// or failed file does not stop the load. A file for the temporary directory
+// must stay inside it: an absolute name or one that climbs out with ".." is
+// refused with a message.
 bool ExportAllIncludedFiles(IncludedFiles& files, const ExportContext& context);
-// Deletes the exported files that are marked for removal.
+// Deletes the exported files that are marked for removal and that this run
+// wrote.
 void RemoveAllIncludedFiles(const IncludedFiles& files, const ExportContext& context);
 // First index whose file name equals `name` exactly, or -1.
 int32_t FindIncludedFile(const IncludedFiles& files, const std::string& name);

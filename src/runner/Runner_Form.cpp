@@ -11,6 +11,7 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
 namespace brixel::runner {
@@ -105,6 +106,7 @@ bool TRunnerForm::PrepareGame() {
   // each reports its own failure message.
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
+  language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
@@ -202,8 +204,12 @@ void TRunnerForm::RunGame() {
   error_effects_.world = &world;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
   const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
-  CRunnerInputFeed input(*devices, *clock, context_.input_script, context_.interrupted);
+  std::vector<RScriptedEvent> script = context_.input_script;
+  std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
+  CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
   world.input_feed = &input;
+  system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
+  system::Forms(runtime).presenter = &scripted_forms;
   world::CGameLoop loop(world, *clock);
   std::optional<graphics::CRoomDraw> drawer;
   std::optional<graphics::CDrawing> drawing;
@@ -220,6 +226,7 @@ void TRunnerForm::RunGame() {
   }
   loop.Run(context_.max_steps, context_.between_steps);
   world.input_feed = nullptr;
+  system::Forms(runtime).presenter = nullptr;
   if (drawer && context_.report_error) {
     for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots())
       if (!shot.taken)

@@ -5,6 +5,7 @@
 // runs then.
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -42,6 +43,8 @@ struct RunnerContext {
   platform::IErrorForm* error_form = nullptr;
   // Polled between steps: true when the player asked to stop (SIGINT, SIGTERM).
   std::function<bool()> interrupted;
+  // Raised by the same signals; game code checks it in its loops and calls.
+  const volatile std::sig_atomic_t* stop_flag = nullptr;
   // How the game loop runs: --steps and --fast.
   std::optional<int64_t> max_steps;
   bool fast = false;

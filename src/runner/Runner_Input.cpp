@@ -144,6 +144,16 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   if (w[0] == "wheel" && w.size() == 2 && (w[1] == "up" || w[1] == "down"))
     return one(w[1] == "up" ? Kind::kWheelUp : Kind::kWheelDown);
   if (w[0] == "close" && w.size() == 1) return one(Kind::kCloseRequest);
+  if (w[0] == "form" && w.size() >= 2) {
+    const auto button = Number<int32_t>(w[1]);
+    if (!button) return why = "form needs a button number, not '" + std::string(w[1]) + "'", std::nullopt;
+    system::RFormAnswer answer{0, *button, std::nullopt};
+    if (w.size() > 2) {
+      const size_t start = static_cast<size_t>(w[2].data() - rest.data());
+      answer.text = std::string(rest.substr(start));
+    }
+    return std::vector<RScriptedEvent>{{0, {}, std::nullopt, answer}};
+  }
   if (w[0] == "joystick") {
     const auto stick = ParseJoystick(w, why);
     if (!stick) return std::nullopt;
@@ -178,6 +188,7 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
     } else if (auto parsed = ParseEvent(space == std::string::npos ? "" : trimmed.substr(space + 1), why)) {
       for (RScriptedEvent& event : *parsed) {
         event.step = *step;
+        if (event.form) event.form->step = *step;
         events.push_back(std::move(event));
       }
       continue;
@@ -215,6 +226,15 @@ std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
 bool RScriptedJoystick::operator==(const RScriptedJoystick& other) const {
   const platform::JoystickState &a = state, &b = other.state;
   return number == other.number && a.name == b.name && a.axes == b.axes && a.buttons == b.buttons;
+}
+
+std::vector<system::RFormAnswer> TakeFormAnswers(std::vector<RScriptedEvent>& script) {
+  std::vector<system::RFormAnswer> answers;
+  std::erase_if(script, [&answers](const RScriptedEvent& scripted) {
+    if (scripted.form) answers.push_back(*scripted.form);
+    return scripted.form.has_value();
+  });
+  return answers;
 }
 
 void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {

@@ -11,6 +11,7 @@
 //   STEP mouse move X Y    STEP mouse down BUTTON    STEP mouse up BUTTON
 //   STEP wheel up          STEP wheel down           STEP close
 //   STEP joystick N X Y [BUTTON ...]
+//   STEP form BUTTON [TEXT]
 //
 // STEP counts the steps of the run from 1; the events of step N are in the
 // input state when step N runs, in the order of the file. KEY is a
@@ -20,7 +21,9 @@
 // character by character. X and Y are window pixels; BUTTON is left, right,
 // middle or 1-3. A scripted joystick (N 1 or 2) stands in for the device:
 // from its step on it answers with X and Y on the 0-65535 scale and the
-// buttons (1-32) listed as held.
+// buttons (1-32) listed as held. A form line answers the first form (a
+// message, question, menu, chooser or the highscore table) opened at or
+// after its step; see system/Support_Forms.h.
 #pragma once
 
 #include <array>
@@ -34,6 +37,7 @@
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Input.h"
+#include "system/Support_Forms.h"
 #include "world/Input_Main.h"
 
 namespace brixel::runner {
@@ -49,6 +53,7 @@ struct RScriptedEvent {
   int64_t step = 0;
   platform::InputEvent event;
   std::optional<RScriptedJoystick> joystick = std::nullopt;
+  std::optional<system::RFormAnswer> form = std::nullopt;
   bool operator==(const RScriptedEvent&) const = default;
 };
 
@@ -79,6 +84,9 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
 // The same from a file.
 std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& path, std::string& error);
 
+// Takes the form answers out of a script, in order.
+std::vector<system::RFormAnswer> TakeFormAnswers(std::vector<RScriptedEvent>& script);
+
 // The SDL2 devices, or the null ones when headless or when SDL cannot start
 // (then `report` hears why).
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
@@ -96,6 +104,8 @@ class CRunnerInputFeed final : public world::IInputFeed {
   void Feed(world::CWorld& world, Moment moment) override;
   bool MoreInputPossible() override;
   void Send(const platform::InputEvent& event) override { sent_.push_back(event); }
+  // The steps begun so far.
+  int64_t Step() const { return step_; }
   platform::InputDevices& Devices() override { return devices_; }
 
  private:

@@ -2,7 +2,7 @@
 // load sequence, and clean-up also when the process is interrupted.
 #include "runner/Runner_Main.h"
 
-#include <csignal>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -10,37 +10,20 @@
 #include "code/Function_Main.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Path.h"
+#include "platform/Platform_Process.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
+#include "runner/Runner_Signals.h"
 #include "system/Secure_Mode.h"
 
 namespace brixel::runner {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupts = 0;
-TempDirectory* g_temp_for_signals = nullptr;
-
-// The first signal asks the runner to stop at the next safe point, which then
-// cleans up as usual. A second one, when the first went unheard, removes the
-// temporary directory at once and leaves.
-extern "C" void OnInterrupt(int signal) {
-  g_interrupts = g_interrupts + 1;
-  if (g_interrupts >= 2) {
-    if (g_temp_for_signals) g_temp_for_signals->Remove();
-    std::_Exit(128 + signal);
-  }
-}
-
-void InstallSignalHandlers(TempDirectory& temp) {
-  g_temp_for_signals = &temp;
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+// Room for the interpreter's stack budget many times over, and for what the
+// libraries below it use. Only what is touched is ever committed.
+constexpr size_t kGameStackBytes = size_t{256} << 20;
 
 }  // namespace
 
@@ -76,7 +59,7 @@ int RunnerMain(int argc, char** argv) {
   std::random_device seed;
   std::mt19937 random(seed());
   TempDirectory temp;
-  InstallSignalHandlers(temp);
+  InstallStopSignals(temp);
   if (!temp.Create(platform::ExecutableDirectory(), ProcessEnv, random))
     dialogs->ShowMessage("", "Failed to create temp dir. This can cause serious problems with sounds, etc.");
   const bool secure_mode = system::ReadSecureMode(system::PreferencesPath(ProcessEnv));
@@ -86,7 +69,8 @@ int RunnerMain(int argc, char** argv) {
   context.temp = &temp;
   context.secure_mode = secure_mode;
   context.random = &random;
-  context.interrupted = [] { return g_interrupts > 0; };
+  context.interrupted = [] { return StopSignal() != 0; };
+  context.stop_flag = StopFlag();
   platform::CHeadlessErrorForm headless_errors(std::cerr);
   platform::CWindowErrorForm window_errors(headless_errors);
   context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
@@ -98,7 +82,7 @@ int RunnerMain(int argc, char** argv) {
   context.fast = options->fast;
   context.integer_scale = options->integer_scale;
   context.vsync = options->vsync;
-  context.between_steps = [] { return g_interrupts == 0; };
+  context.between_steps = [] { return StopSignal() == 0; };
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
   if (options->verbose)
     context.on_progress = [](int percent, const std::string& text) {
@@ -106,12 +90,27 @@ int RunnerMain(int argc, char** argv) {
     };
 
   const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
-  TRunnerForm runner(context);
-  const bool ok = runner.LoadAndRun(game_path);
-  if (ok) runner.CleanUp();
+  bool ok = false;
+  // The game gets a stack of its own: the recursion guard of game code then
+  // holds whatever the user's stack limit is. What it throws is thrown on here.
+  std::exception_ptr failure;
+  platform::RunWithStack(kGameStackBytes, [&] {
+    try {
+      TRunnerForm runner(context);
+      ok = runner.LoadAndRun(game_path);
+      if (ok) runner.CleanUp();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) {
+    temp.Remove();
+    ForgetTemporaryDirectory();
+    std::rethrow_exception(failure);
+  }
   temp.Remove();
-  g_temp_for_signals = nullptr;
-  if (g_interrupts > 0) return 130;
+  ForgetTemporaryDirectory();
+  if (StopSignal() != 0) return 128 + StopSignal();
   return ok ? 0 : 1;
 }
 

@@ -1,9 +1,14 @@
 // The temporary directory of a run; see Runner_TempDir.h.
 #include "runner/Runner_TempDir.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace brixel::runner {
 
@@ -12,13 +17,62 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRandomRange = 100000;
+constexpr const char* kPrefix = "kv_ttt_";
+// Inside each directory: the owner's process id and host name, so that a
+// later run can tell a directory whose owner died (killed, say) from one in
+// use.
+constexpr const char* kOwnerFile = "owner.pid";
 
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+void WriteOwner(const fs::path& dir) {
+  std::ofstream(dir / kOwnerFile) << ::getpid() << " " << HostName() << "\n";
+}
+
+// True only when the owner file names a process of this host that no longer
+// exists. A directory without one, or of another host (a shared folder seen
+// by several machines or containers), is never taken for stale.
+bool OwnerIsGone(const fs::path& dir) {
+  std::ifstream in(dir / kOwnerFile);
+  std::string line;
+  if (!in || !std::getline(in, line)) return false;
+  std::istringstream fields(line);
+  long pid = 0;
+  std::string host;
+  if (!(fields >> pid >> host) || pid <= 0 || host != HostName()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the run directories under `base` that runs now dead left behind.
+void RemoveStale(const fs::path& base, const fs::path& own) {
+  std::error_code ec;
+  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& dir = it->path();
+    if (dir.filename().string().rfind(kPrefix, 0) != 0 || dir == own) continue;
+    std::error_code kind;
+    if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+    std::error_code ignored;
+    if (OwnerIsGone(dir)) fs::remove_all(dir, ignored);
+  }
+}
+
+// The first line of "tempdir.txt", without blanks around it, when it names a
+// folder that exists: a missing one is not made (nor its parents).
 std::optional<std::string> BaseFromFile(const fs::path& executable_dir) {
   std::ifstream in(executable_dir / "tempdir.txt");
   std::string line;
   if (!in || !std::getline(in, line)) return std::nullopt;
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  return line.empty() ? std::nullopt : std::optional<std::string>(line);
+  constexpr const char* kBlanks = " \t\r\n";
+  const size_t first = line.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::nullopt;
+  line = line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
+  std::error_code ec;
+  if (!fs::is_directory(line, ec)) return std::nullopt;
+  return line;
 }
 
 std::string BaseFromEnvironment(const TempDirectory::EnvLookup& env) {
@@ -35,7 +89,7 @@ std::optional<std::string> CreateUnder(const std::string& base, std::mt19937& ra
   std::error_code ec;
   fs::path dir;
   do {
-    dir = fs::path(base) / ("kv_ttt_" + std::to_string(number(random)));
+    dir = fs::path(base) / (kPrefix + std::to_string(number(random)));
   } while (fs::exists(dir, ec));
   if (!fs::create_directories(dir, ec) || ec) return std::nullopt;
   fs::path absolute = fs::absolute(dir, ec);
@@ -50,6 +104,8 @@ bool TempDirectory::Create(const fs::path& executable_dir, const EnvLookup& env,
   for (const std::string& base : {first, std::string("/tmp"), fs::current_path(ec).string()}) {
     if (auto dir = CreateUnder(base, random)) {
       path_ = *dir;
+      WriteOwner(path_);
+      RemoveStale(fs::path(path_).parent_path(), path_);
       return true;
     }
   }

@@ -16,9 +16,10 @@ class TempDirectory {
   using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
   // Base candidates in order: the first line of "tempdir.txt" in
-  // `executable_dir`, else $TMPDIR, $TEMP or $TMP, else "/tmp"; then "/tmp";
+  // `executable_dir` (trimmed, and only when that folder exists), else $TMPDIR, $TEMP or $TMP, else "/tmp"; then "/tmp";
   // then the current directory. The directory is made under the first that
-  // works. False when none does.
+  // works. False when none does. It holds a file naming its owner; the run
+  // directories under the same base whose owner has died are removed.
   bool Create(const std::filesystem::path& executable_dir, const EnvLookup& env, std::mt19937& random);
   // Deletes the directory and everything in it; safe to call twice.
   void Remove();

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "code/Variable_Class.h"
 #include "data/Sprite_Class.h"
@@ -18,6 +20,48 @@ constexpr double kPi = 3.14159265358979323846;
 // cos and sin of a right angle come out a hair off zero, which would shift a
 // rotated mask by a pixel against its box under floor(); such values are 0.
 double Exact(double v) { return std::abs(v) < 1e-12 ? 0 : v; }
+
+// A rectangle of room pixels, edges included; empty when left > right or
+// top > bottom.
+struct RSpan {
+  int64_t left, top, right, bottom;
+};
+
+RSpan Meet(const RSpan& a, const RSpan& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+// A real rounded to a pixel coordinate, kept far inside the 64-bit range.
+int64_t Pixel(double v) {
+  if (!(v > -1e15)) return static_cast<int64_t>(-1e15);
+  if (v > 1e15) return static_cast<int64_t>(1e15);
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+// The first t in (t0, limit) at which `cell(t)` differs from `cell(t0)`, or
+// `limit`. Each part of `cell` must be monotone in t, so that equal ends mean
+// an equal run between them; a run is found by doubling steps and then
+// halving, so a long one costs a few evaluations.
+template <class Cell>
+int64_t NextChange(int64_t t0, int64_t limit, Cell cell) {
+  const auto first = cell(t0);
+  int64_t same = t0, differs = limit;
+  for (int64_t step = 1;; step *= 2) {
+    const int64_t probe = same + step;
+    if (probe >= limit) break;
+    if (cell(probe) != first) {
+      differs = probe;
+      break;
+    }
+    same = probe;
+  }
+  while (differs - same > 1) {
+    const int64_t middle = same + (differs - same) / 2;
+    (cell(middle) == first ? same : differs) = middle;
+  }
+  return differs;
+}
 
 // An instance's mask placed in the room: maps a room pixel to a mask pixel.
 // Unscaled, unrotated shapes map without floating point.
@@ -39,29 +83,62 @@ class CShape {
     } else if (sx_ != 1 || sy_ != 1) {
       map_ = Map::kScaled;
     }
+    // Enlarged, one mask pixel covers many room pixels: worth finding the
+    // runs of room pixels that map to the same mask pixel.
+    enlarged_ = map_ != Map::kDirect && (std::abs(sx_) > 1 || std::abs(sy_) > 1);
   }
 
-  bool Set(int32_t px, int32_t py) const {
-    const int64_t dx = static_cast<int64_t>(px) - x_, dy = static_cast<int64_t>(py) - y_;
-    if (map_ == Map::kDirect) return SetAt(dx + ox_, dy + oy_);
-    double mx = 0, my = 0;
-    if (map_ == Map::kScaled) {
-      mx = std::floor(static_cast<double>(dx) / sx_ + ox_);
-      my = std::floor(static_cast<double>(dy) / sy_ + oy_);
-    } else {
-      mx = std::floor((static_cast<double>(dx) * cs_ + static_cast<double>(dy) * sn_) / sx_ + ox_);
-      my = std::floor((static_cast<double>(dy) * cs_ - static_cast<double>(dx) * sn_) / sy_ + oy_);
-    }
+  bool Set(int64_t px, int64_t py) const {
+    const auto [mx, my] = Cell(px, py);
     // Written so that NaN (a scale of 0) falls outside.
     if (!(mx >= 0 && mx < mask_.width && my >= 0 && my < mask_.height)) return false;
     return mask_.At(static_cast<int32_t>(mx), static_cast<int32_t>(my));
   }
 
+  // The room pixels where mask pixels can be: the mask's rectangle mapped
+  // into the room, a pixel wider all round for rounding.
+  RSpan Region() const {
+    if (map_ == Map::kDirect) {
+      const int64_t left = int64_t{x_} - ox_, top = int64_t{y_} - oy_;
+      return {left, top, left + mask_.width - 1, top + mask_.height - 1};
+    }
+    if (!(std::isfinite(sx_) && std::isfinite(sy_) && sx_ != 0 && sy_ != 0)) return {0, 0, -1, -1};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (const double mx : {0.0, static_cast<double>(mask_.width)}) {
+      for (const double my : {0.0, static_cast<double>(mask_.height)}) {
+        // Cell undone: from mask space back to room offsets.
+        const double u = (mx - ox_) * sx_, v = (my - oy_) * sy_;
+        const double dx = u * cs_ - v * sn_, dy = u * sn_ + v * cs_;
+        left = std::min(left, dx), right = std::max(right, dx);
+        top = std::min(top, dy), bottom = std::max(bottom, dy);
+      }
+    }
+    return {Pixel(left + x_) - 1, Pixel(top + y_) - 1, Pixel(right + x_) + 1, Pixel(bottom + y_) + 1};
+  }
+
+  // The next column after x that may map to other mask pixels: unrotated, a
+  // room column maps to one mask column whatever the row.
+  int64_t NextColumn(int64_t x, int64_t limit) const {
+    if (!enlarged_ || map_ == Map::kRotated) return x + 1;
+    return NextChange(x, limit, [this](int64_t t) { return Cell(t, 0).first; });
+  }
+  // The next row after y in column x that may map to another mask pixel.
+  int64_t NextRow(int64_t x, int64_t y, int64_t limit) const {
+    if (!enlarged_) return y + 1;
+    return NextChange(y, limit, [this, x](int64_t t) { return Cell(x, t); });
+  }
+
  private:
   enum class Map { kDirect, kScaled, kRotated };
-  bool SetAt(int64_t mx, int64_t my) const {
-    if (mx < 0 || my < 0 || mx >= mask_.width || my >= mask_.height) return false;
-    return mask_.At(static_cast<int32_t>(mx), static_cast<int32_t>(my));
+
+  // The mask pixel of a room pixel, which may lie outside the mask.
+  std::pair<double, double> Cell(int64_t px, int64_t py) const {
+    const int64_t dx = px - x_, dy = py - y_;
+    if (map_ == Map::kDirect) return {static_cast<double>(dx + ox_), static_cast<double>(dy + oy_)};
+    if (map_ == Map::kScaled)
+      return {std::floor(static_cast<double>(dx) / sx_ + ox_), std::floor(static_cast<double>(dy) / sy_ + oy_)};
+    return {std::floor((static_cast<double>(dx) * cs_ + static_cast<double>(dy) * sn_) / sx_ + ox_),
+            std::floor((static_cast<double>(dy) * cs_ - static_cast<double>(dx) * sn_) / sy_ + oy_)};
   }
 
   const data::TMask& mask_;
@@ -70,6 +147,7 @@ class CShape {
   double sx_, sy_;
   double cs_ = 1, sn_ = 0;
   Map map_ = Map::kDirect;
+  bool enlarged_ = false;
 };
 
 // The mask of the instance's current image: image 0's unless the sprite has
@@ -102,23 +180,38 @@ bool BoxesMeet(const RBoundingBox& a, const RBoundingBox& b) {
          int64_t{b.bottom} + 1 > a.top;
 }
 
-// Pixels of the instance's box within [x1, x2] × [y1, y2], visited column by
-// column until `hit` answers true.
-template <class Hit>
-bool AnyPixel(const RBoundingBox& box, int64_t x1, int64_t y1, int64_t x2, int64_t y2, Hit hit) {
-  const int64_t left = std::max<int64_t>(box.left, x1), right = std::min<int64_t>(box.right, x2);
-  const int64_t top = std::max<int64_t>(box.top, y1), bottom = std::min<int64_t>(box.bottom, y2);
-  for (int64_t x = left; x <= right; ++x)
-    for (int64_t y = top; y <= bottom; ++y)
-      if (hit(static_cast<int32_t>(x), static_cast<int32_t>(y))) return true;
-  return false;
-}
+RSpan SpanOf(const RBoundingBox& box) { return {box.left, box.top, box.right, box.bottom}; }
 
-// A real rounded to a pixel coordinate, kept far inside the 64-bit range.
-int64_t Pixel(double v) {
-  if (!(v > -1e15)) return static_cast<int64_t>(-1e15);
-  if (v > 1e15) return static_cast<int64_t>(1e15);
-  return static_cast<int64_t>(std::nearbyint(v));
+// Whether a scan's test depends on the shapes' mask pixels alone, or also on
+// the room pixel itself (an ellipse's edge).
+enum class HitDepends { kOnMasksOnly, kOnEveryPixel };
+
+// Visits the pixels of `span` where every shape can have mask pixels, column
+// by column, until `hit` answers true. When `hit` depends on the masks only,
+// one pixel of each run of pixels that map alike is tested, so the cost
+// follows the masks' size rather than the scaled box's.
+template <class Hit>
+bool AnyPixel(RSpan span, std::initializer_list<const CShape*> shapes, HitDepends depends, Hit hit) {
+  for (const CShape* shape : shapes) span = Meet(span, shape->Region());
+  const bool runs = depends == HitDepends::kOnMasksOnly;
+  for (int64_t x = span.left; x <= span.right;) {
+    for (int64_t y = span.top; y <= span.bottom;) {
+      if (hit(x, y)) return true;
+      int64_t next = y + 1;
+      if (runs) {
+        next = span.bottom + 1;
+        for (const CShape* shape : shapes) next = std::min(next, shape->NextRow(x, y, span.bottom + 1));
+      }
+      y = next;
+    }
+    int64_t next = x + 1;
+    if (runs) {
+      next = span.right + 1;
+      for (const CShape* shape : shapes) next = std::min(next, shape->NextColumn(x, span.right + 1));
+    }
+    x = next;
+  }
+  return false;
 }
 
 // Is the pixel inside the ellipse of centre (cx, cy) and radii (rx, ry)?
@@ -136,9 +229,8 @@ bool InstancesCollide(const IInstanceResources& resources, const CInstance& a, c
   if (precision == Precision::kBox) return true;
   const std::optional<CShape> sa = ShapeOf(resources, a), sb = ShapeOf(resources, b);
   if (!sa || !sb) return false;
-  const RBoundingBox& box = b.BoundingBox();
-  return AnyPixel(a.BoundingBox(), box.left, box.top, box.right, box.bottom,
-                  [&](int32_t x, int32_t y) { return sa->Set(x, y) && sb->Set(x, y); });
+  return AnyPixel(Meet(SpanOf(a.BoundingBox()), SpanOf(b.BoundingBox())), {&*sa, &*sb}, HitDepends::kOnMasksOnly,
+                  [&](int64_t x, int64_t y) { return sa->Set(x, y) && sb->Set(x, y); });
 }
 
 bool InstanceContainsPoint(const IInstanceResources& resources, const CInstance& instance, double x, double y,
@@ -165,8 +257,8 @@ bool InstanceMeetsRectangle(const IInstanceResources& resources, const CInstance
   if (instance.marked) return false;
   if (precision == Precision::kBox) return true;
   const std::optional<CShape> shape = ShapeOf(resources, instance);
-  return shape && AnyPixel(box, Pixel(left), Pixel(top), Pixel(right), Pixel(bottom),
-                           [&](int32_t x, int32_t y) { return shape->Set(x, y); });
+  return shape && AnyPixel(Meet(SpanOf(box), {Pixel(left), Pixel(top), Pixel(right), Pixel(bottom)}), {&*shape},
+                           HitDepends::kOnMasksOnly, [&](int64_t x, int64_t y) { return shape->Set(x, y); });
 }
 
 // A pixel belongs to the ellipse when its coordinates lie inside it. A flat
@@ -183,8 +275,10 @@ bool InstanceMeetsEllipse(const IInstanceResources& resources, const CInstance& 
   if (!InEllipse(nx, ny, cx, cy, rx, ry) || instance.marked) return false;
   if (precision == Precision::kBox) return true;
   const std::optional<CShape> shape = ShapeOf(resources, instance);
-  return shape && AnyPixel(box, Pixel(cx - rx), Pixel(cy - ry), Pixel(cx + rx), Pixel(cy + ry),
-                           [&](int32_t x, int32_t y) { return InEllipse(x, y, cx, cy, rx, ry) && shape->Set(x, y); });
+  const RSpan around{Pixel(cx - rx), Pixel(cy - ry), Pixel(cx + rx), Pixel(cy + ry)};
+  return shape && AnyPixel(Meet(SpanOf(box), around), {&*shape}, HitDepends::kOnEveryPixel, [&](int64_t x, int64_t y) {
+           return InEllipse(static_cast<double>(x), static_cast<double>(y), cx, cy, rx, ry) && shape->Set(x, y);
+         });
 }
 
 // The segment is clipped to the box (Liang-Barsky); the precise test then

@@ -1,6 +1,7 @@
 // Event lookup with inheritance and event names; see Event_Lookup.h.
 #include "world/Event_Lookup.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace brixel::world {
@@ -64,21 +65,43 @@ int32_t CEventLists::LastNumber(int32_t kind, int32_t trigger_count) {
   }
 }
 
+// Each object's chain is walked once: every event held along it enters the
+// object in that event's list, and a collision event naming object t makes
+// pairs with t and every object whose chain holds t (its descendants). The
+// cost follows the events and pairs there are, not objects times events.
 CEventLists::CEventLists(const ObjectTable& objects, int32_t object_count, int32_t trigger_count) {
   lists_.resize(data::kEventKindCount);
-  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) {
-    const int32_t last = LastNumber(kind, trigger_count);
-    lists_[kind].resize(static_cast<size_t>(last + 1));
-    for (int32_t number = 0; number <= last; ++number)
-      for (int32_t o = 0; o < object_count; ++o)
-        if (objects(o) && FindEvent(objects, o, kind, number)) lists_[kind][number].push_back(o);
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
+    lists_[kind].resize(static_cast<size_t>(LastNumber(kind, trigger_count) + 1));
+  const size_t count = static_cast<size_t>(std::max(object_count, 0));
+  std::vector<std::vector<int32_t>> descendants(count);  // t: the objects whose chain holds t
+  std::vector<std::vector<int32_t>> targets(count);      // o: the objects its collision events name
+  for (int32_t o = 0; o < object_count; ++o) {
+    if (!objects(o)) continue;
+    WalkAncestors(objects, o, [&](int32_t ancestor, const data::CObject& record) {
+      if (ancestor < object_count) descendants[static_cast<size_t>(ancestor)].push_back(o);
+      for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) {
+        for (const auto& [number, event] : record.events[kind]) {
+          if (event.actions.empty()) continue;
+          if (kind == kCollisionEvent) {
+            targets[static_cast<size_t>(o)].push_back(number);
+          } else if (number >= 0 && number < static_cast<int32_t>(lists_[kind].size())) {
+            std::vector<int32_t>& list = lists_[kind][static_cast<size_t>(number)];
+            if (list.empty() || list.back() != o) list.push_back(o);  // an ancestor may hold it again
+          }
+        }
+      }
+      return false;
+    });
   }
   for (int32_t i = 0; i < object_count; ++i) {
-    if (!objects(i)) continue;
-    for (int32_t j = i; j < object_count; ++j)
-      if (objects(j) && (FindEvent(objects, i, kCollisionEvent, j) || FindEvent(objects, j, kCollisionEvent, i)))
-        pairs_.emplace_back(i, j);
+    for (const int32_t t : targets[static_cast<size_t>(i)]) {
+      if (t < 0 || t >= object_count) continue;
+      for (const int32_t j : descendants[static_cast<size_t>(t)]) pairs_.emplace_back(std::min(i, j), std::max(i, j));
+    }
   }
+  std::sort(pairs_.begin(), pairs_.end());
+  pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
 }
 
 const std::vector<int32_t>& CEventLists::Objects(int32_t kind, int32_t number) const {

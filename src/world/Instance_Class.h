@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "code/Variable_Class.h"
@@ -17,6 +18,7 @@
 namespace brixel::data {
 class CObject;
 class CSprite;
+class CStream;
 }  // namespace brixel::data
 
 namespace brixel::world {
@@ -160,6 +162,12 @@ class CInstance {
   void ApplySpeed() { SetPosition(x_ + hspeed_, y_ + vspeed_); }
   // True when the animation passed its last image ("Animation End").
   bool UpdateAnimation();
+
+  // --- The instance record of a saved game (Instance_Save.cpp): every
+  // field as it stands, the local variables last. Load throws
+  // data::StreamError when the record is cut short.
+  void Save(data::CStream& stream) const;
+  static std::unique_ptr<CInstance> Load(data::CStream& stream, const IInstanceResources* resources);
 
  private:
   void ComponentsFromSpeed();

@@ -85,9 +85,8 @@ void CGameLoop::Step() {
   world_.input.ClearStepFlags();
 }
 
-// At most one special key a step, tested against the last key pressed. The
-// game information and saved games join with their forms and the saved-game
-// file; until then F1, F5 and F6 only use up the key.
+// At most one special key a step, tested against the last key pressed. F5
+// saves at once; F6 asks for the load, carried out after the step.
 void CGameLoop::HandleSpecialKeys() {
   CInputState& input = world_.input;
   constexpr int32_t kAlt = 18;
@@ -101,6 +100,11 @@ void CGameLoop::HandleSpecialKeys() {
       if (world_.drawer) world_.drawer->ToggleFullScreen();
       break;
     case data::SpecialKey::kScreenshot: SaveNumberedScreenshot(); break;
+    case data::SpecialKey::kSave: SaveGameFile(world_, data::SaveFileName(world_.game.game_id)); break;
+    case data::SpecialKey::kLoad:
+      world_.load_file = data::SaveFileName(world_.game.game_id);
+      world_.room_request = kLoadGame;
+      break;
     default: break;
   }
 }

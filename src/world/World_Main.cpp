@@ -1,6 +1,8 @@
 // The running game: rooms, instances, events; see World_Main.h.
 #include "world/World_Main.h"
 
+#include <climits>
+
 #include "code/Code_Exec.h"
 #include "library/Particle_Main.h"
 
@@ -196,10 +198,22 @@ CInstance* CWorld::CreateInstance(double x, double y, int32_t object) {
     runtime.ReportAction("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
   }
-  if (!room_) return nullptr;
-  CInstance& instance = room_->instances.Add(++last_instance_id, object, x, y);
+  if (!room_ || !DrawInstanceId()) return nullptr;
+  CInstance& instance = room_->instances.Add(last_instance_id, object, x, y);
   PerformEvent(&instance, &instance, kCreateEvent, 0);
   return &instance;
+}
+
+// The counter comes from the game data and may already stand at the largest
+// id: then no instance can be made, rather than one with an id that wraps
+// round to a negative number nobody can reach.
+bool CWorld::DrawInstanceId() {
+  if (last_instance_id == INT32_MAX) {
+    runtime.ReportAction("Cannot create an instance: every instance id is in use.");
+    return false;
+  }
+  ++last_instance_id;
+  return true;
 }
 
 void CWorld::DestroyInstance(CInstance& instance) {
@@ -208,9 +222,9 @@ void CWorld::DestroyInstance(CInstance& instance) {
 }
 
 CInstance* CWorld::CopyInstance(CInstance& source, bool perform_create) {
-  if (!room_) return nullptr;
+  if (!room_ || !DrawInstanceId()) return nullptr;
   auto copy = std::make_unique<CInstance>(source);
-  copy->id = ++last_instance_id;
+  copy->id = last_instance_id;
   copy->marked = false;
   CInstance& instance = room_->instances.Adopt(std::move(copy));
   if (perform_create) PerformEvent(&instance, &instance, kCreateEvent, 0);
@@ -224,7 +238,8 @@ void CWorld::ChangeInstance(CInstance& instance, int32_t object, bool perform_ev
   }
   if (!room_) return;
   if (perform_events) PerformEvent(&instance, &instance, kDestroyEvent, 0);
-  ++last_instance_id;  // the new instance keeps the old id, yet the counter moves on
+  // The new instance keeps the old id, yet the counter moves on.
+  if (last_instance_id < INT32_MAX) ++last_instance_id;
   auto changed = std::make_unique<CInstance>(instance);
   changed->marked = false;
   changed->SetObject(object);
@@ -284,7 +299,8 @@ void CWorld::StartRoom(int32_t room, bool game_start) {
   for (auto& carried : carried_) {
     for (int32_t p = 0; p < placed_count; ++p)
       if (room_->instances.At(p)->id == carried->id) room_->instances.At(p)->marked = true;
-    ++last_instance_id;  // entering draws a new id, though the carried one keeps its own
+    // Entering draws a new id, though the carried one keeps its own.
+    if (last_instance_id < INT32_MAX) ++last_instance_id;
     room_->instances.Adopt(std::move(carried));
   }
   carried_.clear();
@@ -400,8 +416,7 @@ bool CWorld::HandleRoomRequest() {
       StartGame();
       return true;
     case kLoadGame:
-      // Saved games arrive with their own module; a load request is dropped.
-      room_request = kNoRequest;
+      LoadGameFile(*this, load_file);
       return true;
     default:
       if (!game.rooms.Exists(request)) {

@@ -25,6 +25,7 @@
 #include "world/Input_State.h"
 #include "world/Object_Lists.h"
 #include "world/Room_Drawer.h"
+#include "world/World_Save.h"
 
 namespace brixel::graphics {
 class CDrawing;
@@ -141,6 +142,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   IInputFeed* input_feed = nullptr;  // none: no input arrives
   bool argument_relative = false;
   int32_t last_instance_id = kFirstInstanceId;
+  // Raises the counter for a new instance; false, after reporting it, when
+  // no id is left.
+  bool DrawInstanceId();
 
   // --- Rooms.
   CLiveRoom* Room() const { return room_; }
@@ -207,6 +211,10 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   std::optional<code::ActionPlace> CurrentAction() const override;
 
  private:
+  // Saved games read and replace the rooms (World_Save.cpp).
+  friend data::CStream SaveGameStream(const CWorld& world);
+  friend LoadOutcome LoadGameStream(CWorld& world, data::CStream& stream);
+
   void StartRoom(int32_t room, bool game_start);
   void EndRoom(bool game_end);
   void RunCreationCode(const std::string& source, CInstance& self, const std::string& what);

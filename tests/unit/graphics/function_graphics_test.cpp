@@ -2,6 +2,7 @@
 // circle precision, ellipse rims and rectangle corners.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,16 @@ TEST(TextSize, WidestLineAndLineHeightPlusSeparations) {
   EXPECT_EQ(TextHeight({"a", "b", "c"}, font, -1), 36);
   EXPECT_EQ(TextHeight({"a", "b", "c"}, font, 20), 52);
   EXPECT_EQ(TextHeight({"a", "b"}, RFontMetrics{}, 0), 1);
+}
+
+// Stored advances may be as large as an int32 holds; sums stay in range.
+TEST(TextSize, HugeStoredAdvancesDoNotOverflow) {
+  RFontMetrics font = Metrics();
+  font.advance['w'] = INT32_MAX - 1;
+  font.advance['n'] = INT32_MIN;
+  EXPECT_EQ(TextWidth({"ww"}, font), INT32_MAX);
+  EXPECT_EQ(LineWidth("nn", font), INT32_MIN);
+  EXPECT_EQ(TextLines("ww ww", font, 100), (Lines{"ww ", "ww"}));
 }
 
 TEST(CirclePrecision, ClampedAndDownToMultiplesOfFour) {

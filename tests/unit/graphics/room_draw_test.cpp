@@ -2,6 +2,8 @@
 // background copies start, and the window caption.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "graphics/Room_Draw.h"
 
 namespace brixel::graphics {
@@ -119,5 +121,29 @@ TEST(ViewMapping, ThePointIsSeenThroughTheLastViewWhosePortHoldsIt) {
   EXPECT_EQ(ViewAt(room, {50, 50}), -1);
 }
 
+// Stored ports may hold any int32; their far edges are not allowed to wrap
+// round and lose the picture.
+TEST(RoomDrawingArea, PortsAtTheEdgesOfTheIntRange) {
+  data::CRoom room;
+  room.views_enabled = true;
+  room.views[0].visible = true;
+  room.views[0].port_x = INT32_MIN;
+  room.views[0].port_width = -5;
+  room.views[0].port_y = INT32_MAX;
+  room.views[0].port_height = 10;
+  room.views[1].visible = true;
+  room.views[1].port_width = 320;
+  room.views[1].port_height = 240;
+  const platform::Size area = RoomDrawingArea(room, {4000, 3000});
+  EXPECT_EQ(area.width, 320);
+  EXPECT_EQ(area.height, 3000);
+  room.views[2].visible = true;
+  room.views[2].port_x = INT32_MAX - 10;
+  room.views[2].port_width = 100;
+  room.views[2].port_height = 10;
+  EXPECT_EQ(ViewAt(room, {INT32_MAX - 1.0, 5}), 2);
+}
+
 }  // namespace
+
 }  // namespace brixel::graphics

@@ -123,3 +123,45 @@ TEST_F(IncludedFilesTest, FindByExactName) {
   EXPECT_EQ(FindIncludedFile(files_, "b.txt"), 1);
   EXPECT_EQ(FindIncludedFile(files_, "A.txt"), -1);
 }
+
+// A user's own file that the game did not overwrite is never removed, in or
+// out of secure mode.
+TEST_F(IncludedFilesTest, RemovesOnlyWhatTheRunWrote) {
+  for (bool secure : {false, true}) {
+    SCOPED_TRACE(secure);
+    context_.secure_mode = secure;
+    files_.clear();
+    std::ofstream("mine.txt") << "user";
+    Add("mine.txt", ExportKind::kWorkingDirectory, "game");
+    Add("ours.txt", ExportKind::kWorkingDirectory, "game");
+    EXPECT_TRUE(ExportAllIncludedFiles(files_, context_));
+    RemoveAllIncludedFiles(files_, context_);
+    EXPECT_EQ(Read("mine.txt"), "user");
+    EXPECT_FALSE(fs::exists("ours.txt"));
+  }
+}
+
+TEST_F(IncludedFilesTest, TemporaryDirectoryFilesStayInside) {
+  std::ofstream(root_ / "victim.txt") << "user";
+  const std::string absolute = (root_ / "abs.txt").string();
+  for (const std::string& name : {std::string("..\\victim.txt"), std::string("sub/../../victim.txt"), absolute}) {
+    SCOPED_TRACE(name);
+    files_.clear();
+    reports_.clear();
+    CDataFile& file = Add(name, ExportKind::kTempDirectory, "game");
+    file.overwrite = true;
+    EXPECT_TRUE(ExportAllIncludedFiles(files_, context_));
+    EXPECT_EQ(reports_, std::vector<std::string>{"Cannot export the data file " + name +
+                                                 " outside the temporary directory."});
+    RemoveAllIncludedFiles(files_, context_);
+    EXPECT_EQ(Read(root_ / "victim.txt"), "user");
+    EXPECT_FALSE(fs::exists(absolute));
+  }
+  files_.clear();
+  reports_.clear();
+  fs::create_directories(root_ / "temp" / "sub");
+  Add("sub\\..\\sub\\inside.txt", ExportKind::kTempDirectory, "t");
+  EXPECT_TRUE(ExportAllIncludedFiles(files_, context_));
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(Read(root_ / "temp" / "sub" / "inside.txt"), "t");
+}

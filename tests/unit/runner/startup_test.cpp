@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "data/Option_Main.h"
 #include "runner/Runner_Load.h"
 #include "runner/Runner_Options.h"
@@ -41,6 +44,7 @@ TEST(TempDirectory, BaseComesFromTempdirTxtThenEnvironment) {
   EXPECT_EQ(fs::path(from_env.Path()).parent_path(), root / "env");
   EXPECT_EQ(fs::path(from_env.Path()).filename().string().rfind("kv_ttt_", 0), 0u);
 
+  fs::create_directories(root / "chosen");
   std::ofstream(root / "exe" / "tempdir.txt") << (root / "chosen").string() << "\r\nignored\n";
   runner::TempDirectory from_file;
   ASSERT_TRUE(from_file.Create(root / "exe", Env({{"TEMP", (root / "env").string()}}), random));
@@ -52,6 +56,74 @@ TEST(TempDirectory, BaseComesFromTempdirTxtThenEnvironment) {
   EXPECT_FALSE(fs::exists(root / "chosen" / fs::path(from_env.Path()).filename()));
   EXPECT_TRUE(fs::is_empty(root / "chosen"));
   from_env.Remove();
+  fs::remove_all(root);
+}
+
+// The line is trimmed, and a folder that does not exist is not made: the
+// environment's base is used instead.
+TEST(TempDirectory, TempdirTxtNamesOnlyAFolderThatExists) {
+  fs::path root = Scratch("tempdir_txt");
+  fs::create_directories(root / "exe");
+  fs::create_directories(root / "chosen");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(root);
+  const struct {
+    std::string line;
+    fs::path base;
+  } cases[] = {
+      {"  " + (root / "chosen").string() + " \t\r\n", root / "chosen"},
+      {"   \n", root / "env"},
+      {(root / "missing" / "deeper").string() + "\n", root / "env"},
+  };
+  std::mt19937 random(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(root / "exe" / "tempdir.txt") << c.line;
+    runner::TempDirectory temp;
+    ASSERT_TRUE(temp.Create(root / "exe", Env({{"TEMP", (root / "env").string()}}), random));
+    EXPECT_EQ(fs::path(temp.Path()).parent_path(), c.base);
+    temp.Remove();
+  }
+  EXPECT_FALSE(fs::exists(root / "missing"));
+  EXPECT_FALSE(fs::exists(root / "   "));
+  EXPECT_FALSE(fs::exists(root / "exe" / "   "));
+  fs::current_path(cwd);
+  fs::remove_all(root);
+}
+
+// Each run directory names its owner; at start, those whose owner died on
+// this host are removed, and nothing else.
+TEST(TempDirectory, RemovesDirectoriesOfDeadRunsOnly) {
+  fs::path root = Scratch("stale");
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const struct {
+    const char* name;
+    std::string owner;  // empty: no owner file
+    bool removed;
+  } cases[] = {
+      {"kv_ttt_1", std::to_string(dead) + " " + host, true},
+      {"kv_ttt_2", std::to_string(getpid()) + " " + host, false},
+      {"kv_ttt_3", "", false},
+      {"kv_ttt_4", std::to_string(dead) + " some-other-host", false},
+      {"other_5", std::to_string(dead) + " " + host, false},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(root / c.name / "inner");
+    if (!c.owner.empty()) std::ofstream(root / c.name / "owner.pid") << c.owner << "\n";
+  }
+  std::mt19937 random(3);
+  runner::TempDirectory temp;
+  ASSERT_TRUE(temp.Create(root, Env({{"TMPDIR", root.string()}}), random));
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(root / c.name), !c.removed) << c.name;
+  std::ifstream owner(temp.Path() + "/owner.pid");
+  pid_t pid = 0;
+  owner >> pid;
+  EXPECT_EQ(pid, getpid());
+  temp.Remove();
   fs::remove_all(root);
 }
 

@@ -199,3 +199,69 @@ TEST_F(CollisionTest, Shapes) {
 }
 
 }  // namespace
+
+// The scan follows the masks: it skips runs of pixels that map alike and
+// never leaves the masks' rectangles. Its answers equal those of a test of
+// every pixel of the boxes' intersection through the point test.
+TEST_F(CollisionTest, ScaledAndRotatedMasksAnswerAsEveryPixelWould) {
+  // A ring: the border pixels of a 6 x 5 mask, origin inside.
+  res.sprites[50] = MaskSprite(6, 5, 2, 1, [](int, int x, int y) { return x == 0 || y == 0 || x == 5 || y == 4; });
+  struct Pose {
+    double xscale, yscale, angle;
+  };
+  const Pose poses[] = {{1, 1, 0}, {3, 2.5, 0}, {-2, 4, 0}, {0.5, 1.5, 0}, {3, 3, 30}, {2.5, -1.5, 200}, {1, 1, 90}};
+  int hits = 0, misses = 0;
+  for (const Pose& pa : poses) {
+    for (const Pose& pb : poses) {
+      for (int offset = -8; offset <= 8; offset += 4) {
+        CInstance& a = Make(50, 40, 40);
+        a.SetImageXScale(pa.xscale);
+        a.SetImageYScale(pa.yscale);
+        a.SetImageAngle(pa.angle);
+        CInstance& b = Make(50, 40 + offset, 41 + offset / 2);
+        b.SetImageXScale(pb.xscale);
+        b.SetImageYScale(pb.yscale);
+        b.SetImageAngle(pb.angle);
+        const world::RBoundingBox& ba = a.BoundingBox();
+        const world::RBoundingBox& bb = b.BoundingBox();
+        bool every = false;
+        for (int x = std::max(ba.left, bb.left); x <= std::min(ba.right, bb.right) && !every; ++x)
+          for (int y = std::max(ba.top, bb.top); y <= std::min(ba.bottom, bb.bottom) && !every; ++y)
+            every = world::InstanceContainsPoint(res, a, x, y, Precision::kPrecise) &&
+                    world::InstanceContainsPoint(res, b, x, y, Precision::kPrecise);
+        SCOPED_TRACE(testing::Message() << pa.xscale << "," << pa.yscale << "," << pa.angle << " against "
+                                        << pb.xscale << "," << pb.yscale << "," << pb.angle << " at " << offset);
+        EXPECT_EQ(world::InstancesCollide(res, a, b, Precision::kPrecise), every);
+        (every ? hits : misses) += 1;
+      }
+    }
+  }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(misses, 0);
+}
+
+// Both used to scan every pixel of the boxes: billions of them.
+TEST_F(CollisionTest, HugeBoxesCostWhatTheirMasksCost) {
+  // A stored box far larger than its 2 x 2 mask.
+  data::CSprite wide = MaskSprite(2, 2, 0, 0, [](int, int x, int y) { return x == 1 && y == 1; });
+  wide.bounding_box = {-1000000, -1000000, 1000000, 1000000};
+  res.sprites[60] = wide;
+  CInstance& a = Make(60, 0, 0);
+  CInstance& b = Make(60, 5000, 5000);
+  EXPECT_TRUE(world::InstancesCollide(res, a, b, Precision::kBox));
+  EXPECT_FALSE(world::InstancesCollide(res, a, b, Precision::kPrecise));
+  EXPECT_TRUE(world::InstanceMeetsRectangle(res, a, 1, 1, 1, 1, Precision::kPrecise));
+  EXPECT_FALSE(world::InstanceMeetsRectangle(res, a, -900000, -900000, 900000, 0, Precision::kPrecise));
+
+  // Two sprites scaled 10,000 times: the dot's one set pixel covers the
+  // room's 10,000 x 10,000 block at the origin.
+  CInstance& dot = Make(kDot, 0, 0);
+  dot.SetImageXScale(10000);
+  dot.SetImageYScale(10000);
+  CInstance& full = Make(kFull16, 10000, 0);
+  full.SetImageXScale(10000);
+  full.SetImageYScale(10000);
+  EXPECT_FALSE(world::InstancesCollide(res, dot, full, Precision::kPrecise));
+  full.SetPosition(9999, 0);
+  EXPECT_TRUE(world::InstancesCollide(res, dot, full, Precision::kPrecise));
+}

@@ -104,3 +104,44 @@ TEST(EventLists, ObjectsPerEventAndCollisionPairs) {
   EXPECT_TRUE(lists.Objects(11, 2).empty());
   EXPECT_EQ(lists.CollisionPairs(), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}}));
 }
+
+// The lists are built by walking each object's chain once; they must say
+// what looking every event up for every object says, also with parents that
+// are missing or that loop.
+TEST(EventLists, AgreeWithLookingEveryEventUp) {
+  Objects o;
+  o.table.clear();
+  constexpr int32_t kCount = 40;
+  uint32_t seed = 7;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 16) % range);
+  };
+  for (int32_t i = 0; i < kCount; ++i) {
+    if (i % 13 == 12) continue;  // a gap in the table
+    o.table[i].parent = next(4) == 0 ? -1 : next(kCount + 3);  // some parents missing, some loops
+    for (int e = 0; e < 3; ++e) {
+      const int32_t kind = next(data::kEventKindCount);
+      const int32_t number = kind == world::kCollisionEvent ? next(kCount + 2) : next(6);
+      o.Give(i, kind, number, next(3) == 0 ? 0 : 1);
+    }
+  }
+  const world::ObjectTable table = o.Lookup();
+  world::CEventLists lists(table, kCount, /*trigger_count=*/4);
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) {
+    for (int32_t number = 0; number <= world::CEventLists::LastNumber(kind, 4); ++number) {
+      std::vector<int32_t> expected;
+      for (int32_t i = 0; i < kCount; ++i)
+        if (table(i) && world::FindEvent(table, i, kind, number)) expected.push_back(i);
+      EXPECT_EQ(lists.Objects(kind, number), expected) << kind << " " << number;
+    }
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t i = 0; i < kCount; ++i)
+    for (int32_t j = i; j < kCount; ++j)
+      if (table(i) && table(j) &&
+          (world::FindEvent(table, i, world::kCollisionEvent, j) || world::FindEvent(table, j, world::kCollisionEvent, i)))
+        pairs.emplace_back(i, j);
+  EXPECT_FALSE(pairs.empty());
+  EXPECT_EQ(lists.CollisionPairs(), pairs);
+}

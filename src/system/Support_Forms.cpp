@@ -1,0 +1,104 @@
+// The scripted presenter and the forms' state; see Support_Forms.h.
+#include "system/Support_Forms.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace brixel::system {
+
+namespace {
+
+// The text without the blank the layout appends.
+std::string_view Shown(const std::string& text) {
+  std::string_view view = text;
+  if (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+  return view;
+}
+
+}  // namespace
+
+std::vector<std::string> MenuItems(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (true) {
+    const size_t bar = text.find('|', start);
+    items.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) return items;
+    start = bar + 1;
+  }
+}
+
+std::vector<int32_t> MenuNumbers(const std::vector<std::string>& items) {
+  std::vector<int32_t> numbers;
+  int32_t next = 0;
+  for (const std::string& item : items) numbers.push_back(item == "-" ? -1 : next++);
+  return numbers;
+}
+
+std::optional<RFormAnswer> CScriptedFormPresenter::Take() {
+  if (answers_.empty()) return std::nullopt;
+  // Forms of the first room's start come before step 1 and count as in it.
+  const int64_t now = std::max<int64_t>(step_ ? step_() : 0, 1);
+  if (answers_.front().step > now) return std::nullopt;
+  RFormAnswer answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
+RMessageAnswer CScriptedFormPresenter::Message(const RMessageRequest& request, const RMessageSettings&) {
+  out_ << Shown(request.text) << std::endl;
+  RMessageAnswer answer{DefaultButton(request), request.input_text};
+  if (std::optional<RFormAnswer> scripted = Take()) {
+    const int32_t b = scripted->button;
+    if (b == 0 || (b >= 1 && b <= 3 && !request.labels[static_cast<size_t>(b - 1)].empty())) answer.button = b;
+    if (scripted->text && request.input) answer.input = *scripted->text;
+  }
+  return answer;
+}
+
+int32_t CScriptedFormPresenter::Menu(const std::vector<std::string>& items,
+                                     std::optional<std::pair<int32_t, int32_t>>) {
+  std::string line = "Menu:";
+  for (size_t i = 0; i < items.size(); ++i) line += (i ? "|" : " ") + items[i];
+  out_ << line << std::endl;
+  std::optional<RFormAnswer> scripted = Take();
+  if (!scripted) return -1;
+  int32_t count = 0;
+  for (int32_t number : MenuNumbers(items)) count = std::max(count, number + 1);
+  return scripted->button >= 0 && scripted->button < count ? scripted->button : -1;
+}
+
+int32_t CScriptedFormPresenter::Colour(int32_t preset) {
+  out_ << "Colour: " << preset << std::endl;
+  std::optional<RFormAnswer> scripted = Take();
+  return scripted ? scripted->button : preset;
+}
+
+std::optional<std::string> CScriptedFormPresenter::FileName(const RFileRequest& request) {
+  out_ << (request.kind == FileDialog::kDirectory ? "Folder: " : "File: ") << request.name << std::endl;
+  std::optional<RFormAnswer> scripted = Take();
+  if (!scripted || scripted->button == 0) return std::nullopt;
+  return scripted->text.value_or(request.name);
+}
+
+std::string CScriptedFormPresenter::Highscores(const RScoreView& view) {
+  out_ << view.options.caption << std::endl;
+  for (int32_t rank = 1; rank <= kScoreRanks; ++rank) {
+    const RScoreEntry& row = view.rows[static_cast<size_t>(rank - 1)];
+    const std::string& name = row.name == "<nobody>" ? view.options.nobody : row.name;
+    out_ << rank << ". " << (rank == view.new_rank ? std::string("|") : name) << " " << row.score << std::endl;
+  }
+  out_ << view.options.bottom << std::endl;
+  std::optional<RFormAnswer> scripted = view.new_rank > 0 ? Take() : std::nullopt;
+  return scripted && scripted->text ? *scripted->text : std::string();
+}
+
+CForms::CForms() = default;
+
+IFormPresenter& CForms::Presenter() {
+  if (presenter) return *presenter;
+  if (!fallback_) fallback_ = std::make_unique<CScriptedFormPresenter>(std::cerr, std::vector<RFormAnswer>{}, nullptr);
+  return *fallback_;
+}
+
+}  // namespace brixel::system

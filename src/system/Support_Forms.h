@@ -1,0 +1,122 @@
+// The forms the game opens (message and question dialogs, menus, the colour
+// and file choosers, the highscore table) and who shows them.
+//
+// IFormPresenter shows one form and waits for its answer. The runner gives
+// the game one: drawn in the game window, or, headless, the scripted
+// presenter, which writes the form's text to standard error and answers as
+// the player would by pressing Enter at once, unless the --input script
+// holds an answer for it:
+//
+//   STEP form BUTTON [TEXT]
+//
+// answers the first form opened at or after step STEP (forms opened before
+// the first step count as step 1): BUTTON is the button
+// pressed (0 Escape; for a menu the item number, -1 none; for get_color the
+// colour, -1 cancelled; for a file chooser 1 chosen, 0 cancelled), TEXT the
+// text typed into the input line, the file name chosen, or the name entered
+// into the highscore table.
+//
+// CForms holds the family's state for the run: the message form's look, the
+// highscore options and store, and the presenter.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/Run_Score.h"
+#include "system/Support_Message.h"
+
+namespace brixel::code {
+class CRuntime;
+}
+
+namespace brixel::system {
+
+enum class FileDialog { kOpen, kSave, kDirectory };
+
+struct RFileRequest {
+  FileDialog kind = FileDialog::kOpen;
+  std::string filter;   // description|pattern pairs
+  std::string name;     // the name or folder to start with
+  std::string caption;  // get_directory_alt
+};
+
+class IFormPresenter {
+ public:
+  virtual ~IFormPresenter() = default;
+  virtual RMessageAnswer Message(const RMessageRequest& request, const RMessageSettings& settings) = 0;
+  // `items` as cut at "|" ("-" a separator); at the position, or at the
+  // mouse. The chosen item's number (separators take none), or -1.
+  virtual int32_t Menu(const std::vector<std::string>& items, std::optional<std::pair<int32_t, int32_t>> at) = 0;
+  // The chosen colour, or -1.
+  virtual int32_t Colour(int32_t preset) = 0;
+  // The chosen name, or nothing when cancelled.
+  virtual std::optional<std::string> FileName(const RFileRequest& request) = 0;
+  // Shows the table; with a new rank, returns the name typed for it.
+  virtual std::string Highscores(const RScoreView& view) = 0;
+};
+
+struct RFormAnswer {
+  int64_t step = 0;
+  int32_t button = 0;
+  std::optional<std::string> text;
+  bool operator==(const RFormAnswer&) const = default;
+};
+
+// The headless presenter: text to `out`, scripted answers or the defaults.
+class CScriptedFormPresenter : public IFormPresenter {
+ public:
+  CScriptedFormPresenter(std::ostream& out, std::vector<RFormAnswer> answers, std::function<int64_t()> step)
+      : out_(out), answers_(answers.begin(), answers.end()), step_(std::move(step)) {}
+
+  RMessageAnswer Message(const RMessageRequest& request, const RMessageSettings& settings) override;
+  int32_t Menu(const std::vector<std::string>& items, std::optional<std::pair<int32_t, int32_t>> at) override;
+  int32_t Colour(int32_t preset) override;
+  std::optional<std::string> FileName(const RFileRequest& request) override;
+  std::string Highscores(const RScoreView& view) override;
+
+ private:
+  // The next scripted answer when its step has come.
+  std::optional<RFormAnswer> Take();
+
+  std::ostream& out_;
+  std::deque<RFormAnswer> answers_;
+  std::function<int64_t()> step_;
+};
+
+// Numbers of the items of a menu string; -1 for a separator.
+std::vector<int32_t> MenuNumbers(const std::vector<std::string>& items);
+// The menu string cut at "|".
+std::vector<std::string> MenuItems(const std::string& text);
+
+class CForms {
+ public:
+  CForms();
+  RMessageSettings message;
+  RScoreOptions score;
+  // Where the highscore table is kept; the run's own memory until the
+  // runner gives the player's store.
+  IScoreStore* score_store = nullptr;
+  // Who shows the forms; none: the scripted presenter on standard error.
+  IFormPresenter* presenter = nullptr;
+
+  IFormPresenter& Presenter();
+  IScoreStore& ScoreStore() { return score_store ? *score_store : memory_scores_; }
+
+ private:
+  CMemoryScoreStore memory_scores_;
+  std::unique_ptr<CScriptedFormPresenter> fallback_;
+};
+
+// The forms of the runtime, made on first use.
+CForms& Forms(code::CRuntime& runtime);
+// Clears the input state, as every form does when it closes.
+void ClearInputAfterForm(code::CRuntime& runtime);
+
+}  // namespace brixel::system

@@ -1,0 +1,4 @@
+step = 0;
+v = 1;
+score = 10;
+global.g = "before";

@@ -1,0 +1,166 @@
+// brixel-run as a process at its limits: stop signals while game code loops,
+// and deep recursion under a small stack limit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Scratch(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("brixel_limits_" + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "tmp");
+  return dir;
+}
+
+// Packs a game of one room with one instance whose create event runs `code`,
+// beside the scripts given as name and code.
+fs::path PackGame(const fs::path& dir, const std::string& code,
+                  const std::vector<std::pair<std::string, std::string>>& scripts = {}) {
+  const fs::path project = dir / "project";
+  fs::create_directories(project / "rooms");
+  fs::create_directories(project / "objects");
+  fs::create_directories(project / "scripts");
+  std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
+  std::ofstream(project / "rooms" / "room0.ini") << "[instances]\na = obj_main, 0, 0\n";
+  std::ofstream(project / "objects" / "obj_main.ini") << "[create]\ncode = " << code << "\n";
+  for (const auto& [name, body] : scripts) std::ofstream(project / "scripts" / (name + ".gml")) << body << "\n";
+  const fs::path game = dir / "game.game";
+  const std::string pack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string();
+  EXPECT_EQ(std::system(pack.c_str()), 0);
+  return game;
+}
+
+struct Child {
+  pid_t pid = -1;
+  int output = -1;  // standard output and error
+};
+
+// Starts brixel-run on `game` with its temporary folders under `tmp`; `shell`
+// goes before it (a ulimit, say).
+Child Start(const fs::path& game, const fs::path& tmp, const std::string& shell = "") {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const std::string command = shell + "exec " + BRIXEL_RUN + " --headless --fast --steps 50 " + game.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  return {pid, pipe_ends[0]};
+}
+
+// Reads the child's output until it holds `text` or the child ends.
+bool WaitFor(const Child& child, const std::string& text, std::string& output) {
+  char buffer[4096];
+  while (output.find(text) == std::string::npos) {
+    const ssize_t n = read(child.output, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The exit status, or -1 when it did not end within `seconds` (it is killed).
+int Finish(Child& child, std::string& output, int seconds = 60) {
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      status = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  fcntl(child.output, F_SETFL, O_NONBLOCK);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(child.output, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+  close(child.output);
+  if (status == -1) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+bool HasRunDirectory(const fs::path& tmp) {
+  for (const auto& entry : fs::directory_iterator(tmp))
+    if (entry.path().filename().string().rfind("kv_ttt_", 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// A game whose code never leaves a loop still ends at the first stop signal,
+// with status 128 + the signal and without leaving its temporary folder.
+TEST(Process, StopSignalsEndLoopingCode) {
+  const struct {
+    const char* loop;
+    int signal;
+  } cases[] = {
+      {"while (true) {}", SIGTERM},
+      {"do { x = 1; } until (false)", SIGINT},
+      {"for (i = 0; i >= 0; i += 0) {}", SIGHUP},
+      {"repeat (1000000000000) { x = 1; }", SIGQUIT},
+      {"script_loop()", SIGTERM},
+  };
+  const fs::path dir = Scratch("signals");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loop);
+    const fs::path game =
+        PackGame(dir, std::string("show_debug_message(\"looping\"); ") + c.loop + ";",
+                 {{"script_loop", "while (true) { y = script_step(); }"}, {"script_step", "return 1;"}});
+    Child child = Start(game, dir / "tmp");
+    std::string output;
+    ASSERT_TRUE(WaitFor(child, "looping", output)) << output;
+    kill(child.pid, c.signal);
+    EXPECT_EQ(Finish(child, output), 128 + c.signal) << output;
+    EXPECT_FALSE(HasRunDirectory(dir / "tmp"));
+  }
+  fs::remove_all(dir);
+}
+
+// Unbounded recursion is reported as "Recursion too deep" and the game goes
+// on, whatever the stack limit the runner was started with.
+TEST(Process, DeepRecursionIsReportedUnderASmallStackLimit) {
+  const struct {
+    const char* code;
+    const char* recursion;
+  } cases[] = {
+      {"script_deep(0);", "return script_deep(argument0 + 1);"},
+      {"event_user(0);", ""},
+  };
+  const fs::path dir = Scratch("stack");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const fs::path game = PackGame(dir, c.code, {{"script_deep", c.recursion}});
+    std::ofstream(dir / "project" / "objects" / "obj_main.ini", std::ios::app) 
+        << "[other 10]\ncode = event_user(0);\n[step]\ncode = show_debug_message(\"after\"); game_end();\n";
+    const std::string repack =
+        std::string(BRIXEL_PACK) + " " + (dir / "project").string() + " -o " + game.string();
+    ASSERT_EQ(std::system(repack.c_str()), 0);
+    Child child = Start(game, dir / "tmp", "ulimit -s 1024; ");
+    std::string output;
+    EXPECT_EQ(Finish(child, output), 0) << output;
+    EXPECT_NE(output.find("Recursion too deep"), std::string::npos) << output;
+    EXPECT_NE(output.find("after"), std::string::npos) << output;
+  }
+  fs::remove_all(dir);
+}
