@@ -39,6 +39,10 @@ class CRetiredResources;
 class CActionState;
 }
 
+namespace brixel::extensions {
+class CExternalFunctions;
+}
+
 namespace brixel::library {
 class CDataStructures;
 struct CPathLibrary;
@@ -84,8 +88,13 @@ class IBuiltinVariables {
 class IExtensionCalls {
  public:
   virtual ~IExtensionCalls() = default;
+  // False when the call failed, its message (if any) in the runtime's recorder.
   virtual bool Call(int32_t index, world::CInstance* self, world::CInstance* other, const RValue* args,
                     int32_t count, RValue& result) = 0;
+  // The packages' initialisation functions at game start and finalisation
+  // functions at game end; false (reported) when one could not run.
+  virtual bool Initialise() { return true; }
+  virtual bool Finalise() { return true; }
 };
 
 // The game's scripts: names for the compiler, compiled units for calls.
@@ -161,6 +170,9 @@ class CRuntime {
   // The action functions' state (action font, particle numbers), made on
   // their first use.
   std::shared_ptr<world::CActionState> action_state;
+  // The functions of native libraries that external_define and the
+  // extension packages defined, made on first use.
+  std::shared_ptr<extensions::CExternalFunctions> external_functions;
   // The dialogs, menus and highscore table (their look, store and presenter).
   std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first

@@ -40,6 +40,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Action", ActionHandlers},
     {"Function_Action", ActionDrawHandlers},
     {"Function_Action", ActionFamilyHandlers},
+    {"Function_Misc", ExternalHandlers},
     {"Function_Interaction", SaveHandlers},
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},

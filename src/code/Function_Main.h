@@ -54,6 +54,8 @@ std::span<const RFunctionHandler> DataStructureHandlers();
 std::span<const RFunctionHandler> PathHandlers();
 std::span<const RFunctionHandler> MotionPlanningHandlers();
 std::span<const RFunctionHandler> PathDrawingHandlers();
+// The external function calls (defined in src/extensions).
+std::span<const RFunctionHandler> ExternalHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
 std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();

@@ -117,8 +117,6 @@ bool TRunnerForm::PrepareGame() {
 
   // The steps below prepare what the game language, sound and graphics need;
   // each reports its own failure message.
-  Progress(55, "Preparing extension pacakges");
-  Progress(60, "Preparing constants");
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
@@ -130,6 +128,10 @@ bool TRunnerForm::PrepareGame() {
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
   };
+  Progress(55, "Preparing extension pacakges");
+  if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
+    return Fail("Failed to prepare extension packages.");
+  Progress(60, "Preparing constants");
   if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
   Progress(61, "Preparing triggers");
   if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");

@@ -56,6 +56,15 @@ CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& 
     const data::CScript* script = game.scripts.Get(i);
     runtime_.scripts.Add(script ? game.scripts.names[i] : std::string(), script ? script->source : std::string());
   }
+  // Package functions are known by name before anything compiles.
+  extensions_ = std::make_unique<extensions::CExtensions>(runtime_, game.extension_packages);
+  runtime_.extensions = extensions_.get();
+  runtime_.extension_names = extensions_.get();
+}
+
+bool CGameLanguage::PrepareExtensions(const std::filesystem::path& temp_directory,
+                                      const std::function<void(const std::string&)>& show_message) {
+  return extensions_->Prepare(temp_directory, show_message);
 }
 
 bool CGameLanguage::DefineConstants(const std::function<void(const std::string&)>& show_message) {

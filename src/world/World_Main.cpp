@@ -418,6 +418,11 @@ void CWorld::StartGame() {
     code::RValue result;
     runtime.interpreter.ExecuteAndReport(&temporary, &temporary, unit, result);
   }
+  // The game does not start when a package cannot initialise.
+  if (runtime.extensions && !runtime.extensions->Initialise()) {
+    room_request = kEndAfterError;
+    return;
+  }
   visited_.clear();
   visited_.resize(static_cast<size_t>(game.rooms.Count()));
   carried_.clear();
@@ -432,6 +437,7 @@ void CWorld::StartGame() {
 
 void CWorld::EndGame() {
   if (room_) EndRoom(true);
+  if (runtime.extensions) runtime.extensions->Finalise();
   visited_.clear();
   carried_.clear();
   room_ = nullptr;
