@@ -8,12 +8,9 @@ namespace brixel::runner {
 const char* const kRunnerUsage =
     "usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
-    "Plays GAME (a game file or a project folder, packed in memory), or the
-"
-    "game appended to this executable when none is given. The ARGUMENTS after
-"
-    "-- are the game's own.
-"
+    "Plays GAME (a game file or a project folder, packed in memory), or the\n"
+    "game appended to this executable when none is given. The ARGUMENTS after\n"
+    "-- are the game's own.\n"
     "\n"
     "  --headless             no window and no sound; dialogs write to standard\n"
     "                         error and take their default answer\n"
