@@ -21,8 +21,6 @@
 
 namespace brixel::world {
 
-// The compiled units are shared by the copies of an action that events and
-// time lines changed while the game runs keep.
 // One piece of code an action compiles: its program (code and variable
 // actions, actions that execute code) or an argument that is an expression.
 struct RActionCode {
@@ -34,6 +32,8 @@ struct RActionCode {
 // Every piece, in the order preparation compiles them.
 std::vector<RActionCode> ActionCodeUnits(const data::CAction& action);
 
+// The compiled units are shared by the copies of an action that events and
+// time lines changed while the game runs keep.
 struct RPreparedAction {
   int32_t kind = 0;        // variable and code actions become 0
   int32_t function = -1;   // function index to call, -1 when none
