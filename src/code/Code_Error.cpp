@@ -75,9 +75,17 @@ void CCodeErrorRecorder::Record(const CCode& unit, int32_t position, std::string
   message_ = ComposeCodeError(unit.Source(), unit.IsExpression(), position, words);
 }
 
-void CCodeErrorRecorder::PrefixScript(std::string_view script_name) {
-  message_ = "In script " + std::string(script_name) + ":" + std::string(kCR) + message_;
+void CCodeErrorRecorder::RecordText(std::string_view words) {
+  if (failed_) return;
+  failed_ = true;
+  message_ = words;
 }
+
+void CCodeErrorRecorder::Prefix(std::string_view heading) {
+  message_ = std::string(heading) + ":" + std::string(kCR) + message_;
+}
+
+void CCodeErrorRecorder::PrefixScript(std::string_view script_name) { Prefix("In script " + std::string(script_name)); }
 
 ErrorSettings ErrorSettingsFrom(const data::GameSettings& settings) {
   return ErrorSettings{settings.display_errors, settings.write_errors, settings.abort_on_error};

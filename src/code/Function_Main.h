@@ -49,6 +49,13 @@ std::span<const RFunctionHandler> ActionDrawHandlers();
 std::span<const RFunctionHandler> ActionFamilyHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// Paths and motion planning (defined in src/library), and the drawing of
+// paths and grids (src/graphics).
+std::span<const RFunctionHandler> PathHandlers();
+std::span<const RFunctionHandler> MotionPlanningHandlers();
+std::span<const RFunctionHandler> PathDrawingHandlers();
+// The external function calls (defined in src/extensions).
+std::span<const RFunctionHandler> ExternalHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
 std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();
@@ -57,6 +64,12 @@ std::span<const RFunctionHandler> ParticleHandlers();
 // The sound functions, and the sound ones of Function_Resource (defined in src/sound).
 std::span<const RFunctionHandler> SoundHandlers();
 std::span<const RFunctionHandler> SoundResourceHandlers();
+
+// Files, directories, INI files, the registry (defined in src/system); dates,
+// the clipboard and sleep.
+std::span<const RFunctionHandler> FileHandlers();
+std::span<const RFunctionHandler> DateHandlers();
+std::span<const RFunctionHandler> SleepHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").

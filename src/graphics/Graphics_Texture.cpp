@@ -25,11 +25,15 @@ platform::Size TextureSizeFor(platform::Size image, const platform::DeviceCaps& 
 }
 
 data::TBitmap32 TextureBlock(const data::TBitmap32& image, platform::Size texture) {
+  return TextureBlock(image, texture, 0, std::min(image.height + 1, texture.height));
+}
+
+data::TBitmap32 TextureBlock(const data::TBitmap32& image, platform::Size texture, int first, int count) {
   const int width = std::min(image.width + 1, texture.width);
-  const int height = std::min(image.height + 1, texture.height);
+  const int height = std::max(0, std::min(count, std::min(image.height + 1, texture.height) - first));
   data::TBitmap32 block(width, height);
   for (int y = 0; y < height; ++y) {
-    const int source_y = std::min(y, image.height - 1);
+    const int source_y = std::min(first + y, image.height - 1);
     const int copied = std::min(width, image.width);
     std::memcpy(block.Pixel(0, y), image.Pixel(0, source_y), static_cast<size_t>(copied) * 4);
     if (copied < width) std::memcpy(block.Pixel(copied, y), image.Pixel(image.width - 1, source_y), 4);
@@ -58,8 +62,14 @@ int CTextureTable::Create(int w, int h, platform::TextureUsage usage) {
 bool CTextureTable::Fill(int index, const data::TBitmap32& image) {
   const RTexture* record = Get(index);
   if (!record || image.Empty()) return false;
-  return device_.UploadTexture(record->texture,
-                               TextureBlock(image, {record->texture_width, record->texture_height}));
+  // In bands of rows of about a megabyte: a large image is never copied whole.
+  const platform::Size texture{record->texture_width, record->texture_height};
+  const int height = std::min(image.height + 1, texture.height);
+  const size_t row_bytes = static_cast<size_t>(std::min(image.width + 1, texture.width)) * 4;
+  const int band = static_cast<int>(std::max<size_t>(1, (size_t{1} << 20) / row_bytes));
+  for (int y = 0; y < height; y += band)
+    if (!device_.UploadTexture(record->texture, TextureBlock(image, texture, y, band), 0, y)) return false;
+  return true;
 }
 
 int CTextureTable::CreateFromImage(const data::TBitmap32& image) {

@@ -29,6 +29,8 @@ platform::Size TextureSizeFor(platform::Size image, const platform::DeviceCaps& 
 // cut to the texture, so that linear filtering at the image's edges never
 // reads texels that the image does not own.
 data::TBitmap32 TextureBlock(const data::TBitmap32& image, platform::Size texture);
+// Rows [first, first + count) of that block (cut to its height).
+data::TBitmap32 TextureBlock(const data::TBitmap32& image, platform::Size texture, int first, int count);
 
 class CTextureTable {
  public:

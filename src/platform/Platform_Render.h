@@ -108,8 +108,8 @@ class RenderDevice {
 
   // Zero when the texture cannot be made. Contents start transparent black.
   virtual TextureId CreateTexture(Size size, TextureUsage usage) = 0;
-  // Writes a block of BGRA pixels at the top-left of the texture.
-  virtual bool UploadTexture(TextureId texture, const data::TBitmap32& block) = 0;
+  // Writes a block of BGRA pixels into the texture, its top-left at (x, y).
+  virtual bool UploadTexture(TextureId texture, const data::TBitmap32& block, int x, int y) = 0;
   virtual void FreeTexture(TextureId texture) = 0;
 
   // Where drawing goes: a render-target texture, or kNoTexture for the back buffer.

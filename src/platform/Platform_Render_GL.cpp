@@ -24,6 +24,9 @@
 namespace brixel::platform {
 namespace {
 
+// The most memory a texture's clearing takes at once.
+constexpr size_t kUploadBandBytes = size_t{1} << 20;
+
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
@@ -172,7 +175,7 @@ class OpenGLDevice final : public RenderDevice {
   void SetBackBufferSize(Size size) override;
   void Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) override;
   TextureId CreateTexture(Size size, TextureUsage usage) override;
-  bool UploadTexture(TextureId texture, const data::TBitmap32& block) override;
+  bool UploadTexture(TextureId texture, const data::TBitmap32& block, int x, int y) override;
   void FreeTexture(TextureId texture) override;
   void SetTarget(TextureId target) override;
   void SetViewport(Rect viewport) override;
@@ -375,8 +378,16 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
   texture.size = size;
   glGenTextures(1, &texture.texture);
   gl_.BindTexture(texture.texture);
-  const std::vector<uint8_t> zeros(static_cast<size_t>(size.width) * size.height * 4, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zeros.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // Cleared in bands of rows, so that a large texture does not need a copy
+  // of its size in memory.
+  const size_t row_bytes = static_cast<size_t>(size.width) * 4;
+  const int band = static_cast<int>(std::max<size_t>(1, kUploadBandBytes / row_bytes));
+  const std::vector<uint8_t> zeros(row_bytes * static_cast<size_t>(std::min(band, size.height)), 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int y = 0; y < size.height; y += band)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width, std::min(band, size.height - y), GL_BGRA, GL_UNSIGNED_BYTE,
+                    zeros.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   if (usage == TextureUsage::RenderTarget) {
     glGenFramebuffers(1, &texture.framebuffer);
@@ -400,15 +411,16 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
   return texture.texture;
 }
 
-bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block) {
+bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int x, int y) {
   const GLTexture* texture = Find(id);
-  if (!texture || block.Empty() || block.width > texture->size.width || block.height > texture->size.height) {
+  if (!texture || block.Empty() || x < 0 || y < 0 || block.width > texture->size.width - x ||
+      block.height > texture->size.height - y) {
     return false;
   }
   if (id == batch_texture_) Flush();
   gl_.BindTexture(texture->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
                   block.pixels.data());
   return glGetError() == GL_NO_ERROR;
 }

@@ -24,10 +24,10 @@ class NullDevice final : public RenderDevice {
     textures_[++last_id_] = {size, usage};
     return last_id_;
   }
-  bool UploadTexture(TextureId texture, const data::TBitmap32& block) override {
+  bool UploadTexture(TextureId texture, const data::TBitmap32& block, int x, int y) override {
     auto found = textures_.find(texture);
-    return found != textures_.end() && !block.Empty() && block.width <= found->second.size.width &&
-           block.height <= found->second.size.height;
+    return found != textures_.end() && !block.Empty() && x >= 0 && y >= 0 &&
+           block.width <= found->second.size.width - x && block.height <= found->second.size.height - y;
   }
   void FreeTexture(TextureId texture) override { textures_.erase(texture); }
   void SetTarget(TextureId) override {}

@@ -12,8 +12,9 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
-#include "sound/Sound_Main.h"
 #include "runner/Runner_Forms.h"
+#include "sound/Sound_Main.h"
+#include "system/Function_File.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
@@ -116,15 +117,21 @@ bool TRunnerForm::PrepareGame() {
 
   // The steps below prepare what the game language, sound and graphics need;
   // each reports its own failure message.
-  Progress(55, "Preparing extension pacakges");
-  Progress(60, "Preparing constants");
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
+  system::CFiles& files = system::Files(language_->Runtime());
+  files.parameters = context_.parameters;
+  files.game_id = game_.game_id;
+  files.temp_directory = context_.temp ? context_.temp->Path() : std::string();
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
   };
+  Progress(55, "Preparing extension pacakges");
+  if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
+    return Fail("Failed to prepare extension packages.");
+  Progress(60, "Preparing constants");
   if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
   Progress(61, "Preparing triggers");
   if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");

@@ -34,6 +34,8 @@ struct RunnerContext {
   platform::Dialogs* dialogs = nullptr;
   TempDirectory* temp = nullptr;
   bool secure_mode = false;
+  // The game's command line: the game itself, then its own arguments.
+  std::vector<std::string> parameters;
   std::mt19937* random = nullptr;
   // Called with every progress step of the loading form.
   std::function<void(int percent, const std::string& text)> on_progress;

@@ -4,6 +4,7 @@
 // and the error reporter that uses the game's error settings.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "code/Code_Runtime.h"
 #include "code/Variable_Main.h"
 #include "data/Game_Data.h"
+#include "extensions/Extension_Main.h"
 #include "platform/Platform_ErrorForm.h"
 #include "world/Action_Prepare.h"
 #include "world/Variable_BuiltIn.h"
@@ -68,6 +70,11 @@ class CGameLanguage {
   bool PrepareTimeLines(const std::function<void(const std::string&)>& show_message);
   bool PrepareObjects(const std::function<void(const std::string&)>& show_message);
 
+  // Extracts, defines, compiles and binds the extension packages; false
+  // after a failure (reported).
+  bool PrepareExtensions(const std::filesystem::path& temp_directory,
+                         const std::function<void(const std::string&)>& show_message);
+
   code::CRuntime& Runtime() { return runtime_; }
   world::CBuiltinVariables& BuiltinVariables() { return builtins_; }
   const world::CPreparedActions& Actions() const { return actions_; }
@@ -83,6 +90,7 @@ class CGameLanguage {
   CNameIndex trigger_constants_;
   code::CRuntime runtime_;
   world::CPreparedActions actions_;
+  std::unique_ptr<extensions::CExtensions> extensions_;
 };
 
 }  // namespace brixel::runner

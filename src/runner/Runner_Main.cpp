@@ -196,6 +196,9 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
       std::cerr << percent << "% " << text << std::endl;
     };
 
+  const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
+  context.parameters = {game_path};
+  context.parameters.insert(context.parameters.end(), options->game_arguments.begin(), options->game_arguments.end());
   bool ok = false;
   RRunResult result;
   // The game gets a stack of its own: the recursion guard of game code then

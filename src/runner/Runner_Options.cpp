@@ -6,10 +6,11 @@
 namespace brixel::runner {
 
 const char* const kRunnerUsage =
-    "usage: brixel-run [options] [GAME]\n"
+    "usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
     "Plays GAME (a game file or a project folder, packed in memory), or the\n"
-    "game appended to this executable when none is given.\n"
+    "game appended to this executable when none is given. The ARGUMENTS after\n"
+    "-- are the game's own.\n"
     "\n"
     "  --headless             no window and no sound; dialogs write to standard\n"
     "                         error and take their default answer\n"
@@ -53,6 +54,11 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       error = a + " needs a value";
       return nullptr;
     };
+    if (a == "--") {
+      options.game_arguments.insert(options.game_arguments.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                    args.end());
+      break;
+    }
     if (a == "--help" || a == "-h") {
       options.help = true;
     } else if (a == "--headless") {
@@ -115,7 +121,7 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     } else if (options.game.empty()) {
       options.game = a;
     } else {
-      error = "more than one game given";
+      error = "more than one game given (the game's own arguments follow --)";
       return std::nullopt;
     }
   }

@@ -15,6 +15,8 @@ struct Screenshot {
 
 struct RunnerOptions {
   std::string game;  // empty: the data appended to the runner itself
+  // The game's own arguments (parameter_string): everything after "--".
+  std::vector<std::string> game_arguments;
   bool headless = false;
   std::optional<int64_t> steps;
   bool fast = false;

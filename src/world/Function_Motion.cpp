@@ -9,6 +9,7 @@
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
 #include "world/Collision_Main.h"
+#include "world/Collision_Place.h"
 #include "world/World_Main.h"
 
 namespace brixel::world {
@@ -73,36 +74,6 @@ void EachSelected(const CWorld& world, const RFunctionCall& call, int32_t select
 int32_t IdOf(const CInstance* i) { return i ? i->id : kNoone; }
 
 // --- Placement ------------------------------------------------------------------
-
-enum class Against { kSolid, kAll };
-
-// Runs `test` with self placed at (x, y), then puts self back.
-template <class Test>
-auto PlacedAt(CInstance& self, double x, double y, Test test) {
-  const double old_x = self.X(), old_y = self.Y();
-  self.SetPosition(x, y);
-  const auto result = test();
-  self.SetPosition(old_x, old_y);
-  return result;
-}
-
-// The first instance of the main list that self, where it stands, collides with.
-CInstance* FirstMeeting(const CWorld& world, CInstance& self, Against against) {
-  const CRoomInstances& room = world.Room()->instances;
-  for (int32_t p = 0; p < room.Count(); ++p) {
-    CInstance* i = room.At(p);
-    if (against == Against::kSolid && !i->solid) continue;
-    if (InstancesCollide(world.resources, *i, self, Precision::kPrecise)) return i;
-  }
-  return nullptr;
-}
-
-bool FreeAt(const CWorld& world, CInstance& self, double x, double y, Against against) {
-  return PlacedAt(self, x, y, [&] { return FirstMeeting(world, self, against) == nullptr; });
-}
-bool FreeHere(const CWorld& world, CInstance& self, Against against) {
-  return FirstMeeting(world, self, against) == nullptr;
-}
 
 CInstance* PlaceMeeting(const CWorld& world, const RFunctionCall& call, CInstance& self) {
   return PlacedAt(self, call.Real(0), call.Real(1), [&] {

@@ -4,12 +4,40 @@
 #include <climits>
 
 #include "code/Code_Exec.h"
+#include "library/Path_Library.h"
 #include "library/Particle_Main.h"
 
 namespace brixel::world {
 
+namespace {
+
+// The runtime's path library; a runtime that was not prepared by the load
+// sequence (tests) gets one from the game's stored paths.
+const library::CPathTable& PathsOf(const data::CGameData& game, code::CRuntime& runtime) {
+  if (!runtime.paths) runtime.paths = std::make_shared<library::CPathLibrary>(game.paths);
+  return runtime.paths->paths;
+}
+
+}  // namespace
+
+double CGameResources::PathLength(int32_t index) const {
+  const library::CPath* path = paths_.Get(index);
+  return path ? path->Length() : 0;
+}
+
+PathSample CGameResources::PathPoint(int32_t index, double position) const {
+  const library::CPath* path = paths_.Get(index);
+  if (!path) return {};
+  const library::RPathSample p = path->PointAt(position);
+  return {p.x, p.y, p.speed};
+}
+
 CWorld::CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions)
-    : game(game), runtime(runtime), actions(actions), resources(game), last_instance_id(game.last_instance_id) {}
+    : game(game),
+      runtime(runtime),
+      actions(actions),
+      resources(game, PathsOf(game, runtime)),
+      last_instance_id(game.last_instance_id) {}
 
 // --- Events ----------------------------------------------------------------------
 
@@ -390,6 +418,11 @@ void CWorld::StartGame() {
     code::RValue result;
     runtime.interpreter.ExecuteAndReport(&temporary, &temporary, unit, result);
   }
+  // The game does not start when a package cannot initialise.
+  if (runtime.extensions && !runtime.extensions->Initialise()) {
+    room_request = kEndAfterError;
+    return;
+  }
   visited_.clear();
   visited_.resize(static_cast<size_t>(game.rooms.Count()));
   carried_.clear();
@@ -404,6 +437,7 @@ void CWorld::StartGame() {
 
 void CWorld::EndGame() {
   if (room_) EndRoom(true);
+  if (runtime.extensions) runtime.extensions->Finalise();
   visited_.clear();
   carried_.clear();
   room_ = nullptr;

@@ -19,6 +19,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Runtime.h"
 #include "data/Game_Data.h"
+#include "library/Path_Class.h"
 #include "world/Action_Prepare.h"
 #include "world/Event_Actions.h"
 #include "world/Event_Lookup.h"
@@ -66,18 +67,19 @@ enum EventKind : int32_t {
   kTriggerEvent = 11,
 };
 
-// The game's resources as instances see them.
+// The game's resources as instances see them; the paths are those of the
+// runtime's path library, which game code may change.
 class CGameResources : public IInstanceResources {
  public:
-  explicit CGameResources(const data::CGameData& game) : game_(game) {}
+  CGameResources(const data::CGameData& game, const library::CPathTable& paths) : game_(game), paths_(paths) {}
   const data::CObject* Object(int32_t index) const override { return game_.objects.Get(index); }
   const data::CSprite* Sprite(int32_t index) const override { return game_.sprites.Get(index); }
-  // Path geometry arrives with the paths module; until then no path can start.
-  double PathLength(int32_t) const override { return 0; }
-  PathSample PathPoint(int32_t, double) const override { return {}; }
+  double PathLength(int32_t index) const override;
+  PathSample PathPoint(int32_t index, double position) const override;
 
  private:
   const data::CGameData& game_;
+  const library::CPathTable& paths_;
 };
 
 // A room while it is alive: its settings (which game code may change) and

@@ -10,6 +10,7 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * `// expect error: TEXT` means some line of standard error contains TEXT.
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
+    game_args = -- a "b c"    what follows the game on the command line
     pack_args = --no-check    extra brixel-pack options (a game whose faulty
                               code is reported when it runs)
     steps = N                 --steps N (default 100)
@@ -234,7 +235,7 @@ def main():
         command += ["--input", str(project / settings["input"])]
     if "audio" in settings:
         command += ["--audio-out", settings["audio"]]
-    command += shlex.split(settings.get("args", "")) + [str(game)]
+    command += shlex.split(settings.get("args", "")) + [str(game)] + shlex.split(settings.get("game_args", ""))
     result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120,
                             env=environment)
 

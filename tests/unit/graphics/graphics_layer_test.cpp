@@ -64,6 +64,12 @@ TEST(TextureSize, BlockRepeatsTheLastColumnAndRowOnlyWhereThereIsRoom) {
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(ArgbAt(padded, x, y), expected[y][x]) << x << "," << y;
   }
+  // Uploaded in bands of rows: a band is those rows of the whole block.
+  const data::TBitmap32 lower = TextureBlock(image, {4, 4}, 1, 5);
+  ASSERT_EQ(lower.height, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(ArgbAt(lower, x, y), expected[y + 1][x]) << x << "," << y;
+  }
   EXPECT_EQ(TextureBlock(image, {2, 2}), image);
   EXPECT_EQ(TextureBlock(image, {4, 2}).width, 3);
   EXPECT_EQ(TextureBlock(image, {4, 2}).height, 2);
