@@ -313,12 +313,6 @@ void MoveSnap(RFunctionCall& call, CWorld&, CInstance& self) {
   self.SetPosition(Snap(self.X(), call.Real(0)), Snap(self.Y(), call.Real(1)));
 }
 
-// A draw in [0, 1) from the game's random generator.
-double Draw(code::CRuntime& runtime) {
-  runtime.random_seed = runtime.random_seed * 134775813u + 1u;
-  return runtime.random_seed * (1.0 / 4294967296.0);
-}
-
 // Up to 100 random places in the room, rounded down to the snaps, narrowed so
 // the box stays inside; the first free one is taken.
 void MoveRandom(RFunctionCall& call, CWorld& world, CInstance& self) {
@@ -334,8 +328,8 @@ void MoveRandom(RFunctionCall& call, CWorld& world, CInstance& self) {
   }
   const auto snapped = [](double v, double snap) { return snap >= 1 ? std::floor(v / snap) * snap : v; };
   for (int32_t attempt = 0; attempt < 100; ++attempt) {
-    const double x = snapped(x1 + Draw(call.runtime) * (x2 - x1), hsnap);
-    const double y = snapped(y1 + Draw(call.runtime) * (y2 - y1), vsnap);
+    const double x = snapped(x1 + code::RandomReal(call.runtime) * (x2 - x1), hsnap);
+    const double y = snapped(y1 + code::RandomReal(call.runtime) * (y2 - y1), vsnap);
     if (FreeAt(world, self, x, y, Against::kSolid)) {
       self.SetPosition(x, y);
       return;
