@@ -35,6 +35,7 @@
 namespace brixel::world {
 class CInstance;
 class CWorld;
+class CActionState;
 }
 
 namespace brixel::library {
@@ -144,6 +145,9 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The action functions' state (action font, particle numbers), made on
+  // their first use.
+  std::shared_ptr<world::CActionState> action_state;
   // The dialogs, menus and highscore table (their look, store and presenter).
   std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first

@@ -39,6 +39,10 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> SaveHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
+// The action functions (defined in src/world).
+std::span<const RFunctionHandler> ActionHandlers();
+std::span<const RFunctionHandler> ActionDrawHandlers();
+std::span<const RFunctionHandler> ActionFamilyHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
 // The dialogs, menus and highscore table (defined in src/system).

@@ -193,13 +193,15 @@ CInstance* CWorld::Find(int32_t id) const {
 
 // --- Instances ---------------------------------------------------------------------
 
-CInstance* CWorld::CreateInstance(double x, double y, int32_t object) {
+CInstance* CWorld::CreateInstance(double x, double y, int32_t object,
+                                  const std::function<void(CInstance&)>& before_create) {
   if (!game.objects.Exists(object)) {
     runtime.ReportAction("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
   }
   if (!room_ || !DrawInstanceId()) return nullptr;
   CInstance& instance = room_->instances.Add(last_instance_id, object, x, y);
+  if (before_create) before_create(instance);
   PerformEvent(&instance, &instance, kCreateEvent, 0);
   return &instance;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,7 +159,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   bool RequestPending() const { return room_request != kNoRequest; }
 
   // --- Instances (the registry operations that perform events).
-  CInstance* CreateInstance(double x, double y, int32_t object);
+  // `before_create` (when given) sees the new instance before its create event.
+  CInstance* CreateInstance(double x, double y, int32_t object,
+                            const std::function<void(CInstance&)>& before_create = {});
   void DestroyInstance(CInstance& instance);
   // A copy of `source` with a new id; its create event when asked.
   CInstance* CopyInstance(CInstance& source, bool perform_create);

@@ -12,6 +12,9 @@ A test game is a project folder (it holds game.ini). Its expectations:
     args = --verbose ...      extra brixel-run options (default: none)
     steps = N                 --steps N (default 100)
     input = input.txt         --input with this file of the project folder
+    project = PATH            pack the project at PATH (relative to the test
+                              folder) instead of the test folder itself, so
+                              a test can play a game kept elsewhere
     exit = N                  expected exit status (default 0)
     stderr = TEXT             a line of standard error contains TEXT
                               (several: stderr.1, stderr.2, ...)
@@ -162,7 +165,8 @@ def main():
         (work / ".config" / "brixel").mkdir(parents=True, exist_ok=True)
         (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
-    packed = subprocess.run([options.pack, str(project), "-o", str(game)], capture_output=True, text=True)
+    source = (project / settings["project"]).resolve() if "project" in settings else project
+    packed = subprocess.run([options.pack, str(source), "-o", str(game)], capture_output=True, text=True)
     if packed.returncode != 0:
         print("packing failed:\n" + packed.stderr)
         return 1

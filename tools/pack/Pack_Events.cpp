@@ -3,6 +3,9 @@
 
 #include <cctype>
 #include <map>
+#include <optional>
+
+#include "code/Function_Signatures.h"
 
 namespace brixel::pack {
 
@@ -44,8 +47,182 @@ int32_t AppliesTo(const IniFile& ini, const std::string& s, const data::CGameDat
   return Reference(ini, s, "applies_to", game.objects, "object");
 }
 
+
+// --- The short form: "action = NAME(ARG, ...)" ----------------------------------------
+
+// The words that stand for the flow actions, by kind.
+const std::map<std::string, data::ActionKind> kFlowWords = {{"begin", data::ActionKind::kBeginGroup},
+                                                             {"end", data::ActionKind::kEndGroup},
+                                                             {"else", data::ActionKind::kElse},
+                                                             {"exit", data::ActionKind::kExit},
+                                                             {"repeat", data::ActionKind::kRepeat}};
+
+struct ActionCall {
+  std::string name;
+  std::vector<std::string> arguments;
+};
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "NAME" or "NAME(ARG, ...)": arguments split at the commas outside quotes
+// and brackets. Nothing when the text is not of that form.
+std::optional<ActionCall> ParseActionCall(const std::string& text) {
+  ActionCall call;
+  size_t i = 0;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+  call.name = text.substr(0, i);
+  if (call.name.empty() || std::isdigit(static_cast<unsigned char>(call.name[0]))) return std::nullopt;
+  const std::string rest = Trimmed(text.substr(i));
+  if (rest.empty()) return call;
+  if (rest.front() != '(' || rest.back() != ')') return std::nullopt;
+  const std::string inside = rest.substr(1, rest.size() - 2);
+  if (Trimmed(inside).empty()) return call;
+  std::string current;
+  int depth = 0;
+  char quote = 0;
+  for (char c : inside) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      if (--depth < 0) return std::nullopt;
+    } else if (c == ',' && depth == 0) {
+      call.arguments.push_back(Trimmed(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (quote || depth != 0) return std::nullopt;
+  call.arguments.push_back(Trimmed(current));
+  for (const std::string& argument : call.arguments)
+    if (argument.empty()) return std::nullopt;
+  return call;
+}
+
+// The argument count a built-in function is registered with, if it is one.
+std::optional<int32_t> BuiltinArgumentCount(const std::string& name) {
+  for (const code::FunctionFamily& family : code::BuiltinFamilies())
+    for (const code::BuiltinSignature& signature : family.functions)
+      if (name == signature.name) return signature.argument_count;
+  return std::nullopt;
+}
+
+bool AsksAQuestion(const std::string& name) {
+  return name.starts_with("action_if") || name == "action_cd_present" || name == "action_cd_playing";
+}
+
+// The action a short form stands for, before its flags; an error text when
+// it stands for none.
+std::optional<data::CAction> ActionFromCall(const ActionCall& call, std::string& error) {
+  data::CAction a;
+  const auto flow = kFlowWords.find(call.name);
+  if (flow != kFlowWords.end()) {
+    a.kind = static_cast<int32_t>(flow->second);
+    const size_t wanted = flow->second == data::ActionKind::kRepeat ? 1 : 0;
+    if (call.arguments.size() != wanted) {
+      error = "'" + call.name + (wanted ? "' takes one argument, the count" : "' takes no arguments");
+      return std::nullopt;
+    }
+  } else {
+    a.function_name = call.name;
+    a.execution_kind = static_cast<int32_t>(data::ExecutionKind::kFunction);
+    a.may_be_relative = true;
+    a.has_target = true;
+    a.is_question = AsksAQuestion(call.name);
+    const std::optional<int32_t> count = BuiltinArgumentCount(call.name);
+    if (count && *count != code::kAnyArgumentCount && *count != static_cast<int32_t>(call.arguments.size())) {
+      error = call.name + " takes " + std::to_string(*count) + " argument" + (*count == 1 ? "" : "s");
+      return std::nullopt;
+    }
+  }
+  if (call.arguments.size() > static_cast<size_t>(data::kMaxActionArguments)) {
+    error = "an action has at most 8 arguments";
+    return std::nullopt;
+  }
+  a.argument_count = static_cast<int32_t>(call.arguments.size());
+  for (size_t i = 0; i < call.arguments.size(); ++i) a.argument_texts[i] = call.arguments[i];
+  return a;
+}
+
+const char* const kLongFormKeys[] = {"kind", "library", "id", "function", "code", "execute", "relative_allowed",
+                                     "target", "arguments"};
+
+data::CAction PackShortAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {
+  const IniFile& ini = r.ini;
+  for (const char* key : kLongFormKeys)
+    if (ini.Has(s, key)) ini.Fail(s, key, std::string("'") + key + "' cannot be combined with 'action'");
+  for (int32_t i = 0; i < data::kMaxActionArguments; ++i)
+    if (ini.Has(s, "arg" + std::to_string(i))) ini.Fail(s, "arg" + std::to_string(i), "'action' gives the arguments");
+  const std::string text = ini.String(s, "action");
+  const std::optional<ActionCall> call = ParseActionCall(Trimmed(text));
+  if (!call) ini.Fail(s, "action", "expected 'NAME(ARGUMENT, ...)', got '" + text + "'");
+  std::string error;
+  std::optional<data::CAction> a = ActionFromCall(*call, error);
+  if (!a) ini.Fail(s, "action", error);
+  if (a->kind == static_cast<int32_t>(data::ActionKind::kNormal)) {
+    a->is_question = ini.Bool(s, "question", a->is_question);
+    a->applies_to = AppliesTo(ini, s, game);
+    a->relative = ini.Bool(s, "relative", false);
+    a->negate = ini.Bool(s, "not", false);
+  }
+  return *a;
+}
+
+// The short form of an action, when it says all of it.
+std::optional<std::string> ShortActionText(const data::CAction& a) {
+  std::string text;
+  if (a.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction)) {
+    text = a.function_name;
+  } else {
+    for (const auto& [word, kind] : kFlowWords)
+      if (a.kind == static_cast<int32_t>(kind)) text = word;
+  }
+  if (a.argument_count < 0 || a.argument_count > data::kMaxActionArguments) return std::nullopt;
+  if (a.argument_count > 0) {
+    text += "(";
+    for (int32_t i = 0; i < a.argument_count; ++i) {
+      const std::string& argument = a.argument_texts[static_cast<size_t>(i)];
+      if (argument.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+      text += (i ? ", " : "") + argument;
+    }
+    text += ")";
+  }
+  const std::optional<ActionCall> call = ParseActionCall(text);
+  std::string error;
+  std::optional<data::CAction> back = call ? ActionFromCall(*call, error) : std::nullopt;
+  if (!back) return std::nullopt;
+  if (back->kind == static_cast<int32_t>(data::ActionKind::kNormal)) {
+    back->is_question = a.is_question;
+    back->applies_to = a.applies_to;
+    back->relative = a.relative;
+    back->negate = a.negate;
+  }
+  if (!(*back == a)) return std::nullopt;
+  return text;
+}
+
+void DumpShortAction(IniWriter& ini, const data::CAction& a, const std::string& text, const data::CGameData& game) {
+  ini.Set("action", text);
+  if (a.kind != static_cast<int32_t>(data::ActionKind::kNormal)) return;
+  if (a.is_question != AsksAQuestion(a.function_name)) ini.Set("question", a.is_question);
+  if (a.applies_to != data::kAppliesToSelf)
+    ini.Set("applies_to", a.applies_to == data::kAppliesToOther ? std::string("other")
+                                                                  : ReferenceText(a.applies_to, game.objects));
+  if (a.relative) ini.Set("relative", true);
+  if (a.negate) ini.Set("not", true);
+}
+
 data::CAction PackAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {
   const IniFile& ini = r.ini;
+  if (ini.Has(s, "action")) return PackShortAction(r, s, game);
   data::CAction a;
   a.kind = NamedValue(ini, s, "kind", kActionKinds, 0);
   a.library_id = ini.Int(s, "library", a.library_id);
@@ -129,6 +306,10 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   IniWriter& ini = t.ini;
   const std::string file_base = t.stem + "/" + FileSafe(section);
   ini.Section(section);
+  if (const std::optional<std::string> text = ShortActionText(a)) {
+    DumpShortAction(ini, a, *text, game);
+    return;
+  }
   ini.Set("kind", NamedValueText(a.kind, kActionKinds));
   ini.Set("library", a.library_id);
   ini.Set("id", a.action_id);

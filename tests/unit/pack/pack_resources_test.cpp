@@ -160,6 +160,32 @@ TEST_F(EveryKindProject, ObjectsEventsAndActions) {
   EXPECT_EQ(player.FindEvent(7, 10)->actions.at(1).applies_to, 1);
 }
 
+TEST_F(EveryKindProject, ActionsByNameAndTheirDump) {
+  const auto& step = packed_->objects.Get(1)->FindEvent(3, 0)->actions;
+  ASSERT_EQ(step.size(), 7u);
+  const data::CAction& question = step[0];
+  EXPECT_EQ(question.function_name, "action_if_variable");
+  EXPECT_TRUE(question.is_question && question.negate && question.has_target && question.may_be_relative);
+  EXPECT_EQ(question.applies_to, data::kAppliesToOther);
+  EXPECT_EQ(question.argument_count, 3);
+  EXPECT_EQ(question.argument_texts[1], "'a, (b)'");
+  EXPECT_EQ(step[1].kind, static_cast<int32_t>(data::ActionKind::kBeginGroup));
+  EXPECT_TRUE(step[2].relative);
+  EXPECT_EQ(step[2].argument_texts[1], "-2");
+  EXPECT_EQ(step[3].kind, static_cast<int32_t>(data::ActionKind::kRepeat));
+  EXPECT_EQ(step[3].argument_texts[0], "3");
+  EXPECT_EQ(step[4].argument_count, 0);
+  EXPECT_TRUE(step[6].is_question);
+  EXPECT_EQ(step[6].argument_texts[1], "[2, 3]");
+
+  const fs::path dumped = FreshFolder("every_kind_short_dump");
+  DumpProject(*packed_, dumped);
+  const std::string wall = ReadTextFile(dumped / "objects/obj_wall.ini");
+  for (const char* line : {"action = action_if_variable(x, 'a, (b)', 1)\napplies_to = other\nnot = true", "action = repeat(3)",
+                           "action = scr_add(1, [2, 3])\nquestion = true"})
+    EXPECT_NE(wall.find(line), std::string::npos) << line << " in\n" << wall;
+}
+
 TEST_F(EveryKindProject, RoomsAndIds) {
   const data::CRoom& room = *packed_->rooms.Get(0);
   EXPECT_EQ(room.background_colour, 0x302010);
@@ -212,6 +238,11 @@ TEST(PackErrors, NameTheFileAndTheFault) {
       {"moment order", "timelines/tl.ini", "[moment 1]\nstep = 3\n", "expected [moment 0]"},
       {"font file", "fonts/fnt.ini", "file = none.ttf\n", "none.ttf is not a readable TrueType font"},
       {"script code", "scripts/scr.ini", "index = 1\n", "scr.gml is missing"},
+      {"action form", "objects/obj_a.ini", "[step : 0]\naction = action_move(1, 2\n", "expected 'NAME(ARGUMENT, ...)'"},
+      {"action count", "objects/obj_a.ini", "[step : 0]\naction = action_move(1)\n", "action_move takes 2 arguments"},
+      {"action and function", "objects/obj_a.ini", "[step : 0]\naction = exit\nfunction = f\n",
+       "'function' cannot be combined with 'action'"},
+      {"repeat count", "objects/obj_a.ini", "[step : 0]\naction = repeat\n", "'repeat' takes one argument"},
   };
   for (const BadProject& c : cases) {
     SCOPED_TRACE(c.name);
