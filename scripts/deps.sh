@@ -7,10 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev
-  zlib1g-dev libpng-dev libstb-dev libffi-dev libfreetype-dev fonts-dejavu-core
+  zlib1g-dev libpng-dev libstb-dev libffi-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libimgui-dev
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   lua5.4
+  libsqlite3-dev
 )
 
 missing=()

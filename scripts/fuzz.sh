@@ -27,6 +27,14 @@ build/fuzz/fuzz/fuzz_seeds "$work/load" "$work/records" "${games[@]}"
 # The game target plays the same record lists as the record target reads.
 cp -r "$work/records" "$work/game"
 
+# Seeds for the sound decoders: the loader's bodies, and every sound file of
+# the projects behind an even byte.
+mkdir -p "$work/sound"
+cp "$work"/load/body_* "$work/sound/" 2>/dev/null || true
+for clip in $(find examples tests/games -name '*.wav' -o -name '*.mid' -o -name '*.ogg'); do
+  { printf '\0'; cat "$clip"; } > "$work/sound/clip_$(echo "$clip" | tr '/' '_')"
+done
+
 # Seeds for the compiler: every code file of the projects.
 find examples tests/games -name '*.gml' -exec cp {} "$work/compile/" \; 2>/dev/null || true
 

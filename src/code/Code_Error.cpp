@@ -75,9 +75,17 @@ void CCodeErrorRecorder::Record(const CCode& unit, int32_t position, std::string
   message_ = ComposeCodeError(unit.Source(), unit.IsExpression(), position, words);
 }
 
-void CCodeErrorRecorder::PrefixScript(std::string_view script_name) {
-  message_ = "In script " + std::string(script_name) + ":" + std::string(kCR) + message_;
+void CCodeErrorRecorder::RecordText(std::string_view words) {
+  if (failed_) return;
+  failed_ = true;
+  message_ = words;
 }
+
+void CCodeErrorRecorder::Prefix(std::string_view heading) {
+  message_ = std::string(heading) + ":" + std::string(kCR) + message_;
+}
+
+void CCodeErrorRecorder::PrefixScript(std::string_view script_name) { Prefix("In script " + std::string(script_name)); }
 
 ErrorSettings ErrorSettingsFrom(const data::GameSettings& settings) {
   return ErrorSettings{settings.display_errors, settings.write_errors, settings.abort_on_error};
@@ -142,7 +150,17 @@ void CErrorReporter::WriteLog(std::string_view message) {
   first_log_write_ = false;
   std::ofstream log(log_path_, std::ios::out | mode);
   if (!log) return;
-  log << message << kCRLF << kCRLF << kCRLF;
+  // The messages break lines with CR (and CR LF); the log, read with this
+  // system's tools, gets this system's line ends.
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r') {
+      log << '\n';
+      if (i + 1 < message.size() && message[i + 1] == '\n') ++i;
+    } else {
+      log << message[i];
+    }
+  }
+  log << "\n\n\n";
 }
 
 }  // namespace brixel::code

@@ -49,6 +49,10 @@ class CCodeErrorRecorder {
   }
   // Keeps the first error only.
   void Record(const CCode& unit, int32_t position, std::string_view words);
+  // An error that belongs to no place in code: the words alone.
+  void RecordText(std::string_view words);
+  // An error inside something called: heading + ":" + CR in front.
+  void Prefix(std::string_view heading);
   // An error inside a called script: "In script " + name + ":" + CR in front.
   void PrefixScript(std::string_view script_name);
 

@@ -35,16 +35,27 @@
 namespace brixel::world {
 class CInstance;
 class CWorld;
+class CRetiredResources;
 class CActionState;
+}
+
+namespace brixel::extensions {
+class CExternalFunctions;
 }
 
 namespace brixel::library {
 class CDataStructures;
+struct CPathLibrary;
 class CParticles;
 }
 
 namespace brixel::system {
 class CForms;
+class CFiles;
+}
+
+namespace brixel::sound {
+class CSoundLayer;
 }
 
 namespace brixel::code {
@@ -77,8 +88,13 @@ class IBuiltinVariables {
 class IExtensionCalls {
  public:
   virtual ~IExtensionCalls() = default;
+  // False when the call failed, its message (if any) in the runtime's recorder.
   virtual bool Call(int32_t index, world::CInstance* self, world::CInstance* other, const RValue* args,
                     int32_t count, RValue& result) = 0;
+  // The packages' initialisation functions at game start and finalisation
+  // functions at game end; false (reported) when one could not run.
+  virtual bool Initialise() { return true; }
+  virtual bool Finalise() { return true; }
 };
 
 // The game's scripts: names for the compiler, compiled units for calls.
@@ -145,14 +161,28 @@ class CRuntime {
   // The structures of the ds_ functions, made on their first use; they last
   // as long as the runtime, through room changes and restarts.
   std::shared_ptr<library::CDataStructures> data_structures;
+  // The paths (loaded with the game and added by it), the motion-planning
+  // grids and the potential-field settings; made when the game is loaded.
+  std::shared_ptr<library::CPathLibrary> paths;
+  // Events and time lines the run-time resource functions replaced, kept
+  // while code may still run through them; made on first use.
+  std::shared_ptr<world::CRetiredResources> retired_resources;
   // The action functions' state (action font, particle numbers), made on
   // their first use.
   std::shared_ptr<world::CActionState> action_state;
+  // The functions of native libraries that external_define and the
+  // extension packages defined, made on first use.
+  std::shared_ptr<extensions::CExternalFunctions> external_functions;
   // The dialogs, menus and highscore table (their look, store and presenter).
   std::shared_ptr<system::CForms> forms;
   // The particle engine of the part_ and effect_ functions, made on first
   // use (library::Particles); none: no particle exists.
   std::shared_ptr<library::CParticles> particles;
+  // The open files, searches, INI file, registry and clipboard of the file
+  // family (system/Function_File.h), made on their first use.
+  std::shared_ptr<system::CFiles> files;
+  // The game's sounds and the audio output; none: every sound is missing.
+  std::shared_ptr<sound::CSoundLayer> sound;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -29,13 +29,27 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
+    {"Function_Resource", PathHandlers},
+    {"Function_Interaction", MotionPlanningHandlers},
+    // draw_path is a drawing function, mp_grid_draw a motion-planning one.
+    {"Function_Graphics", PathDrawingHandlers},
+    {"Function_Interaction", PathDrawingHandlers},
+    {"Function_Resource", ResourceWorldHandlers},
+    {"Function_Resource", ResourceImageHandlers},
+    {"Function_Resource", ResourceFontHandlers},
     {"Function_Action", ActionHandlers},
     {"Function_Action", ActionDrawHandlers},
     {"Function_Action", ActionFamilyHandlers},
+    {"Function_Misc", ExternalHandlers},
     {"Function_Interaction", SaveHandlers},
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
     {"Function_Particles", ParticleHandlers},
+    {"Function_File", FileHandlers},
+    {"Function_Misc", DateHandlers},
+    {"Function_Interaction", SleepHandlers},
+    {"Function_Sound", SoundHandlers},
+    {"Function_Resource", SoundResourceHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

@@ -39,17 +39,37 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> SaveHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
+// The run-time resource functions (defined in src/world and src/graphics).
+std::span<const RFunctionHandler> ResourceWorldHandlers();
+std::span<const RFunctionHandler> ResourceImageHandlers();
+std::span<const RFunctionHandler> ResourceFontHandlers();
 // The action functions (defined in src/world).
 std::span<const RFunctionHandler> ActionHandlers();
 std::span<const RFunctionHandler> ActionDrawHandlers();
 std::span<const RFunctionHandler> ActionFamilyHandlers();
 // The data structures (defined in src/library).
 std::span<const RFunctionHandler> DataStructureHandlers();
+// Paths and motion planning (defined in src/library), and the drawing of
+// paths and grids (src/graphics).
+std::span<const RFunctionHandler> PathHandlers();
+std::span<const RFunctionHandler> MotionPlanningHandlers();
+std::span<const RFunctionHandler> PathDrawingHandlers();
+// The external function calls (defined in src/extensions).
+std::span<const RFunctionHandler> ExternalHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
 std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
+// The sound functions, and the sound ones of Function_Resource (defined in src/sound).
+std::span<const RFunctionHandler> SoundHandlers();
+std::span<const RFunctionHandler> SoundResourceHandlers();
+
+// Files, directories, INI files, the registry (defined in src/system); dates,
+// the clipboard and sleep.
+std::span<const RFunctionHandler> FileHandlers();
+std::span<const RFunctionHandler> DateHandlers();
+std::span<const RFunctionHandler> SleepHandlers();
 
 // A real as `string` writes it: an integral value as its digits, any other
 // with two decimals ("0.50", "-3.33").

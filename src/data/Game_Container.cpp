@@ -14,6 +14,18 @@ bool LocateGameData(CStream& stream) {
   return false;
 }
 
+bool LocateGameDataWithVersion(CStream& stream, int32_t version) {
+  for (size_t candidate = kFirstMarkOffset; candidate + 8 <= stream.Size(); candidate += kMarkStep) {
+    stream.Seek(candidate);
+    if (stream.ReadInt() != kGameDataMark) continue;
+    if (stream.ReadInt() == version) {
+      stream.Seek(candidate + 4);
+      return true;
+    }
+  }
+  return false;
+}
+
 size_t MarkOffsetAfter(size_t runner_size) {
   if (runner_size <= kFirstMarkOffset) return kFirstMarkOffset;
   size_t steps = (runner_size - kFirstMarkOffset + kMarkStep - 1) / kMarkStep;

@@ -20,6 +20,10 @@ constexpr size_t kMarkStep = 10000;
 // passes the end of the stream; throws StreamError when a candidate lies fewer
 // than four bytes before the end.
 bool LocateGameData(CStream& stream);
+// The same, skipping marks not followed by `version`: a runner's own bytes
+// (code, debug data) may hold the mark's value by chance at a candidate.
+// False when no mark is followed by it.
+bool LocateGameDataWithVersion(CStream& stream, int32_t version);
 
 // The first candidate offset at or after `runner_size`.
 size_t MarkOffsetAfter(size_t runner_size);

@@ -146,6 +146,10 @@ void TransferBodyHeader(IO& io, CGameData& game) {
 
 ReadOutcome ReadGameHeader(CStream& file, CGameData& game) {
   if (!LocateGameData(file)) return ReadOutcome::kNotAGame;
+  // A mark followed by the header version wins over a chance one before it;
+  // without such a mark the first one stands (and its version is wrong).
+  const size_t first = file.Position();
+  if (!LocateGameDataWithVersion(file, kHeaderVersion)) file.Seek(first);
   return ReadHeaderAfterMark(file, game);
 }
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/Platform_ReadFile.h"
+
 namespace brixel::data {
 
 namespace {
@@ -33,11 +35,10 @@ void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
 }  // namespace
 
 CStream CStream::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw StreamError("cannot open " + path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw StreamError("cannot read " + path);
-  return CStream(std::move(bytes));
+  std::string reason;
+  auto bytes = platform::ReadRegularFile(path, reason);
+  if (!bytes) throw StreamError(reason);
+  return CStream(std::move(*bytes));
 }
 
 void CStream::SaveToFile(const std::string& path) const {

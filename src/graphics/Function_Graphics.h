@@ -24,6 +24,7 @@
 #include "data/Font_Class.h"
 #include "graphics/Graphics_Layer.h"
 #include "graphics/Graphics_Resources.h"
+#include "platform/Platform_Font.h"
 #include "platform/Platform_Render.h"
 #include "platform/Platform_Window.h"
 
@@ -143,6 +144,13 @@ class CDrawing {
 constexpr int32_t kCursorDefault = 0;
 constexpr int32_t kCursorNone = -1;
 platform::Cursor CursorShape(int32_t cursor);
+
+// A font of rendered glyphs: each glyph's rectangle as high as the line and
+// one pixel wider than its black box, its offset the box's left edge from
+// the pen; the glyphs side by side in rows, in an atlas that starts 64
+// pixels wide and doubles until the rows fit in a square. Name, size,
+// style and character range are left to the caller.
+std::unique_ptr<data::CFont> FontFromFace(const platform::RRenderedFace& face);
 
 // The default font: 12 points of the system's sans-serif face, characters
 // 32 … 127; null when the face cannot be read.

@@ -1,14 +1,13 @@
 // Text: the font and alignments, text layout, drawing text plain, wrapped,
 // transformed and with corner colours, and measuring it; and the default
 // font that text uses while no font is chosen.
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "graphics/Function_Graphics_Internal.h"
+#include "platform/Platform_Font.h"
 
 namespace brixel::graphics {
 
@@ -112,53 +111,17 @@ constexpr const char* kDefaultFace = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr int32_t kDefaultPoints = 12;
 constexpr int32_t kDefaultFirst = 32, kDefaultLast = 127;
 
-struct FreeTypeFace {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  ~FreeTypeFace() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
-};
-
 }  // namespace
 
-// Glyphs side by side in rows as high as a line, in an atlas that starts 64
-// pixels wide and doubles until the rows fit in a square.
-std::unique_ptr<data::CFont> MakeDefaultFont() {
-  FreeTypeFace ft;
-  if (FT_Init_FreeType(&ft.library) || FT_New_Face(ft.library, kDefaultFace, 0, &ft.face)) return nullptr;
-  if (FT_Set_Char_Size(ft.face, 0, kDefaultPoints * 64, 96, 96)) return nullptr;
-  const int32_t ascender = static_cast<int32_t>(std::ceil(ft.face->size->metrics.ascender / 64.0));
-  const int32_t descender = static_cast<int32_t>(std::floor(ft.face->size->metrics.descender / 64.0));
-  const int32_t line = std::max(ascender - descender, 1);
-  struct Glyph {
-    int32_t code, width, rows, top;
-    std::vector<uint8_t> bitmap;
-  };
+std::unique_ptr<data::CFont> FontFromFace(const platform::RRenderedFace& face) {
+  const int32_t line = face.line_height;
   auto font = std::make_unique<data::CFont>();
-  font->font_name = "DejaVu Sans";
-  font->size = kDefaultPoints;
-  font->first_character = kDefaultFirst;
-  font->last_character = kDefaultLast;
-  std::vector<Glyph> glyphs;
-  for (int32_t code = kDefaultFirst; code <= kDefaultLast; ++code) {
-    if (FT_Load_Char(ft.face, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) continue;
-    const FT_GlyphSlot slot = ft.face->glyph;
-    Glyph g{code, static_cast<int32_t>(slot->bitmap.width), static_cast<int32_t>(slot->bitmap.rows),
-            ascender - slot->bitmap_top, {}};
-    for (int32_t y = 0; y < g.rows; ++y) {
-      const uint8_t* row = slot->bitmap.buffer + static_cast<ptrdiff_t>(y) * slot->bitmap.pitch;
-      g.bitmap.insert(g.bitmap.end(), row, row + g.width);
-    }
-    font->glyphs[static_cast<size_t>(code)] = {0, 0, g.width + 1, line, static_cast<int32_t>(slot->advance.x >> 6),
-                                               slot->bitmap_left};
-    glyphs.push_back(std::move(g));
-  }
+  for (const platform::RRenderedGlyph& g : face.glyphs)
+    font->glyphs[static_cast<size_t>(g.code)] = {0, 0, g.width + 1, line, g.advance, g.left};
   int32_t width = 64, height = line;
   for (;; width *= 2) {
     int32_t x = 0, y = 0;
-    for (const Glyph& g : glyphs) {
+    for (const platform::RRenderedGlyph& g : face.glyphs) {
       data::RGlyph& place = font->glyphs[static_cast<size_t>(g.code)];
       if (x + place.width > width) x = 0, y += line;
       place.x = x;
@@ -171,15 +134,26 @@ std::unique_ptr<data::CFont> MakeDefaultFont() {
   font->atlas_width = width;
   font->atlas_height = height;
   font->atlas.assign(static_cast<size_t>(width) * height, 0);
-  for (const Glyph& g : glyphs) {
+  for (const platform::RRenderedGlyph& g : face.glyphs) {
     const data::RGlyph& place = font->glyphs[static_cast<size_t>(g.code)];
     for (int32_t y = 0; y < g.rows; ++y) {
       const int32_t ay = place.y + g.top + y;
       if (ay < place.y || ay >= place.y + line) continue;
       for (int32_t x = 0; x < g.width; ++x)
-        font->atlas[static_cast<size_t>(ay) * width + place.x + x] = g.bitmap[static_cast<size_t>(y) * g.width + x];
+        font->atlas[static_cast<size_t>(ay) * width + place.x + x] = g.coverage[static_cast<size_t>(y) * g.width + x];
     }
   }
+  return font;
+}
+
+std::unique_ptr<data::CFont> MakeDefaultFont() {
+  std::optional<platform::RRenderedFace> face = platform::RenderFace(kDefaultFace, kDefaultPoints, kDefaultFirst, kDefaultLast);
+  if (!face) return nullptr;
+  std::unique_ptr<data::CFont> font = FontFromFace(*face);
+  font->font_name = "DejaVu Sans";
+  font->size = kDefaultPoints;
+  font->first_character = kDefaultFirst;
+  font->last_character = kDefaultLast;
   return font;
 }
 

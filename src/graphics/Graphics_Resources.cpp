@@ -16,6 +16,14 @@ CResourceTextures::Entry* CResourceTextures::Slot(std::vector<Entry>& entries, i
   return &entries[static_cast<size_t>(index)];
 }
 
+void CResourceTextures::Forget(std::vector<Entry>& entries, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= entries.size()) return;
+  Entry& entry = entries[static_cast<size_t>(index)];
+  for (int texture : entry.textures)
+    if (texture >= 0) graphics_.Textures().Free(texture);
+  entry = Entry();
+}
+
 int CResourceTextures::Sprite(int32_t sprite, int32_t frame) {
   Entry* entry = Slot(sprites_, sprite, game_.sprites.Count());
   if (!entry) return -1;

@@ -25,6 +25,12 @@ class CResourceTextures {
   int Background(int32_t background);
   int Font(int32_t font);
 
+  // Frees the textures of a resource that changed or was deleted; its next
+  // drawing makes them again from what it holds then.
+  void ForgetSprite(int32_t sprite) { Forget(sprites_, sprite); }
+  void ForgetBackground(int32_t background) { Forget(backgrounds_, background); }
+  void ForgetFont(int32_t font) { Forget(fonts_, font); }
+
  private:
   // One texture list per resource; `made` says whether it was tried.
   struct Entry {
@@ -32,6 +38,7 @@ class CResourceTextures {
     std::vector<int> textures;
   };
   Entry* Slot(std::vector<Entry>& entries, int32_t index, int32_t count);
+  void Forget(std::vector<Entry>& entries, int32_t index);
   void MakeSprite(int32_t sprite, Entry& entry);
   void MakeBackground(int32_t background, Entry& entry);
   void MakeFont(int32_t font, Entry& entry);

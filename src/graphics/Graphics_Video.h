@@ -14,8 +14,8 @@
 namespace brixel::graphics {
 
 inline constexpr const char* kMessageNoDevice =
-    "Failed to initialize Direct3D. Old graphics cards do not support this. Also make sure version 8.0 or "
-    "later of DirectX is installed on your machine.";
+    "Failed to initialize OpenGL. This runner needs OpenGL 3.3 (core profile): update the graphics driver, "
+    "or install Mesa, whose software renderer provides it.";
 inline constexpr const char* kMessageNoSurfaces =
     "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
     "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "

@@ -455,7 +455,8 @@ void CRoomDraw::SaveScheduledScreenshots(int64_t step) {
   for (RScheduledScreenshot& shot : scheduled_) {
     if (shot.taken || shot.step != step) continue;
     shot.taken = true;
-    if (!SaveScreenshot(shot.file) && report)
+    shot.written = SaveScreenshot(shot.file);
+    if (!shot.written && report)
       report("Cannot save the screenshot " + shot.file + " of step " + std::to_string(step) + ".");
   }
 }

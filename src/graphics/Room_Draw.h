@@ -82,6 +82,7 @@ struct RScheduledScreenshot {
   int64_t step = 0;
   std::string file;
   bool taken = false;  // the step came and the frame was (or failed to be) written
+  bool written = false;  // the file was written
 };
 
 class CRoomDraw final : public world::IRoomDrawer {
@@ -100,6 +101,9 @@ class CRoomDraw final : public world::IRoomDrawer {
 
   void ScheduleScreenshot(int64_t step, const std::string& file) { scheduled_.push_back({step, file}); }
   const std::vector<RScheduledScreenshot>& ScheduledScreenshots() const { return scheduled_; }
+  // Saves the screenshots scheduled for `step` now (a form shown in that
+  // step), so that the room drawn later in the step does not replace them.
+  void SaveScreenshotsOf(int64_t step) { SaveScheduledScreenshots(step); }
   // Where a screenshot that cannot be written is reported.
   std::function<void(const std::string& message)> report;
   // Waits between the frames of a transition (a display refresh); none: no wait.

@@ -8,9 +8,13 @@
 
 #include "graphics/Function_Graphics.h"
 #include "graphics/Room_Draw.h"
+#include "platform/Platform_Audio.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "runner/Runner_Forms.h"
+#include "sound/Sound_Main.h"
+#include "system/Function_File.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
@@ -38,8 +42,17 @@ void TRunnerForm::Progress(int percent, const std::string& text) {
 }
 
 bool TRunnerForm::LoadAndRun(const std::string& game_path) {
+  return OpenAndRun([&] { return OpenGame(game_path); });
+}
+
+bool TRunnerForm::LoadAndRunStream(const std::string& title, data::CStream& file) {
+  title_ = title;
+  return OpenAndRun([&] { return OpenGameStream(file); });
+}
+
+bool TRunnerForm::OpenAndRun(const std::function<bool()>& open) {
   try {
-    if (!OpenGame(game_path)) return false;
+    if (!open()) return false;
   } catch (const Interrupted&) {
     return false;
   }
@@ -59,8 +72,8 @@ bool TRunnerForm::OpenGame(const std::string& game_path) {
   data::CStream file;
   try {
     file = data::CStream::FromFile(game_path);
-  } catch (const data::StreamError&) {
-    return Fail("Error: Cannot read the game file.");
+  } catch (const data::StreamError& e) {
+    return Fail("Error: Cannot read the game file.\n'" + game_path + "': " + e.what());
   }
   return OpenGameStream(file);
 }
@@ -104,15 +117,21 @@ bool TRunnerForm::PrepareGame() {
 
   // The steps below prepare what the game language, sound and graphics need;
   // each reports its own failure message.
-  Progress(55, "Preparing extension pacakges");
-  Progress(60, "Preparing constants");
   platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
   language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
+  system::CFiles& files = system::Files(language_->Runtime());
+  files.parameters = context_.parameters;
+  files.game_id = game_.game_id;
+  files.temp_directory = context_.temp ? context_.temp->Path() : std::string();
   auto show_message = [this](const std::string& message) {
     if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
   };
+  Progress(55, "Preparing extension pacakges");
+  if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
+    return Fail("Failed to prepare extension packages.");
+  Progress(60, "Preparing constants");
   if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
   Progress(61, "Preparing triggers");
   if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");
@@ -123,6 +142,7 @@ bool TRunnerForm::PrepareGame() {
   Progress(72, "Compiling object actions");
   if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
   Progress(80, "Preparing sounds");
+  PrepareSounds();
   Progress(90, "Preparing graphics");
   load_window_.Close();
   PrepareGraphics();
@@ -143,6 +163,32 @@ platform::DisplayMode StartDisplayMode(const data::GameSettings& settings) {
   };
   const platform::Size size = pick(kSizes, settings.resolution);
   return {size.width, size.height, pick(kDepths, settings.colour_depth), pick(kFrequencies, settings.frequency)};
+}
+
+void TRunnerForm::PrepareSounds() {
+  // Headless runs and captures mix in game time on OpenAL's loopback device.
+  const bool loopback = context_.headless || context_.video != RunnerVideo::kWindow || !context_.audio_out.empty();
+  platform::RAudioOpened opened =
+      platform::OpenAudio(loopback ? platform::AudioOutput::kLoopback : platform::AudioOutput::kDevice,
+                          context_.audio_out);
+  if (!opened.failure.empty() && context_.dialogs)
+    context_.dialogs->ShowMessage(title_, "No sound device detected. Sounds might not play.");
+  if (!opened.capture_failure.empty() && context_.report_error)
+    context_.report_error("No sound is written: " + opened.capture_failure);
+  sound::RSoundContext sounds;
+  sounds.table = &game_.sounds;
+  if (context_.temp && context_.temp->Exists() && context_.random)
+    sounds.temp_file_name = [this](const std::string& extension) {
+      return context_.temp->UniqueFileName(extension, *context_.random);
+    };
+  sounds.notice = context_.report_error;
+  sounds.show_message = [this](const std::string& message) {
+    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
+  };
+  auto layer = std::make_shared<sound::CSoundLayer>(std::move(sounds), std::move(opened.audio));
+  layer->SetGlobalVolume(1.0);
+  layer->PrepareAll();
+  language_->Runtime().sound = std::move(layer);
 }
 
 void TRunnerForm::PrepareGraphics() {
@@ -200,6 +246,7 @@ void TRunnerForm::RunGame() {
   runtime.world = &world;
   runtime.action = &world;
   error_effects_.world = &world;
+  error_effects_.headless = context_.headless;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
   const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
   std::vector<RScriptedEvent> script = context_.input_script;
@@ -222,16 +269,41 @@ void TRunnerForm::RunGame() {
     drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
     world.drawing = &*drawing;
   }
-  loop.Run(context_.max_steps, context_.between_steps);
+  // The forms are drawn in the game window when there is one to draw in.
+  std::optional<platform::Gui> gui;
+  std::optional<graphics::CGuiDrawer> gui_drawer;
+  std::optional<CRunnerFormScreen> form_screen;
+  std::optional<system::CGuiFormPresenter> window_forms;
+  if (drawer) {
+    gui.emplace();
+    gui_drawer.emplace(*video_.graphics, *gui);
+    form_screen.emplace(*video_.graphics, *gui_drawer, *devices, context_.headless,
+                        [&drawer, &input] { drawer->SaveScreenshotsOf(input.Step()); });
+    window_forms.emplace(*form_screen, *gui, scripted_forms);
+    system::Forms(runtime).presenter = &*window_forms;
+  }
+  // Each step mixes one step of game time (on the loopback device).
+  sound::CSoundLayer* sound = runtime.sound.get();
+  loop.Run(context_.max_steps, [&] {
+    if (sound) sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
+    return !context_.between_steps || context_.between_steps();
+  });
   world.input_feed = nullptr;
   system::Forms(runtime).presenter = nullptr;
-  if (drawer && context_.report_error) {
-    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots())
-      if (!shot.taken)
+  result_.ended_by_error = world.room_request == world::kEndAfterError;
+  if (drawer) {
+    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots()) {
+      if (!shot.written) ++result_.screenshots_missing;
+      if (!shot.taken && context_.report_error)
         context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
+    }
+  } else {
+    // Without drawing no frame can be saved; the drawer said so when it failed.
+    result_.screenshots_missing = static_cast<int64_t>(context_.screenshots.size());
   }
   world.drawing = nullptr;
   error_effects_.world = nullptr;
+  result_.errors_reported = error_effects_.errors_reported;
   runtime.instances = nullptr;
   runtime.world = nullptr;
   runtime.action = nullptr;
@@ -239,6 +311,7 @@ void TRunnerForm::RunGame() {
 }
 
 void TRunnerForm::CleanUp() {
+  if (language_) language_->Runtime().sound.reset();
   ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
                         context_.report_error};
   RemoveAllIncludedFiles(game_.included_files, exports);

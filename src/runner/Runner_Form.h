@@ -34,6 +34,8 @@ struct RunnerContext {
   platform::Dialogs* dialogs = nullptr;
   TempDirectory* temp = nullptr;
   bool secure_mode = false;
+  // The game's command line: the game itself, then its own arguments.
+  std::vector<std::string> parameters;
   std::mt19937* random = nullptr;
   // Called with every progress step of the loading form.
   std::function<void(int percent, const std::string& text)> on_progress;
@@ -55,12 +57,22 @@ struct RunnerContext {
   // Runs after every step; false ends the game (an interruption, say).
   std::function<bool()> between_steps;
   RunnerVideo video = RunnerVideo::kNone;
+  // Where the whole mix is written (--audio-out); then, as when headless,
+  // sound is mixed in game time and not heard.
+  std::string audio_out;
   // Frames to save as PNG files (--screenshot).
   std::vector<Screenshot> screenshots;
   // The player's display choices: --integer-scale, and --vsync over the
   // game's own setting (none: the game's).
   bool integer_scale = false;
   std::optional<bool> vsync;
+};
+
+// How the game went, for the runner's exit status.
+struct RRunResult {
+  bool ended_by_error = false;       // a fatal error, abort on error, a room that does not exist
+  int64_t errors_reported = 0;       // every error of game code, shown or not
+  int64_t screenshots_missing = 0;   // requested frames that were not written
 };
 
 // The display mode the settings ask for at start (when they ask for one):
@@ -73,6 +85,9 @@ class TRunnerForm {
 
   // Load and run: open, prepare, run. False when loading or preparing failed.
   bool LoadAndRun(const std::string& game_path);
+  // The same with the game file's bytes already read (a project packed in
+  // memory, the runner's own executable); `title` names the game.
+  bool LoadAndRunStream(const std::string& title, data::CStream& file);
   // The game file's data from the path; false after showing the failure.
   bool OpenGame(const std::string& game_path);
   // The same from bytes already in memory. The game data is unscrambled in
@@ -89,16 +104,22 @@ class TRunnerForm {
   CGameLanguage* Language() { return language_.get(); }
   const TLoadForm& LoadForm() const { return load_form_; }
   const std::string& Title() const { return title_; }
+  // Filled in once the game has run.
+  const RRunResult& Result() const { return result_; }
   // The rendering layer (never null once the graphics are prepared).
   graphics::CGraphics* Graphics() { return video_.graphics.get(); }
 
  private:
+  bool OpenAndRun(const std::function<bool()>& open);
   bool ReadGame(data::CStream& file);
   void Progress(int percent, const std::string& text);
   bool Fail(const std::string& message);
   // The game window and its textures, as the settings ask; without a
   // window the layer is there but draws nothing.
   void PrepareGraphics();
+  // The sound layer with every sound to preload; a missing sound device
+  // is said once and the game plays on in silence.
+  void PrepareSounds();
 
   RunnerContext context_;
   data::CGameData game_;
@@ -110,6 +131,7 @@ class TRunnerForm {
   std::string title_;
   graphics::RVideo video_;
   std::unique_ptr<graphics::CResourceTextures> textures_;
+  RRunResult result_;
 };
 
 }  // namespace brixel::runner

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "code/Code_Constant_Builtins.h"
+#include "data/Text_Comment.h"
+#include "platform/Platform_ReadFile.h"
 #include "world/World_Main.h"
 
 namespace brixel::runner {
@@ -41,7 +42,9 @@ std::optional<T> Number(std::string_view word) {
   return value;
 }
 
-std::optional<int32_t> KeyCode(std::string_view word) {
+}  // namespace
+
+std::optional<int32_t> KeyCodeByName(std::string_view word) {
   if (auto code = Number<int32_t>(word)) {
     if (*code >= 0 && *code <= 255) return code;
     return std::nullopt;
@@ -53,6 +56,8 @@ std::optional<int32_t> KeyCode(std::string_view word) {
     if (word == constant.name) return static_cast<int32_t>(constant.value);
   return std::nullopt;
 }
+
+namespace {
 
 std::optional<int32_t> Button(std::string_view word) {
   if (word == "left") return 1;
@@ -114,7 +119,7 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   };
   if (w.empty()) return why = "an event is missing after the step", std::nullopt;
   if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
-    const auto key = KeyCode(w[2]);
+    const auto key = KeyCodeByName(w[2]);
     if (!key) return why = "unknown key '" + std::string(w[2]) + "'", std::nullopt;
     return one(w[1] == "down" ? Kind::kKeyDown : Kind::kKeyUp, *key);
   }
@@ -177,7 +182,7 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
   std::istringstream lines{std::string(text)};
   std::string raw;
   for (int line = 1; std::getline(lines, raw); ++line) {
-    const std::string trimmed = Trimmed(raw);
+    const std::string trimmed = Trimmed(data::WithoutTrailingComment(raw));
     if (trimmed.empty() || trimmed[0] == '#') continue;
     const size_t space = trimmed.find_first_of(" \t");
     const std::string_view first = std::string_view(trimmed).substr(0, space);
@@ -202,14 +207,13 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
 }
 
 std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the input file";
+  std::string reason;
+  const auto bytes = platform::ReadRegularFile(path, reason);
+  if (!bytes) {
+    error = path + ": cannot read the input file: " + reason;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), path, error);
+  return ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, error);
 }
 
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,

@@ -77,6 +77,9 @@ class CScriptedDevices final : public platform::InputDevices {
   std::array<std::optional<platform::JoystickState>, 2> sticks_;
 };
 
+// A key by name: a code 0-255, a letter, or a constant such as vk_left.
+std::optional<int32_t> KeyCodeByName(std::string_view word);
+
 // The events of a script, ordered by step (file order within a step). On a
 // fault returns nothing and sets `error` to "FILE:LINE: what is wrong".
 std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view text, const std::string& file,

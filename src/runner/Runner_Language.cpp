@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "code/Function_Main.h"
+#include "library/Path_Library.h"
 
 namespace brixel::runner {
 
@@ -43,6 +44,7 @@ CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& 
     if (trigger && !trigger->constant_name.empty()) trigger_constants_.Add(trigger->constant_name, i);
   }
   runtime_.reporter = &reporter_;
+  runtime_.paths = std::make_shared<library::CPathLibrary>(game.paths);
   runtime_.builtins = &builtins_;
   runtime_.resources = &resources_;
   runtime_.trigger_constants = &trigger_constants_;
@@ -54,6 +56,15 @@ CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& 
     const data::CScript* script = game.scripts.Get(i);
     runtime_.scripts.Add(script ? game.scripts.names[i] : std::string(), script ? script->source : std::string());
   }
+  // Package functions are known by name before anything compiles.
+  extensions_ = std::make_unique<extensions::CExtensions>(runtime_, game.extension_packages);
+  runtime_.extensions = extensions_.get();
+  runtime_.extension_names = extensions_.get();
+}
+
+bool CGameLanguage::PrepareExtensions(const std::filesystem::path& temp_directory,
+                                      const std::function<void(const std::string&)>& show_message) {
+  return extensions_->Prepare(temp_directory, show_message);
 }
 
 bool CGameLanguage::DefineConstants(const std::function<void(const std::string&)>& show_message) {

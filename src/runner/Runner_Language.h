@@ -4,6 +4,7 @@
 // and the error reporter that uses the game's error settings.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "code/Code_Runtime.h"
 #include "code/Variable_Main.h"
 #include "data/Game_Data.h"
+#include "extensions/Extension_Main.h"
 #include "platform/Platform_ErrorForm.h"
 #include "world/Action_Prepare.h"
 #include "world/Variable_BuiltIn.h"
@@ -22,16 +24,22 @@ namespace brixel::runner {
 
 // What a reported error does to the game: once the game runs, keys pressed
 // while the form was open are forgotten and a fatal error requests the end of
-// the game; before, nothing.
+// the game; before, nothing. Headless no form opens, so no key can have been
+// meant for it: held keys (of an input script) stay held. The reporter calls
+// ClearInputState once for every error it reports, shown or not, so the
+// errors of the run are counted there (--strict).
 class CGameErrorEffects : public code::IErrorEffects {
  public:
   void ClearInputState() override {
-    if (world) world->input.ClearAll();
+    ++errors_reported;
+    if (world && !headless) world->input.ClearAll();
   }
   void EndGameAfterError() override {
     if (world) world->room_request = world::kEndAfterError;
   }
   world::CWorld* world = nullptr;
+  bool headless = false;
+  int64_t errors_reported = 0;
 };
 
 // Names that stand for an index, the first entry of a name winning.
@@ -62,9 +70,15 @@ class CGameLanguage {
   bool PrepareTimeLines(const std::function<void(const std::string&)>& show_message);
   bool PrepareObjects(const std::function<void(const std::string&)>& show_message);
 
+  // Extracts, defines, compiles and binds the extension packages; false
+  // after a failure (reported).
+  bool PrepareExtensions(const std::filesystem::path& temp_directory,
+                         const std::function<void(const std::string&)>& show_message);
+
   code::CRuntime& Runtime() { return runtime_; }
   world::CBuiltinVariables& BuiltinVariables() { return builtins_; }
   const world::CPreparedActions& Actions() const { return actions_; }
+  world::CPreparedActions& Actions() { return actions_; }
 
  private:
   const data::CGameData& game_;
@@ -76,6 +90,7 @@ class CGameLanguage {
   CNameIndex trigger_constants_;
   code::CRuntime runtime_;
   world::CPreparedActions actions_;
+  std::unique_ptr<extensions::CExtensions> extensions_;
 };
 
 }  // namespace brixel::runner

@@ -6,11 +6,17 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <variant>
 
 #include "code/Function_Main.h"
+#include "code/Function_Reference.h"
+#include "data/Game_Container.h"
+#include "pack/Pack_Main.h"
+#include "pack/Pack_Project.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
@@ -25,40 +31,139 @@ namespace {
 // libraries below it use. Only what is touched is ever committed.
 constexpr size_t kGameStackBytes = size_t{256} << 20;
 
-}  // namespace
+// Exit statuses; see kRunnerUsage.
+constexpr int kExitFinished = 0;
+constexpr int kExitLoadFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitGameError = 3;
+constexpr int kExitScreenshotMissing = 4;
 
-int RunnerMain(int argc, char** argv) {
+// Without a display a window cannot open; play as run.sh does then.
+constexpr int64_t kStepsWithoutDisplay = 300;
+
+bool HasDisplay() { return ProcessEnv("DISPLAY").has_value() || ProcessEnv("WAYLAND_DISPLAY").has_value(); }
+
+// What GAME names: a game file, or a project folder packed in memory.
+struct GameSource {
+  std::string title;
+  data::CStream bytes;
+};
+
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+bool HoldsGameData(data::CStream& stream) {
+  try {
+    return data::LocateGameDataWithVersion(stream, data::kHeaderVersion);
+  } catch (const data::StreamError&) {
+    return false;
+  }
+}
+
+std::string FolderName(const std::filesystem::path& folder) {
+  std::filesystem::path path = std::filesystem::absolute(folder).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  return path.filename().string();
+}
+
+// The game's bytes, or the exit status after saying what went wrong.
+std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
+  if (options.game.empty()) {
+    GameSource self{platform::ExecutablePath().stem().string(),
+                    data::CStream::FromFile(platform::ExecutablePath().string())};
+    if (!HoldsGameData(self.bytes)) {
+      std::cerr << "brixel-run: no game given, and none is appended to this executable\n" << kRunnerUsage;
+      return kExitUsage;
+    }
+    self.bytes.Seek(0);
+    return self;
+  }
+  const std::filesystem::path path(options.game);
+  const std::string title = path.stem().string();
+  const auto fail = [&](const std::string& message) {
+    dialogs.ShowMessage(title, message);
+    return kExitLoadFailed;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path, ec)) {
+    try {
+      return GameSource{title, data::CStream::FromFile(options.game)};
+    } catch (const data::StreamError& e) {
+      return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what());
+    }
+  }
+  if (!std::filesystem::exists(path / "game.ini", ec))
+    return fail("Error: Cannot read the game file.\n'" + options.game +
+                "': it is a folder, and not a project (a project folder holds game.ini; see "
+                "docs/project-format.md)");
+  try {
+    return GameSource{FolderName(path), pack::PackGameFile(options.game, {})};
+  } catch (const pack::ProjectError& e) {
+    return fail(e.what());
+  }
+}
+
+int ExitStatus(const RRunResult& result, bool strict) {
+  if (result.ended_by_error || (strict && result.errors_reported > 0)) return kExitGameError;
+  if (result.screenshots_missing > 0) return kExitScreenshotMissing;
+  return kExitFinished;
+}
+
+int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   std::string error;
-  auto options = ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  auto options = ParseRunnerOptions(args, error);
   if (!options) {
     std::cerr << "brixel-run: " << error << "\n" << kRunnerUsage;
-    return 2;
+    return kExitUsage;
   }
   if (options->help) {
     std::cout << kRunnerUsage;
-    return 0;
+    return kExitFinished;
   }
   if (options->list_unsupported) {
     // Family unit and name, one function a line, in registry order.
     for (const code::RUnsupportedFunction& function : code::UnsupportedFunctions())
       std::cout << function.unit << " " << function.name << "\n";
-    return 0;
+    return kExitFinished;
+  }
+  if (options->function_reference) {
+    std::cout << code::FunctionReference();
+    return kExitFinished;
+  }
+  for (const Screenshot& shot : options->screenshots) {
+    if (!options->game.empty() && SamePath(shot.file, options->game)) {
+      std::cerr << "brixel-run: --screenshot " << shot.step << ":" << shot.file
+                << " would overwrite the game; choose another file\n";
+      return kExitUsage;
+    }
   }
   std::vector<RScriptedEvent> input_script;
   if (!options->input.empty()) {
     auto script = ReadInputScript(options->input, error);
     if (!script) {
       std::cerr << "brixel-run: " << error << "\n";
-      return 2;
+      return kExitUsage;
     }
     input_script = std::move(*script);
+  }
+  if (!options->headless && !HasDisplay()) {
+    options->headless = true;
+    if (!options->steps) options->steps = kStepsWithoutDisplay;
+    std::cerr << "brixel-run: no display: use --headless; playing headless for " << *options->steps
+              << " steps\n";
   }
 
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
                                                            : platform::DialogMode::kWindowed);
+  auto source = ReadGameSource(*options, *dialogs);
+  if (const int* status = std::get_if<int>(&source)) return *status;
+  GameSource& game = std::get<GameSource>(source);
+
   std::random_device seed;
   std::mt19937 random(seed());
-  TempDirectory temp;
   InstallStopSignals(temp);
   if (!temp.Create(platform::ExecutableDirectory(), ProcessEnv, random))
     dialogs->ShowMessage("", "Failed to create temp dir. This can cause serious problems with sounds, etc.");
@@ -72,12 +177,14 @@ int RunnerMain(int argc, char** argv) {
   context.interrupted = [] { return StopSignal() != 0; };
   context.stop_flag = StopFlag();
   platform::CHeadlessErrorForm headless_errors(std::cerr);
+  CRepeatFoldingForm folded_errors(headless_errors, std::cerr);
   platform::CWindowErrorForm window_errors(headless_errors);
-  context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&headless_errors) : &window_errors;
+  context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&folded_errors) : &window_errors;
   context.headless = options->headless;
   context.input_script = std::move(input_script);
   context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
   context.screenshots = options->screenshots;
+  context.audio_out = options->audio_out;
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.integer_scale = options->integer_scale;
@@ -90,28 +197,47 @@ int RunnerMain(int argc, char** argv) {
     };
 
   const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
+  context.parameters = {game_path};
+  context.parameters.insert(context.parameters.end(), options->game_arguments.begin(), options->game_arguments.end());
   bool ok = false;
+  RRunResult result;
   // The game gets a stack of its own: the recursion guard of game code then
   // holds whatever the user's stack limit is. What it throws is thrown on here.
   std::exception_ptr failure;
   platform::RunWithStack(kGameStackBytes, [&] {
     try {
       TRunnerForm runner(context);
-      ok = runner.LoadAndRun(game_path);
+      ok = runner.LoadAndRunStream(game.title, game.bytes);
       if (ok) runner.CleanUp();
+      result = runner.Result();
     } catch (...) {
       failure = std::current_exception();
     }
   });
-  if (failure) {
-    temp.Remove();
-    ForgetTemporaryDirectory();
-    std::rethrow_exception(failure);
+  folded_errors.Flush();
+  temp.Remove();
+  ForgetTemporaryDirectory();
+  if (failure) std::rethrow_exception(failure);
+  if (StopSignal() != 0) return 128 + StopSignal();
+  return ok ? ExitStatus(result, options->strict) : kExitLoadFailed;
+}
+
+}  // namespace
+
+int RunnerMain(int argc, char** argv) {
+  TempDirectory temp;
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc), temp);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "brixel-run: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "brixel-run: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "brixel-run: unexpected failure\n";
   }
   temp.Remove();
   ForgetTemporaryDirectory();
-  if (StopSignal() != 0) return 128 + StopSignal();
-  return ok ? 0 : 1;
+  return kExitLoadFailed;
 }
 
 }  // namespace brixel::runner

@@ -6,9 +6,11 @@
 namespace brixel::runner {
 
 const char* const kRunnerUsage =
-    "usage: brixel-run [options] [GAME]\n"
+    "usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
-    "Plays GAME, or the game appended to this executable when none is given.\n"
+    "Plays GAME (a game file or a project folder, packed in memory), or the\n"
+    "game appended to this executable when none is given. The ARGUMENTS after\n"
+    "-- are the game's own.\n"
     "\n"
     "  --headless             no window and no sound; dialogs write to standard\n"
     "                         error and take their default answer\n"
@@ -20,9 +22,19 @@ const char* const kRunnerUsage =
     "                         its size that fits the window, with sharp pixels\n"
     "  --vsync on|off         wait for the display's refresh or not (default: as\n"
     "                         the game asks)\n"
+    "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
+    "                         one step of game time per step (nothing is heard)\n"
     "  --verbose              write the loading progress to standard error\n"
+    "  --strict               exit with status 3 when game code reported any error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
-    "  --help                 show this text\n";
+    "  --function-reference   print the reference of every built-in function\n"
+    "                         (docs/functions.md) as Markdown\n"
+    "  --help                 show this text\n"
+    "\n"
+    "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
+    "started; 2 a wrong command line or input script; 3 the game ended through\n"
+    "an error of its code (or, with --strict, reported one); 4 a requested\n"
+    "screenshot was not written.\n";
 
 namespace {
 
@@ -42,6 +54,11 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       error = a + " needs a value";
       return nullptr;
     };
+    if (a == "--") {
+      options.game_arguments.insert(options.game_arguments.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                    args.end());
+      break;
+    }
     if (a == "--help" || a == "-h") {
       options.help = true;
     } else if (a == "--headless") {
@@ -50,8 +67,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.fast = true;
     } else if (a == "--verbose") {
       options.verbose = true;
+    } else if (a == "--strict") {
+      options.strict = true;
     } else if (a == "--list-unsupported") {
       options.list_unsupported = true;
+    } else if (a == "--function-reference") {
+      options.function_reference = true;
     } else if (a == "--integer-scale") {
       options.integer_scale = true;
     } else if (a == "--vsync") {
@@ -71,6 +92,10 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.steps = n;
+    } else if (a == "--audio-out") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      options.audio_out = *v;
     } else if (a == "--input") {
       const std::string* v = value();
       if (!v) return std::nullopt;
@@ -84,6 +109,10 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         error = "--screenshot needs STEP:FILE, not '" + *v + "'";
         return std::nullopt;
       }
+      if (shot.step == 0) {
+        error = "--screenshot: the first step is 1, so step 0 is never drawn";
+        return std::nullopt;
+      }
       shot.file = v->substr(colon + 1);
       options.screenshots.push_back(shot);
     } else if (a.size() > 1 && a[0] == '-') {
@@ -92,7 +121,7 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     } else if (options.game.empty()) {
       options.game = a;
     } else {
-      error = "more than one game given";
+      error = "more than one game given (the game's own arguments follow --)";
       return std::nullopt;
     }
   }

@@ -15,15 +15,20 @@ struct Screenshot {
 
 struct RunnerOptions {
   std::string game;  // empty: the data appended to the runner itself
+  // The game's own arguments (parameter_string): everything after "--".
+  std::vector<std::string> game_arguments;
   bool headless = false;
   std::optional<int64_t> steps;
   bool fast = false;
   std::string input;
   std::vector<Screenshot> screenshots;
   bool verbose = false;
+  bool strict = false;  // any error reported by game code makes the exit status 3
   bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
   std::optional<bool> vsync;   // none: as the game's settings say
+  std::string audio_out;       // write the whole mix to this WAV file (and play nothing aloud)
   bool list_unsupported = false;  // print the functions without behaviour and exit
+  bool function_reference = false;  // print docs/functions.md and exit
   bool help = false;
 };
 

@@ -81,6 +81,12 @@ bool MayWrite(const code::RFunctionCall& call, std::string_view refusal,
   return false;
 }
 
+bool MayLeaveGameFolder(const code::RFunctionCall& call, std::string_view refusal) {
+  if (!call.runtime.secure_mode) return true;
+  call.Error(refusal);
+  return false;
+}
+
 std::optional<std::filesystem::path> WritePath(const code::RFunctionCall& call, std::string_view name,
                                                std::string_view refusal_prefix) {
   if (!MayWrite(call, std::string(refusal_prefix) + std::string(name), {name})) return std::nullopt;

@@ -47,6 +47,11 @@ bool MayWrite(bool secure_mode, std::initializer_list<std::string_view> names);
 bool MayWrite(const code::RFunctionCall& call, std::string_view refusal,
               std::initializer_list<std::string_view> names);
 
+// For what secure mode refuses whatever the name (running programs, writing
+// other registry keys, exporting to a location of the game's choosing):
+// false after reporting `refusal` in secure mode.
+bool MayLeaveGameFolder(const code::RFunctionCall& call, std::string_view refusal);
+
 constexpr std::string_view kWriteRefusal = "In secure mode you cannot write file ";
 
 // Where a call writes the file `name`: the resolved path, or none after

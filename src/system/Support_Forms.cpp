@@ -35,11 +35,14 @@ std::vector<int32_t> MenuNumbers(const std::vector<std::string>& items) {
   return numbers;
 }
 
-std::optional<RFormAnswer> CScriptedFormPresenter::Take() {
-  if (answers_.empty()) return std::nullopt;
+bool CScriptedFormPresenter::HasAnswer() const {
   // Forms of the first room's start come before step 1 and count as in it.
   const int64_t now = std::max<int64_t>(step_ ? step_() : 0, 1);
-  if (answers_.front().step > now) return std::nullopt;
+  return !answers_.empty() && answers_.front().step <= now;
+}
+
+std::optional<RFormAnswer> CScriptedFormPresenter::Take() {
+  if (!HasAnswer()) return std::nullopt;
   RFormAnswer answer = std::move(answers_.front());
   answers_.pop_front();
   return answer;

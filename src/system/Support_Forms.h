@@ -80,6 +80,8 @@ class CScriptedFormPresenter : public IFormPresenter {
   int32_t Colour(int32_t preset) override;
   std::optional<std::string> FileName(const RFileRequest& request) override;
   std::string Highscores(const RScoreView& view) override;
+  // True when a scripted answer waits for the next form.
+  bool HasAnswer() const;
 
  private:
   // The next scripted answer when its step has come.

@@ -23,24 +23,52 @@ std::unique_ptr<code::CCode> CompileOrReport(const std::string& source, code::Co
   return nullptr;
 }
 
+// The program of a code or variable action, or of an action executing code.
+std::string ActionProgram(const data::CAction& action) {
+  if (action.kind == static_cast<int32_t>(ActionKind::kVariable))
+    return action.argument_texts[0] + (action.relative ? " += " : " = ") + action.argument_texts[1];
+  if (action.kind == static_cast<int32_t>(ActionKind::kCode)) return action.argument_texts[0];
+  return action.code;
+}
+
+// The arguments an action passes: none for code and variable actions.
+int32_t ArgumentCount(const data::CAction& action) {
+  if (action.kind == static_cast<int32_t>(ActionKind::kVariable) ||
+      action.kind == static_cast<int32_t>(ActionKind::kCode))
+    return 0;
+  return std::clamp(action.argument_count, 0, data::kMaxActionArguments);
+}
+
+// Argument kinds 1 (string) and 15, and kind 2 when quoted, are texts; the
+// others are expressions.
+bool ArgumentIsText(const std::string& text, int32_t kind) {
+  if (kind == 2) kind = Quoted(text) ? 0 : 1;
+  return kind == 1 || kind == 15;
+}
+
 }  // namespace
+
+std::vector<RActionCode> ActionCodeUnits(const data::CAction& action) {
+  std::vector<RActionCode> units;
+  if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode))
+    units.push_back({ActionProgram(action), code::CodeSort::kProgram, -1});
+  for (int32_t i = 0; i < ArgumentCount(action); ++i) {
+    const std::string& text = action.argument_texts[static_cast<size_t>(i)];
+    if (!ArgumentIsText(text, action.argument_kinds[static_cast<size_t>(i)]))
+      units.push_back({text, code::CodeSort::kExpression, i});
+  }
+  return units;
+}
 
 bool CPreparedActions::PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
                                      const std::function<void(const std::string&)>& missing_function) {
   out.kind = action.kind;
-  out.argument_count = std::clamp(action.argument_count, 0, data::kMaxActionArguments);
-  std::string source = action.code;
-  if (action.kind == static_cast<int32_t>(ActionKind::kVariable)) {
-    source = action.argument_texts[0] + (action.relative ? " += " : " = ") + action.argument_texts[1];
+  if (action.kind == static_cast<int32_t>(ActionKind::kVariable) || action.kind == static_cast<int32_t>(ActionKind::kCode))
     out.kind = static_cast<int32_t>(ActionKind::kNormal);
-    out.argument_count = 0;
-  } else if (action.kind == static_cast<int32_t>(ActionKind::kCode)) {
-    source = action.argument_texts[0];
-    out.kind = static_cast<int32_t>(ActionKind::kNormal);
-    out.argument_count = 0;
-  }
+  out.argument_count = ArgumentCount(action);
   if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode)) {
-    out.code = CompileOrReport(source, code::CodeSort::kProgram, runtime, "COMPILATION ERROR in code action");
+    out.code =
+        CompileOrReport(ActionProgram(action), code::CodeSort::kProgram, runtime, "COMPILATION ERROR in code action");
     if (!out.code) return false;
   } else if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction)) {
     const code::FunctionTables tables = runtime.Environment().functions;
@@ -52,9 +80,7 @@ bool CPreparedActions::PrepareAction(const data::CAction& action, code::CRuntime
   }
   for (int32_t i = 0; i < out.argument_count; ++i) {
     const std::string& text = action.argument_texts[static_cast<size_t>(i)];
-    int32_t kind = action.argument_kinds[static_cast<size_t>(i)];
-    if (kind == 2) kind = Quoted(text) ? 0 : 1;
-    if (kind == 1 || kind == 15) {
+    if (ArgumentIsText(text, action.argument_kinds[static_cast<size_t>(i)])) {
       out.constant[i] = true;
       out.values[i] = code::RValue(text);
       continue;
@@ -77,6 +103,20 @@ bool CPreparedActions::PrepareList(const std::vector<data::CAction>& actions, co
   std::vector<RPreparedAction> prepared(actions.size());
   for (size_t i = 0; i < actions.size(); ++i)
     if (!PrepareAction(actions[i], runtime, prepared[i], missing_function)) return false;
+  lists_[&actions] = std::move(prepared);
+  return true;
+}
+
+bool CPreparedActions::PrepareListAfter(const std::vector<data::CAction>& actions,
+                                        const std::vector<data::CAction>& earlier, code::CRuntime& runtime) {
+  const std::vector<RPreparedAction>* shared = Find(earlier);
+  size_t kept = 0;
+  if (shared && shared->size() == earlier.size())
+    while (kept < earlier.size() && kept < actions.size() && actions[kept] == earlier[kept]) ++kept;
+  std::vector<RPreparedAction> prepared(actions.size());
+  for (size_t i = 0; i < kept; ++i) prepared[i] = (*shared)[i];
+  for (size_t i = kept; i < actions.size(); ++i)
+    if (!PrepareAction(actions[i], runtime, prepared[i], nullptr)) return false;
   lists_[&actions] = std::move(prepared);
   return true;
 }

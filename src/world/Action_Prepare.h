@@ -21,14 +21,27 @@
 
 namespace brixel::world {
 
+// One piece of code an action compiles: its program (code and variable
+// actions, actions that execute code) or an argument that is an expression.
+struct RActionCode {
+  std::string text;
+  code::CodeSort sort = code::CodeSort::kProgram;
+  int32_t argument = -1;  // the argument's index, -1 for the program
+};
+
+// Every piece, in the order preparation compiles them.
+std::vector<RActionCode> ActionCodeUnits(const data::CAction& action);
+
+// The compiled units are shared by the copies of an action that events and
+// time lines changed while the game runs keep.
 struct RPreparedAction {
   int32_t kind = 0;        // variable and code actions become 0
   int32_t function = -1;   // function index to call, -1 when none
-  std::unique_ptr<code::CCode> code;
+  std::shared_ptr<const code::CCode> code;
   int32_t argument_count = 0;
   std::array<bool, data::kMaxActionArguments> constant{};  // the argument is a stored value
   std::array<code::RValue, data::kMaxActionArguments> values;
-  std::array<std::unique_ptr<code::CCode>, data::kMaxActionArguments> arguments;
+  std::array<std::shared_ptr<const code::CCode>, data::kMaxActionArguments> arguments;
 };
 
 // Where preparation is, for the header of its error messages.
@@ -59,9 +72,18 @@ class CPreparedActions {
   static bool PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
                             const std::function<void(const std::string&)>& missing_function);
 
- private:
+  // Prepares one action list (again), as for the stored ones: events and
+  // time lines made or changed while the game runs. The list must stay where
+  // it is for as long as it can run.
   bool PrepareList(const std::vector<data::CAction>& actions, code::CRuntime& runtime,
                    const std::function<void(const std::string&)>& missing_function);
+  // The same for a list whose first actions are those of `earlier`, a list
+  // prepared before: they share its compiled code, and only the actions
+  // after them are prepared.
+  bool PrepareListAfter(const std::vector<data::CAction>& actions, const std::vector<data::CAction>& earlier,
+                        code::CRuntime& runtime);
+
+ private:
 
   std::unordered_map<const std::vector<data::CAction>*, std::vector<RPreparedAction>> lists_;
   std::vector<std::unique_ptr<code::CCode>> triggers_;

@@ -9,6 +9,7 @@
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
 #include "world/Collision_Main.h"
+#include "world/Collision_Place.h"
 #include "world/World_Main.h"
 
 namespace brixel::world {
@@ -73,36 +74,6 @@ void EachSelected(const CWorld& world, const RFunctionCall& call, int32_t select
 int32_t IdOf(const CInstance* i) { return i ? i->id : kNoone; }
 
 // --- Placement ------------------------------------------------------------------
-
-enum class Against { kSolid, kAll };
-
-// Runs `test` with self placed at (x, y), then puts self back.
-template <class Test>
-auto PlacedAt(CInstance& self, double x, double y, Test test) {
-  const double old_x = self.X(), old_y = self.Y();
-  self.SetPosition(x, y);
-  const auto result = test();
-  self.SetPosition(old_x, old_y);
-  return result;
-}
-
-// The first instance of the main list that self, where it stands, collides with.
-CInstance* FirstMeeting(const CWorld& world, CInstance& self, Against against) {
-  const CRoomInstances& room = world.Room()->instances;
-  for (int32_t p = 0; p < room.Count(); ++p) {
-    CInstance* i = room.At(p);
-    if (against == Against::kSolid && !i->solid) continue;
-    if (InstancesCollide(world.resources, *i, self, Precision::kPrecise)) return i;
-  }
-  return nullptr;
-}
-
-bool FreeAt(const CWorld& world, CInstance& self, double x, double y, Against against) {
-  return PlacedAt(self, x, y, [&] { return FirstMeeting(world, self, against) == nullptr; });
-}
-bool FreeHere(const CWorld& world, CInstance& self, Against against) {
-  return FirstMeeting(world, self, against) == nullptr;
-}
 
 CInstance* PlaceMeeting(const CWorld& world, const RFunctionCall& call, CInstance& self) {
   return PlacedAt(self, call.Real(0), call.Real(1), [&] {
@@ -342,12 +313,6 @@ void MoveSnap(RFunctionCall& call, CWorld&, CInstance& self) {
   self.SetPosition(Snap(self.X(), call.Real(0)), Snap(self.Y(), call.Real(1)));
 }
 
-// A draw in [0, 1) from the game's random generator.
-double Draw(code::CRuntime& runtime) {
-  runtime.random_seed = runtime.random_seed * 134775813u + 1u;
-  return runtime.random_seed * (1.0 / 4294967296.0);
-}
-
 // Up to 100 random places in the room, rounded down to the snaps, narrowed so
 // the box stays inside; the first free one is taken.
 void MoveRandom(RFunctionCall& call, CWorld& world, CInstance& self) {
@@ -363,8 +328,8 @@ void MoveRandom(RFunctionCall& call, CWorld& world, CInstance& self) {
   }
   const auto snapped = [](double v, double snap) { return snap >= 1 ? std::floor(v / snap) * snap : v; };
   for (int32_t attempt = 0; attempt < 100; ++attempt) {
-    const double x = snapped(x1 + Draw(call.runtime) * (x2 - x1), hsnap);
-    const double y = snapped(y1 + Draw(call.runtime) * (y2 - y1), vsnap);
+    const double x = snapped(x1 + code::RandomReal(call.runtime) * (x2 - x1), hsnap);
+    const double y = snapped(y1 + code::RandomReal(call.runtime) * (y2 - y1), vsnap);
     if (FreeAt(world, self, x, y, Against::kSolid)) {
       self.SetPosition(x, y);
       return;

@@ -59,9 +59,11 @@ class CRoomInstances {
   // not visited; instances destroyed meanwhile are skipped.
   void Select(int32_t selector, CInstance* self, CInstance* other, const std::function<void(CInstance&)>& visit) const;
 
+  // Enters every instance in the indexes again (after an object's parent changed).
+  void RebuildIndexes();
+
  private:
   void Enter(CInstance& instance);
-  void RebuildIndexes();
   void GrowIndexes(size_t objects);
 
   const IInstanceResources* resources_;

@@ -4,12 +4,40 @@
 #include <climits>
 
 #include "code/Code_Exec.h"
+#include "library/Path_Library.h"
 #include "library/Particle_Main.h"
 
 namespace brixel::world {
 
-CWorld::CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions)
-    : game(game), runtime(runtime), actions(actions), resources(game), last_instance_id(game.last_instance_id) {}
+namespace {
+
+// The runtime's path library; a runtime that was not prepared by the load
+// sequence (tests) gets one from the game's stored paths.
+const library::CPathTable& PathsOf(const data::CGameData& game, code::CRuntime& runtime) {
+  if (!runtime.paths) runtime.paths = std::make_shared<library::CPathLibrary>(game.paths);
+  return runtime.paths->paths;
+}
+
+}  // namespace
+
+double CGameResources::PathLength(int32_t index) const {
+  const library::CPath* path = paths_.Get(index);
+  return path ? path->Length() : 0;
+}
+
+PathSample CGameResources::PathPoint(int32_t index, double position) const {
+  const library::CPath* path = paths_.Get(index);
+  if (!path) return {};
+  const library::RPathSample p = path->PointAt(position);
+  return {p.x, p.y, p.speed};
+}
+
+CWorld::CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions)
+    : game(game),
+      runtime(runtime),
+      actions(actions),
+      resources(game, PathsOf(game, runtime)),
+      last_instance_id(game.last_instance_id) {}
 
 // --- Events ----------------------------------------------------------------------
 
@@ -358,9 +386,18 @@ void CWorld::GoToRoom(int32_t room) {
   StartRoom(room, false);
 }
 
-void CWorld::StartGame() {
+void CWorld::RebuildEventLists() {
+  if (retired_at_step_ != step_counter) {
+    retired_event_lists_.clear();
+    retired_at_step_ = step_counter;
+  }
+  retired_event_lists_.push_back(std::move(event_lists));
   event_lists = CEventLists([this](int32_t i) { return game.objects.Get(i); }, game.objects.Count(),
                             game.triggers.Count());
+}
+
+void CWorld::StartGame() {
+  RebuildEventLists();
   score = 0;
   lives = -1;
   cursor_sprite = -1;
@@ -381,6 +418,11 @@ void CWorld::StartGame() {
     code::RValue result;
     runtime.interpreter.ExecuteAndReport(&temporary, &temporary, unit, result);
   }
+  // The game does not start when a package cannot initialise.
+  if (runtime.extensions && !runtime.extensions->Initialise()) {
+    room_request = kEndAfterError;
+    return;
+  }
   visited_.clear();
   visited_.resize(static_cast<size_t>(game.rooms.Count()));
   carried_.clear();
@@ -395,6 +437,7 @@ void CWorld::StartGame() {
 
 void CWorld::EndGame() {
   if (room_) EndRoom(true);
+  if (runtime.extensions) runtime.extensions->Finalise();
   visited_.clear();
   carried_.clear();
   room_ = nullptr;

@@ -19,6 +19,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Runtime.h"
 #include "data/Game_Data.h"
+#include "library/Path_Class.h"
 #include "world/Action_Prepare.h"
 #include "world/Event_Actions.h"
 #include "world/Event_Lookup.h"
@@ -66,18 +67,19 @@ enum EventKind : int32_t {
   kTriggerEvent = 11,
 };
 
-// The game's resources as instances see them.
+// The game's resources as instances see them; the paths are those of the
+// runtime's path library, which game code may change.
 class CGameResources : public IInstanceResources {
  public:
-  explicit CGameResources(const data::CGameData& game) : game_(game) {}
+  CGameResources(const data::CGameData& game, const library::CPathTable& paths) : game_(game), paths_(paths) {}
   const data::CObject* Object(int32_t index) const override { return game_.objects.Get(index); }
   const data::CSprite* Sprite(int32_t index) const override { return game_.sprites.Get(index); }
-  // Path geometry arrives with the paths module; until then no path can start.
-  double PathLength(int32_t) const override { return 0; }
-  PathSample PathPoint(int32_t, double) const override { return {}; }
+  double PathLength(int32_t index) const override;
+  PathSample PathPoint(int32_t index, double position) const override;
 
  private:
   const data::CGameData& game_;
+  const library::CPathTable& paths_;
 };
 
 // A room while it is alive: its settings (which game code may change) and
@@ -111,11 +113,12 @@ struct REventContext {
 
 class CWorld : public code::IInstanceList, public IActionHost, public code::IActionContext {
  public:
-  CWorld(const data::CGameData& game, code::CRuntime& runtime, const CPreparedActions& actions);
+  CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions);
 
-  const data::CGameData& game;
+  // The resources, which the run-time resource functions may change.
+  data::CGameData& game;
   code::CRuntime& runtime;
-  const CPreparedActions& actions;
+  CPreparedActions& actions;
   CGameResources resources;
   CEventLists event_lists;
 
@@ -178,6 +181,10 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // instances of their objects, performing the trigger event where true;
   // then the step event of that moment.
   void PerformStepMoment(int32_t moment);
+  // Builds the event lists and collision pairs again from the objects, after
+  // objects or their events changed while the game runs. The lists they
+  // replace stay until the next step, for the loops going through them.
+  void RebuildEventLists();
 
   // --- Defined transitions.
   // Defines kind `kind` as drawn by the script or extension function named
@@ -225,6 +232,8 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
                         code::RValue& out);
 
   CActionExecutor executor_{*this};
+  std::vector<CEventLists> retired_event_lists_;
+  int64_t retired_at_step_ = -1;
   std::vector<std::unique_ptr<CLiveRoom>> visited_;
   std::vector<std::unique_ptr<CInstance>> carried_;
   CLiveRoom* room_ = nullptr;

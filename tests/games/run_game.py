@@ -10,6 +10,9 @@ A test game is a project folder (it holds game.ini). Its expectations:
 * `// expect error: TEXT` means some line of standard error contains TEXT.
 * An optional test.ini, section [test]:
     args = --verbose ...      extra brixel-run options (default: none)
+    game_args = -- a "b c"    what follows the game on the command line
+    pack_args = --no-check    extra brixel-pack options (a game whose faulty
+                              code is reported when it runs)
     steps = N                 --steps N (default 100)
     input = input.txt         --input with this file of the project folder
     project = PATH            pack the project at PATH (relative to the test
@@ -26,6 +29,15 @@ A test game is a project folder (it holds game.ini). Its expectations:
                               (several: setup.1, setup.2, ...; a name may
                               hold folders)
     secure = 1                play in secure mode
+    copy = a.wav, b.mid       files of the project folder copied into the
+                              working folder first
+    audio = NAME.wav          --audio-out NAME.wav: the run's whole mix
+    peaks.NAME = F-L=LEFT,RIGHT ...
+                              the loudest sample of each channel of the WAV
+                              file NAME in steps F to L (one step is 1/30 s;
+                              `audio_speed = N` for N steps a second), as a
+                              share of full scale: V (within 0.01), V~T
+                              (within T), >V or <V
     size.NAME = WxH           the PNG file NAME (a screenshot, say) is W x H
     pixels.NAME = X,Y=#RRGGBB X,Y=#RRGGBB~T ...
                               pixels of the PNG file NAME have these colours
@@ -125,6 +137,50 @@ def check_png(work, settings, failures):
                 failures.append("%s pixel (%d, %d) is %s, expected %s" % (name, x, y, shown, colour))
 
 
+def read_wav(path):
+    """Left and right samples of a 16-bit stereo WAV file, as shares of full scale."""
+    import wave
+    with wave.open(str(path)) as w:
+        if w.getnchannels() != 2 or w.getsampwidth() != 2:
+            raise ValueError("only 16-bit stereo WAV files are read")
+        frames = w.readframes(w.getnframes())
+    samples = struct.unpack("<%dh" % (len(frames) // 2), frames)
+    return [v / 32768 for v in samples[0::2]], [v / 32768 for v in samples[1::2]]
+
+
+def level_matches(got, want):
+    if want.startswith(">"):
+        return got > float(want[1:])
+    if want.startswith("<"):
+        return got < float(want[1:])
+    value, _, tolerance = want.partition("~")
+    return abs(got - float(value)) <= float(tolerance or 0.01)
+
+
+def check_wav(work, settings, failures):
+    """The peaks.NAME expectations."""
+    step = 44100 / int(settings.get("audio_speed", "30"))
+    for key, value in settings.items():
+        if not key.startswith("peaks."):
+            continue
+        name = key.split(".", 1)[1]
+        if not (work / name).exists():
+            failures.append("file %s was not made" % name)
+            continue
+        left, right = read_wav(work / name)
+        for item in value.split():
+            steps, levels = item.split("=")
+            first, _, last = steps.partition("-")
+            begin, end = int((int(first) - 1) * step), int(int(last or first) * step)
+            if end > len(left):
+                failures.append("%s holds %d frames, fewer than steps %s need" % (name, len(left), steps))
+                continue
+            for side, samples, want in zip(("left", "right"), (left, right), levels.split(",")):
+                got = max((abs(v) for v in samples[begin:end]), default=0)
+                if not level_matches(got, want):
+                    failures.append("%s steps %s: %s peak %.4f, expected %s" % (name, steps, side, got, want))
+
+
 def expectations(project):
     stdout, stderr = [], []
     for path in sorted(project.rglob("*.gml")):
@@ -160,13 +216,16 @@ def main():
             file_name, content = value.split("=", 1)
             (work / file_name.strip()).parent.mkdir(parents=True, exist_ok=True)
             (work / file_name.strip()).write_text(content)
+    for file_name in [f.strip() for f in settings.get("copy", "").split(",") if f.strip()]:
+        shutil.copy(project / file_name, work / pathlib.Path(file_name).name)
     environment = dict(os.environ, XDG_DATA_HOME=str(work / ".data"), XDG_CONFIG_HOME=str(work / ".config"))
     if settings.get("secure", "0").strip() == "1":
         (work / ".config" / "brixel").mkdir(parents=True, exist_ok=True)
         (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
     source = (project / settings["project"]).resolve() if "project" in settings else project
-    packed = subprocess.run([options.pack, str(source), "-o", str(game)], capture_output=True, text=True)
+    packed = subprocess.run([options.pack, str(source), "-o", str(game)] + shlex.split(settings.get("pack_args", "")),
+                            capture_output=True, text=True)
     if packed.returncode != 0:
         print("packing failed:\n" + packed.stderr)
         return 1
@@ -174,7 +233,9 @@ def main():
     command = [options.run, "--headless", "--fast", "--steps", settings.get("steps", "100")]
     if "input" in settings:
         command += ["--input", str(project / settings["input"])]
-    command += shlex.split(settings.get("args", "")) + [str(game)]
+    if "audio" in settings:
+        command += ["--audio-out", settings["audio"]]
+    command += shlex.split(settings.get("args", "")) + [str(game)] + shlex.split(settings.get("game_args", ""))
     result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120,
                             env=environment)
 
@@ -204,6 +265,7 @@ def main():
         print("skipped: the runner could not draw here\n" + result.stderr)
         return SKIPPED
     check_png(work, settings, failures)
+    check_wav(work, settings, failures)
 
     for key, value in settings.items():
         if key.startswith("content."):

@@ -264,6 +264,10 @@ void PackLibraryCode(const fs::path& project, data::CGameData& game) {
 void PackProject(const fs::path& project, data::CGameData& game) {
   const fs::path settings_path = project / "game.ini";
   if (!fs::is_directory(project)) throw ProjectError(project.string() + ": not a project folder");
+  if (!fs::exists(settings_path))
+    throw ProjectError(project.string() + ": not a project folder: a project holds game.ini (its settings, "
+                       "which may be empty) and folders such as sprites/, objects/ and rooms/ "
+                       "(see docs/project-format.md)");
   IniFile ini = IniFile::Load(settings_path);
   game.game_id = ini.Int("game", "game_id", 0);
   game.debug = ini.Bool("game", "debug", false);

@@ -7,6 +7,9 @@
 // "[moment 0]", "[moment 1]" ... in play order, each with "step = STEP".
 #include "pack/Pack_Events.h"
 
+#include "code/Code_Constant_Builtins.h"
+#include "runner/Runner_Input.h"
+
 namespace brixel::pack {
 
 namespace {
@@ -14,8 +17,23 @@ namespace {
 const std::vector<std::string> kEventKinds = {"create", "destroy", "alarm", "step", "collision", "keyboard",
                                               "mouse", "other", "draw", "keypress", "keyrelease", "trigger"};
 
-// "KIND" or "KIND NUMBER"; collision events name an object, trigger events a
-// trigger, either by name or by number.
+// The number an event name stands for: keys by key name (vk_left, A), the
+// other kinds by their event constant without "ev_" (game_start, user0,
+// left_button, global_left_press, begin), the whole constant also.
+std::optional<int32_t> EventNumberByName(int32_t kind, const std::string& name) {
+  using data::EventKind;
+  const auto kind_is = [&](EventKind k) { return kind == static_cast<int32_t>(k); };
+  if (kind_is(EventKind::kKeyboard) || kind_is(EventKind::kKeyPress) || kind_is(EventKind::kKeyRelease))
+    return runner::KeyCodeByName(name);
+  if (!kind_is(EventKind::kStep) && !kind_is(EventKind::kMouse) && !kind_is(EventKind::kOther)) return std::nullopt;
+  const std::string full = name.rfind("ev_", 0) == 0 ? name : (kind_is(EventKind::kStep) ? "ev_step_" : "ev_") + name;
+  for (const code::BuiltinConstant& constant : code::BuiltinConstants())
+    if (full == constant.name) return static_cast<int32_t>(constant.value);
+  return std::nullopt;
+}
+
+// "KIND" or "KIND NUMBER" or "KIND NAME"; collision events name an object,
+// trigger events a trigger, the others a key or an event constant.
 std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string& section,
                                            const data::CGameData& game) {
   const size_t blank = section.find(' ');
@@ -32,13 +50,16 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   const std::vector<std::string>* names = nullptr;
   if (kind == static_cast<int32_t>(data::EventKind::kCollision)) names = &game.objects.names;
   if (kind == static_cast<int32_t>(data::EventKind::kTrigger)) names = &game.triggers.names;
+  if (!names) {
+    if (const std::optional<int32_t> number = EventNumberByName(kind, argument)) return {kind, *number};
+  }
   static const std::vector<std::string> kNoNames;
   const std::optional<int32_t> found = FindReference(argument, names ? *names : kNoNames);
   if (!found)
     throw ProjectError(ini.FileName() + ": [" + section + "]: '" + argument + "' is not " +
                        (names ? std::string("a number or the name of an ") +
                                     (names == &game.objects.names ? "object" : "trigger")
-                              : std::string("an event number")));
+                              : std::string("an event number or name (see docs/project-format.md)")));
   const int32_t number = *found;
   if (number < 0) throw ProjectError(ini.FileName() + ": [" + section + "]: an event number cannot be negative");
   return {kind, number};

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "data/Support_Png.h"
+#include "data/Text_Comment.h"
+#include "platform/Platform_ReadFile.h"
 
 namespace brixel::pack {
 
@@ -65,6 +67,7 @@ IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
     ++line;
     std::string s = Trim(raw);
     if (s.empty() || s[0] == '#' || s[0] == ';') continue;
+    s = Trim(std::string(data::WithoutTrailingComment(s)));
     if (s[0] == '[') {
       if (s.back() != ']') fail("a section header must end with ']'");
       std::string name = Trim(s.substr(1, s.size() - 2));
@@ -250,11 +253,10 @@ std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& exten
 }
 
 std::string ReadTextFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProjectError(path.string() + ": cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string reason;
+  const auto bytes = platform::ReadRegularFile(path, reason);
+  if (!bytes) throw ProjectError(path.string() + ": cannot open the file: " + reason);
+  return std::string(bytes->begin(), bytes->end());
 }
 
 void WriteTextFile(const fs::path& path, const std::string& text) {

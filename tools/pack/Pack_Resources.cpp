@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "data/Text_Comment.h"
 #include "pack/Pack_Game.h"
 
 namespace brixel::pack {
@@ -95,8 +96,9 @@ std::string ReadText(const IniFile& ini, const std::string& section, const std::
 
 void WriteText(IniWriter& ini, const std::string& key, const std::string& text, const fs::path& folder,
                const std::string& file) {
+  const std::string line = key + " = " + text;
   const bool inline_safe = text.find_first_of("\r\n") == std::string::npos && Trimmed(text) == text &&
-                           (text.empty() || text[0] != '@');
+                           (text.empty() || (text[0] != '@' && data::WithoutTrailingComment(line) == line));
   if (inline_safe) return ini.Set(key, text);
   WriteTextFile(folder / file, text);
   ini.Set(key, "@" + file);

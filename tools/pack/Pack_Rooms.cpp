@@ -4,6 +4,7 @@
 // "KEY = object, x, y[, id]" (and "KEY_code = ..." for creation code) and
 // "[tiles]" with lines "KEY = background, x, y, left, top, width, height,
 // depth[, id]". Instances and tiles without an id get the next free one.
+#include <cctype>
 #include <cmath>
 
 #include "pack/Pack_Resources.h"
@@ -20,6 +21,10 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool LooksLikeNumber(const std::string& text) {
+  return std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-';
+}
+
 // The leading reference of a list line and the numbers after it.
 template <class T>
 std::pair<int32_t, std::vector<double>> ReferenceAndNumbers(const IniFile& ini, const std::string& section,
@@ -30,6 +35,8 @@ std::pair<int32_t, std::vector<double>> ReferenceAndNumbers(const IniFile& ini, 
   std::string first = text.substr(0, comma);
   first.erase(first.find_last_not_of(" \t") + 1);
   const std::optional<int32_t> index = FindReference(first, table.names);
+  if (!index && !first.empty() && !LooksLikeNumber(first))
+    ini.Fail(section, key, "there is no " + kind + " named '" + first + "'");
   if (!index || comma == std::string::npos) ini.Fail(section, key, "expected the " + kind + " (a name or a number) first, then numbers");
   IniFile numbers = IniFile::Parse("v = " + text.substr(comma + 1), ini.FileName() + " [" + section + "] " + key);
   return {*index, NumberList(numbers, "", "v", min, max)};

@@ -46,6 +46,10 @@ std::vector<data::TBitmap32> CutStrip(const ProjectResource& r, const data::TBit
 
 std::vector<data::TBitmap32> LoadFrames(const ProjectResource& r) {
   const fs::path folder = r.folder / r.stem;
+  // Which of two sources would win is a guess: refuse the project instead.
+  if (fs::is_directory(folder) && fs::exists(r.Companion(".png")))
+    throw ProjectError(r.Companion(".png").string() + ": the frames of sprite " + r.name + " are also in " +
+                       folder.string() + "/; keep only one of them");
   if (!fs::is_directory(folder)) {
     const int32_t count = r.ini.Int("", "frames", 1);
     if (count == 0) return {};

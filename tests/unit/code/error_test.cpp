@@ -219,16 +219,16 @@ TEST_F(Reporting, LogIsTruncatedOnceThenAppended) {
   std::ofstream(log_) << "left over from an earlier run";
   {
     CErrorReporter reporter = Reporter({.display_errors = false, .write_errors = true});
-    reporter.Report("first\rline two", Fatality::kNotFatal);
+    reporter.Report("first\rline two\r\nline three", Fatality::kNotFatal);
     reporter.Report("second", Fatality::kNotFatal);
-    EXPECT_EQ(Log(), "first\rline two\r\n\r\n\r\nsecond\r\n\r\n\r\n");
+    EXPECT_EQ(Log(), "first\nline two\nline three\n\n\nsecond\n\n\n");
     EXPECT_TRUE(form_.shown.empty());
     EXPECT_EQ(effects_.game_ends, 0);  // the game goes on
     EXPECT_EQ(effects_.input_clears, 2);
   }
   CErrorReporter next_run = Reporter({.display_errors = false, .write_errors = true});
   next_run.Report("third", Fatality::kNotFatal);
-  EXPECT_EQ(Log(), "third\r\n\r\n\r\n");
+  EXPECT_EQ(Log(), "third\n\n\n");
 }
 
 TEST_F(Reporting, LogFileErrorsAreIgnored) {

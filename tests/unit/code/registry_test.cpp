@@ -39,10 +39,10 @@ TEST(FunctionRegistry, UnsupportedListHasNoNameWithAHandler) {
   std::set<std::string> names;
   for (const RUnsupportedFunction& function : unsupported) names.insert(function.name);
   for (const char* implemented : {"abs", "string", "execute_string", "script_execute", "variable_local_get",
-                                  "show_debug_message", "lengthdir_y", "ds_list_create"}) {
+                                  "show_debug_message", "lengthdir_y", "ds_list_create", "sound_play"}) {
     EXPECT_EQ(names.count(implemented), 0u) << implemented;
   }
-  EXPECT_EQ(names.count("sound_play"), 1u);
+  EXPECT_EQ(names.count("d3d_start"), 1u);
 }
 
 TEST(FunctionRegistry, MathFamilyIsComplete) {

@@ -10,8 +10,11 @@
 #include <random>
 
 #include "data/Game_Data.h"
+#include "data/Support_Png.h"
+#include "pack/Pack_Check.h"
 #include "pack/Pack_Game.h"
 #include "pack/Pack_Project.h"
+#include "pack/Pack_Resources.h"
 
 namespace brixel::pack {
 namespace {
@@ -233,7 +236,10 @@ TEST(PackErrors, NameTheFileAndTheFault) {
       {"bad name", "objects/9lives.ini", "", "'9lives' is not a valid object name"},
       {"strip", "sprites/spr_a.ini", "frames = 3\n", "spr_a.png"},
       {"mask shape", "sprites/spr_a.ini", "frames = 0\nmask = round\n", "expected one of precise"},
-      {"instance object", "rooms/room_b.ini", "[instances]\n0 = obj_none, 1, 2\n", "expected the object (a name or a number) first"},
+      {"instance object", "rooms/room_b.ini", "[instances]\n0 = obj_none, 1, 2\n",
+       "room_b.ini:2: '0': there is no object named 'obj_none'"},
+      {"instance numbers only", "rooms/room_b.ini", "[instances]\n0 = obj_none\n", "there is no object named 'obj_none'"},
+      {"trailing comment", "game.ini", "[game]\ngame_id = x # names\n", "expected a whole number, found 'x'"},
       {"instance numbers", "rooms/room_b.ini", "[instances]\n0 = -1, 1\n", "expected 2 to 3 numbers"},
       {"moment order", "timelines/tl.ini", "[moment 1]\nstep = 3\n", "expected [moment 0]"},
       {"font file", "fonts/fnt.ini", "file = none.ttf\n", "none.ttf is not a readable TrueType font"},
@@ -257,6 +263,138 @@ TEST(PackErrors, NameTheFileAndTheFault) {
     } catch (const ProjectError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// "key = value   # why": the comment is not part of the value; "#RRGGBB",
+// "#N" and a "#" inside quotes are.
+TEST(ProjectText, TrailingCommentsAreNotValues) {
+  const IniFile ini = IniFile::Parse(
+      "[game]\n"
+      "game_id = 1234                 # names the save file\n"
+      "room_order = #1, start   # the second room first\n"
+      "colour = #FF8000\n"
+      "code = s = \"a # b\"; # sets s\n"
+      "caption = Bob's game # the title\n"
+      "[settings]   # a section\n"
+      "sizeable = true#not a comment\n",
+      "game.ini");
+  EXPECT_EQ(ini.Int("game", "game_id", 0), 1234);
+  EXPECT_EQ(ini.String("game", "room_order"), "#1, start");
+  EXPECT_EQ(ini.String("game", "colour"), "#FF8000");
+  EXPECT_EQ(ini.String("game", "code"), "s = \"a # b\";");
+  EXPECT_EQ(ini.String("game", "caption"), "Bob's game");
+  EXPECT_EQ(ini.String("settings", "sizeable"), "true#not a comment");
+
+  // --dump writes a text that would read back shorter into a file of its own.
+  const fs::path folder = FreshFolder("comments");
+  IniWriter writer;
+  WriteText(writer, "code", "x = 1; # one", folder, "code.gml");
+  WriteText(writer, "function", "", folder, "function.txt");
+  EXPECT_EQ(writer.Text(), "code = @code.gml\nfunction = \n");
+}
+
+// A resource with two sources is refused (which one wins would be a guess).
+TEST(PackErrors, AResourceWithTwoSourcesIsRefused) {
+  const fs::path project = FreshFolder("two_sources");
+  WriteTextFile(project / "game.ini", "");
+  WriteTextFile(project / "rooms/room_a.ini", "");
+  data::TBitmap32 image(2, 2);
+  const auto png = data::EncodePng(image);
+  WriteTextFile(project / "sprites/spr_a.png", std::string(png.begin(), png.end()));
+  WriteTextFile(project / "sprites/spr_a/0.png", std::string(png.begin(), png.end()));
+  data::CGameData game;
+  try {
+    PackProject(project, game);
+    ADD_FAILURE() << "no error";
+  } catch (const ProjectError& e) {
+    EXPECT_NE(std::string(e.what()).find("spr_a.png: the frames of sprite spr_a are also in"), std::string::npos)
+        << e.what();
+  }
+}
+
+// Every piece of code is compiled when packing; each error is reported at
+// its file, line and column, inline INI values and "@FILE" texts alike.
+TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
+  const fs::path project = FreshFolder("code_errors");
+  const struct {
+    const char* file;
+    const char* content;
+  } files[] = {
+      {"game.ini", "[game]\nroom_order = room_a\n[constants]\nGEM_POINTS = 10 +   # points\n"},
+      {"scripts/scr_a.gml", "var a;\na = 1 +;\n"},
+      {"objects/obj_a.ini", "[create]\ncode = x = 1; shw_message(\"a\");\n\n[keyboard vk_left]\ncode = @obj_a/left.gml\n"},
+      {"objects/obj_a/left.gml", "// left\n\nx -= ;\n"},
+      {"rooms/room_a.ini", "creation_code = @room_a/start.gml\n[instances]\np = obj_a, 1, 2\np_code = y = 2 3;\n"},
+      {"rooms/room_a/start.gml", "score = 1;\nif (x) {\n  y = ];\n}\n"},
+      {"triggers/tr_a.ini", "condition = return 1 +;\n"},
+      {"timelines/tl_a.ini", "[moment 0]\nstep = 3\ncode = z = );\n"},
+  };
+  for (const auto& f : files) WriteTextFile(project / f.file, f.content);
+  const std::string expected[] = {
+      "game.ini:4:17: Unexpected symbol in expression. (in constant GEM_POINTS)",
+      "scripts/scr_a.gml:2:8: Unexpected symbol in expression. (in script scr_a)",
+      "triggers/tr_a.ini:1:23: Unexpected symbol in expression. (in trigger tr_a)",
+      "objects/obj_a.ini:2:15: Unknown function or script: shw_message (in object obj_a, Create Event, action 1)",
+      "objects/obj_a/left.gml:3:6: Unexpected symbol in expression. (in object obj_a, Keyboard Event for <Left> Key",
+      "timelines/tl_a.ini:3:12: Unexpected symbol in expression. (in time line tl_a, step 3, action 1)",
+      "rooms/room_a/start.gml:3:7: Unexpected symbol in expression. (in room room_a, creation code)",
+      "rooms/room_a.ini:4:",
+  };
+  data::CGameData game;
+  PackProject(project, game);
+  try {
+    CheckProjectCode(project, game);
+    ADD_FAILURE() << "no error";
+  } catch (const CodeCheckError& e) {
+    const std::string message = e.what();
+    for (const std::string& line : expected) EXPECT_NE(message.find(line), std::string::npos) << line << "\n" << message;
+    EXPECT_NE(message.find("8 errors in the project's code"), std::string::npos) << message;
+  }
+}
+
+// Events are named by number or by name: keys, the other events, mouse
+// events and steps by their constants without "ev_".
+TEST(PackEvents, NamesStandForNumbers) {
+  const struct {
+    const char* section;
+    data::EventKind kind;
+    int32_t number;
+  } cases[] = {
+      {"keyboard vk_left", data::EventKind::kKeyboard, 37},
+      {"keypress A", data::EventKind::kKeyPress, 65},
+      {"keyrelease z", data::EventKind::kKeyRelease, 90},
+      {"keyboard 49", data::EventKind::kKeyboard, 49},
+      {"other game_start", data::EventKind::kOther, 2},
+      {"other ev_user3", data::EventKind::kOther, 13},
+      {"other no_more_lives", data::EventKind::kOther, 6},
+      {"mouse left_press", data::EventKind::kMouse, 4},
+      {"mouse global_left_button", data::EventKind::kMouse, 50},
+      {"step begin", data::EventKind::kStep, 1},
+      {"step end", data::EventKind::kStep, 2},
+      {"collision obj_a", data::EventKind::kCollision, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    const fs::path project = FreshFolder("event_names");
+    WriteTextFile(project / "game.ini", "");
+    WriteTextFile(project / "rooms/room_a.ini", "");
+    WriteTextFile(project / "objects/obj_a.ini", std::string("[") + c.section + "]\ncode = x = 1;\n");
+    data::CGameData game;
+    PackProject(project, game);
+    const data::CObject* object = game.objects.Get(0);
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->events[static_cast<size_t>(c.kind)].count(c.number));
+  }
+  const fs::path project = FreshFolder("event_names");
+  WriteTextFile(project / "game.ini", "");
+  WriteTextFile(project / "objects/obj_a.ini", "[other game_begin]\n");
+  data::CGameData game;
+  try {
+    PackProject(project, game);
+    ADD_FAILURE() << "no error";
+  } catch (const ProjectError& e) {
+    EXPECT_NE(std::string(e.what()).find("'game_begin' is not an event number or name"), std::string::npos) << e.what();
   }
 }
 

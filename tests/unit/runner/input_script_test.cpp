@@ -32,6 +32,10 @@ TEST(InputScript, LinesBecomeEvents) {
       {"  1\tclose  ", {{Kind::kCloseRequest}}},
       {"# a comment", {}},
       {"", {}},
+      // Trailing comments: a "#" after blanks and before a blank or the end.
+      {"1 key down A          # KEY: a code", {{Kind::kKeyDown, 65}}},
+      {"1 type hi #", {{Kind::kCharacter, 'h'}, {Kind::kCharacter, 'i'}}},
+      {"1 type a#b", {{Kind::kCharacter, 'a'}, {Kind::kCharacter, '#'}, {Kind::kCharacter, 'b'}}},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -98,7 +102,7 @@ TEST(InputScript, AJoystickLineSetsItsState) {
 TEST(InputScript, AMissingFileIsReported) {
   std::string error;
   EXPECT_FALSE(runner::ReadInputScript("/nonexistent/input.txt", error));
-  EXPECT_EQ(error, "/nonexistent/input.txt: cannot read the input file");
+  EXPECT_EQ(error, "/nonexistent/input.txt: cannot read the input file: No such file or directory");
 }
 
 }  // namespace

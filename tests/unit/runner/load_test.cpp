@@ -273,7 +273,8 @@ TEST(Load, MissingFileCannotBeRead) {
   context.dialogs = &dialogs;
   runner::TRunnerForm form(context);
   EXPECT_FALSE(form.OpenGame("/nonexistent/game.exe"));
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: Cannot read the game file."});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{
+                                  "Error: Cannot read the game file.\n'/nonexistent/game.exe': No such file or directory"});
   EXPECT_EQ(form.Title(), "game");
 }
 

@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,11 @@ std::string Scratch() {
   auto dir = std::filesystem::temp_directory_path() / ("brixel_process_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir.string();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -83,7 +92,7 @@ TEST(Process, AGameWithoutVideoPlaysWithoutDrawing) {
   ASSERT_EQ(packed.status, 0) << packed.output;
   Result played = Shell("SDL_VIDEODRIVER=none_such " + std::string(BRIXEL_RUN) +
                         " --headless --fast --steps 5 --screenshot 2:" + dir + "/shot.png " + game);
-  EXPECT_EQ(played.status, 0) << played.output;
+  EXPECT_EQ(played.status, 4) << played.output;  // the screenshot asked for was not written
   const size_t first = played.output.find("Drawing is off");
   EXPECT_NE(first, std::string::npos) << played.output;
   EXPECT_EQ(played.output.find("Drawing is off", first + 1), std::string::npos) << played.output;
@@ -111,6 +120,132 @@ TEST(Process, PackReportsProjectErrorsByFile) {
 TEST(Process, ListsTheFunctionsWithoutBehaviour) {
   Result listed = Shell(std::string(BRIXEL_RUN) + " --list-unsupported");
   EXPECT_EQ(listed.status, 0);
-  EXPECT_NE(listed.output.find("Function_Sound sound_play\n"), std::string::npos);
+  EXPECT_NE(listed.output.find("Function_3D d3d_start\n"), std::string::npos);
   EXPECT_EQ(listed.output.find(" abs\n"), std::string::npos);
+}
+
+// Paths that are not regular files (a folder, a FIFO, a device, nothing)
+// give one message naming the path and the reason and a non-zero status: no
+// crash, no endless read, no blocking open, no temporary folder left.
+TEST(Process, PathsThatAreNotRegularFilesAreRefused) {
+  const std::string dir = Scratch() + "/paths";
+  std::filesystem::create_directories(dir + "/tmp");
+  std::filesystem::create_directories(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {dir + "/folder", 1, "'" + dir + "/folder': it is a folder, and not a project"},
+      {dir + "/fifo", 1, "'" + dir + "/fifo': it is not a regular file"},
+      {"/dev/zero", 1, "'/dev/zero': it is not a regular file"},
+      {dir + "/missing.game", 1, "'" + dir + "/missing.game': No such file or directory"},
+      {"--input " + dir + "/folder " + demo, 2, dir + "/folder: cannot read the input file: it is a folder"},
+      {"--input /dev/zero " + demo, 2, "/dev/zero: cannot read the input file: it is not a regular file"},
+      {"--input " + dir + "/fifo " + demo, 2, dir + "/fifo: cannot read the input file: it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result run = Shell("TMPDIR=" + dir + "/tmp timeout 60 " + BRIXEL_RUN + " --headless --fast --steps 2 " + c.args);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/tmp"));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// What the command line cannot do is refused before the game starts, with
+// status 2: no game at all, a screenshot of step 0, a screenshot over the game.
+TEST(Process, CommandLinesThatCannotWorkAreRefused) {
+  const std::string dir = Scratch() + "/refused";
+  std::filesystem::create_directories(dir);
+  const std::string game = dir + "/demo.game";
+  ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + BRIXEL_SOURCE_DIR + "/examples/demo -o " + game).status, 0);
+  const auto size = std::filesystem::file_size(game);
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", "usage: brixel-run"},
+      {"--screenshot 0:" + dir + "/a.png " + game, "step 0 is never drawn"},
+      {"--screenshot 1:" + game + " " + game, "would overwrite the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result run = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 2 " + c.args);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(std::filesystem::file_size(game), size);
+  std::filesystem::remove_all(dir);
+}
+
+// A project folder plays directly, packed in memory; without a display the
+// runner says so once and plays headless rather than failing in a library.
+TEST(Process, AProjectFolderPlaysAndNoDisplayMeansHeadless) {
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  const std::string shot = Scratch() + "/demo_frame.png";
+  Result played = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 5 --verbose --screenshot 5:" + shot + " " + demo);
+  EXPECT_NE(played.output.find("100% Ready"), std::string::npos) << played.output;
+  if (played.output.find("Drawing is off") == std::string::npos) {
+    EXPECT_EQ(played.status, 0) << played.output;
+    // The demo's rooms are drawn at twice their size through a view.
+    const std::string png = FileBytes(shot);
+    ASSERT_GE(png.size(), 24u);
+    const auto be32 = [&](size_t at) {
+      return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+             uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 480u);
+  }
+  std::filesystem::remove(shot);
+  Result no_display = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(BRIXEL_RUN) + " --fast --steps 3 " + demo);
+  EXPECT_EQ(no_display.status, 0) << no_display.output;
+  EXPECT_NE(no_display.output.find("no display: use --headless"), std::string::npos) << no_display.output;
+  EXPECT_EQ(no_display.output.find("XDG_RUNTIME_DIR"), std::string::npos) << no_display.output;
+}
+
+// The same project packs to the same bytes, unless --seed chooses another
+// scrambling.
+TEST(Process, PackingIsReproducible) {
+  const std::string dir = Scratch() + "/reproducible";
+  std::filesystem::create_directories(dir);
+  const std::string pack = std::string(BRIXEL_PACK) + " " + BRIXEL_SOURCE_DIR + "/examples/demo -o " + dir;
+  for (const char* name : {"/a.game", "/b.game"}) ASSERT_EQ(Shell(pack + name).status, 0);
+  ASSERT_EQ(Shell(pack + "/c.game --seed 7").status, 0);
+  EXPECT_EQ(FileBytes(dir + "/a.game"), FileBytes(dir + "/b.game"));
+  EXPECT_NE(FileBytes(dir + "/a.game"), FileBytes(dir + "/c.game"));
+  std::filesystem::remove_all(dir);
+}
+
+// --dump never writes into a user's project unasked; with --force it
+// replaces the project's files so that no resource keeps an old source, and
+// leaves the user's other files alone.
+TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
+  const std::string dir = Scratch() + "/dump";
+  const std::string project = dir + "/project";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(std::string(BRIXEL_SOURCE_DIR) + "/examples/demo", project,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(project + "/notes.txt") << "mine";
+  const std::string game = dir + "/demo.game";
+  ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + game).status, 0);
+  const std::string settings = FileBytes(project + "/game.ini");
+
+  Result refused = Shell(std::string(BRIXEL_PACK) + " --dump " + game + " " + project);
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("the folder is not empty"), std::string::npos) << refused.output;
+  EXPECT_EQ(FileBytes(project + "/game.ini"), settings);
+
+  Result forced = Shell(std::string(BRIXEL_PACK) + " --dump " + game + " " + project + " --force");
+  EXPECT_EQ(forced.status, 0) << forced.output;
+  EXPECT_EQ(FileBytes(project + "/notes.txt"), "mine");
+  Result repacked = Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + dir + "/again.game");
+  EXPECT_EQ(repacked.status, 0) << repacked.output;
+  std::filesystem::remove_all(dir);
 }

@@ -191,6 +191,10 @@ TEST(RunnerOptions, ParsesTheContract) {
   EXPECT_FALSE(options->integer_scale);
   EXPECT_FALSE(options->vsync) << "the game's own setting";
 
+  auto with_arguments = runner::ParseRunnerOptions({"game.exe", "--fast", "--", "a", "--fast"}, error);
+  ASSERT_TRUE(with_arguments) << error;
+  EXPECT_EQ(with_arguments->game_arguments, (std::vector<std::string>{"a", "--fast"}));
+
   for (const auto& [flag, wanted] : {std::pair{"on", true}, std::pair{"off", false}}) {
     auto display = runner::ParseRunnerOptions({"--integer-scale", "--vsync", flag}, error);
     ASSERT_TRUE(display) << error;

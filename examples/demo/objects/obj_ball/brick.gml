@@ -1,4 +1,5 @@
 vspeed = -vspeed;
+sound_play(snd_brick);
 score += 10;
 show_debug_message("score " + string(score));
 with (other) instance_destroy();

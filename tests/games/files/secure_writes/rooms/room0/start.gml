@@ -26,3 +26,5 @@ for (i = 0; i < 3; i += 1) {
   game_save(p + "save.sav");
 }
 game_end();
+// expect error: In secure mode you cannot write file sub\text_write.txt
+// expect error: In Secure mode you cannot rename file keep.txt into C:\rename.txt

@@ -1,0 +1,67 @@
+// Drawing the forms' frames; see Graphics_Gui.h.
+#include "graphics/Graphics_Gui.h"
+
+namespace brixel::graphics {
+
+namespace {
+
+// Texture indices travel through ImGui shifted by one, so that 0 stays "none".
+intptr_t ToId(int texture) { return texture + 1; }
+int FromId(intptr_t id) { return static_cast<int>(id) - 1; }
+
+}  // namespace
+
+CGuiDrawer::CGuiDrawer(CGraphics& graphics, platform::Gui& gui) : graphics_(graphics) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> coverage;
+  gui.FontCoverage(width, height, coverage);
+  font_texture_ = graphics_.Textures().CreateFromCoverage(width, height, coverage);
+  gui.SetFontTexture(ToId(font_texture_));
+}
+
+CGuiDrawer::~CGuiDrawer() {
+  ReleaseBackground();
+  for (const auto& [image, texture] : images_) graphics_.Textures().Free(texture);
+  if (font_texture_ >= 0) graphics_.Textures().Free(font_texture_);
+}
+
+void CGuiDrawer::CaptureBackground() {
+  ReleaseBackground();
+  const platform::Size area = graphics_.DrawingArea();
+  if (std::optional<data::TBitmap32> frame = graphics_.ReadScreen(0, 0, area.width, area.height))
+    background_ = graphics_.Textures().CreateFromImage(*frame);
+}
+
+void CGuiDrawer::ReleaseBackground() {
+  if (background_ >= 0) graphics_.Textures().Free(background_);
+  background_ = -1;
+}
+
+intptr_t CGuiDrawer::ImageId(const data::TBitmap32& image) {
+  for (const auto& [known, texture] : images_)
+    if (known == image) return ToId(texture);
+  const int texture = graphics_.Textures().CreateFromImage(image);
+  images_.emplace_back(image, texture);
+  return ToId(texture);
+}
+
+void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool present) {
+  const platform::Size area = graphics_.DrawingArea();
+  graphics_.SurfaceResetTarget();
+  graphics_.SetViewport(0, 0, area.width, area.height);
+  graphics_.SetProjection(0, 0, area.width, area.height, 0);
+  if (background_ >= 0) graphics_.DrawTexture(background_, 0, 0);
+  for (const platform::GuiBatch& batch : batches) {
+    const platform::Rect& c = batch.clip;
+    if (c.width <= 0 || c.height <= 0) continue;
+    // The viewport clips; ImGui places pixel corners on whole numbers.
+    graphics_.SetViewport(c.x, c.y, c.width, c.height);
+    graphics_.SetProjection(c.x + 0.5, c.y + 0.5, c.width, c.height, 0);
+    graphics_.DrawPrimitive(4, FromId(batch.texture), batch.vertices);
+  }
+  graphics_.SetViewport(0, 0, area.width, area.height);
+  graphics_.SetProjection(0, 0, area.width, area.height, 0);
+  if (present) graphics_.EndFrame();
+}
+
+}  // namespace brixel::graphics

@@ -1,0 +1,366 @@
+// Decoders of the audio layer: libsndfile for sampled sound, FluidSynth for
+// MIDI, and clips decoded whole; see Platform_Audio.h.
+#include <fluidsynth.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/Platform_Audio.h"
+
+namespace brixel::platform {
+
+namespace {
+
+// --- libsndfile over bytes in memory ------------------------------------------
+
+struct MemoryFile {
+  SoundBytes bytes;
+  sf_count_t position = 0;
+};
+
+sf_count_t MemoryLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes->size()); }
+
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+  auto* file = static_cast<MemoryFile*>(user);
+  const sf_count_t size = static_cast<sf_count_t>(file->bytes->size());
+  sf_count_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? size : 0;
+  file->position = std::clamp<sf_count_t>(base + offset, 0, size);
+  return file->position;
+}
+
+sf_count_t MemoryRead(void* out, sf_count_t count, void* user) {
+  auto* file = static_cast<MemoryFile*>(user);
+  const sf_count_t size = static_cast<sf_count_t>(file->bytes->size());
+  const sf_count_t n = std::clamp<sf_count_t>(count, 0, size - file->position);
+  std::memcpy(out, file->bytes->data() + file->position, static_cast<size_t>(n));
+  file->position += n;
+  return n;
+}
+
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t MemoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
+
+SF_VIRTUAL_IO kMemoryIo = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+
+// Sampled sound; more than two channels play their first two.
+class CSndFileStream : public IAudioStream {
+ public:
+  // Takes the open file; `memory` (may be null) is what its reads come from.
+  CSndFileStream(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory)
+      : file_(file), info_(info), memory_(std::move(memory)) {}
+  ~CSndFileStream() override { sf_close(file_); }
+
+  int Channels() const override { return std::min(info_.channels, 2); }
+  int Rate() const override { return info_.samplerate; }
+  size_t Read(int16_t* out, size_t frames) override {
+    if (info_.channels <= 2) return static_cast<size_t>(sf_readf_short(file_, out, static_cast<sf_count_t>(frames)));
+    const size_t width = static_cast<size_t>(info_.channels);
+    wide_.resize(frames * width);
+    const size_t got = static_cast<size_t>(sf_readf_short(file_, wide_.data(), static_cast<sf_count_t>(frames)));
+    for (size_t i = 0; i < got; ++i) {
+      out[i * 2] = wide_[i * width];
+      out[i * 2 + 1] = wide_[i * width + 1];
+    }
+    return got;
+  }
+  bool Rewind() override { return sf_seek(file_, 0, SEEK_SET) == 0; }
+
+ private:
+  SNDFILE* file_;
+  SF_INFO info_;
+  std::unique_ptr<MemoryFile> memory_;
+  std::vector<int16_t> wide_;
+};
+
+std::unique_ptr<IAudioStream> CheckedStream(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory,
+                                            std::string& error) {
+  if (!file) {
+    error = sf_strerror(nullptr);
+    return nullptr;
+  }
+  if (info.channels < 1 || info.samplerate < 1 || info.samplerate > 384000) {
+    sf_close(file);
+    error = "the sound has no samples";
+    return nullptr;
+  }
+  // Floating-point data is read as full-scale 16-bit samples.
+  sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  return std::make_unique<CSndFileStream>(file, info, std::move(memory));
+}
+
+// --- FluidSynth --------------------------------------------------------------
+
+constexpr size_t kMaxMidiTailFrames = kAudioRate * 2;  // the last notes ring out for at most this long
+constexpr int16_t kSilence = 3;                         // samples this small are silence (below -80 dB)
+
+}  // namespace
+
+// Synthesisers with the soundfont loaded, kept for reuse: loading a
+// soundfont costs far more than playing.
+class CMidiSynths {
+ public:
+  CMidiSynths() : soundfont_(FindSoundFont()) {}
+  ~CMidiSynths() {
+    for (Synth& synth : idle_) Delete(synth);
+  }
+
+  struct Synth {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+  };
+
+  const std::string& SoundFont() const { return soundfont_; }
+
+  bool Take(Synth& out, std::string& error) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        out = idle_.back();
+        idle_.pop_back();
+        return true;
+      }
+    }
+    if (soundfont_.empty()) {
+      error = "no General MIDI soundfont was found (install fluid-soundfont-gm or timgm6mb-soundfont, or set BRIXEL_SOUNDFONT)";
+      return false;
+    }
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    out.settings = new_fluid_settings();
+    fluid_settings_setnum(out.settings, "synth.sample-rate", kAudioRate);
+    // The player follows the samples rendered, not the wall clock, so music
+    // keeps game time in a loopback mix.
+    fluid_settings_setstr(out.settings, "player.timing-source", "sample");
+    fluid_settings_setint(out.settings, "synth.threadsafe-api", 1);
+    // FluidSynth's default gain (0.2) leaves music far quieter than sampled sound.
+    fluid_settings_setnum(out.settings, "synth.gain", 0.6);
+    out.synth = new_fluid_synth(out.settings);
+    if (!out.synth || fluid_synth_sfload(out.synth, soundfont_.c_str(), 1) == FLUID_FAILED) {
+      error = "the soundfont " + soundfont_ + " could not be loaded";
+      Delete(out);
+      return false;
+    }
+    return true;
+  }
+
+  void Give(Synth synth) {
+    fluid_synth_system_reset(synth.synth);
+    std::lock_guard lock(mutex_);
+    idle_.push_back(synth);
+  }
+
+ private:
+  static void Delete(Synth& synth) {
+    if (synth.synth) delete_fluid_synth(synth.synth);
+    if (synth.settings) delete_fluid_settings(synth.settings);
+    synth = {};
+  }
+
+  std::string soundfont_;
+  std::mutex mutex_;
+  std::vector<Synth> idle_;
+};
+
+namespace {
+
+class CMidiStream : public IAudioStream {
+ public:
+  CMidiStream(std::shared_ptr<CMidiSynths> synths, CMidiSynths::Synth synth, SoundBytes bytes)
+      : synths_(std::move(synths)), synth_(synth), bytes_(std::move(bytes)) {}
+  ~CMidiStream() override {
+    DropPlayer();
+    synths_->Give(synth_);
+  }
+
+  bool Start() {
+    player_ = new_fluid_player(synth_.synth);
+    if (!player_ || fluid_player_add_mem(player_, bytes_->data(), bytes_->size()) != FLUID_OK ||
+        fluid_player_play(player_) != FLUID_OK) {
+      DropPlayer();
+      return false;
+    }
+    fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    tail_ = 0;
+    return true;
+  }
+
+  int Channels() const override { return 2; }
+  int Rate() const override { return kAudioRate; }
+  size_t Read(int16_t* out, size_t frames) override {
+    if (!player_) return 0;
+    // The player reports the end late; the last tick tells it at once.
+    const int total = fluid_player_get_total_ticks(player_);
+    const bool done = fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+                      (total > 0 && fluid_player_get_current_tick(player_) >= total);
+    if (done && looping_) return 0;  // straight round again
+    if (done) {
+      // The notes still sounding ring out until they fall silent, then the stream ends.
+      if (fluid_synth_get_active_voice_count(synth_.synth) == 0 || tail_ >= kMaxMidiTailFrames) return 0;
+      frames = std::min(frames, kMaxMidiTailFrames - tail_);
+      tail_ += frames;
+    }
+    fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    if (done && std::all_of(out, out + frames * 2, [](int16_t v) { return v >= -kSilence && v <= kSilence; }))
+      return 0;
+    return frames;
+  }
+  // Notes still ringing at the end ring on into the next time round.
+  bool Rewind() override {
+    DropPlayer();
+    return Start();
+  }
+  void SetLooping(bool looping) override { looping_ = looping; }
+  void SetTempo(double factor) override {
+    tempo_ = factor;
+    if (player_) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
+  }
+
+ private:
+  void DropPlayer() {
+    if (!player_) return;
+    fluid_player_stop(player_);
+    fluid_player_join(player_);
+    delete_fluid_player(player_);
+    player_ = nullptr;
+  }
+
+  std::shared_ptr<CMidiSynths> synths_;
+  CMidiSynths::Synth synth_;
+  SoundBytes bytes_;
+  fluid_player_t* player_ = nullptr;
+  double tempo_ = 1;
+  size_t tail_ = 0;
+  bool looping_ = false;
+};
+
+class CClipStream : public IAudioStream {
+ public:
+  explicit CClipStream(std::shared_ptr<const RAudioClip> clip) : clip_(std::move(clip)) {}
+  int Channels() const override { return clip_->channels; }
+  int Rate() const override { return clip_->rate; }
+  size_t Read(int16_t* out, size_t frames) override {
+    const size_t n = std::min(frames, clip_->Frames() - position_);
+    const size_t width = static_cast<size_t>(clip_->channels);
+    std::copy_n(clip_->samples.data() + position_ * width, n * width, out);
+    position_ += n;
+    return n;
+  }
+  bool Rewind() override {
+    position_ = 0;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<const RAudioClip> clip_;
+  size_t position_ = 0;
+};
+
+}  // namespace
+
+CAudioDecoders::CAudioDecoders() : synths_(std::make_shared<CMidiSynths>()) {}
+CAudioDecoders::~CAudioDecoders() = default;
+
+const std::string& CAudioDecoders::SoundFont() const { return synths_->SoundFont(); }
+
+bool CAudioDecoders::IsMidi(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0;
+}
+
+std::unique_ptr<IAudioStream> CAudioDecoders::Open(SoundBytes bytes, std::string& error) {
+  if (!bytes || bytes->empty()) {
+    error = "the sound has no data";
+    return nullptr;
+  }
+  if (IsMidi(*bytes)) {
+    CMidiSynths::Synth synth;
+    if (!synths_->Take(synth, error)) return nullptr;
+    auto stream = std::make_unique<CMidiStream>(synths_, synth, bytes);
+    if (!stream->Start()) {
+      error = "the MIDI data is damaged";
+      return nullptr;
+    }
+    return stream;
+  }
+  auto memory = std::make_unique<MemoryFile>();
+  memory->bytes = std::move(bytes);
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&kMemoryIo, SFM_READ, &info, memory.get());
+  return CheckedStream(file, info, std::move(memory), error);
+}
+
+std::unique_ptr<IAudioStream> CAudioDecoders::OpenFile(const std::string& path, std::string& error) {
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (!probe) {
+    error = "the file " + path + " cannot be read";
+    return nullptr;
+  }
+  char head[4] = {};
+  const bool midi = std::fread(head, 1, 4, probe) == 4 && std::memcmp(head, "MThd", 4) == 0;
+  std::fclose(probe);
+  if (midi) {
+    // MIDI files are small: play them from memory.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(ec ? 0 : size);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file) {
+      bytes->resize(std::fread(bytes->data(), 1, bytes->size(), file));
+      std::fclose(file);
+    }
+    return Open(std::move(bytes), error);
+  }
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  return CheckedStream(file, info, nullptr, error);
+}
+
+std::shared_ptr<const RAudioClip> DecodeClip(IAudioStream& stream, size_t max_frames) {
+  auto clip = std::make_shared<RAudioClip>();
+  clip->channels = stream.Channels();
+  clip->rate = stream.Rate();
+  const size_t width = static_cast<size_t>(clip->channels);
+  constexpr size_t kChunk = 8192;
+  while (true) {
+    const size_t have = clip->Frames();
+    if (have > max_frames) return nullptr;
+    clip->samples.resize((have + kChunk) * width);
+    const size_t got = stream.Read(clip->samples.data() + have * width, kChunk);
+    clip->samples.resize((have + got) * width);
+    if (got < kChunk) break;
+  }
+  if (clip->Frames() > max_frames) return nullptr;
+  return clip;
+}
+
+std::unique_ptr<IAudioStream> OpenClip(std::shared_ptr<const RAudioClip> clip) {
+  return std::make_unique<CClipStream>(std::move(clip));
+}
+
+std::string FindSoundFont() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* chosen = std::getenv("BRIXEL_SOUNDFONT"); chosen && *chosen) return chosen;
+  static constexpr const char* kFolders[] = {"/usr/share/sounds/sf2", "/usr/share/soundfonts",
+                                             "/usr/local/share/soundfonts", "/usr/share/sounds/sf3"};
+  static constexpr const char* kPreferred[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "default-GM.sf2", "default.sf2"};
+  for (const char* folder : kFolders)
+    for (const char* name : kPreferred)
+      if (fs::is_regular_file(fs::path(folder) / name, ec)) return (fs::path(folder) / name).string();
+  for (const char* folder : kFolders) {
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string extension = it->path().extension().string();
+      if (extension == ".sf2" || extension == ".sf3") found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    if (!found.empty()) return found.front().string();
+  }
+  return {};
+}
+
+}  // namespace brixel::platform

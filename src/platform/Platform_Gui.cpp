@@ -1,0 +1,109 @@
+// The Dear ImGui context of the forms; see Platform_Gui.h.
+#include "platform/Platform_Gui.h"
+
+#include <imgui.h>
+
+namespace brixel::platform {
+
+namespace {
+
+// Virtual-key codes of the keys the forms use.
+constexpr int kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkEscape = 27, kVkSpace = 32, kVkEnd = 35, kVkHome = 36,
+              kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkDelete = 46, kVkShift = 16, kVkControl = 17;
+
+uint32_t ToArgb(ImU32 abgr) {
+  const uint32_t a = (abgr >> 24) & 0xFF, b = (abgr >> 16) & 0xFF, g = (abgr >> 8) & 0xFF, r = abgr & 0xFF;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+Gui::Gui() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  const std::pair<ImGuiKey, int> keys[] = {
+      {ImGuiKey_Tab, kVkTab},         {ImGuiKey_LeftArrow, kVkLeft}, {ImGuiKey_RightArrow, kVkRight},
+      {ImGuiKey_UpArrow, kVkUp},      {ImGuiKey_DownArrow, kVkDown}, {ImGuiKey_Home, kVkHome},
+      {ImGuiKey_End, kVkEnd},         {ImGuiKey_Delete, kVkDelete},  {ImGuiKey_Backspace, kVkBack},
+      {ImGuiKey_Space, kVkSpace},     {ImGuiKey_Enter, kVkReturn},   {ImGuiKey_Escape, kVkEscape},
+      {ImGuiKey_A, 'A'},              {ImGuiKey_C, 'C'},             {ImGuiKey_V, 'V'},
+      {ImGuiKey_X, 'X'},              {ImGuiKey_Z, 'Z'},
+  };
+  for (const auto& [key, code] : keys) io.KeyMap[key] = code;
+  ImGui::StyleColorsDark();
+  ImGui::SetCurrentContext(previous ? previous : context_);
+}
+
+Gui::~Gui() { ImGui::DestroyContext(context_); }
+
+void Gui::FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage) {
+  ImGui::SetCurrentContext(context_);
+  unsigned char* pixels = nullptr;
+  ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+  coverage.assign(pixels, pixels + static_cast<size_t>(width) * height);
+}
+
+void Gui::SetFontTexture(intptr_t texture) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
+}
+
+void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds) {
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(size.width), static_cast<float>(size.height));
+  io.DeltaTime = seconds > 0 ? seconds : 1.0f / 60;
+  io.MouseWheel = 0;
+  for (const InputEvent& e : events) {
+    switch (e.kind) {
+      case InputEventKind::kKeyDown:
+      case InputEventKind::kKeyUp:
+        if (e.code >= 0 && e.code < 512) io.KeysDown[e.code] = e.kind == InputEventKind::kKeyDown;
+        if (e.code == kVkShift) io.KeyShift = e.kind == InputEventKind::kKeyDown;
+        if (e.code == kVkControl) io.KeyCtrl = e.kind == InputEventKind::kKeyDown;
+        break;
+      case InputEventKind::kCharacter:
+        if (e.code >= 32) io.AddInputCharacter(static_cast<unsigned int>(e.code));
+        break;
+      case InputEventKind::kMouseMove: io.MousePos = ImVec2(static_cast<float>(e.x), static_cast<float>(e.y)); break;
+      case InputEventKind::kButtonDown:
+      case InputEventKind::kButtonUp:
+        if (e.code >= 1 && e.code <= 3) io.MouseDown[e.code - 1] = e.kind == InputEventKind::kButtonDown;
+        break;
+      case InputEventKind::kWheelUp: io.MouseWheel += 1; break;
+      case InputEventKind::kWheelDown: io.MouseWheel -= 1; break;
+      default: break;
+    }
+  }
+  ImGui::NewFrame();
+}
+
+std::vector<GuiBatch> Gui::Render() {
+  ImGui::SetCurrentContext(context_);
+  ImGui::Render();
+  std::vector<GuiBatch> batches;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    const ImDrawList* list = data->CmdLists[l];
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+      GuiBatch batch;
+      batch.texture = reinterpret_cast<intptr_t>(cmd.GetTexID());
+      batch.clip = {static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
+                    static_cast<int>(cmd.ClipRect.z - cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.w - cmd.ClipRect.y)};
+      batch.vertices.reserve(cmd.ElemCount);
+      for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        const ImDrawVert& v = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+        batch.vertices.push_back({v.pos.x, v.pos.y, 0, ToArgb(v.col), v.uv.x, v.uv.y});
+      }
+      batches.push_back(std::move(batch));
+    }
+  }
+  return batches;
+}
+
+}  // namespace brixel::platform

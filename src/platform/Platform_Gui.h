@@ -1,0 +1,49 @@
+// Dear ImGui for the runner's forms (dialogs, menus, the highscore table):
+// one context, fed with the runner's own input events, whose frames come
+// out as plain triangle batches that the graphics layer draws through the
+// rendering layer. No window or GL header is needed by its users.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/Platform_Input.h"
+#include "platform/Platform_Render.h"
+
+struct ImGuiContext;
+
+namespace brixel::platform {
+
+// Triangles (three vertices each, in area pixels) with one texture, clipped
+// to `clip`. `texture` is what the user set as the font's or an image's id.
+struct GuiBatch {
+  intptr_t texture = 0;
+  Rect clip;
+  std::vector<Vertex> vertices;
+};
+
+class Gui {
+ public:
+  Gui();
+  ~Gui();
+  Gui(const Gui&) = delete;
+  Gui& operator=(const Gui&) = delete;
+
+  // The font atlas as coverage bytes, width * height of them; the graphics
+  // layer makes a texture of it and gives its id back.
+  void FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage);
+  void SetFontTexture(intptr_t texture);
+
+  // Starts a frame of an area of `size` pixels. Events are the runner's
+  // (virtual-key codes, characters, mouse in area pixels).
+  void NewFrame(Size size, std::span<const InputEvent> events, float seconds);
+  // Ends the frame: what it draws, in order.
+  std::vector<GuiBatch> Render();
+
+ private:
+  ImGuiContext* context_ = nullptr;
+};
+
+}  // namespace brixel::platform

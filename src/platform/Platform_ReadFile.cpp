@@ -1,0 +1,55 @@
+// Reading whole regular files; see Platform_ReadFile.h.
+#include "platform/Platform_ReadFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace brixel::platform {
+
+namespace {
+
+std::string KindReason(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  return "it is not a regular file";
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadRegularFile(const std::filesystem::path& path, std::string& reason) {
+  // Not blocking: opening a FIFO must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  std::optional<std::vector<uint8_t>> bytes;
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = KindReason(info.st_mode);
+  } else {
+    bytes.emplace(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        reason = std::strerror(errno);
+        bytes.reset();
+        break;
+      }
+      if (n == 0) break;  // the file shrank meanwhile
+      done += static_cast<size_t>(n);
+    }
+    if (bytes) bytes->resize(done);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace brixel::platform

@@ -1,0 +1,128 @@
+// The registry on SQLite; see Platform_Registry.h.
+#include "platform/Platform_Registry.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace brixel::platform {
+
+namespace {
+
+// The lookup form of a key path: "\"-separated parts, ASCII lower case.
+std::string FoldKey(const std::string& key) {
+  std::string folded;
+  for (char c : key) {
+    if (c == '/') c = '\\';
+    if (c == '\\' && (folded.empty() || folded.back() == '\\')) continue;
+    folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (!folded.empty() && folded.back() == '\\') folded.pop_back();
+  return folded;
+}
+
+std::string FoldName(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+constexpr const char* kSchema =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=NORMAL;"
+    "CREATE TABLE IF NOT EXISTS registry_values ("
+    "  root INTEGER NOT NULL, key TEXT NOT NULL, name TEXT NOT NULL,"
+    "  text_value TEXT, real_value REAL,"
+    "  PRIMARY KEY (root, key, name));";
+
+class CSqliteRegistry : public IRegistryStore {
+ public:
+  explicit CSqliteRegistry(sqlite3* db) : db_(db) {}
+  ~CSqliteRegistry() override {
+    sqlite3_finalize(read_);
+    sqlite3_finalize(write_);
+    sqlite3_close(db_);
+  }
+
+  bool Prepare(std::string& error) {
+    sqlite3_busy_timeout(db_, 10000);
+    char* message = nullptr;
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+      error = message ? message : "cannot set up the registry";
+      sqlite3_free(message);
+      return false;
+    }
+    const char* read = "SELECT text_value, real_value FROM registry_values WHERE root=?1 AND key=?2 AND name=?3";
+    const char* write =
+        "INSERT INTO registry_values (root, key, name, text_value, real_value) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT (root, key, name) DO UPDATE SET text_value=excluded.text_value, real_value=excluded.real_value";
+    if (sqlite3_prepare_v2(db_, read, -1, &read_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, write, -1, &write_, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db_);
+      return false;
+    }
+    return true;
+  }
+
+  std::optional<RegistryValue> Read(int32_t root, const std::string& key, const std::string& name) override {
+    Bind(read_, root, key, name);
+    std::optional<RegistryValue> value;
+    if (sqlite3_step(read_) == SQLITE_ROW) {
+      if (sqlite3_column_type(read_, 0) == SQLITE_TEXT)
+        value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(read_, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(read_, 0)));
+      else
+        value = sqlite3_column_double(read_, 1);
+    }
+    sqlite3_reset(read_);
+    return value;
+  }
+
+  bool Write(int32_t root, const std::string& key, const std::string& name, const RegistryValue& value) override {
+    Bind(write_, root, key, name);
+    if (const std::string* text = std::get_if<std::string>(&value)) {
+      sqlite3_bind_text(write_, 4, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_null(write_, 5);
+    } else {
+      sqlite3_bind_null(write_, 4);
+      sqlite3_bind_double(write_, 5, std::get<double>(value));
+    }
+    const bool ok = sqlite3_step(write_) == SQLITE_DONE;
+    sqlite3_reset(write_);
+    return ok;
+  }
+
+ private:
+  void Bind(sqlite3_stmt* statement, int32_t root, const std::string& key, const std::string& name) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const std::string folded_key = FoldKey(key), folded_name = FoldName(name);
+    sqlite3_bind_int(statement, 1, root);
+    sqlite3_bind_text(statement, 2, folded_key.data(), static_cast<int>(folded_key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 3, folded_name.data(), static_cast<int>(folded_name.size()), SQLITE_TRANSIENT);
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* read_ = nullptr;
+  sqlite3_stmt* write_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<IRegistryStore> OpenRegistryStore(const std::filesystem::path& file, std::string& error) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  auto store = std::make_unique<CSqliteRegistry>(db);
+  if (!store->Prepare(error)) return nullptr;
+  return store;
+}
+
+}  // namespace brixel::platform

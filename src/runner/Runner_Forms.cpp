@@ -1,0 +1,30 @@
+// The game window for the forms; see Runner_Forms.h.
+#include "runner/Runner_Forms.h"
+
+#include <chrono>
+#include <thread>
+
+namespace brixel::runner {
+
+void CRunnerFormScreen::Close() {
+  // The game's picture back without the form, for games that draw nothing
+  // until their next step.
+  drawer_.Draw({}, false);
+  drawer_.ReleaseBackground();
+}
+
+void CRunnerFormScreen::Poll(std::vector<platform::InputEvent>& events, bool wait) {
+  if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  const size_t first = events.size();
+  devices_.Poll(events);
+  for (size_t i = first; i < events.size(); ++i) {
+    platform::InputEvent& e = events[i];
+    if (e.kind != platform::InputEventKind::kMouseMove) continue;
+    if (const auto point = graphics_.WindowToArea({static_cast<double>(e.x), static_cast<double>(e.y)})) {
+      e.x = static_cast<int32_t>(point->x);
+      e.y = static_cast<int32_t>(point->y);
+    }
+  }
+}
+
+}  // namespace brixel::runner

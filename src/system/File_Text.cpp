@@ -1,0 +1,105 @@
+// Text files of the file functions; see File_Text.h.
+#include "system/File_Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace brixel::system {
+
+namespace fs = std::filesystem;
+
+bool IsOtherThanFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return fs::exists(status) && !fs::is_regular_file(status);
+}
+
+bool CTextFile::Open(const fs::path& path, TextOpen how) {
+  Close();
+  if (path.empty() || IsOtherThanFile(path)) return false;
+  if (how == TextOpen::kRead) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    position_ = 0;
+    mode_ = TextMode::kRead;
+    return true;
+  }
+  out_ = std::fopen(path.c_str(), how == TextOpen::kWrite ? "wb" : "ab");
+  if (!out_) return false;
+  mode_ = TextMode::kWrite;
+  return true;
+}
+
+void CTextFile::Close() {
+  if (out_) std::fclose(out_);
+  out_ = nullptr;
+  text_.clear();
+  text_.shrink_to_fit();
+  position_ = 0;
+  mode_ = TextMode::kClosed;
+}
+
+std::string CTextFile::ReadString() {
+  const size_t start = position_;
+  while (!Eoln()) ++position_;
+  return text_.substr(start, position_ - start);
+}
+
+double CTextFile::ReadReal() { return ParseTextReal(text_, position_); }
+
+void CTextFile::ReadLine() {
+  while (!Eoln()) ++position_;
+  if (Eof()) return;
+  if (text_[position_++] == '\r' && !Eof() && text_[position_] == '\n') ++position_;
+}
+
+bool CTextFile::Write(const std::string& text) {
+  if (!out_) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+  return std::fflush(out_) == 0 && written;
+}
+
+std::string TextReal(double value) {
+  if (!std::isfinite(value)) value = 0;
+  const double magnitude = std::fabs(value);
+  const double whole = std::floor(magnitude);
+  const double decimals = std::floor((magnitude - whole) * 1000000);
+  char buffer[400];
+  if (decimals == 0)
+    std::snprintf(buffer, sizeof buffer, " %s%.0f", value < 0 ? "-" : "", whole);
+  else
+    std::snprintf(buffer, sizeof buffer, " %s%.0f.%06.0f", value < 0 ? "-" : "", whole, decimals);
+  return buffer;
+}
+
+double ParseTextReal(const std::string& text, size_t& position) {
+  double value = 0, sign = 1, scale = 0;  // scale 0: no fraction yet
+  while (position < text.size()) {
+    const char c = text[position];
+    if (c == '\r' || c == '\n') break;
+    ++position;
+    if ((c == ' ' || c == '\t') && value == 0) continue;
+    if (c == '-' && value == 0) {
+      sign = -sign;
+    } else if (c >= '0' && c <= '9') {
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        value += (c - '0') * scale;
+        scale /= 10;
+      }
+    } else if ((c == '.' || c == ',') && scale == 0) {
+      scale = 0.1;
+    } else {
+      break;
+    }
+  }
+  return sign * value;
+}
+
+}  // namespace brixel::system

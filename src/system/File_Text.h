@@ -1,0 +1,64 @@
+// Text files as the file functions read and write them.
+//
+// A file open for reading is read whole into memory and read from there by
+// the rules below; one open for writing (or appending) is written and
+// flushed with every call. Lines are written with CR LF ends; reading takes
+// CR LF, LF or a lone CR as a line end.
+//
+// The text-real form: a space, a minus sign for negative values, the
+// integer part, and a point with six decimals when those are not all zero
+// (2.5 is " 2.500000", 3 is " 3"). The text-real rule reads it back: blanks
+// and "-" are taken while the value is still 0, digits, and "." or ","
+// begins the fraction; any other character stops reading and is consumed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace brixel::system {
+
+enum class TextMode { kClosed = 0, kRead = 1, kWrite = 2 };
+enum class TextOpen { kRead, kWrite, kAppend };
+
+class CTextFile {
+ public:
+  CTextFile() = default;
+  CTextFile(const CTextFile&) = delete;
+  CTextFile& operator=(const CTextFile&) = delete;
+  ~CTextFile() { Close(); }
+
+  // False when the file cannot be opened so (a missing file for reading,
+  // a folder, no permission); the file is closed then.
+  bool Open(const std::filesystem::path& path, TextOpen how);
+  void Close();
+  TextMode Mode() const { return mode_; }
+
+  // Reading.
+  bool Eof() const { return position_ >= text_.size(); }
+  bool Eoln() const { return Eof() || text_[position_] == '\r' || text_[position_] == '\n'; }
+  // The rest of the line, without its end.
+  std::string ReadString();
+  double ReadReal();
+  // To the start of the next line.
+  void ReadLine();
+
+  // Writing; false when the disk refused.
+  bool Write(const std::string& text);
+
+ private:
+  TextMode mode_ = TextMode::kClosed;
+  std::string text_;
+  size_t position_ = 0;
+  std::FILE* out_ = nullptr;
+};
+
+std::string TextReal(double value);
+// The text-real rule over `text` from `position`, which it moves past what it read.
+double ParseTextReal(const std::string& text, size_t& position);
+
+// A folder (or anything but a regular file) where a file is expected.
+bool IsOtherThanFile(const std::filesystem::path& path);
+
+}  // namespace brixel::system

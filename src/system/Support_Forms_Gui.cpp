@@ -1,0 +1,235 @@
+// The forms drawn with Dear ImGui; see Support_Forms_Gui.h.
+#include "system/Support_Forms_Gui.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+namespace brixel::system {
+
+namespace {
+
+using platform::InputEvent;
+using platform::InputEventKind;
+
+constexpr int32_t kVkBack = 8, kVkReturn = 13, kVkEscape = 27, kVkControl = 17;
+
+ImU32 ToImColour(int32_t bgr, float alpha = 1) {
+  return IM_COL32(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF, static_cast<int>(alpha * 255));
+}
+
+ImVec2 Add(ImVec2 a, float x, float y) { return ImVec2(a.x + x, a.y + y); }
+
+bool Closing(const std::vector<InputEvent>& events) {
+  return std::any_of(events.begin(), events.end(),
+                     [](const InputEvent& e) { return e.kind == InputEventKind::kCloseRequest; });
+}
+
+// The built-in pictures: a dark panel, and buttons lit by the mouse.
+void DrawPanel(ImDrawList* list, ImVec2 from, ImVec2 to, float alpha) {
+  list->AddRectFilledMultiColor(from, to, IM_COL32(40, 48, 72, alpha * 255), IM_COL32(40, 48, 72, alpha * 255),
+                                IM_COL32(12, 14, 24, alpha * 255), IM_COL32(12, 14, 24, alpha * 255));
+  list->AddRect(from, to, IM_COL32(120, 130, 170, alpha * 255));
+}
+
+// The keys of the message form, by its rules; the button pressed, if any.
+std::optional<int32_t> MessageKeys(const RMessageRequest& request, const std::vector<InputEvent>& events) {
+  bool ctrl = ImGui::GetIO().KeyCtrl;
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEventKind::kCloseRequest) return 0;
+    if (e.kind == InputEventKind::kKeyDown && e.code == kVkControl) ctrl = true;
+    if (e.kind == InputEventKind::kKeyUp && e.code == kVkControl) ctrl = false;
+    std::optional<int32_t> pressed;
+    if (e.kind == InputEventKind::kKeyDown && e.code == kVkEscape) pressed = MessageKey(request, FormKey::kEscape);
+    else if (e.kind == InputEventKind::kKeyDown && e.code == kVkReturn) pressed = MessageKey(request, FormKey::kEnter);
+    else if (e.kind == InputEventKind::kKeyDown && ctrl) pressed = MessageKey(request, FormKey::kCtrlKey, e.code);
+    else if (e.kind == InputEventKind::kCharacter && e.code >= 32 && !ctrl)
+      pressed = MessageKey(request, FormKey::kCharacter, e.code);
+    if (pressed) return pressed;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEvent>&)>& draw) {
+  const bool scripted = scripted_.HasAnswer() || !screen_.Interactive();
+  screen_.Open();
+  std::vector<InputEvent> events;
+  // ImGui sizes windows in their first frame; the second shows them whole.
+  for (int frame = 0;; ++frame) {
+    events.clear();
+    screen_.Poll(events, frame > 0);
+    gui_.NewFrame(screen_.Area(), scripted ? std::vector<InputEvent>() : events, 1.0f / 60);
+    const bool closed = draw(scripted ? std::vector<InputEvent>() : events);
+    screen_.Show(gui_.Render());
+    if (frame == 1) screen_.FirstFrameShown();
+    if (frame >= 1 && (scripted || closed)) break;
+  }
+  screen_.Close();
+  return !scripted;
+}
+
+RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const RMessageSettings& settings) {
+  RMessageAnswer answer{0, request.input_text};
+  std::optional<int32_t> pressed;
+  bool focus_input = true;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    // The input line forgets its edits on Escape; the form keeps them.
+    const std::string kept = answer.input;
+    const float alpha = static_cast<float>(settings.alpha) / 255;
+    const std::string text = request.text;
+    const float wrap = static_cast<float>((settings.width >= 1 ? settings.width
+                                           : settings.background ? settings.background->width
+                                                                 : kBuiltinBackgroundWidth) - 48);
+    const int32_t text_height = static_cast<int32_t>(ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y);
+    const RMessageLayout layout = LayoutMessage(settings, request, text_height, area.width, area.height);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(layout.form_left), static_cast<float>(layout.form_top)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(layout.client_width), static_cast<float>(layout.client_height)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground;
+    if (!settings.caption_shown) flags |= ImGuiWindowFlags_NoTitleBar;
+    const std::string title = (settings.caption.empty() ? std::string(" ") : settings.caption) + "##message";
+    ImGui::Begin(title.c_str(), nullptr, flags);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 end = Add(origin, static_cast<float>(layout.client_width), static_cast<float>(layout.client_height));
+    if (settings.background) {
+      list->AddImage(reinterpret_cast<ImTextureID>(screen_.ImageId(*settings.background)), origin, end, ImVec2(0, 0),
+                     ImVec2(1, 1), IM_COL32(255, 255, 255, alpha * 255));
+    } else {
+      DrawPanel(list, origin, end, alpha);
+    }
+    list->AddText(nullptr, 0, Add(origin, 24, 16), ToImColour(settings.text_font.colour, alpha), text.c_str(), nullptr,
+                  wrap);
+    if (request.input) {
+      ImGui::SetCursorPos(ImVec2(static_cast<float>(layout.input.left), static_cast<float>(layout.input.top)));
+      ImGui::PushItemWidth(static_cast<float>(layout.input.width));
+      ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColour(settings.input_colour, alpha));
+      ImGui::PushStyleColor(ImGuiCol_Text, ToImColour(settings.input_font.colour, alpha));
+      if (focus_input) ImGui::SetKeyboardFocusHere();
+      focus_input = false;
+      ImGui::InputText("##input", &answer.input, ImGuiInputTextFlags_AutoSelectAll);
+      ImGui::PopStyleColor(2);
+      ImGui::PopItemWidth();
+    }
+    for (int32_t b = 0; b < 3; ++b) {
+      const std::string& label = request.labels[static_cast<size_t>(b)];
+      if (label.empty()) continue;
+      const RRect& r = layout.buttons[static_cast<size_t>(b)];
+      ImGui::SetCursorPos(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)));
+      ImGui::PushID(b);
+      if (ImGui::InvisibleButton("button", ImVec2(static_cast<float>(r.width), static_cast<float>(r.height))))
+        pressed = b + 1;
+      ImGui::PopID();
+      const bool over = ImGui::IsItemHovered();
+      const int picture = over && ImGui::IsItemActive() ? 2 : over ? 1 : 0;
+      const ImVec2 from = ImGui::GetItemRectMin(), to = ImGui::GetItemRectMax();
+      if (settings.buttons) {
+        const data::TBitmap32& image = (*settings.buttons)[static_cast<size_t>(picture)];
+        if (!image.Empty()) list->AddImage(reinterpret_cast<ImTextureID>(screen_.ImageId(image)), from, to);
+      } else {
+        const int light = picture == 2 ? 40 : picture == 1 ? 110 : 80;
+        list->AddRectFilled(from, to, IM_COL32(light, light + 10, light + 40, alpha * 255), 3);
+        list->AddRect(from, to, IM_COL32(170, 180, 220, alpha * 255), 3);
+      }
+      const std::string caption = ButtonCaption(label);
+      const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
+      const int32_t colour = over ? settings.mouse_colour : settings.button_font.colour;
+      list->AddText(ImVec2(from.x + (to.x - from.x - size.x) / 2, from.y + (to.y - from.y - size.y) / 2),
+                    ToImColour(colour, alpha), caption.c_str());
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    if (!pressed) pressed = MessageKeys(request, events);
+    if (pressed == 0) answer.input = kept;
+    return pressed.has_value();
+  });
+  if (!player) return scripted_.Message(request, settings);
+  answer.button = pressed.value_or(0);
+  return answer;
+}
+
+int32_t CGuiFormPresenter::Menu(const std::vector<std::string>& items, std::optional<std::pair<int32_t, int32_t>> at) {
+  const std::vector<int32_t> numbers = MenuNumbers(items);
+  int32_t chosen = -1;
+  std::optional<ImVec2> place;
+  if (at) place = ImVec2(static_cast<float>(at->first), static_cast<float>(at->second));
+  bool done = false;
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    if (!place) place = ImGui::GetIO().MousePos;
+    ImGui::SetNextWindowPos(*place);
+    ImGui::Begin("##menu", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoMove);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (numbers[i] < 0) {
+        ImGui::Separator();
+        continue;
+      }
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(items[i].c_str())) {
+        chosen = numbers[i];
+        done = true;
+      }
+      ImGui::PopID();
+    }
+    const bool outside = ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    ImGui::End();
+    for (const InputEvent& e : events)
+      if ((e.kind == InputEventKind::kKeyDown && e.code == kVkEscape) || e.kind == InputEventKind::kCloseRequest)
+        done = true;
+    return done || outside;
+  });
+  return player ? chosen : scripted_.Menu(items, at);
+}
+
+std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
+  std::string typed;
+  const RScoreOptions& o = view.options;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool closed = Closing(events);
+    for (const InputEvent& e : events) {
+      if (e.kind == InputEventKind::kKeyDown && (e.code == kVkEscape || e.code == kVkReturn)) closed = true;
+      if (view.new_rank <= 0) continue;
+      if (e.kind == InputEventKind::kCharacter && e.code == kVkBack && !typed.empty()) typed.pop_back();
+      if (e.kind == InputEventKind::kCharacter && e.code >= 32 && e.code < 256) typed += static_cast<char>(e.code);
+    }
+    const float width = std::min(360.0f, static_cast<float>(area.width) - 8);
+    const float height = std::min(300.0f, static_cast<float>(area.height) - 8);
+    ImGui::SetNextWindowPos(ImVec2((area.width - width) / 2, (area.height - height) / 2));
+    ImGui::SetNextWindowSize(ImVec2(width, height));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(o.form_colour));
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
+    if (!o.border) flags |= ImGuiWindowFlags_NoTitleBar;
+    ImGui::Begin((o.caption + "##highscores").c_str(), nullptr, flags);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float row = (height - 60) / kScoreRanks;
+    for (int32_t rank = 1; rank <= kScoreRanks; ++rank) {
+      const RScoreEntry& entry = view.rows[static_cast<size_t>(rank - 1)];
+      const ImU32 colour = ToImColour(rank == view.new_rank ? o.new_colour : o.other_colour);
+      const float y = origin.y + 4 + (rank - 1) * row;
+      const std::string name = rank == view.new_rank ? typed + "|" : entry.name == "<nobody>" ? o.nobody : entry.name;
+      const std::string score = std::to_string(entry.score);
+      list->AddText(ImVec2(origin.x + 8, y), colour, (std::to_string(rank) + ".").c_str());
+      list->AddText(ImVec2(origin.x + 40, y), colour, name.c_str());
+      list->AddText(ImVec2(origin.x + width - 24 - ImGui::CalcTextSize(score.c_str()).x, y), colour, score.c_str());
+    }
+    const ImVec2 bottom = ImGui::CalcTextSize(o.bottom.c_str());
+    list->AddText(ImVec2(origin.x + (width - bottom.x) / 2 - 8, origin.y + height - 56), ToImColour(o.other_colour),
+                  o.bottom.c_str());
+    ImGui::End();
+    ImGui::PopStyleColor();
+    return closed;
+  });
+  return player ? typed : scripted_.Highscores(view);
+}
+
+}  // namespace brixel::system

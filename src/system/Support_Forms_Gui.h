@@ -1,0 +1,62 @@
+// The forms drawn in the game window with Dear ImGui: the message form with
+// its picture, buttons and input line, pop-up menus and the highscore table.
+// A form is modal: until it closes the game does not step, while the window
+// keeps being redrawn and answers the close button (which closes the form as
+// Escape does).
+//
+// Scripted answers (--input form lines) and headless runs draw the form once
+// (so a screenshot of that step shows it) and answer as the scripted
+// presenter does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/Platform_Gui.h"
+#include "system/Support_Forms.h"
+
+namespace brixel::system {
+
+// What a form needs of the game window.
+class IFormScreen {
+ public:
+  virtual ~IFormScreen() = default;
+  virtual platform::Size Area() = 0;
+  // Keeps the picture now shown, to draw behind the form; Close lets it go.
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+  // Input since the last call, the mouse in area pixels; waits a little
+  // first when `wait`.
+  virtual void Poll(std::vector<platform::InputEvent>& events, bool wait) = 0;
+  virtual intptr_t ImageId(const data::TBitmap32& image) = 0;
+  // Draws the kept picture and the batches, and shows them.
+  virtual void Show(const std::vector<platform::GuiBatch>& batches) = 0;
+  // After the first frame of a form: saves a screenshot scheduled for now.
+  virtual void FirstFrameShown() = 0;
+  // False once no player can answer (headless).
+  virtual bool Interactive() = 0;
+};
+
+class CGuiFormPresenter : public IFormPresenter {
+ public:
+  CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted)
+      : screen_(screen), gui_(gui), scripted_(scripted) {}
+
+  RMessageAnswer Message(const RMessageRequest& request, const RMessageSettings& settings) override;
+  int32_t Menu(const std::vector<std::string>& items, std::optional<std::pair<int32_t, int32_t>> at) override;
+  int32_t Colour(int32_t preset) override { return scripted_.Colour(preset); }
+  std::optional<std::string> FileName(const RFileRequest& request) override { return scripted_.FileName(request); }
+  std::string Highscores(const RScoreView& view) override;
+
+ private:
+  // Runs frames of `draw` until it returns true (closed); only one frame
+  // when the answer is scripted or nobody can answer.
+  bool Run(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw);
+
+  IFormScreen& screen_;
+  platform::Gui& gui_;
+  CScriptedFormPresenter& scripted_;
+};
+
+}  // namespace brixel::system

@@ -1,0 +1,2 @@
+shown = false;
+x = no_such_variable;  // expect error: Unknown variable no_such_variable

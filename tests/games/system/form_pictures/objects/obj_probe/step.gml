@@ -1,0 +1,6 @@
+step += 1;
+if (step == 2) show_message("Hello#World");  // expect error: Hello
+if (step == 3) {
+  highscore_set_colors(c_white, c_red, c_black);
+  highscore_show(10);  // expect error: Top Ten Players
+}

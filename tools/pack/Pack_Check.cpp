@@ -1,0 +1,255 @@
+// Compiling a packed project's code; see Pack_Check.h.
+//
+// The records no longer know which project file a piece of code came from,
+// so an error is placed by finding the code's text in the files of its
+// resource (its own folder first): inline texts sit on their INI line,
+// "@FILE" texts and scripts fill their file.
+#include "pack/Pack_Check.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "code/Code_Main.h"
+#include "platform/Platform_ErrorForm.h"
+#include "runner/Runner_Language.h"
+#include "world/Action_Prepare.h"
+#include "world/Event_Lookup.h"
+
+namespace brixel::pack {
+
+namespace {
+
+// Errors of the check go nowhere: each is read from the recorder instead.
+class CSilentForm : public platform::IErrorForm {
+ public:
+  platform::ErrorFormResult Show(std::string_view, platform::IgnoreButton) override {
+    return platform::ErrorFormResult::kIgnore;
+  }
+};
+
+struct RTextPlace {
+  int32_t line = 1;
+  int32_t column = 1;
+};
+
+// Where the compiler's message puts the error (line and column within the
+// code's text) and what it says: "Error in code at line L:" ... "at position
+// C: WORDS", or for an expression "Error in expression:" ... " position C: WORDS".
+struct RCompileError {
+  RTextPlace place;
+  std::string words;
+};
+
+RCompileError ParseCompileError(const std::string& message) {
+  RCompileError error{{1, 1}, message};
+  const std::string line_mark = "Error in code at line ";
+  if (const size_t at = message.find(line_mark); at != std::string::npos)
+    error.place.line = std::max(1, std::atoi(message.c_str() + at + line_mark.size()));
+  const size_t position = message.rfind("position ");
+  if (position == std::string::npos) return error;
+  error.place.column = std::max(1, std::atoi(message.c_str() + position + 9));
+  if (const size_t colon = message.find(": ", position); colon != std::string::npos)
+    error.words = message.substr(colon + 2);
+  return error;
+}
+
+bool IsLineBreak(std::string_view text, size_t i) {
+  return text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+}
+
+// Line and column (both from 1) of the character at `index`, with the line
+// breaks the compiler counts.
+RTextPlace PlaceOf(std::string_view text, size_t index) {
+  RTextPlace place{1, 0};
+  for (size_t i = 0; i <= index && i < text.size(); ++i) {
+    if (IsLineBreak(text, i)) {
+      ++place.line;
+      place.column = 0;
+    } else if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) {
+      ++place.column;
+    }
+  }
+  place.column = std::max(place.column, 1);
+  return place;
+}
+
+struct RCodeSource {
+  std::string kind_folder;  // "objects", "scripts", ... or "" for game.ini
+  std::string resource;     // the resource's name
+  std::string what;         // "object obj_ball, Step Event, action 1"
+};
+
+class CCodeChecker {
+ public:
+  CCodeChecker(const std::filesystem::path& project, const data::CGameData& game)
+      : project_(project), game_(game), language_(game, form_, effects_) {}
+
+  void CheckAll();
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  void Check(const std::string& text, code::CodeSort sort, const RCodeSource& source);
+  void CheckActions(const std::vector<data::CAction>& actions, const RCodeSource& event);
+  void CheckConstants();
+  void CheckObjects();
+  void AddError(const std::string& text, const RCompileError& error, const RCodeSource& source);
+  std::string Locate(const std::string& text, RTextPlace within, const RCodeSource& source);
+  std::vector<std::filesystem::path> Candidates(const RCodeSource& source) const;
+
+  std::filesystem::path project_;
+  const data::CGameData& game_;
+  CSilentForm form_;
+  runner::CGameErrorEffects effects_;
+  runner::CGameLanguage language_;
+  std::vector<std::string> errors_;
+};
+
+void CCodeChecker::Check(const std::string& text, code::CodeSort sort, const RCodeSource& source) {
+  code::CRuntime& runtime = language_.Runtime();
+  code::CCode unit(text, sort);
+  runtime.recorder.Clear();
+  if (!runtime.Compile(unit)) AddError(text, ParseCompileError(runtime.recorder.Message()), source);
+  runtime.recorder.Clear();
+}
+
+void CCodeChecker::CheckActions(const std::vector<data::CAction>& actions, const RCodeSource& event) {
+  for (size_t i = 0; i < actions.size(); ++i) {
+    RCodeSource source = event;
+    source.what += ", action " + std::to_string(i + 1);
+    for (const world::RActionCode& piece : world::ActionCodeUnits(actions[i])) {
+      RCodeSource where = source;
+      if (piece.argument >= 0) where.what += ", argument " + std::to_string(piece.argument);
+      Check(piece.text, piece.sort, where);
+    }
+  }
+}
+
+void CCodeChecker::CheckConstants() {
+  // One at a time, so that every bad one is named and the good ones are
+  // defined for the code that uses them.
+  for (const data::RConstant& constant : game_.constants) {
+    const code::RUserConstant one{constant.name, constant.value};
+    std::string message;
+    if (language_.Runtime().DefineUserConstants({&one, 1}, [&](const std::string& m) { message = m; })) continue;
+    const RCodeSource source{"", "", "constant " + constant.name};
+    code::CCode unit(constant.value, code::CodeSort::kExpression);
+    code::CRuntime& runtime = language_.Runtime();
+    runtime.recorder.Clear();
+    if (!runtime.Compile(unit)) {
+      AddError(constant.value, ParseCompileError(runtime.recorder.Message()), source);
+    } else {
+      AddError(constant.value, {{1, 1}, message}, source);
+    }
+    runtime.recorder.Clear();
+  }
+}
+
+void CCodeChecker::CheckObjects() {
+  const auto object_name = [&](int32_t i) { return game_.objects.Exists(i) ? game_.objects.names[i] : std::to_string(i); };
+  const auto trigger_name = [&](int32_t i) {
+    const data::CTrigger* trigger = game_.triggers.Get(i);
+    return trigger ? trigger->name : std::string("<Deleted>");
+  };
+  for (int32_t o = 0; o < game_.objects.Count(); ++o) {
+    const data::CObject* object = game_.objects.Get(o);
+    if (!object) continue;
+    for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
+      for (const auto& [number, event] : object->events[static_cast<size_t>(kind)]) {
+        const std::string name = game_.objects.names[o];
+        CheckActions(event.actions,
+                     {"objects", name,
+                      "object " + name + ", " + world::EventName(kind, number, object_name, trigger_name)});
+      }
+  }
+  for (int32_t t = 0; t < game_.time_lines.Count(); ++t) {
+    const data::CTimeLine* line = game_.time_lines.Get(t);
+    if (!line) continue;
+    const std::string name = game_.time_lines.names[t];
+    for (size_t m = 0; m < line->events.size(); ++m)
+      CheckActions(line->events[m].actions,
+                   {"timelines", name, "time line " + name + ", step " + std::to_string(line->moments[m])});
+  }
+}
+
+void CCodeChecker::CheckAll() {
+  CheckConstants();
+  for (int32_t s = 0; s < game_.scripts.Count(); ++s)
+    if (const data::CScript* script = game_.scripts.Get(s))
+      Check(script->source, code::CodeSort::kProgram, {"scripts", game_.scripts.names[s], "script " + game_.scripts.names[s]});
+  for (int32_t t = 0; t < game_.triggers.Count(); ++t)
+    if (const data::CTrigger* trigger = game_.triggers.Get(t))
+      Check(trigger->condition, code::CodeSort::kProgram, {"triggers", game_.triggers.names[t], "trigger " + trigger->name});
+  CheckObjects();
+  for (int32_t r = 0; r < game_.rooms.Count(); ++r) {
+    const data::CRoom* room = game_.rooms.Get(r);
+    if (!room) continue;
+    const std::string name = game_.rooms.names[r];
+    Check(room->creation_code, code::CodeSort::kProgram, {"rooms", name, "room " + name + ", creation code"});
+    for (const data::RRoomInstance& instance : room->instances)
+      Check(instance.creation_code, code::CodeSort::kProgram,
+            {"rooms", name, "room " + name + ", creation code of instance " + std::to_string(instance.id)});
+  }
+  for (size_t i = 0; i < game_.library_init_code.size(); ++i)
+    Check(game_.library_init_code[i], code::CodeSort::kProgram, {"library", "", "library initialisation code"});
+}
+
+std::vector<std::filesystem::path> CCodeChecker::Candidates(const RCodeSource& source) const {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> own, others;
+  std::error_code ec;
+  const fs::path folder = project_ / source.kind_folder;
+  if (!source.kind_folder.empty() && fs::is_directory(folder, ec)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+      if (!entry.is_regular_file(ec) || entry.path().extension() == ".png") continue;
+      const std::string relative = entry.path().lexically_relative(folder).string();
+      const bool mine = !source.resource.empty() && relative.rfind(source.resource, 0) == 0;
+      (mine ? own : others).push_back(entry.path());
+    }
+  }
+  std::sort(own.begin(), own.end());
+  std::sort(others.begin(), others.end());
+  own.insert(own.end(), others.begin(), others.end());
+  own.push_back(project_ / "game.ini");
+  return own;
+}
+
+std::string CCodeChecker::Locate(const std::string& text, RTextPlace within, const RCodeSource& source) {
+  if (!text.empty()) {
+    for (const std::filesystem::path& file : Candidates(source)) {
+      std::string content;
+      try {
+        content = ReadTextFile(file);
+      } catch (const ProjectError&) {
+        continue;
+      }
+      const size_t at = content.find(text);
+      if (at == std::string::npos) continue;
+      RTextPlace start = PlaceOf(content, at);
+      if (within.line == 1) within.column += start.column - 1;
+      within.line += start.line - 1;
+      return file.string() + ":" + std::to_string(within.line) + ":" + std::to_string(within.column);
+    }
+  }
+  const std::filesystem::path folder = project_ / source.kind_folder;
+  return (source.kind_folder.empty() ? project_ / "game.ini" : folder / source.resource).string() + ":" +
+         std::to_string(within.line) + ":" + std::to_string(within.column);
+}
+
+void CCodeChecker::AddError(const std::string& text, const RCompileError& error, const RCodeSource& source) {
+  errors_.push_back(Locate(text, error.place, source) + ": " + error.words + " (in " + source.what + ")");
+}
+
+}  // namespace
+
+void CheckProjectCode(const std::filesystem::path& project, const data::CGameData& game) {
+  CCodeChecker checker(project, game);
+  checker.CheckAll();
+  if (checker.Errors().empty()) return;
+  std::string message;
+  for (const std::string& error : checker.Errors()) message += error + "\n";
+  message += std::to_string(checker.Errors().size()) + (checker.Errors().size() == 1 ? " error" : " errors") +
+             " in the project's code; nothing was packed (--no-check packs without this check)";
+  throw CodeCheckError(message);
+}
+
+}  // namespace brixel::pack
