@@ -46,6 +46,33 @@ if build/fuzz/brixel-pack tests/games/system/saved_games -o "$work/saves/game" 2
 fi
 cp "$work"/saves/*.sav "$work/save_read/" 2>/dev/null || true
 
+# Seeds for the INI reader: every INI file of the projects, behind a line
+# naming a section and a key.
+mkdir -p "$work/ini"
+for file in $(find examples tests/games -name '*.ini' | head -n 200); do
+  { printf 'game\troom_order\n'; cat "$file"; } > "$work/ini/$(echo "$file" | tr '/' '_')"
+done
+
+# Seeds for the registry store: writes under odd keys, and a database file
+# (after a zero byte) holding a few values.
+mkdir -p "$work/registry"
+printf '\001Software\\Brixel\\Scores\\12\000Rank1\000Alice 100' > "$work/registry/score"
+printf '\002\\\\a\\\\B\\\000Name\000' > "$work/registry/slashes"
+python3 - "$work/registry/database" <<'DATABASE'
+import os, shutil, sqlite3, sys, tempfile
+folder = tempfile.mkdtemp()
+path = os.path.join(folder, "registry.sqlite")
+db = sqlite3.connect(path)
+db.execute("CREATE TABLE registry_values (root INTEGER NOT NULL, key TEXT NOT NULL, name TEXT NOT NULL,"
+           " text_value TEXT, real_value REAL, PRIMARY KEY (root, key, name))")
+db.execute("INSERT INTO registry_values VALUES (1, 'software\\game', 'score', NULL, 5.5)")
+db.execute("INSERT INTO registry_values VALUES (0, 'software\\game', 'name', 'Ann', NULL)")
+db.commit()
+db.close()
+open(sys.argv[1], "wb").write(b"\0" + open(path, "rb").read())
+shutil.rmtree(folder)
+DATABASE
+
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue
