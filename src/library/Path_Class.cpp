@@ -209,9 +209,23 @@ RPathSample CPath::PointAt(double position) const {
   if (position >= 1) return Sample(derived_.back());
   const double d = position * length_;
   // The last point whose length is at most d, but never the last point.
-  const auto after = std::upper_bound(derived_.begin() + 1, derived_.end(), d,
-                                      [](double value, const RDerivedPoint& p) { return value < p.length; });
-  const size_t i = std::min(static_cast<size_t>(after - derived_.begin()) - 1, derived_.size() - 2);
+  // Instances move along a path a little each step, so the segment found
+  // last time, or the next one, is tried before a search.
+  const size_t last = derived_.size() - 2;
+  const auto holds = [&](size_t i) {
+    return i <= last && derived_[i].length <= d && (i == last || d < derived_[i + 1].length);
+  };
+  size_t i = last_segment_;
+  if (!holds(i)) {
+    if (holds(i + 1)) {
+      ++i;
+    } else {
+      const auto after = std::upper_bound(derived_.begin() + 1, derived_.end(), d,
+                                          [](double value, const RDerivedPoint& p) { return value < p.length; });
+      i = std::min(static_cast<size_t>(after - derived_.begin()) - 1, last);
+    }
+  }
+  last_segment_ = i;
   const RDerivedPoint& a = derived_[i];
   const RDerivedPoint& b = derived_[i + 1];
   if (b.length == a.length) return Sample(a);

@@ -100,6 +100,8 @@ class CPath {
   int32_t precision_ = 4;
   std::vector<RDerivedPoint> derived_;
   double length_ = 0;
+  // Where PointAt found its segment last; only a hint for the next search.
+  mutable size_t last_segment_ = 0;
 };
 
 // The game's paths by resource index.

@@ -269,10 +269,17 @@ bool CInstance::StepPath() {
 
   const PathSample point = resources_->PathPoint(path, path_position_);
   const double px = point.x - start.x, py = point.y - start.y;
-  const double nx = path_origin_x_ + (std::cos(o) * px + std::sin(o) * py) * path_scale;
-  const double ny = path_origin_y_ + (std::cos(o) * py - std::sin(o) * px) * path_scale;
-  SetHSpeed(nx - x_);
-  SetVSpeed(ny - y_);
+  const double c = o == 0 ? 1 : std::cos(o), s = o == 0 ? 0 : std::sin(o);
+  const double nx = path_origin_x_ + (c * px + s * py) * path_scale;
+  const double ny = path_origin_y_ + (c * py - s * px) * path_scale;
+  // The direction follows the step taken; the instance keeps no speed of
+  // its own. Both components change before the direction is worked out once.
+  const double hspeed = nx - x_, vspeed = ny - y_;
+  if (hspeed != hspeed_ || vspeed != vspeed_) {
+    hspeed_ = hspeed;
+    vspeed_ = vspeed;
+    SpeedFromComponents();
+  }
   SetSpeed(0);
   SetPosition(nx, ny);
   return ended;
