@@ -54,8 +54,8 @@ void CylinderTriangles(const RBox& box, const RShapeLook& look, std::vector<Vert
 // Its base at z1, its tip at the middle of z2.
 void ConeTriangles(const RBox& box, const RShapeLook& look, std::vector<Vertex3D>& out);
 void EllipsoidTriangles(const RBox& box, const RShapeLook& look, std::vector<Vertex3D>& out);
-// Upright from (x1, y1, z1) to (x2, y2, z2); its front is on the left going
-// from the first corner to the second (seen from above, z up).
+// Upright from (x1, y1, z1) to (x2, y2, z2); its front is on the right going
+// from the first corner to the second (seen from above, z up, with z1 < z2).
 void WallTriangles(const RBox& box, const RShapeLook& look, std::vector<Vertex3D>& out);
 // Level in x, sloping from z1 at y1 to z2 at y2; facing up when
 // x1 < x2 and y1 < y2.
