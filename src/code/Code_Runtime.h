@@ -58,6 +58,10 @@ namespace brixel::sound {
 class CSoundLayer;
 }
 
+namespace brixel::graphics {
+class C3DState;
+}
+
 namespace brixel::code {
 
 // The instance list of the current room, as `with`, `all`, object indices
@@ -183,6 +187,9 @@ class CRuntime {
   std::shared_ptr<system::CFiles> files;
   // The game's sounds and the audio output; none: every sound is missing.
   std::shared_ptr<sound::CSoundLayer> sound;
+  // The 3D functions' state (transform stack, lights, models, the primitive
+  // being built), made on first use (graphics/Graphics_3D.h).
+  std::shared_ptr<graphics::C3DState> d3d;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

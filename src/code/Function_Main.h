@@ -64,6 +64,8 @@ std::span<const RFunctionHandler> ParticleHandlers();
 // The sound functions, and the sound ones of Function_Resource (defined in src/sound).
 std::span<const RFunctionHandler> SoundHandlers();
 std::span<const RFunctionHandler> SoundResourceHandlers();
+// The 3D functions (defined in src/graphics).
+std::span<const RFunctionHandler> D3DHandlers();
 
 // Files, directories, INI files, the registry (defined in src/system); dates,
 // the clipboard and sleep.
