@@ -52,6 +52,7 @@ class CParticles;
 namespace brixel::system {
 class CForms;
 class CFiles;
+class CMultiplayer;
 }
 
 namespace brixel::sound {
@@ -183,6 +184,9 @@ class CRuntime {
   std::shared_ptr<system::CFiles> files;
   // The game's sounds and the audio output; none: every sound is missing.
   std::shared_ptr<sound::CSoundLayer> sound;
+  // The multiplayer connection, session, players, messages and shared data
+  // of the mplay_ functions (system/Multiplayer_Main.h), made on first use.
+  std::shared_ptr<system::CMultiplayer> multiplayer;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

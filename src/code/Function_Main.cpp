@@ -50,6 +50,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", SleepHandlers},
     {"Function_Sound", SoundHandlers},
     {"Function_Resource", SoundResourceHandlers},
+    {"Function_DPlay", MultiplayerHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

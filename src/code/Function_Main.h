@@ -64,6 +64,8 @@ std::span<const RFunctionHandler> ParticleHandlers();
 // The sound functions, and the sound ones of Function_Resource (defined in src/sound).
 std::span<const RFunctionHandler> SoundHandlers();
 std::span<const RFunctionHandler> SoundResourceHandlers();
+// The multiplayer functions (defined in src/system).
+std::span<const RFunctionHandler> MultiplayerHandlers();
 
 // Files, directories, INI files, the registry (defined in src/system); dates,
 // the clipboard and sleep.
