@@ -143,6 +143,7 @@ std::unique_ptr<CNetHost> CNetHost::Create(const RNetAddress* at, int32_t peers,
     return nullptr;
   }
   impl->host->intercept = Impl::Intercept;
+  impl->host->maximumPacketSize = kNetMaximumPacket;
   return std::unique_ptr<CNetHost>(new CNetHost(std::move(impl)));
 }
 

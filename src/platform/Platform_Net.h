@@ -23,6 +23,8 @@
 namespace brixel::platform {
 
 constexpr int32_t kNetChannels = 3;
+// The largest packet taken from a connection; a larger one drops it.
+constexpr size_t kNetMaximumPacket = 1 << 20;
 // The first bytes of every plain datagram of ours.
 constexpr char kNetDatagramMark[4] = {'B', 'X', 'M', 'P'};
 
