@@ -51,6 +51,8 @@ CMultiplayer::~CMultiplayer() { End(); }
 // --- Connection ---------------------------------------------------------------
 
 bool CMultiplayer::InitTcpip(const std::string& address, std::string& error) {
+  // Asking again for the connection in use keeps it, and its session.
+  if (connection_ == ConnectionKind::kTcpip && address == init_address_) return true;
   End();
   std::string host = address;
   uint16_t port = kDefaultSessionPort;
@@ -69,7 +71,7 @@ bool CMultiplayer::InitTcpip(const std::string& address, std::string& error) {
     error = "The address \"" + host + "\" cannot be found.";
     return false;
   }
-  address_text_ = host;
+  init_address_ = address;
   connection_ = ConnectionKind::kTcpip;
   return true;
 }
@@ -86,7 +88,9 @@ void CMultiplayer::End() {
 bool CMultiplayer::EnsureHost(const RNetAddress* bind, std::string& error) {
   if (host_ && host_listens_ == (bind != nullptr)) return true;
   CloseHost();
-  host_ = platform::CNetHost::Create(bind, bind ? kMaxSessionPlayers : 1, error);
+  // A client keeps a few connections, so that joining again need not wait
+  // until the last session's connection has closed.
+  host_ = platform::CNetHost::Create(bind, bind ? kMaxSessionPlayers : 4, error);
   // A host name that is not this machine's: listen on all its networks.
   if (!host_ && bind && bind->host != 0) {
     const RNetAddress any{0, bind->port};

@@ -71,7 +71,8 @@ class CMultiplayer {
 
   // --- Connection ---------------------------------------------------------
   // "" (this machine's networks), "host", "host:port" or ":port". False with
-  // `error` set for a bad port or an unknown host.
+  // `error` set for a bad port or an unknown host. Another address ends the
+  // session and connection in use; the same one keeps them.
   bool InitTcpip(const std::string& address, std::string& error);
   ConnectionKind Connection() const { return connection_; }
   // Ends the session and the connection.
@@ -136,7 +137,7 @@ class CMultiplayer {
   void ServiceLoop();
 
   ConnectionKind connection_ = ConnectionKind::kNone;
-  std::string address_text_;
+  std::string init_address_;
   platform::RNetAddress address_;  // where sessions are (host 0: any network)
 
   mutable std::mutex mutex_;

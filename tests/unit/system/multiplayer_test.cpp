@@ -198,6 +198,19 @@ TEST_F(Session, TheHostLeavingEndsTheSessionForAll) {
   EXPECT_FALSE(b.Send({}, 1, {}, NetDelivery::kReliable));
 }
 
+TEST_F(Session, APlayerLeavesAndJoinsAgainAtOnce) {
+  CMultiplayer b;
+  ASSERT_TRUE(Join(b, "B")) << error_;
+  ASSERT_TRUE(b.InitTcpip(address_, error_));  // the same connection: the session stays
+  EXPECT_EQ(b.Status(), SessionStatus::kJoined);
+  b.EndSession();
+  ASSERT_TRUE(Eventually([&] { return host_.FindPlayers() == 1; }));
+  ASSERT_TRUE(Join(b, "B2")) << error_;
+  ASSERT_TRUE(Eventually([&] { return host_.FindPlayers() == 2; }));
+  EXPECT_EQ(host_.Players()[1].name, "B2");
+  EXPECT_EQ(host_.Players()[1].id, 3u);  // ids are never given twice
+}
+
 TEST_F(Session, DamagedPacketsOnAConnectionAreIgnored) {
   // A connection that never says hello, then one that sends damaged messages.
   std::string error;
