@@ -3,9 +3,6 @@
 // thread can. Reports the round trip of a guaranteed message (sent, echoed,
 // received back: mean and median) and how many guaranteed and unguaranteed
 // messages a second the joiner receives while the host sends flat out.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,18 +20,6 @@ namespace {
 
 constexpr int kTrips = 5000;
 constexpr auto kSpan = std::chrono::seconds(2);
-
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
-}
 
 void AwaitMessage(CMultiplayer& player) {
   while (!player.Receive({})) std::this_thread::yield();
@@ -69,7 +54,7 @@ void Throughput(CMultiplayer& host, CMultiplayer& joiner, brixel::platform::NetD
 }  // namespace
 
 int main() {
-  const std::string address = "127.0.0.1:" + std::to_string(FreePort());
+  const std::string address = "127.0.0.1:" + std::to_string(brixel::platform::FreeLoopbackPort());
   CMultiplayer host, joiner;
   std::string error;
   if (!host.InitTcpip(address, error) || !host.CreateSession("Bench", 2, "host", error) ||

@@ -6,6 +6,8 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
@@ -110,6 +112,19 @@ std::string NetAddressText(const RNetAddress& address) {
 }
 
 RNetAddress BroadcastAddress(uint16_t port) { return {ENET_HOST_BROADCAST, port}; }
+
+uint16_t FreeLoopbackPort() {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+  close(s);
+  return bound ? ntohs(address.sin_port) : 0;
+}
 
 std::string LocalIpAddress() {
   ifaddrs* list = nullptr;

@@ -42,6 +42,9 @@ bool ResolveNetAddress(const std::string& name, uint16_t port, RNetAddress& out)
 std::string NetAddressText(const RNetAddress& address);
 // The address of every local network (the limited broadcast address).
 RNetAddress BroadcastAddress(uint16_t port);
+// A UDP port of 127.0.0.1 that nothing uses at this moment (0 when none
+// could be had), for tests and benchmarks that run sessions side by side.
+uint16_t FreeLoopbackPort();
 // This machine's IPv4 address on its first network that is up and not the
 // loopback; "127.0.0.1" when there is none.
 std::string LocalIpAddress();

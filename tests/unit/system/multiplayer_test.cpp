@@ -2,9 +2,6 @@
 // of one process on 127.0.0.1 (the runner-to-runner tests are in
 // tests/multiplayer).
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -95,19 +92,6 @@ TEST(NetMessage, MalformedBytesAreRejected) {
   EXPECT_TRUE(DecodeNetMessage(good));
 }
 
-// A UDP port of 127.0.0.1 that nothing uses now.
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 // Polls until `done` holds, as a game checks once a step; false after 5 s.
 bool Eventually(const std::function<bool()>& done) {
   for (int i = 0; i < 500; ++i) {
@@ -120,7 +104,8 @@ bool Eventually(const std::function<bool()>& done) {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
-    address_ = "127.0.0.1:" + std::to_string(FreePort());
+    port_ = platform::FreeLoopbackPort();
+    address_ = "127.0.0.1:" + std::to_string(port_);
     ASSERT_TRUE(host_.InitTcpip(address_, error_)) << error_;
     ASSERT_TRUE(host_.CreateSession("Arena", maximum_, "A", error_)) << error_;
   }
@@ -131,6 +116,7 @@ class Session : public ::testing::Test {
     return player.JoinSession(0, name, error_);
   }
 
+  uint16_t port_ = 0;
   std::string address_;
   std::string error_;
   int32_t maximum_ = 3;
@@ -217,7 +203,7 @@ TEST_F(Session, DamagedPacketsOnAConnectionAreIgnored) {
   auto raw = platform::CNetHost::Create(nullptr, 1, error);
   ASSERT_TRUE(raw) << error;
   platform::RNetAddress at;
-  ASSERT_TRUE(platform::ResolveNetAddress("127.0.0.1", static_cast<uint16_t>(std::stoi(address_.substr(10))), at));
+  ASSERT_TRUE(platform::ResolveNetAddress("127.0.0.1", port_, at));
   const uint32_t peer = raw->Connect(at);
   platform::RNetEvent event;
   ASSERT_TRUE(Eventually([&] {
@@ -246,7 +232,7 @@ TEST_F(Session, DamagedPacketsOnAConnectionAreIgnored) {
 TEST(Multiplayer, FindingWhereNoSessionIsGivesNone) {
   CMultiplayer a;
   std::string error;
-  ASSERT_TRUE(a.InitTcpip("127.0.0.1:" + std::to_string(FreePort()), error)) << error;
+  ASSERT_TRUE(a.InitTcpip("127.0.0.1:" + std::to_string(platform::FreeLoopbackPort()), error)) << error;
   EXPECT_EQ(a.FindSessions(error), 0);
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(a.JoinSession(0, "B", error));
