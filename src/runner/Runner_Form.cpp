@@ -255,6 +255,12 @@ void TRunnerForm::RunGame() {
   world.input_feed = &input;
   system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
   system::Forms(runtime).presenter = &scripted_forms;
+  // The highscore table lives in the player's registry, from run to run.
+  system::CRegistryScoreStore scores([&runtime] {
+    std::string error;
+    return system::OpenRegistry(system::Files(runtime), error);
+  });
+  system::Forms(runtime).score_store = &scores;
   world::CGameLoop loop(world, *clock);
   std::optional<graphics::CRoomDraw> drawer;
   std::optional<graphics::CDrawing> drawing;
@@ -290,6 +296,7 @@ void TRunnerForm::RunGame() {
   });
   world.input_feed = nullptr;
   system::Forms(runtime).presenter = nullptr;
+  system::Forms(runtime).score_store = nullptr;
   result_.ended_by_error = world.room_request == world::kEndAfterError;
   if (drawer) {
     for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots()) {
