@@ -5,6 +5,10 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <chrono>
+
+#include "platform/Platform_Program.h"
 
 namespace brixel::system {
 
@@ -49,6 +53,46 @@ std::optional<int32_t> MessageKeys(const RMessageRequest& request, const std::ve
     if (pressed) return pressed;
   }
   return std::nullopt;
+}
+
+bool Escaping(const std::vector<InputEvent>& events) {
+  return std::any_of(events.begin(), events.end(), [](const InputEvent& e) {
+    return e.kind == InputEventKind::kCloseRequest || (e.kind == InputEventKind::kKeyDown && e.code == kVkEscape);
+  });
+}
+
+// Points to pixels of the form's font (96 pixels an inch).
+float PixelSize(const RTextStyle& style) { return static_cast<float>(style.half_points) / 3 * 2; }
+
+// Formatted text from the window's cursor, `width` wide. Bold is drawn
+// twice a pixel apart, italic sheared, since the forms have one font.
+void DrawRichText(const RRichText& text, float width) {
+  ImFont* font = ImGui::GetFont();
+  const RTextMeasure measure{
+      [font](std::string_view s, const RTextStyle& style) {
+        return font->CalcTextSizeA(PixelSize(style), FLT_MAX, 0, s.data(), s.data() + s.size()).x +
+               (style.bold ? 1.0f : 0.0f);
+      },
+      [](const RTextStyle& style) { return PixelSize(style) * 1.25f; }};
+  const RTextLayout layout = LayoutRichText(text, width, measure);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  for (const RPlacedText& piece : layout.pieces) {
+    const float size = PixelSize(piece.style);
+    const ImVec2 at = Add(origin, piece.x, piece.top + piece.height - size * 1.25f);
+    const char* begin = piece.text.data();
+    const char* end = begin + piece.text.size();
+    if (piece.style.background >= 0)
+      list->AddRectFilled(at, Add(at, piece.width, size * 1.25f), ToImColour(piece.style.background));
+    const ImU32 colour = ToImColour(piece.style.colour);
+    const int first = list->VtxBuffer.Size;
+    list->AddText(font, size, at, colour, begin, end);
+    if (piece.style.bold) list->AddText(font, size, Add(at, 1, 0), colour, begin, end);
+    if (piece.style.italic)
+      for (int v = first; v < list->VtxBuffer.Size; ++v) list->VtxBuffer[v].pos.x += (at.y + size - list->VtxBuffer[v].pos.y) * 0.2f;
+    if (piece.style.underline) list->AddLine(Add(at, 0, size), Add(at, piece.width, size), colour);
+  }
+  ImGui::Dummy(ImVec2(width, std::max(layout.height, 1.0f)));
 }
 
 }  // namespace
@@ -230,6 +274,83 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     return closed;
   });
   return player ? typed : scripted_.Highscores(view);
+}
+
+void CGuiFormPresenter::Information(const data::GameInformation& info, const RRichText& text) {
+  const platform::Size area = screen_.Area();
+  const RBox box = InformationBox(info, area.width, area.height);
+  const bool own_window = !info.in_game_window && info.show_border;
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool open = true;
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(box.width), static_cast<float>(box.height)), ImGuiCond_Appearing);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse;
+    if (!own_window) flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
+    if (!info.sizeable) flags |= ImGuiWindowFlags_NoResize;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(info.background_colour));
+    ImGui::Begin((info.caption + "##information").c_str(), own_window ? &open : nullptr, flags);
+    DrawRichText(text, std::max(ImGui::GetContentRegionAvail().x, 16.0f));
+    ImGui::End();
+    ImGui::PopStyleColor();
+    return Escaping(events) || !open;
+  });
+  if (!player) scripted_.Information(info, text);
+}
+
+void CGuiFormPresenter::Splash(const RSplashView& view) {
+  const RSplashSettings& s = view.settings;
+  const platform::Size area = screen_.Area();
+  const RBox box = SplashBox(view, area.width, area.height);
+  const bool own_box = !(view.full_screen || s.full_screen || s.main);
+  const bool titled = own_box && s.border;
+  const auto start = std::chrono::steady_clock::now();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool open = true;
+    bool stopped = std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return StopsSplash(s, e); });
+    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (view.delay > 0 && shown.count() >= view.delay) stopped = true;
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(box.width), static_cast<float>(box.height)));
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove;
+    if (!titled) flags |= ImGuiWindowFlags_NoTitleBar;
+    if (view.kind == SplashKind::kImage) flags |= ImGuiWindowFlags_NoScrollbar;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(s.colour));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, own_box && s.border ? 1.0f : 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, own_box ? ImGui::GetStyle().WindowPadding : ImVec2(0, 0));
+    ImGui::Begin((s.caption + "##splash").c_str(), titled && s.close_button ? &open : nullptr, flags);
+    if (view.kind == SplashKind::kImage) {
+      const ImVec2 from = ImGui::GetCursorScreenPos();
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      const RBox inner{static_cast<int32_t>(from.x), static_cast<int32_t>(from.y), static_cast<int32_t>(room.x),
+                       static_cast<int32_t>(room.y)};
+      const RBox image = SplashImageBox(view, inner);
+      ImGui::GetWindowDrawList()->AddImage(
+          reinterpret_cast<ImTextureID>(screen_.ImageId(view.image)), ImVec2(static_cast<float>(image.left), static_cast<float>(image.top)),
+          ImVec2(static_cast<float>(image.left + image.width), static_cast<float>(image.top + image.height)));
+    } else {
+      const ImVec2 from = ImGui::GetCursorScreenPos();
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      ImGui::GetWindowDrawList()->AddRectFilled(from, Add(from, room.x, std::max(room.y, 0.0f)),
+                                                ToImColour(view.background));
+      DrawRichText(view.text, std::max(room.x, 16.0f));
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    return stopped || !open;
+  });
+  if (!player) scripted_.Splash(view);
+}
+
+bool CGuiFormPresenter::WebPage(const std::string& address) {
+  if (!screen_.Interactive()) return scripted_.WebPage(address);
+  std::erase_if(browsers_, [](int process) { return !platform::ProgramRunning(process); });
+  const int process = platform::StartProgram("xdg-open", {address});
+  if (process < 0) return false;
+  browsers_.push_back(process);
+  return true;
 }
 
 }  // namespace brixel::system

@@ -1,5 +1,7 @@
 // The forms drawn in the game window with Dear ImGui: the message form with
-// its picture, buttons and input line, pop-up menus and the highscore table.
+// its picture, buttons and input line, pop-up menus, the highscore table,
+// the game information and splash screens (formatted text laid out by
+// Info_Text.h).
 // A form is modal: until it closes the game does not step, while the window
 // keeps being redrawn and answers the close button (which closes the form as
 // Escape does).
@@ -48,6 +50,9 @@ class CGuiFormPresenter : public IFormPresenter {
   int32_t Colour(int32_t preset) override { return scripted_.Colour(preset); }
   std::optional<std::string> FileName(const RFileRequest& request) override { return scripted_.FileName(request); }
   std::string Highscores(const RScoreView& view) override;
+  void Information(const data::GameInformation& info, const RRichText& text) override;
+  void Splash(const RSplashView& view) override;
+  bool WebPage(const std::string& address) override;
 
  private:
   // Runs frames of `draw` until it returns true (closed); only one frame
@@ -57,6 +62,7 @@ class CGuiFormPresenter : public IFormPresenter {
   IFormScreen& screen_;
   platform::Gui& gui_;
   CScriptedFormPresenter& scripted_;
+  std::vector<int> browsers_;  // started for web pages, until they end
 };
 
 }  // namespace brixel::system
