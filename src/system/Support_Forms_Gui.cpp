@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/Platform_Program.h"
+#include "system/Dialog_Files.h"
 
 namespace brixel::system {
 
@@ -351,6 +352,136 @@ bool CGuiFormPresenter::WebPage(const std::string& address) {
   if (process < 0) return false;
   browsers_.push_back(process);
   return true;
+}
+
+namespace {
+
+bool KeyPressed(const std::vector<InputEvent>& events, int32_t code) {
+  return std::any_of(events.begin(), events.end(),
+                     [code](const InputEvent& e) { return e.kind == InputEventKind::kKeyDown && e.code == code; });
+}
+
+// A chooser's window in the middle of the area, at most `width` x `height`.
+void BeginChooser(const char* title, platform::Size area, float width, float height) {
+  const float w = std::min(width, static_cast<float>(area.width) - 8);
+  const float h = std::min(height, static_cast<float>(area.height) - 8);
+  ImGui::SetNextWindowPos(ImVec2((static_cast<float>(area.width) - w) / 2, (static_cast<float>(area.height) - h) / 2),
+                          ImGuiCond_Appearing);
+  ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+  ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
+}
+
+// OK and Cancel at the window's bottom right; true when either was pressed.
+bool OkCancel(bool& ok) {
+  const float button = 72;
+  ImGui::SetCursorPosX(std::max(ImGui::GetWindowContentRegionMax().x - 2 * button - ImGui::GetStyle().ItemSpacing.x,
+                                ImGui::GetCursorPosX()));
+  if (ImGui::Button("OK", ImVec2(button, 0))) return ok = true;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel", ImVec2(button, 0))) {
+    ok = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t CGuiFormPresenter::Colour(int32_t preset) {
+  float rgb[3];
+  ColourToRgb(preset, rgb);
+  bool ok = false;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    BeginChooser("Color##chooser", area, 300, 330);
+    // The picker is about as tall as wide; room is left for its value line
+    // and the buttons.
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    ImGui::SetNextItemWidth(std::max(std::min(room.x, room.y - 3 * ImGui::GetFrameHeightWithSpacing()), 64.0f));
+    ImGui::ColorPicker3("##colour", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_DisplayRGB);
+    bool closed = OkCancel(ok);
+    ImGui::End();
+    if (KeyPressed(events, kVkReturn)) closed = ok = true;
+    if (Escaping(events)) {
+      closed = true;
+      ok = false;
+    }
+    return closed;
+  });
+  if (!player) return scripted_.Colour(preset);
+  return ok ? RgbToColour(rgb) : -1;
+}
+
+std::optional<std::string> CGuiFormPresenter::FileName(const RFileRequest& request) {
+  const bool folders_only = request.kind == FileDialog::kDirectory;
+  const std::vector<RFileFilter> filters = ParseFileFilter(request.filter);
+  size_t filter = 0;
+  std::filesystem::path folder = ChooserStartFolder(request.name);
+  std::string typed = folders_only ? std::string() : std::filesystem::path(request.name).filename().string();
+  std::vector<RFolderEntry> entries;
+  bool stale = true, ok = false;
+  const char* title = request.kind == FileDialog::kSave ? "Save As##chooser"
+                      : folders_only ? "Select Folder##chooser" : "Open##chooser";
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    if (stale) entries = ListFolder(folder, folders_only ? nullptr : &filters[filter], folders_only);
+    stale = false;
+    BeginChooser(title, area, 520, 380);
+    if (!request.caption.empty()) ImGui::TextWrapped("%s", request.caption.c_str());
+    if (ImGui::Button("Up") && folder.has_parent_path() && folder.parent_path() != folder) {
+      folder = folder.parent_path();
+      stale = true;
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(folder.string().c_str());
+    const float below = ImGui::GetFrameHeightWithSpacing() * (folders_only ? 1 : 3) + 4;
+    bool chosen = false;
+    if (ImGui::BeginChild("##entries", ImVec2(0, -below), true)) {
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const RFolderEntry& entry = entries[i];
+        const std::string label = (entry.folder ? "[" + entry.name + "]" : entry.name) + "##" + std::to_string(i);
+        if (ImGui::Selectable(label.c_str(), !entry.folder && entry.name == typed,
+                              ImGuiSelectableFlags_AllowDoubleClick)) {
+          if (entry.folder && (folders_only || ImGui::IsMouseDoubleClicked(0))) {
+            folder /= entry.name;
+            stale = true;
+          } else if (!entry.folder) {
+            typed = entry.name;
+            chosen = ImGui::IsMouseDoubleClicked(0);
+          }
+        }
+      }
+    }
+    ImGui::EndChild();
+    if (!folders_only) {
+      ImGui::SetNextItemWidth(-1);
+      ImGui::InputText("##name", &typed);
+      ImGui::SetNextItemWidth(-1);
+      if (ImGui::BeginCombo("##filter", filters[filter].description.c_str())) {
+        for (size_t i = 0; i < filters.size(); ++i)
+          if (ImGui::Selectable((filters[i].description + "##" + std::to_string(i)).c_str(), i == filter)) {
+            filter = i;
+            stale = true;
+          }
+        ImGui::EndCombo();
+      }
+    }
+    bool closed = OkCancel(ok);
+    ImGui::End();
+    if (chosen || KeyPressed(events, kVkReturn)) closed = ok = true;
+    if (Escaping(events)) {
+      closed = true;
+      ok = false;
+    }
+    // A file chooser needs a name to answer with.
+    if (closed && ok && !folders_only && typed.empty()) closed = false;
+    return closed;
+  });
+  if (!player) return scripted_.FileName(request);
+  if (!ok) return std::nullopt;
+  if (folders_only) return folder.string();
+  const std::filesystem::path name(typed);
+  return (name.is_absolute() ? name : folder / name).lexically_normal().string();
 }
 
 }  // namespace brixel::system

@@ -1,5 +1,6 @@
 // The forms drawn in the game window with Dear ImGui: the message form with
-// its picture, buttons and input line, pop-up menus, the highscore table,
+// its picture, buttons and input line, pop-up menus, the colour and file
+// choosers (Dialog_Files.h), the highscore table,
 // the game information and splash screens (formatted text laid out by
 // Info_Text.h).
 // A form is modal: until it closes the game does not step, while the window
@@ -47,8 +48,8 @@ class CGuiFormPresenter : public IFormPresenter {
 
   RMessageAnswer Message(const RMessageRequest& request, const RMessageSettings& settings) override;
   int32_t Menu(const std::vector<std::string>& items, std::optional<std::pair<int32_t, int32_t>> at) override;
-  int32_t Colour(int32_t preset) override { return scripted_.Colour(preset); }
-  std::optional<std::string> FileName(const RFileRequest& request) override { return scripted_.FileName(request); }
+  int32_t Colour(int32_t preset) override;
+  std::optional<std::string> FileName(const RFileRequest& request) override;
   std::string Highscores(const RScoreView& view) override;
   void Information(const data::GameInformation& info, const RRichText& text) override;
   void Splash(const RSplashView& view) override;
