@@ -27,6 +27,7 @@ class CRunnerFormScreen : public system::IFormScreen {
     if (first_frame_) first_frame_();
   }
   bool Interactive() override { return !headless_ && devices_.Interactive(); }
+  void RefreshFonts(platform::Gui& gui) override { drawer_.RefreshFonts(gui); }
 
  private:
   graphics::CGraphics& graphics_;

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <chrono>
 
+#include "platform/Platform_Font.h"
 #include "platform/Platform_Program.h"
 #include "system/Dialog_Files.h"
 
@@ -98,7 +99,29 @@ void DrawRichText(const RRichText& text, float width) {
 
 }  // namespace
 
+int CGuiFormPresenter::FontIndex(const std::string& name, int32_t points, int32_t style) {
+  const std::string key = name + "/" + std::to_string(style);
+  auto found = std::find_if(font_files_.begin(), font_files_.end(), [&key](const auto& f) { return f.first == key; });
+  if (found == font_files_.end()) {
+    font_files_.emplace_back(key, name.empty() ? std::nullopt
+                                               : platform::FindFontFile(name, (style & 1) != 0, (style & 2) != 0));
+    found = std::prev(font_files_.end());
+  }
+  if (!found->second) return -1;
+  return gui_.Font(*found->second, static_cast<float>(std::clamp(points, 1, 96)) * 96 / 72);
+}
+
+namespace {
+
+ImFont* AtlasFont(int index) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  return index >= 0 && index < atlas->Fonts.Size ? atlas->Fonts[index] : ImGui::GetFont();
+}
+
+}  // namespace
+
 bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEvent>&)>& draw) {
+  if (gui_.TakeFontsChanged()) screen_.RefreshFonts(gui_);
   const bool scripted = scripted_.HasAnswer() || !screen_.Interactive();
   screen_.Open();
   std::vector<InputEvent> events;
@@ -121,7 +144,12 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
   std::optional<int32_t> pressed;
   bool focus_input = true;
   const platform::Size area = screen_.Area();
+  const auto font_of = [this](const RFormFont& f) { return FontIndex(f.name, f.size, f.style); };
+  const int text_index = font_of(settings.text_font), button_index = font_of(settings.button_font),
+            input_index = font_of(settings.input_font);
   const bool player = Run([&](const std::vector<InputEvent>& events) {
+    ImFont* text_font = AtlasFont(text_index);
+    ImFont* button_font = AtlasFont(button_index);
     // The input line forgets its edits on Escape; the form keeps them.
     const std::string kept = answer.input;
     const float alpha = static_cast<float>(settings.alpha) / 255;
@@ -129,7 +157,8 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
     const float wrap = static_cast<float>((settings.width >= 1 ? settings.width
                                            : settings.background ? settings.background->width
                                                                  : kBuiltinBackgroundWidth) - 48);
-    const int32_t text_height = static_cast<int32_t>(ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y);
+    const int32_t text_height =
+        static_cast<int32_t>(text_font->CalcTextSizeA(text_font->FontSize, FLT_MAX, wrap, text.c_str()).y);
     const RMessageLayout layout = LayoutMessage(settings, request, text_height, area.width, area.height);
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(layout.form_left), static_cast<float>(layout.form_top)));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(layout.client_width), static_cast<float>(layout.client_height)));
@@ -149,16 +178,18 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
     } else {
       DrawPanel(list, origin, end, alpha);
     }
-    list->AddText(nullptr, 0, Add(origin, 24, 16), ToImColour(settings.text_font.colour, alpha), text.c_str(), nullptr,
-                  wrap);
+    list->AddText(text_font, text_font->FontSize, Add(origin, 24, 16), ToImColour(settings.text_font.colour, alpha),
+                  text.c_str(), nullptr, wrap);
     if (request.input) {
       ImGui::SetCursorPos(ImVec2(static_cast<float>(layout.input.left), static_cast<float>(layout.input.top)));
       ImGui::PushItemWidth(static_cast<float>(layout.input.width));
       ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColour(settings.input_colour, alpha));
       ImGui::PushStyleColor(ImGuiCol_Text, ToImColour(settings.input_font.colour, alpha));
+      ImGui::PushFont(AtlasFont(input_index));
       if (focus_input) ImGui::SetKeyboardFocusHere();
       focus_input = false;
       ImGui::InputText("##input", &answer.input, ImGuiInputTextFlags_AutoSelectAll);
+      ImGui::PopFont();
       ImGui::PopStyleColor(2);
       ImGui::PopItemWidth();
     }
@@ -183,9 +214,10 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
         list->AddRect(from, to, IM_COL32(170, 180, 220, alpha * 255), 3);
       }
       const std::string caption = ButtonCaption(label);
-      const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
+      const ImVec2 size = button_font->CalcTextSizeA(button_font->FontSize, FLT_MAX, 0, caption.c_str());
       const int32_t colour = over ? settings.mouse_colour : settings.button_font.colour;
-      list->AddText(ImVec2(from.x + (to.x - from.x - size.x) / 2, from.y + (to.y - from.y - size.y) / 2),
+      list->AddText(button_font, button_font->FontSize,
+                    ImVec2(from.x + (to.x - from.x - size.x) / 2, from.y + (to.y - from.y - size.y) / 2),
                     ToImColour(colour, alpha), caption.c_str());
     }
     ImGui::End();
@@ -237,6 +269,7 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
   std::string typed;
   const RScoreOptions& o = view.options;
   const platform::Size area = screen_.Area();
+  const int font_index = FontIndex(o.font_name, o.font_size, o.font_style);
   const bool player = Run([&](const std::vector<InputEvent>& events) {
     bool closed = Closing(events);
     for (const InputEvent& e : events) {
@@ -253,6 +286,7 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
     if (!o.border) flags |= ImGuiWindowFlags_NoTitleBar;
+    ImGui::PushFont(AtlasFont(font_index));
     ImGui::Begin((o.caption + "##highscores").c_str(), nullptr, flags);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -271,6 +305,7 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     list->AddText(ImVec2(origin.x + (width - bottom.x) / 2 - 8, origin.y + height - 56), ToImColour(o.other_colour),
                   o.bottom.c_str());
     ImGui::End();
+    ImGui::PopFont();
     ImGui::PopStyleColor();
     return closed;
   });

@@ -14,6 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform_Gui.h"
@@ -39,6 +42,8 @@ class IFormScreen {
   virtual void FirstFrameShown() = 0;
   // False once no player can answer (headless).
   virtual bool Interactive() = 0;
+  // Hands the font atlas to the drawing again after fonts were added.
+  virtual void RefreshFonts(platform::Gui& gui) = 0;
 };
 
 class CGuiFormPresenter : public IFormPresenter {
@@ -59,11 +64,17 @@ class CGuiFormPresenter : public IFormPresenter {
   // Runs frames of `draw` until it returns true (closed); only one frame
   // when the answer is scripted or nobody can answer.
   bool Run(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw);
+  // The atlas index of the desktop's font of that name, size (points) and
+  // style (1 bold, 2 italic, 3 both); -1 (ImGui's own font) when there is
+  // none.
+  int FontIndex(const std::string& name, int32_t points, int32_t style);
 
   IFormScreen& screen_;
   platform::Gui& gui_;
   CScriptedFormPresenter& scripted_;
   std::vector<int> browsers_;  // started for web pages, until they end
+  // Font files found for a name and style ("name/style"), or none.
+  std::vector<std::pair<std::string, std::optional<std::string>>> font_files_;
 };
 
 }  // namespace brixel::system
