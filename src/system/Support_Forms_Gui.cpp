@@ -452,7 +452,8 @@ std::optional<std::string> CGuiFormPresenter::FileName(const RFileRequest& reque
   const std::vector<RFileFilter> filters = ParseFileFilter(request.filter);
   size_t filter = 0;
   std::filesystem::path folder = ChooserStartFolder(request.name);
-  std::string typed = folders_only ? std::string() : std::filesystem::path(request.name).filename().string();
+  // The name without its folders, which games write with "\".
+  std::string typed = folders_only ? std::string() : request.name.substr(request.name.find_last_of("\\/") + 1);
   std::vector<RFolderEntry> entries;
   bool stale = true, ok = false;
   const char* title = request.kind == FileDialog::kSave ? "Save As##chooser"
@@ -517,6 +518,47 @@ std::optional<std::string> CGuiFormPresenter::FileName(const RFileRequest& reque
   if (folders_only) return folder.string();
   const std::filesystem::path name(typed);
   return (name.is_absolute() ? name : folder / name).lexically_normal().string();
+}
+
+std::optional<platform::ErrorFormResult> CGuiFormPresenter::ErrorForm(
+    platform::CErrorMemo& memo, platform::IgnoreButton ignore, const std::function<void(const std::string&)>& copy) {
+  if (!screen_.Interactive()) return std::nullopt;
+  platform::ErrorFormResult result = platform::ErrorFormResult::kAbort;
+  std::string text = memo.Text();
+  bool scroll = true;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    BeginChooser("Error Messages##errors", area, 560, 320);
+    const float buttons = ImGui::GetFrameHeightWithSpacing() + 4;
+    if (ImGui::BeginChild("##memo", ImVec2(0, -buttons), true, ImGuiWindowFlags_HorizontalScrollbar)) {
+      ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+      if (scroll) ImGui::SetScrollHereY(1.0f);
+      scroll = false;
+    }
+    ImGui::EndChild();
+    bool closed = false;
+    if (ignore == platform::IgnoreButton::kShown && ImGui::Button("Ignore", ImVec2(72, 0))) {
+      result = platform::ErrorFormResult::kIgnore;
+      closed = true;
+    }
+    if (ignore == platform::IgnoreButton::kShown) ImGui::SameLine();
+    if (ImGui::Button("Abort", ImVec2(72, 0))) closed = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Clear", ImVec2(72, 0))) {
+      memo.Clear();
+      text.clear();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Copy", ImVec2(72, 0)) && copy) copy(memo.Text());
+    ImGui::End();
+    if (Escaping(events) || KeyPressed(events, kVkReturn)) {
+      result = platform::ErrorFormResult::kAbort;
+      closed = true;
+    }
+    return closed;
+  });
+  if (!player) return std::nullopt;
+  return result;
 }
 
 }  // namespace brixel::system

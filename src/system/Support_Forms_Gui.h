@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Gui.h"
 #include "system/Support_Forms.h"
 
@@ -59,6 +60,13 @@ class CGuiFormPresenter : public IFormPresenter {
   void Information(const data::GameInformation& info, const RRichText& text) override;
   void Splash(const RSplashView& view) override;
   bool WebPage(const std::string& address) override;
+
+  // The error form ("Error Messages") over the game: the memo of the run's
+  // errors with Ignore (when shown), Abort (also Enter, Escape and the close
+  // button), Clear and Copy (which hands the memo to `copy`). Nothing when no
+  // player can answer it.
+  std::optional<platform::ErrorFormResult> ErrorForm(platform::CErrorMemo& memo, platform::IgnoreButton ignore,
+                                                     const std::function<void(const std::string&)>& copy);
 
  private:
   // Runs frames of `draw` until it returns true (closed); only one frame
