@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "system/File_Find.h"
 #include "system/File_Name.h"
 
 namespace brixel::system {
@@ -26,27 +27,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
-}
-
-// Wildcard match without recursion: the last `*` is where to retry.
-bool Match(std::string_view name, std::string_view pattern) {
-  size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 bool NameLess(const RFolderEntry& a, const RFolderEntry& b) {
@@ -73,10 +53,7 @@ std::vector<RFileFilter> ParseFileFilter(std::string_view filter) {
   return filters;
 }
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*") return true;
-  return Match(name, pattern);
-}
+bool MatchesPattern(std::string_view name, std::string_view pattern) { return MaskMatches(pattern, name); }
 
 bool MatchesFilter(std::string_view name, const RFileFilter& filter) {
   return std::any_of(filter.patterns.begin(), filter.patterns.end(),
