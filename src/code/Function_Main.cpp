@@ -44,6 +44,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", SaveHandlers},
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
+    {"Function_Game", SplashHandlers},
     {"Function_Particles", ParticleHandlers},
     {"Function_File", FileHandlers},
     {"Function_Misc", DateHandlers},

@@ -59,6 +59,7 @@ std::span<const RFunctionHandler> ExternalHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
 std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();
+std::span<const RFunctionHandler> SplashHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
 // The sound functions, and the sound ones of Function_Resource (defined in src/sound).
