@@ -51,11 +51,8 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", SleepHandlers},
     {"Function_Sound", SoundHandlers},
     {"Function_Resource", SoundResourceHandlers},
-<<<<<<< HEAD
     {"Function_3D", D3DHandlers},
-=======
     {"Function_DPlay", MultiplayerHandlers},
->>>>>>> mplay
 };
 
 void NotSupported(RFunctionCall& call) {
