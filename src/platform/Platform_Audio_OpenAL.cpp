@@ -18,7 +18,9 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/Platform_Audio.h"
 
@@ -206,7 +208,14 @@ struct RSlot {
   ALuint slot = 0;
   ALuint effect = 0;
   RMix mix;
+  std::vector<double> parameters;  // what the effect was set up with
 };
+
+// Effects that act on the sum of their inputs as on each input alone: one
+// effect slot serves every sound with the same such effect and parameters,
+// so a game that gives many sounds one echo mixes one echo. Distortion and
+// compression depend on the level of what they get and stay one a sound.
+bool Shareable(AudioEffect flag) { return flag != AudioEffect::kDistortion && flag != AudioEffect::kCompressor; }
 
 struct RChannel {
   bool in_use = false;
@@ -340,19 +349,9 @@ class COpenALAudio : public IAudio {
     for (const REffectInfo& info : kEffects) {
       if (!(flags & static_cast<int32_t>(info.flag))) continue;
       if (static_cast<ALint>(channel->slots.size()) >= sends_) break;  // no send left for more effects
-      RSlot slot;
-      slot.flag = info.flag;
-      alGetError();
-      alGenEffects(1, &slot.effect);
-      alGenAuxiliaryEffectSlots(1, &slot.slot);
-      if (alGetError() != AL_NO_ERROR) {
-        DeleteSlot(slot);
-        break;
-      }
-      alEffecti(slot.effect, AL_EFFECT_TYPE, info.type);
-      slot.mix = ApplyEffectParameters(slot.effect, info.flag, info.defaults);
-      BindSlot(slot);
-      channel->slots.push_back(slot);
+      const std::optional<RSlot> slot = AcquireSlot(info, info.defaults);
+      if (!slot) break;
+      channel->slots.push_back(*slot);
     }
     if (!channel->dry_filter) {
       alGenFilters(1, &channel->dry_filter);
@@ -370,8 +369,11 @@ class COpenALAudio : public IAudio {
       if (slot.flag != flag) continue;
       std::vector<double> all = info->defaults;
       std::copy_n(values.begin(), std::min(values.size(), all.size()), all.begin());
-      slot.mix = ApplyEffectParameters(slot.effect, flag, all);
-      BindSlot(slot);
+      if (all == slot.parameters) continue;
+      std::optional<RSlot> changed = AcquireSlot(*info, all);
+      if (!changed) continue;  // keeps the effect it had
+      ReleaseSlot(slot);
+      slot = *changed;
       for (const auto& voice : channel->voices) ConnectEffects(*channel, voice->source);
     }
   }
@@ -508,12 +510,55 @@ class COpenALAudio : public IAudio {
     slot = {};
   }
 
+  // An effect slot set up with `parameters`: a shared one when the effect
+  // allows it and one exists, else a new one. None when OpenAL has no more.
+  std::optional<RSlot> AcquireSlot(const REffectInfo& info, const std::vector<double>& parameters) {
+    const bool shareable = Shareable(info.flag);
+    if (shareable) {
+      for (RSharedSlot& shared : shared_slots_) {
+        if (shared.slot.flag == info.flag && shared.slot.parameters == parameters) {
+          ++shared.users;
+          return shared.slot;
+        }
+      }
+    }
+    RSlot slot;
+    slot.flag = info.flag;
+    slot.parameters = parameters;
+    alGetError();
+    alGenEffects(1, &slot.effect);
+    alGenAuxiliaryEffectSlots(1, &slot.slot);
+    if (alGetError() != AL_NO_ERROR) {
+      DeleteSlot(slot);
+      return std::nullopt;
+    }
+    alEffecti(slot.effect, AL_EFFECT_TYPE, info.type);
+    slot.mix = ApplyEffectParameters(slot.effect, info.flag, parameters);
+    BindSlot(slot);
+    if (shareable) shared_slots_.push_back({slot, 1});
+    return slot;
+  }
+
+  // Gives up a channel's use of a slot; the last user deletes it.
+  void ReleaseSlot(RSlot& slot) {
+    for (size_t i = 0; i < shared_slots_.size(); ++i) {
+      if (shared_slots_[i].slot.slot != slot.slot) continue;
+      if (--shared_slots_[i].users > 0) {
+        slot = {};
+        return;
+      }
+      shared_slots_.erase(shared_slots_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    DeleteSlot(slot);
+  }
+
   void RemoveSlots(RChannel& c) {
     if (c.slots.empty()) return;
     std::vector<RSlot> old;
     old.swap(c.slots);
     for (const auto& voice : c.voices) ConnectEffects(c, voice->source);
-    for (RSlot& slot : old) DeleteSlot(slot);
+    for (RSlot& slot : old) ReleaseSlot(slot);
   }
 
   static void DeleteVoice(RVoice& voice) {
@@ -661,6 +706,12 @@ class COpenALAudio : public IAudio {
   AudioOutput output_;
   SNDFILE* capture_;
   ALCint sends_ = 0;
+  // Slots shared by channels with the same effect, with their users.
+  struct RSharedSlot {
+    RSlot slot;
+    int users = 0;
+  };
+  std::vector<RSharedSlot> shared_slots_;
   std::mutex mutex_;
   std::vector<RChannel> channels_;
   double tempo_ = 1;
