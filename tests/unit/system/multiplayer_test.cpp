@@ -26,6 +26,7 @@ TEST(NetMessage, EveryKindRoundTrips) {
   RNetMessage query;
   query.kind = NetMessageKind::kQuery;
   query.nonce = 77;
+  query.name = std::string(kQueryPaddingBytes, '\0');
   RNetMessage answer;
   answer.kind = NetMessageKind::kAnswer;
   answer.nonce = 77;
@@ -76,6 +77,7 @@ TEST(NetMessage, MalformedBytesAreRejected) {
       {"kind 0", Bytes({0})},
       {"an unknown kind", Bytes({11})},
       {"a query cut short", Bytes({1, 1, 0, 0})},
+      {"a query padded too much", Bytes({1, 1, 0, 0, 0, 0, 0, 2, 0, 0})},
       {"a trailing byte", trailing},
       {"the last byte missing", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"a name longer than its bytes", Bytes({3, 1, 9, 0, 0, 0, 'a'})},
