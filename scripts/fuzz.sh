@@ -12,7 +12,7 @@ cmake --build build/fuzz
 
 work=build/fuzz/corpus
 rm -rf "$work"
-mkdir -p "$work/load" "$work/compile" "$work/games"
+mkdir -p "$work/load" "$work/compile" "$work/games" "$work/records"
 
 # Seeds for the loader: every project packed, after its mark and as a body.
 games=()
@@ -23,7 +23,9 @@ for settings in examples/*/game.ini tests/games/*/*/game.ini tests/games/*/game.
   game="$work/games/$(echo "$project" | tr '/' '_').game"
   if build/fuzz/brixel-pack "$project" -o "$game" 2>/dev/null; then games+=("$game"); fi
 done
-build/fuzz/fuzz/fuzz_seeds "$work/load" "${games[@]}"
+build/fuzz/fuzz/fuzz_seeds "$work/load" "$work/records" "${games[@]}"
+# The game target plays the same record lists as the record target reads.
+cp -r "$work/records" "$work/game"
 
 # Seeds for the sound decoders: the loader's bodies, and every sound file of
 # the projects behind an even byte.
@@ -61,11 +63,12 @@ done
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue
-  corpus="$work/${name#fuzz_}"
+  # Absolute paths: a target may change its working folder (fuzz_game plays in one of its own).
+  corpus="$PWD/$work/${name#fuzz_}"
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-    -artifact_prefix="build/fuzz/$name-" "$corpus" 2>"build/fuzz/$name.log" || {
+    -artifact_prefix="$PWD/build/fuzz/$name-" "$corpus" 2>"build/fuzz/$name.log" || {
     echo "fuzz: $name failed; its log:" >&2
     tail -n 60 "build/fuzz/$name.log" >&2
     exit 1
