@@ -2,10 +2,14 @@
 // messages and shared data, on CMultiplayer (Multiplayer_Main.h).
 //
 // A player argument is a player id, 0 for all players, or a player's name.
-// Functions that could not do what they were asked answer the real 0;
-// wrong arguments from game code are also reported.
+// Functions that could not do what they were asked answer the real 0.
+// Faults of the game's code (a wrong number, no connection yet) are
+// reported as errors; what the network or the other side caused (a host
+// name that is not known, a port in use, a full session) is written to
+// standard error only, since no error form should stop play for it.
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
 
 #include "code/Code_Runtime.h"
@@ -61,6 +65,15 @@ RNetValue ToNet(const RValue& value) {
 
 RValue FromNet(const RNetValue& value) { return value.is_string ? RValue(value.text) : RValue(value.real); }
 
+void Notice(const std::string& text) { std::cerr << text << '\n'; }
+
+// The fault of game code that asks for a session before a connection.
+bool HasConnection(RFunctionCall& call, const char* what) {
+  if (Multiplayer(call).Connection() == ConnectionKind::kTcpip) return true;
+  call.Error(std::string("There is no connection to ") + what + "; mplay_init_tcpip makes one.");
+  return false;
+}
+
 bool FitsMessage(RFunctionCall& call, int32_t i) {
   if (call.Arg(i).IsString() && call.Str(i).size() > kMaxNetStringBytes) {
     call.Error("A string sent to other players may hold at most " + std::to_string(kMaxNetStringBytes) + " bytes.");
@@ -83,7 +96,7 @@ void InitTcpip(RFunctionCall& call) {
   if (Multiplayer(call).InitTcpip(call.Arg(0).IsString() ? call.Str(0) : std::string(), error)) {
     call.result = 1.0;
   } else {
-    call.Error(error);
+    Notice(error);
   }
 }
 
@@ -109,6 +122,7 @@ void SessionMode(RFunctionCall& call) {
 }
 
 void SessionCreate(RFunctionCall& call) {
+  if (!HasConnection(call, "make a session on")) return;
   std::string error;
   const double maximum = std::nearbyint(call.Real(1));
   const int32_t most = std::isfinite(maximum) && maximum > 0 ? static_cast<int32_t>(std::min(maximum, 1e6)) : 0;
@@ -117,14 +131,15 @@ void SessionCreate(RFunctionCall& call) {
                                       error)) {
     call.result = 1.0;
   } else {
-    call.Error(error);
+    Notice(error);
   }
 }
 
 void SessionFind(RFunctionCall& call) {
+  if (!HasConnection(call, "find sessions on")) return;
   std::string error;
   call.result = static_cast<double>(Multiplayer(call).FindSessions(error));
-  if (!error.empty()) call.Error(error);
+  if (!error.empty()) Notice(error);
 }
 
 void SessionName(RFunctionCall& call) {
@@ -139,12 +154,17 @@ void SessionName(RFunctionCall& call) {
 }
 
 void SessionJoin(RFunctionCall& call) {
+  const int32_t i = Index(call, 0);
+  if (i < 0 || i >= static_cast<int32_t>(Multiplayer(call).FoundSessions().size())) {
+    call.Error("There is no session " + code::FormatReal(call.Real(0)) + " among those mplay_session_find found.");
+    return;
+  }
   std::string error;
   const std::string player = call.Arg(1).IsString() ? call.Str(1) : code::FormatReal(call.Real(1));
-  if (Multiplayer(call).JoinSession(Index(call, 0), player, error)) {
+  if (Multiplayer(call).JoinSession(i, player, error)) {
     call.result = 1.0;
   } else {
-    call.Error(error);
+    Notice(error);
   }
 }
 

@@ -199,7 +199,8 @@ void CMultiplayer::HandleDatagram(const RNetEvent& event) {
     answer.count = static_cast<uint16_t>(players_.size());
     answer.maximum = static_cast<uint16_t>(maximum_);
     answer.name = session_name_;
-    host_->SendDatagram(event.from, EncodeNetMessage(answer), false);
+    const std::vector<uint8_t> bytes = EncodeNetMessage(answer);
+    if (bytes.size() <= event.data.size()) host_->SendDatagram(event.from, bytes, false);
   } else if (message->kind == NetMessageKind::kAnswer && message->nonce == nonce_) {
     const bool known = std::any_of(answers_.begin(), answers_.end(),
                                    [&](const RFoundSession& s) { return s.address == event.from; });
@@ -395,6 +396,7 @@ int32_t CMultiplayer::FindSessions(std::string& error) {
   const RNetAddress to = broadcast ? platform::BroadcastAddress(address_.port) : address_;
   RNetMessage query;
   query.kind = NetMessageKind::kQuery;
+  query.name.assign(kQueryPaddingBytes, '\0');
   std::unique_lock lock(mutex_);
   query.nonce = ++nonce_;
   answers_.clear();

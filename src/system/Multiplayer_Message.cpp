@@ -107,6 +107,7 @@ std::vector<uint8_t> EncodeNetMessage(const RNetMessage& m) {
     case NetMessageKind::kQuery:
       w.U8(m.version);
       w.U32(m.nonce);
+      w.Text(m.name);
       break;
     case NetMessageKind::kAnswer:
       w.U8(m.version);
@@ -163,6 +164,7 @@ std::optional<RNetMessage> DecodeNetMessage(std::span<const uint8_t> bytes) {
     case NetMessageKind::kQuery:
       m.version = r.U8();
       m.nonce = r.U32();
+      m.name = r.Text(kQueryPaddingBytes);
       break;
     case NetMessageKind::kAnswer:
       m.version = r.U8();

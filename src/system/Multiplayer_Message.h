@@ -24,6 +24,9 @@ constexpr int32_t kMaxSessionPlayers = 64;
 // Longest session or player name, and longest string value (bytes).
 constexpr uint32_t kMaxNetNameBytes = 256;
 constexpr uint32_t kMaxNetStringBytes = 65536;
+// A query is padded to the size of the largest answer, so that answering
+// never sends more bytes than were received (a forged sender gains nothing).
+constexpr uint32_t kQueryPaddingBytes = kMaxNetNameBytes + 8;
 
 // A value as it travels and waits: a real or a string. (The game's values
 // share their strings without locks, so they never cross threads.)
@@ -35,7 +38,7 @@ struct RNetValue {
 };
 
 enum class NetMessageKind : uint8_t {
-  kQuery = 1,     // datagram: is there a session? (nonce)
+  kQuery = 1,     // datagram: is there a session? (nonce; name: padding)
   kAnswer,        // datagram: a session (nonce, name, count, maximum)
   kHello,         // to the host: let me join (version, name)
   kWelcome,       // to a joiner: you are `player` of session `name`; `players`

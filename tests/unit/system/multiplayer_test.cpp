@@ -26,6 +26,7 @@ TEST(NetMessage, EveryKindRoundTrips) {
   RNetMessage query;
   query.kind = NetMessageKind::kQuery;
   query.nonce = 77;
+  query.name = std::string(kQueryPaddingBytes, '\0');
   RNetMessage answer;
   answer.kind = NetMessageKind::kAnswer;
   answer.nonce = 77;
@@ -76,6 +77,7 @@ TEST(NetMessage, MalformedBytesAreRejected) {
       {"kind 0", Bytes({0})},
       {"an unknown kind", Bytes({11})},
       {"a query cut short", Bytes({1, 1, 0, 0})},
+      {"a query padded too much", Bytes({1, 1, 0, 0, 0, 0, 0, 2, 0, 0})},
       {"a trailing byte", trailing},
       {"the last byte missing", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"a name longer than its bytes", Bytes({3, 1, 9, 0, 0, 0, 'a'})},
@@ -198,7 +200,8 @@ TEST_F(Session, APlayerLeavesAndJoinsAgainAtOnce) {
 }
 
 TEST_F(Session, DamagedPacketsOnAConnectionAreIgnored) {
-  // A connection that never says hello, then one that sends damaged messages.
+  // A connection sends damaged messages and a message before its hello,
+  // then says hello and sends a message in the host's name.
   std::string error;
   auto raw = platform::CNetHost::Create(nullptr, 1, error);
   ASSERT_TRUE(raw) << error;
@@ -218,15 +221,27 @@ TEST_F(Session, DamagedPacketsOnAConnectionAreIgnored) {
   std::vector<uint8_t> bytes = EncodeNetMessage(message);
   for (size_t cut = 0; cut < bytes.size(); ++cut)
     raw->Send(peer, 0, NetDelivery::kReliable, std::span(bytes.data(), cut));
-  raw->Send(peer, 0, NetDelivery::kReliable, bytes);  // a player that never said hello
+  raw->Send(peer, 0, NetDelivery::kReliable, bytes);  // not a player yet
+  RNetMessage hello;
+  hello.kind = NetMessageKind::kHello;
+  hello.name = "R";
+  raw->Send(peer, 0, NetDelivery::kReliable, EncodeNetMessage(hello));
+  message.player = 1;
+  message.id = 9;
+  raw->Send(peer, 0, NetDelivery::kReliable, EncodeNetMessage(message));
   raw->Flush();
+  ASSERT_TRUE(Eventually([&] { return host_.Count({}) == 1; }));
+  ASSERT_TRUE(host_.Receive({}));
+  EXPECT_EQ(host_.Current().id, 9);
+  EXPECT_EQ(host_.Current().player, 2u);  // stamped with its sender, not the host
+  EXPECT_EQ(host_.Current().player_name, "R");
   CMultiplayer b;
   ASSERT_TRUE(Join(b, "B")) << error_;
   ASSERT_TRUE(b.Send({}, 1, {false, 2, ""}, NetDelivery::kReliable));
   ASSERT_TRUE(Eventually([&] { return host_.Count({}) == 1; }));
   ASSERT_TRUE(host_.Receive({}));
   EXPECT_EQ(host_.Current().player_name, "B");
-  EXPECT_EQ(host_.FindPlayers(), 2);
+  EXPECT_EQ(host_.FindPlayers(), 3);
 }
 
 TEST(Multiplayer, FindingWhereNoSessionIsGivesNone) {
