@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <chrono>
 
+#include "code/Function_Main.h"
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Program.h"
 #include "system/Dialog_Files.h"
@@ -559,6 +560,85 @@ std::optional<platform::ErrorFormResult> CGuiFormPresenter::ErrorForm(
   });
   if (!player) return std::nullopt;
   return result;
+}
+
+DebugAction CGuiFormPresenter::Debug(CDebugState& state, const std::function<RDebugView()>& refresh) {
+  // Watches may change the game: they are evaluated once for a scripted answer.
+  if (scripted_.HasAnswer() || !screen_.Interactive()) return scripted_.Debug(state, refresh);
+  RDebugView view = refresh();
+  std::string new_watch;
+  DebugAction action = DebugAction::kContinue;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool changed = false, closed = false;
+    BeginChooser("Debug##debug", area, 620, 460);
+    ImGui::Text("Room %s   step %lld   %d fps   %d instances", view.room.c_str(), static_cast<long long>(view.step),
+                view.fps, view.instance_count);
+    ImGui::SetNextItemWidth(200);
+    changed |= ImGui::InputTextWithHint("##filter", "search instances", &state.filter);
+    const float bottom = ImGui::GetFrameHeightWithSpacing() * 5 + 8;
+    const float half = ImGui::GetContentRegionAvail().x / 2;
+    if (ImGui::BeginChild("##instances", ImVec2(half, -bottom), true)) {
+      for (const RDebugInstance& i : view.instances) {
+        const std::string label = std::to_string(i.id) + "  " + i.object + "  (" + code::FormatReal(i.x) + ", " +
+                                  code::FormatReal(i.y) + ")  depth " + code::FormatReal(i.depth);
+        if (ImGui::Selectable(label.c_str(), i.id == state.selected)) {
+          state.selected = i.id;
+          changed = true;
+        }
+      }
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+    if (ImGui::BeginChild("##variables", ImVec2(0, -bottom), true)) {
+      for (const RDebugVariable& v : view.variables) ImGui::Text("%s = %s", v.name.c_str(), v.value.c_str());
+    }
+    ImGui::EndChild();
+    if (ImGui::BeginChild("##watches", ImVec2(0, ImGui::GetFrameHeightWithSpacing() * 3), true)) {
+      for (size_t w = 0; w < state.watches.size(); ++w) {
+        ImGui::PushID(static_cast<int>(w));
+        if (ImGui::SmallButton("x")) {
+          state.RemoveWatch(w);
+          ImGui::PopID();
+          changed = true;
+          break;
+        }
+        ImGui::SameLine();
+        ImGui::Text("%s = %s", state.watches[w].expression.c_str(), state.watches[w].value.c_str());
+        ImGui::PopID();
+      }
+    }
+    ImGui::EndChild();
+    ImGui::SetNextItemWidth(-80);
+    const bool entered =
+        ImGui::InputTextWithHint("##watch", "expression to watch", &new_watch, ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::SameLine();
+    if ((ImGui::Button("Watch") || entered) && !new_watch.empty()) {
+      state.AddWatch(new_watch);
+      new_watch.clear();
+      changed = true;
+    }
+    if (ImGui::Button("Continue")) closed = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Step")) {
+      action = DebugAction::kStep;
+      closed = true;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("End game")) {
+      action = DebugAction::kEndGame;
+      closed = true;
+    }
+    ImGui::End();
+    if (changed) view = refresh();
+    if (Escaping(events)) {
+      action = DebugAction::kContinue;
+      closed = true;
+    }
+    return closed;
+  });
+  if (!player) return scripted_.Debug(state, refresh);
+  return action;
 }
 
 }  // namespace brixel::system

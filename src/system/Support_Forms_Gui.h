@@ -2,7 +2,7 @@
 // its picture, buttons and input line, pop-up menus, the colour and file
 // choosers (Dialog_Files.h), the highscore table,
 // the game information and splash screens (formatted text laid out by
-// Info_Text.h).
+// Info_Text.h), the debug window and the error form.
 // A form is modal: until it closes the game does not step, while the window
 // keeps being redrawn and answers the close button (which closes the form as
 // Escape does).
@@ -60,6 +60,7 @@ class CGuiFormPresenter : public IFormPresenter {
   void Information(const data::GameInformation& info, const RRichText& text) override;
   void Splash(const RSplashView& view) override;
   bool WebPage(const std::string& address) override;
+  DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) override;
 
   // The error form ("Error Messages") over the game: the memo of the run's
   // errors with Ignore (when shown), Abort (also Enter, Escape and the close
