@@ -291,6 +291,13 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     ImGui::Begin((o.caption + "##highscores").c_str(), nullptr, flags);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
+    if (view.background) {
+      // Below the caption bar, stretched over the rest of the form.
+      const float caption = o.border ? ImGui::GetFrameHeight() : 0;
+      const ImVec2 from = Add(ImGui::GetWindowPos(), 0, caption);
+      list->AddImage(reinterpret_cast<ImTextureID>(screen_.ImageId(*view.background)), from,
+                     Add(from, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y - caption));
+    }
     const float row = (height - 60) / kScoreRanks;
     for (int32_t rank = 1; rank <= kScoreRanks; ++rank) {
       const RScoreEntry& entry = view.rows[static_cast<size_t>(rank - 1)];
