@@ -348,6 +348,7 @@ void CGuiFormPresenter::Splash(const RSplashView& view) {
   const bool own_box = !(view.full_screen || s.full_screen || s.main);
   const bool titled = own_box && s.border;
   const auto start = std::chrono::steady_clock::now();
+  if (!s.cursor) screen_.HidePointer(true);
   const bool player = Run([&](const std::vector<InputEvent>& events) {
     bool open = true;
     bool stopped = std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return StopsSplash(s, e); });
@@ -385,6 +386,7 @@ void CGuiFormPresenter::Splash(const RSplashView& view) {
     ImGui::PopStyleColor();
     return stopped || !open;
   });
+  if (!s.cursor) screen_.HidePointer(false);
   if (!player) scripted_.Splash(view);
 }
 

@@ -45,6 +45,9 @@ class IFormScreen {
   virtual bool Interactive() = 0;
   // Hands the font atlas to the drawing again after fonts were added.
   virtual void RefreshFonts(platform::Gui& gui) = 0;
+  // Hides the pointer over the window (a splash screen without it), or
+  // gives back the one it had.
+  virtual void HidePointer(bool /*hidden*/) {}
 };
 
 class CGuiFormPresenter : public IFormPresenter {
