@@ -44,6 +44,10 @@ if build/fuzz/brixel-pack tests/games/system/saved_games -o "$work/saves/game" 2
 fi
 cp "$work"/saves/*.sav "$work/save_read/" 2>/dev/null || true
 
+# Seeds for the rich-text reader: the formatted texts of the projects.
+mkdir -p "$work/rich_text"
+find examples tests/games -name '*.rtf' -exec cp {} "$work/rich_text/" \; 2>/dev/null || true
+
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue
