@@ -80,6 +80,8 @@ class CGuiFormPresenter : public IFormPresenter {
   // style (1 bold, 2 italic, 3 both); -1 (ImGui's own font) when there is
   // none.
   int FontIndex(const std::string& name, int32_t points, int32_t style);
+  // The atlas index (or -1) of the desktop's font for each face of the text.
+  std::vector<std::pair<RTextStyle, int>> LoadTextFonts(const RRichText& text);
 
   IFormScreen& screen_;
   platform::Gui& gui_;
