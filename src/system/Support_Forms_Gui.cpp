@@ -324,8 +324,10 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
       if (e.kind == InputEventKind::kCharacter && e.code == kVkBack && !typed.empty()) typed.pop_back();
       if (e.kind == InputEventKind::kCharacter && e.code >= 32 && e.code < 256) typed += static_cast<char>(e.code);
     }
-    const float width = std::min(360.0f, static_cast<float>(area.width) - 8);
-    const float height = std::min(300.0f, static_cast<float>(area.height) - 8);
+    // Rows as tall as the table's font needs, the form growing with them.
+    const float line = AtlasFont(font_index)->FontSize * 1.2f;
+    const float width = std::min(std::max(360.0f, line * 24), static_cast<float>(area.width) - 8);
+    const float height = std::min(std::max(300.0f, 60 + line * (kScoreRanks + 1)), static_cast<float>(area.height) - 8);
     ImGui::SetNextWindowPos(ImVec2((area.width - width) / 2, (area.height - height) / 2));
     ImGui::SetNextWindowSize(ImVec2(width, height));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(o.form_colour));
