@@ -51,6 +51,8 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", SleepHandlers},
     {"Function_Sound", SoundHandlers},
     {"Function_Resource", SoundResourceHandlers},
+    {"Function_3D", D3DHandlers},
+    {"Function_DPlay", MultiplayerHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {
