@@ -73,6 +73,10 @@ open(sys.argv[1], "wb").write(b"\0" + open(path, "rb").read())
 shutil.rmtree(folder)
 DATABASE
 
+# Seeds for the rich-text reader: the formatted texts of the projects.
+mkdir -p "$work/rich_text"
+find examples tests/games -name '*.rtf' -exec cp {} "$work/rich_text/" \; 2>/dev/null || true
+
 # Seeds for the multiplayer message decoder: one message of each kind
 # (query, answer, hello, welcome, refuse, joined, left, message, data, end).
 mkdir -p "$work/mplay_message"

@@ -84,7 +84,10 @@ int Gui::Font(const std::string& file, float pixels) {
       void* data = ImGui::MemAlloc(bytes.size());
       std::memcpy(data, bytes.data(), bytes.size());
       ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-      if (atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixels)) {
+      // Latin-1, the typographic punctuation (dashes, quotes, bullets), the
+      // euro and trade mark signs and Latin Extended-A: what game texts use.
+      static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2122, 0x2122, 0};
+      if (atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixels, nullptr, kRanges)) {
         index = atlas->Fonts.Size - 1;
         fonts_changed_ = true;
       }

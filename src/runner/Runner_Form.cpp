@@ -234,6 +234,25 @@ void TRunnerForm::PrepareGraphics() {
   textures_->CreateAll();
 }
 
+namespace {
+
+// In debug mode the Pause key (and a Step asked for in the window) opens
+// the debug window between two steps; false when the player ends the game
+// there.
+bool DebugBetweenSteps(code::CRuntime& runtime, system::CDebugState& debug) {
+  constexpr int32_t kVkPause = 19;
+  world::CInputState& input = runtime.world->input;
+  if (!debug.stepping && input.keyboard_lastkey != kVkPause) return true;
+  if (input.keyboard_lastkey == kVkPause) input.keyboard_lastkey = 0;
+  const system::DebugAction action =
+      system::Forms(runtime).Presenter().Debug(debug, [&] { return system::MakeDebugView(runtime, debug); });
+  system::ClearInputAfterForm(runtime);
+  debug.stepping = action == system::DebugAction::kStep;
+  return action != system::DebugAction::kEndGame;
+}
+
+}  // namespace
+
 void TRunnerForm::RunGame() {
   code::CRuntime& runtime = language_->Runtime();
   world::CWorld world(game_, runtime, language_->Actions());
@@ -300,8 +319,11 @@ void TRunnerForm::RunGame() {
   } errors_back{error_switch_};
   // Each step mixes one step of game time (on the loopback device).
   sound::CSoundLayer* sound = runtime.sound.get();
+  system::CDebugState debug;
+  const bool debug_mode = game_.debug || context_.debug;
   loop.Run(context_.max_steps, [&] {
     if (sound) sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
+    if (debug_mode && !DebugBetweenSteps(runtime, debug)) return false;
     return !context_.between_steps || context_.between_steps();
   });
   world.input_feed = nullptr;

@@ -67,6 +67,8 @@ struct RunnerContext {
   // game's own setting (none: the game's).
   bool integer_scale = false;
   std::optional<bool> vsync;
+  // --debug: the debug window as in a game whose settings ask for it.
+  bool debug = false;
 };
 
 // How the game went, for the runner's exit status.

@@ -27,4 +27,16 @@ void CRunnerFormScreen::Poll(std::vector<platform::InputEvent>& events, bool wai
   }
 }
 
+void CRunnerFormScreen::HidePointer(bool hidden) {
+  platform::Window* window = graphics_.GameWindow();
+  if (!window) return;
+  if (hidden && !kept_cursor_) {
+    kept_cursor_ = window->CurrentCursor();
+    window->SetCursor(platform::Cursor::Hidden);
+  } else if (!hidden && kept_cursor_) {
+    window->SetCursor(*kept_cursor_);
+    kept_cursor_.reset();
+  }
+}
+
 }  // namespace brixel::runner

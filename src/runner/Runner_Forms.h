@@ -33,6 +33,7 @@ class CRunnerFormScreen : public system::IFormScreen {
   }
   bool Interactive() override { return !headless_ && devices_.Interactive(); }
   void RefreshFonts(platform::Gui& gui) override { drawer_.RefreshFonts(gui); }
+  void HidePointer(bool hidden) override;
 
  private:
   graphics::CGraphics& graphics_;
@@ -40,6 +41,7 @@ class CRunnerFormScreen : public system::IFormScreen {
   platform::InputDevices& devices_;
   bool headless_;
   std::function<void()> first_frame_;
+  std::optional<platform::Cursor> kept_cursor_;  // while hidden
 };
 
 // The error form the game language reports to: `base` (the window's own or

@@ -188,6 +188,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   context.max_steps = options->steps;
   context.fast = options->fast;
   context.integer_scale = options->integer_scale;
+  context.debug = options->debug;
   context.vsync = options->vsync;
   context.between_steps = [] { return StopSignal() == 0; };
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };

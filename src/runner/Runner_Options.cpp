@@ -24,6 +24,8 @@ const char* const kRunnerUsage =
     "                         the game asks)\n"
     "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
     "                         one step of game time per step (nothing is heard)\n"
+    "  --debug                play in debug mode: the Pause key opens the debug\n"
+    "                         window (as when the game's settings ask for it)\n"
     "  --verbose              write the loading progress to standard error\n"
     "  --strict               exit with status 3 when game code reported any error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
@@ -75,6 +77,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.function_reference = true;
     } else if (a == "--integer-scale") {
       options.integer_scale = true;
+    } else if (a == "--debug") {
+      options.debug = true;
     } else if (a == "--vsync") {
       const std::string* v = value();
       if (!v) return std::nullopt;

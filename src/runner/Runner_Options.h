@@ -26,6 +26,7 @@ struct RunnerOptions {
   bool strict = false;  // any error reported by game code makes the exit status 3
   bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
   std::optional<bool> vsync;   // none: as the game's settings say
+  bool debug = false;          // debug mode, whatever the game's settings say
   std::string audio_out;       // write the whole mix to this WAV file (and play nothing aloud)
   bool list_unsupported = false;  // print the functions without behaviour and exit
   bool function_reference = false;  // print docs/functions.md and exit

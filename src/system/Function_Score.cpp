@@ -25,6 +25,9 @@ void ShowTable(RFunctionCall& c, int32_t score) {
   TScoreTable table = Table(c);
   RScoreView view;
   view.options = forms.score;
+  if (const data::CBackground* background =
+          c.runtime.world ? c.runtime.world->game.backgrounds.Get(forms.score.background) : nullptr)
+    if (!background->image.Empty()) view.background = &background->image;
   view.new_rank = table.Insert("", score);
   view.rows = table.All();
   const std::string name = forms.Presenter().Highscores(view);

@@ -244,8 +244,9 @@ class CRichTextReader {
   }
 
   void Unicode(int32_t value) {
-    // Negative values stand for code points above 32767.
-    const char32_t c = static_cast<char32_t>(value < 0 ? value + 65536 : value);
+    // A signed 16-bit number: negative values stand for 32768 to 65535.
+    // Anything else, and a lone surrogate half, cannot be shown.
+    const char32_t c = value < -32768 || value > 65535 ? U'?' : static_cast<char32_t>(value < 0 ? value + 65536 : value);
     Text(c >= 0xD800 && c < 0xE000 ? U'?' : c);
     skip_chars_ = State().skip_after_unicode;
   }

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/Bitmap32.h"
+
 namespace brixel::platform {
 class IRegistryStore;
 }
@@ -113,6 +115,7 @@ class TScoreTable {
 // named (-1: none).
 struct RScoreView {
   RScoreOptions options;
+  const data::TBitmap32* background = nullptr;  // the background's picture, when it exists
   std::array<RScoreEntry, kScoreRanks> rows;
   int32_t new_rank = -1;
 };

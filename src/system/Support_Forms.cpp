@@ -110,6 +110,19 @@ bool CScriptedFormPresenter::WebPage(const std::string& address) {
   return true;
 }
 
+DebugAction CScriptedFormPresenter::Debug(CDebugState& state, const std::function<RDebugView()>& refresh) {
+  std::optional<RFormAnswer> scripted = Take();
+  if (scripted && scripted->text) state.AddWatch(*scripted->text);
+  const RDebugView view = refresh();
+  out_ << "Debug: room " << view.room << ", step " << view.step << ", " << view.instance_count << " instances"
+       << std::endl;
+  for (const RDebugWatch& watch : state.watches) out_ << "  " << watch.expression << " = " << watch.value << std::endl;
+  if (!scripted) return DebugAction::kContinue;
+  if (scripted->button == 1) return DebugAction::kStep;
+  if (scripted->button == 2) return DebugAction::kEndGame;
+  return DebugAction::kContinue;
+}
+
 CForms::CForms() = default;
 
 IFormPresenter& CForms::Presenter() {

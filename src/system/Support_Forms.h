@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "system/Debug_Form.h"
 #include "system/Info_Text.h"
 #include "system/Run_Score.h"
 #include "system/Splash_Main.h"
@@ -71,6 +72,11 @@ class IFormPresenter {
   virtual void Splash(const RSplashView& view) = 0;
   // Opens a web address in the desktop's browser; false when it cannot.
   virtual bool WebPage(const std::string& address) = 0;
+  // The debug window over the paused game; `refresh` reads the game again
+  // (after the player changed the filter, the choice or the watches).
+  // Scripted: TEXT adds a watch, BUTTON 1 steps, 2 ends the game, any other
+  // continues.
+  virtual DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) = 0;
 };
 
 struct RFormAnswer {
@@ -94,6 +100,7 @@ class CScriptedFormPresenter : public IFormPresenter {
   void Information(const data::GameInformation& info, const RRichText& text) override;
   void Splash(const RSplashView& view) override;
   bool WebPage(const std::string& address) override;
+  DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) override;
   // True when a scripted answer waits for the next form.
   bool HasAnswer() const;
 

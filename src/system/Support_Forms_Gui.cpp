@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <chrono>
 
+#include "code/Function_Main.h"
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Program.h"
 #include "system/Dialog_Files.h"
@@ -66,21 +67,42 @@ bool Escaping(const std::vector<InputEvent>& events) {
 // Points to pixels of the form's font (96 pixels an inch).
 float PixelSize(const RTextStyle& style) { return static_cast<float>(style.half_points) / 3 * 2; }
 
-// Formatted text from the window's cursor, `width` wide. Bold is drawn
-// twice a pixel apart, italic sheared, since the forms have one font.
-void DrawRichText(const RRichText& text, float width) {
-  ImFont* font = ImGui::GetFont();
+// The lines of a text, laid out again only when the width changes.
+struct RLaidOutText {
+  float width = -1;
+  RTextLayout layout;
+};
+
+// How a style is drawn: in the desktop's font of its name, size and weight
+// when one was loaded, else in the forms' own font scaled, with bold drawn
+// twice a pixel apart and italic sheared.
+struct RStyleFace {
+  ImFont* font = nullptr;
+  float size = 13;
+  bool fake_bold = false;
+  bool fake_italic = false;
+};
+using StyleFaces = std::function<RStyleFace(const RTextStyle&)>;
+
+// Formatted text from the window's cursor, `width` wide.
+void DrawRichText(const RRichText& text, float width, const StyleFaces& faces, RLaidOutText& laid_out) {
   const RTextMeasure measure{
-      [font](std::string_view s, const RTextStyle& style) {
-        return font->CalcTextSizeA(PixelSize(style), FLT_MAX, 0, s.data(), s.data() + s.size()).x +
-               (style.bold ? 1.0f : 0.0f);
+      [&faces](std::string_view s, const RTextStyle& style) {
+        const RStyleFace face = faces(style);
+        return face.font->CalcTextSizeA(face.size, FLT_MAX, 0, s.data(), s.data() + s.size()).x +
+               (face.fake_bold ? 1.0f : 0.0f);
       },
-      [](const RTextStyle& style) { return PixelSize(style) * 1.25f; }};
-  const RTextLayout layout = LayoutRichText(text, width, measure);
+      [&faces](const RTextStyle& style) { return faces(style).size * 1.25f; }};
+  if (laid_out.width != width) laid_out = {width, LayoutRichText(text, width, measure)};
+  const RTextLayout& layout = laid_out.layout;
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
+  // Only the lines in sight are drawn, so a long text scrolls as fast as a short one.
+  const float seen_top = list->GetClipRectMin().y, seen_bottom = list->GetClipRectMax().y;
   for (const RPlacedText& piece : layout.pieces) {
-    const float size = PixelSize(piece.style);
+    if (origin.y + piece.top > seen_bottom || origin.y + piece.top + piece.height < seen_top) continue;
+    const RStyleFace face = faces(piece.style);
+    const float size = face.size;
     const ImVec2 at = Add(origin, piece.x, piece.top + piece.height - size * 1.25f);
     const char* begin = piece.text.data();
     const char* end = begin + piece.text.size();
@@ -88,13 +110,22 @@ void DrawRichText(const RRichText& text, float width) {
       list->AddRectFilled(at, Add(at, piece.width, size * 1.25f), ToImColour(piece.style.background));
     const ImU32 colour = ToImColour(piece.style.colour);
     const int first = list->VtxBuffer.Size;
-    list->AddText(font, size, at, colour, begin, end);
-    if (piece.style.bold) list->AddText(font, size, Add(at, 1, 0), colour, begin, end);
-    if (piece.style.italic)
+    list->AddText(face.font, size, at, colour, begin, end);
+    if (face.fake_bold) list->AddText(face.font, size, Add(at, 1, 0), colour, begin, end);
+    if (face.fake_italic)
       for (int v = first; v < list->VtxBuffer.Size; ++v) list->VtxBuffer[v].pos.x += (at.y + size - list->VtxBuffer[v].pos.y) * 0.2f;
     if (piece.style.underline) list->AddLine(Add(at, 0, size), Add(at, piece.width, size), colour);
   }
   ImGui::Dummy(ImVec2(width, std::max(layout.height, 1.0f)));
+}
+
+ImFont* AtlasFont(int index) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  return index >= 0 && index < atlas->Fonts.Size ? atlas->Fonts[index] : ImGui::GetFont();
+}
+
+bool SameFace(const RTextStyle& a, const RTextStyle& b) {
+  return a.font == b.font && a.half_points == b.half_points && a.bold == b.bold && a.italic == b.italic;
 }
 
 }  // namespace
@@ -111,11 +142,26 @@ int CGuiFormPresenter::FontIndex(const std::string& name, int32_t points, int32_
   return gui_.Font(*found->second, static_cast<float>(std::clamp(points, 1, 96)) * 96 / 72);
 }
 
+std::vector<std::pair<RTextStyle, int>> CGuiFormPresenter::LoadTextFonts(const RRichText& text) {
+  std::vector<std::pair<RTextStyle, int>> fonts;
+  for (const RParagraph& paragraph : text.paragraphs)
+    for (const RTextRun& run : paragraph.runs) {
+      const auto known = [&run](const auto& f) { return SameFace(f.first, run.style); };
+      if (std::any_of(fonts.begin(), fonts.end(), known)) continue;
+      const int32_t style = (run.style.bold ? 1 : 0) | (run.style.italic ? 2 : 0);
+      fonts.emplace_back(run.style, FontIndex(run.style.font, (run.style.half_points + 1) / 2, style));
+    }
+  return fonts;
+}
+
 namespace {
 
-ImFont* AtlasFont(int index) {
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  return index >= 0 && index < atlas->Fonts.Size ? atlas->Fonts[index] : ImGui::GetFont();
+StyleFaces FacesOf(const std::vector<std::pair<RTextStyle, int>>& fonts) {
+  return [&fonts](const RTextStyle& style) {
+    for (const auto& [known, index] : fonts)
+      if (index >= 0 && SameFace(known, style)) return RStyleFace{AtlasFont(index), AtlasFont(index)->FontSize, false, false};
+    return RStyleFace{ImGui::GetFont(), PixelSize(style), style.bold, style.italic};
+  };
 }
 
 }  // namespace
@@ -278,8 +324,10 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
       if (e.kind == InputEventKind::kCharacter && e.code == kVkBack && !typed.empty()) typed.pop_back();
       if (e.kind == InputEventKind::kCharacter && e.code >= 32 && e.code < 256) typed += static_cast<char>(e.code);
     }
-    const float width = std::min(360.0f, static_cast<float>(area.width) - 8);
-    const float height = std::min(300.0f, static_cast<float>(area.height) - 8);
+    // Rows as tall as the table's font needs, the form growing with them.
+    const float line = AtlasFont(font_index)->FontSize * 1.2f;
+    const float width = std::min(std::max(360.0f, line * 24), static_cast<float>(area.width) - 8);
+    const float height = std::min(std::max(300.0f, 60 + line * (kScoreRanks + 1)), static_cast<float>(area.height) - 8);
     ImGui::SetNextWindowPos(ImVec2((area.width - width) / 2, (area.height - height) / 2));
     ImGui::SetNextWindowSize(ImVec2(width, height));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(o.form_colour));
@@ -290,6 +338,13 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     ImGui::Begin((o.caption + "##highscores").c_str(), nullptr, flags);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
+    if (view.background) {
+      // Below the caption bar, stretched over the rest of the form.
+      const float caption = o.border ? ImGui::GetFrameHeight() : 0;
+      const ImVec2 from = Add(ImGui::GetWindowPos(), 0, caption);
+      list->AddImage(reinterpret_cast<ImTextureID>(screen_.ImageId(*view.background)), from,
+                     Add(from, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y - caption));
+    }
     const float row = (height - 60) / kScoreRanks;
     for (int32_t rank = 1; rank <= kScoreRanks; ++rank) {
       const RScoreEntry& entry = view.rows[static_cast<size_t>(rank - 1)];
@@ -316,6 +371,8 @@ void CGuiFormPresenter::Information(const data::GameInformation& info, const RRi
   const platform::Size area = screen_.Area();
   const RBox box = InformationBox(info, area.width, area.height);
   const bool own_window = !info.in_game_window && info.show_border;
+  const std::vector<std::pair<RTextStyle, int>> fonts = LoadTextFonts(text);
+  RLaidOutText laid_out;
   const bool player = Run([&](const std::vector<InputEvent>& events) {
     bool open = true;
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)), ImGuiCond_Appearing);
@@ -325,7 +382,7 @@ void CGuiFormPresenter::Information(const data::GameInformation& info, const RRi
     if (!info.sizeable) flags |= ImGuiWindowFlags_NoResize;
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(info.background_colour));
     ImGui::Begin((info.caption + "##information").c_str(), own_window ? &open : nullptr, flags);
-    DrawRichText(text, std::max(ImGui::GetContentRegionAvail().x, 16.0f));
+    DrawRichText(text, std::max(ImGui::GetContentRegionAvail().x, 16.0f), FacesOf(fonts), laid_out);
     ImGui::End();
     ImGui::PopStyleColor();
     return Escaping(events) || !open;
@@ -340,6 +397,9 @@ void CGuiFormPresenter::Splash(const RSplashView& view) {
   const bool own_box = !(view.full_screen || s.full_screen || s.main);
   const bool titled = own_box && s.border;
   const auto start = std::chrono::steady_clock::now();
+  if (!s.cursor) screen_.HidePointer(true);
+  const std::vector<std::pair<RTextStyle, int>> fonts = LoadTextFonts(view.text);
+  RLaidOutText laid_out;
   const bool player = Run([&](const std::vector<InputEvent>& events) {
     bool open = true;
     bool stopped = std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return StopsSplash(s, e); });
@@ -370,13 +430,14 @@ void CGuiFormPresenter::Splash(const RSplashView& view) {
       const ImVec2 room = ImGui::GetContentRegionAvail();
       ImGui::GetWindowDrawList()->AddRectFilled(from, Add(from, room.x, std::max(room.y, 0.0f)),
                                                 ToImColour(view.background));
-      DrawRichText(view.text, std::max(room.x, 16.0f));
+      DrawRichText(view.text, std::max(room.x, 16.0f), FacesOf(fonts), laid_out);
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
     return stopped || !open;
   });
+  if (!s.cursor) screen_.HidePointer(false);
   if (!player) scripted_.Splash(view);
 }
 
@@ -559,6 +620,85 @@ std::optional<platform::ErrorFormResult> CGuiFormPresenter::ErrorForm(
   });
   if (!player) return std::nullopt;
   return result;
+}
+
+DebugAction CGuiFormPresenter::Debug(CDebugState& state, const std::function<RDebugView()>& refresh) {
+  // Watches may change the game: they are evaluated once for a scripted answer.
+  if (scripted_.HasAnswer() || !screen_.Interactive()) return scripted_.Debug(state, refresh);
+  RDebugView view = refresh();
+  std::string new_watch;
+  DebugAction action = DebugAction::kContinue;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool changed = false, closed = false;
+    BeginChooser("Debug##debug", area, 620, 460);
+    ImGui::Text("Room %s   step %lld   %d fps   %d instances", view.room.c_str(), static_cast<long long>(view.step),
+                view.fps, view.instance_count);
+    ImGui::SetNextItemWidth(200);
+    changed |= ImGui::InputTextWithHint("##filter", "search instances", &state.filter);
+    const float bottom = ImGui::GetFrameHeightWithSpacing() * 5 + 8;
+    const float half = ImGui::GetContentRegionAvail().x / 2;
+    if (ImGui::BeginChild("##instances", ImVec2(half, -bottom), true)) {
+      for (const RDebugInstance& i : view.instances) {
+        const std::string label = std::to_string(i.id) + "  " + i.object + "  (" + code::FormatReal(i.x) + ", " +
+                                  code::FormatReal(i.y) + ")  depth " + code::FormatReal(i.depth);
+        if (ImGui::Selectable(label.c_str(), i.id == state.selected)) {
+          state.selected = i.id;
+          changed = true;
+        }
+      }
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+    if (ImGui::BeginChild("##variables", ImVec2(0, -bottom), true)) {
+      for (const RDebugVariable& v : view.variables) ImGui::Text("%s = %s", v.name.c_str(), v.value.c_str());
+    }
+    ImGui::EndChild();
+    if (ImGui::BeginChild("##watches", ImVec2(0, ImGui::GetFrameHeightWithSpacing() * 3), true)) {
+      for (size_t w = 0; w < state.watches.size(); ++w) {
+        ImGui::PushID(static_cast<int>(w));
+        if (ImGui::SmallButton("x")) {
+          state.RemoveWatch(w);
+          ImGui::PopID();
+          changed = true;
+          break;
+        }
+        ImGui::SameLine();
+        ImGui::Text("%s = %s", state.watches[w].expression.c_str(), state.watches[w].value.c_str());
+        ImGui::PopID();
+      }
+    }
+    ImGui::EndChild();
+    ImGui::SetNextItemWidth(-80);
+    const bool entered =
+        ImGui::InputTextWithHint("##watch", "expression to watch", &new_watch, ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::SameLine();
+    if ((ImGui::Button("Watch") || entered) && !new_watch.empty()) {
+      state.AddWatch(new_watch);
+      new_watch.clear();
+      changed = true;
+    }
+    if (ImGui::Button("Continue")) closed = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Step")) {
+      action = DebugAction::kStep;
+      closed = true;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("End game")) {
+      action = DebugAction::kEndGame;
+      closed = true;
+    }
+    ImGui::End();
+    if (changed) view = refresh();
+    if (Escaping(events)) {
+      action = DebugAction::kContinue;
+      closed = true;
+    }
+    return closed;
+  });
+  if (!player) return scripted_.Debug(state, refresh);
+  return action;
 }
 
 }  // namespace brixel::system

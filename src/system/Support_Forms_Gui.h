@@ -2,7 +2,7 @@
 // its picture, buttons and input line, pop-up menus, the colour and file
 // choosers (Dialog_Files.h), the highscore table,
 // the game information and splash screens (formatted text laid out by
-// Info_Text.h).
+// Info_Text.h), the debug window and the error form.
 // A form is modal: until it closes the game does not step, while the window
 // keeps being redrawn and answers the close button (which closes the form as
 // Escape does).
@@ -45,6 +45,9 @@ class IFormScreen {
   virtual bool Interactive() = 0;
   // Hands the font atlas to the drawing again after fonts were added.
   virtual void RefreshFonts(platform::Gui& gui) = 0;
+  // Hides the pointer over the window (a splash screen without it), or
+  // gives back the one it had.
+  virtual void HidePointer(bool /*hidden*/) {}
 };
 
 class CGuiFormPresenter : public IFormPresenter {
@@ -60,6 +63,7 @@ class CGuiFormPresenter : public IFormPresenter {
   void Information(const data::GameInformation& info, const RRichText& text) override;
   void Splash(const RSplashView& view) override;
   bool WebPage(const std::string& address) override;
+  DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) override;
 
   // The error form ("Error Messages") over the game: the memo of the run's
   // errors with Ignore (when shown), Abort (also Enter, Escape and the close
@@ -76,6 +80,8 @@ class CGuiFormPresenter : public IFormPresenter {
   // style (1 bold, 2 italic, 3 both); -1 (ImGui's own font) when there is
   // none.
   int FontIndex(const std::string& name, int32_t points, int32_t style);
+  // The atlas index (or -1) of the desktop's font for each face of the text.
+  std::vector<std::pair<RTextStyle, int>> LoadTextFonts(const RRichText& text);
 
   IFormScreen& screen_;
   platform::Gui& gui_;

@@ -109,6 +109,24 @@ TEST_F(GuiForms, ErrorFormAbortsOnEnterAndKeepsTheMemo) {
   EXPECT_NE(memo.Text().find("second"), std::string::npos);
 }
 
+TEST_F(GuiForms, DebugWindowContinuesOnEscape) {
+  CDebugState state;
+  state.AddWatch("x");
+  int refreshed = 0;
+  const auto refresh = [&] {
+    ++refreshed;
+    RDebugView view;
+    view.room = "rm";
+    view.instances = {{100001, "obj", 1, 2, 0}};
+    view.variables = {{"x", "1"}};
+    return view;
+  };
+  Then({Key(27)});
+  EXPECT_EQ(forms.Debug(state, refresh), DebugAction::kContinue);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(GuiForms, MessageFontsFromTheDesktop) {
   RMessageSettings settings;
   settings.text_font.name = "DejaVu Sans";

@@ -31,6 +31,7 @@ TEST(InfoText, TextOfTheSubset) {
       {R"({\rtf1 \\ \{ \} a\~b c\_d e\-f})", "\\ { } a\xC2\xA0" "b c-d ef"},
       {R"({\rtf1 \uc1\u8364?x \u-3913?y})", "\xE2\x82\xACx \xEF\x82\xB7y"},
       {R"({\rtf1 \uc0\u233 x})", "\xC3\xA9x"},
+      {R"({\rtf1 \uc0\u7583744 \u-40000 \u55296 x})", "???x"},
       {R"({\rtf1 \lquote a\rquote  \ldblquote b\rdblquote \bullet\endash\emdash})",
        "\xE2\x80\x98" "a\xE2\x80\x99 \xE2\x80\x9C" "b\xE2\x80\x9D\xE2\x80\xA2\xE2\x80\x93\xE2\x80\x94"},
       // Destinations that are not text.

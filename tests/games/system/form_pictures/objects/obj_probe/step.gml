@@ -8,6 +8,7 @@ if (step == 2) {
 if (step == 3) {
   highscore_set_colors(c_white, c_red, c_black);
   highscore_set_font("DejaVu Serif", 12, 2);
+  highscore_set_background(bk_scores);
   highscore_show(10);  // expect error: Top Ten Players
 }
 if (step == 4) get_color(c_red);  // expect error: Colour: 255

@@ -7,6 +7,7 @@ load_info("STORY.rtf");
 show_info();
 // expect error: Chapter Ⅰ
 load_info("missing.rtf");  // expect error: Game information file not found.
+load_info("information.rtf");  // back to the first, for F1 and its screenshot
 splash_set_caption("Intro");
 splash_set_fullscreen(false);
 splash_set_border(true);
