@@ -241,7 +241,7 @@ void C3DModel::AddPart(int32_t kind, TexelUnits units, size_t first) {
 }
 
 bool C3DModel::Add(const RModelCommand& c) {
-  if (commands_.size() >= kModelCommandLimit) return false;
+  if (commands_.size() >= command_limit_) return false;
   std::vector<Vertex3D> shape;
   RShapeLook look{c.args[6], c.args[7]};
   switch (c.command) {
@@ -271,12 +271,12 @@ bool C3DModel::Add(const RModelCommand& c) {
     case ModelCommand::kFloor: FloorTriangles(CommandBox(c), look, shape); break;
     default:  // a vertex: kept only inside a primitive
       if (open_kind_ == 0) return true;
-      if (vertices_.size() >= kModelVertexLimit) return false;
+      if (vertices_.size() >= vertex_limit_) return false;
       vertices_.push_back(CommandVertex(c));
       break;
   }
   if (!shape.empty()) {
-    if (vertices_.size() + shape.size() > kModelVertexLimit) return false;
+    if (vertices_.size() + shape.size() > vertex_limit_) return false;
     // A shape inside an open primitive ends that part first and starts it again after.
     if (open_kind_ != 0) AddPart(open_kind_, TexelUnits::kTexture, open_first_);
     const size_t first = vertices_.size();

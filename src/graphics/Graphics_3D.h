@@ -95,6 +95,10 @@ constexpr uintmax_t kModelFileLimit = 64u << 20;
 
 class C3DModel {
  public:
+  // Tests shrink the limits so they are reached quickly.
+  explicit C3DModel(size_t vertex_limit = kModelVertexLimit, size_t command_limit = kModelCommandLimit)
+      : vertex_limit_(vertex_limit), command_limit_(command_limit) {}
+
   // Records a command and adds its vertices; false (nothing kept) when the
   // model would grow past its limits.
   bool Add(const RModelCommand& command);
@@ -110,6 +114,7 @@ class C3DModel {
  private:
   void AddPart(int32_t kind, TexelUnits units, size_t first);
 
+  size_t vertex_limit_, command_limit_;
   std::vector<RModelCommand> commands_;
   std::vector<Vertex3D> vertices_;
   std::vector<RModelPart> parts_;
