@@ -571,7 +571,7 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
       block.height > texture->size.height - y) {
     return false;
   }
-  if (id == batch_texture_) Flush();
+  if (id == batch_texture_ || id == triangles_texture_) Flush();
   gl_.BindTexture(texture->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -582,7 +582,7 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
 void OpenGLDevice::FreeTexture(TextureId id) {
   auto found = textures_.find(id);
   if (found == textures_.end()) return;
-  if (id == batch_texture_) Flush();
+  if (id == batch_texture_ || id == triangles_texture_) Flush();
   if (id == target_) SetTarget(kNoTexture);
   GLTexture texture = found->second;
   textures_.erase(found);
