@@ -33,7 +33,7 @@ open(project + "/backgrounds/bg_box.png", "wb").write(png)
 side = 1
 while side * side < n:
     side += 1
-create = ("d3d_start(); d3d_set_fog(true, c_black, 200, 1400); d3d_set_lighting(true);"
+create = ("d3d_start(); draw_set_color(c_white); d3d_set_fog(true, c_black, 200, 1400); d3d_set_lighting(true);"
           " d3d_light_define_point(0, %d, %d, 200, 2000, c_white); d3d_light_enable(0, true);"
           " d3d_light_define_direction(1, 0, 0, 0, c_gray); d3d_light_enable(1, true);"
           " n = %d; side = %d; model = d3d_model_create();"

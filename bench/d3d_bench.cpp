@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_gl.h"
+#include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_Resources.h"
 #include "graphics/Room_Draw.h"
 #include "runner/Runner_Form.h"
@@ -36,12 +37,15 @@ std::optional<D3DRun> TimeRoom(const std::string& game_file) {
   runtime.instances = &world;
   runtime.world = &world;
   runtime.action = &world;
+  // The draw event's functions draw through the drawing state, as in the runner.
+  graphics::CResourceTextures textures(layer, runner.Game());
+  textures.CreateAll();
+  graphics::CDrawing drawing(layer, textures, world);
+  world.drawing = &drawing;
   world.StartGame();
   world.HandleRoomRequest();
   std::optional<D3DRun> run;
   if (world.Room()) {
-    graphics::CResourceTextures textures(layer, runner.Game());
-    textures.CreateAll();
     graphics::CRoomDraw drawer(world, builtins.caption, layer, textures);
     int64_t step = 0, frames = 0;
     const auto frame = [&] {
@@ -58,6 +62,7 @@ std::optional<D3DRun> TimeRoom(const std::string& game_file) {
         static_cast<double>(layer.Stats().draw_calls - calls_before) / static_cast<double>(frames - frames_before);
   }
   world.EndGame();
+  world.drawing = nullptr;
   builtins.Attach(nullptr);
   runtime.instances = nullptr;
   runtime.world = nullptr;
