@@ -42,6 +42,14 @@ void AddQuad(const RCorner (&c)[4], uint32_t argb, std::vector<Vertex3D>& out) {
   for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(MakeVertex(c[i].p, n, c[i].u, c[i].v, argb));
 }
 
+// A face from its front, top-left corner first, with the texture's image
+// repeated across and down it as the look says.
+void AddFace(RPoint3 tl, RPoint3 tr, RPoint3 br, RPoint3 bl, const RShapeLook& look, std::vector<Vertex3D>& out) {
+  const double h = look.hrepeat, v = look.vrepeat;
+  const RCorner corners[4] = {{tl, 0, 0}, {tr, h, 0}, {br, h, v}, {bl, 0, v}};
+  AddQuad(corners, look.argb, out);
+}
+
 // A triangle of a round shape, turned so that its front faces `outward`;
 // each corner keeps its own normal.
 void AddTriangle(Vertex3D a, Vertex3D b, Vertex3D c, RPoint3 outward, std::vector<Vertex3D>& out) {
@@ -81,11 +89,7 @@ void AddEnd(const RRound& r, double z, double facing_z, const RShapeLook& look, 
 }  // namespace
 
 void BlockTriangles(const RBox& b, const RShapeLook& look, std::vector<Vertex3D>& out) {
-  const double h = look.hrepeat, v = look.vrepeat;
-  const auto face = [&](RPoint3 tl, RPoint3 tr, RPoint3 br, RPoint3 bl) {
-    const RCorner corners[4] = {{tl, 0, 0}, {tr, h, 0}, {br, h, v}, {bl, 0, v}};
-    AddQuad(corners, look.argb, out);
-  };
+  const auto face = [&](RPoint3 tl, RPoint3 tr, RPoint3 br, RPoint3 bl) { AddFace(tl, tr, br, bl, look, out); };
   // Each face from outside, top-left corner first; sides stand with z up.
   face({b.x2, b.y1, b.z2}, {b.x1, b.y1, b.z2}, {b.x1, b.y1, b.z1}, {b.x2, b.y1, b.z1});  // y1 side
   face({b.x1, b.y2, b.z2}, {b.x2, b.y2, b.z2}, {b.x2, b.y2, b.z1}, {b.x1, b.y2, b.z1});  // y2 side
@@ -168,21 +172,11 @@ void EllipsoidTriangles(const RBox& b, const RShapeLook& look, std::vector<Verte
 }
 
 void WallTriangles(const RBox& b, const RShapeLook& look, std::vector<Vertex3D>& out) {
-  const double h = look.hrepeat, v = look.vrepeat;
-  const RCorner corners[4] = {{{b.x1, b.y1, b.z2}, 0, 0},
-                              {{b.x2, b.y2, b.z2}, h, 0},
-                              {{b.x2, b.y2, b.z1}, h, v},
-                              {{b.x1, b.y1, b.z1}, 0, v}};
-  AddQuad(corners, look.argb, out);
+  AddFace({b.x1, b.y1, b.z2}, {b.x2, b.y2, b.z2}, {b.x2, b.y2, b.z1}, {b.x1, b.y1, b.z1}, look, out);
 }
 
 void FloorTriangles(const RBox& b, const RShapeLook& look, std::vector<Vertex3D>& out) {
-  const double h = look.hrepeat, v = look.vrepeat;
-  const RCorner corners[4] = {{{b.x1, b.y1, b.z1}, 0, 0},
-                              {{b.x2, b.y1, b.z1}, h, 0},
-                              {{b.x2, b.y2, b.z2}, h, v},
-                              {{b.x1, b.y2, b.z2}, 0, v}};
-  AddQuad(corners, look.argb, out);
+  AddFace({b.x1, b.y1, b.z1}, {b.x2, b.y1, b.z1}, {b.x2, b.y2, b.z2}, {b.x1, b.y2, b.z2}, look, out);
 }
 
 // --- Models --------------------------------------------------------------------------

@@ -237,6 +237,22 @@ void CGraphics::Draw3D(int kind, int texture, TexelUnits units, std::span<const 
   }
 }
 
+CGraphics::CPlainDrawing::CPlainDrawing(CGraphics& graphics)
+    : graphics_(graphics),
+      mode_3d_(graphics.settings_.mode_3d),
+      culling_(graphics.settings_.culling),
+      world_(graphics.world_) {
+  graphics.SetWorldTransform(Matrix4{});
+  if (mode_3d_) graphics.Set3DMode(false);
+  if (culling_) graphics.SetCulling(false);
+}
+
+CGraphics::CPlainDrawing::~CPlainDrawing() {
+  graphics_.SetWorldTransform(world_);
+  if (mode_3d_) graphics_.Set3DMode(true);
+  if (culling_) graphics_.SetCulling(true);
+}
+
 platform::MeshId CGraphics::CreateMesh(std::span<const platform::Vertex3D> vertices) {
   return started_ ? device_.CreateMesh(vertices) : 0;
 }

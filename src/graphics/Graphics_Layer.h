@@ -175,6 +175,21 @@ class CGraphics {
                 const Matrix4& placement);
   platform::DeviceStats Stats() const { return device_.Stats(); }
 
+  // While it lives, drawing looks the same whatever the game switched (the
+  // forms shown over the game): 2D mode, no world transform, no culling.
+  class CPlainDrawing {
+   public:
+    explicit CPlainDrawing(CGraphics& graphics);
+    ~CPlainDrawing();
+    CPlainDrawing(const CPlainDrawing&) = delete;
+    CPlainDrawing& operator=(const CPlainDrawing&) = delete;
+
+   private:
+    CGraphics& graphics_;
+    bool mode_3d_, culling_;
+    Matrix4 world_;
+  };
+
   // Surfaces. Sizes and textures are -1 for an index with no surface.
   int SurfaceCreate(int w, int h);
   void SurfaceFree(int surface);
