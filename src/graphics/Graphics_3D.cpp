@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 #include "graphics/Graphics_Colour.h"
 
@@ -292,6 +293,15 @@ void C3DModel::Clear() {
   changed_ = true;
 }
 
+void C3DModel::TakeContents(C3DModel&& other) {
+  commands_ = std::move(other.commands_);
+  vertices_ = std::move(other.vertices_);
+  parts_ = std::move(other.parts_);
+  open_kind_ = other.open_kind_;
+  open_first_ = other.open_first_;
+  changed_ = true;
+}
+
 platform::MeshId C3DModel::Mesh(CGraphics& graphics) {
   if (changed_) {
     FreeMesh(graphics);
@@ -366,8 +376,8 @@ bool ReadModelText(std::string_view text, C3DModel& model, std::string& error) {
   words = line ? *line : std::string_view{};
   const std::optional<double> count = Number(NextWord(words));
   if (!count || *count < 0 || *count != std::floor(*count)) return fail("the number of commands is missing");
-  if (*count > static_cast<double>(kModelCommandLimit)) return fail("the model has too many commands");
-  C3DModel loaded;
+  if (*count > static_cast<double>(model.CommandLimit())) return fail("the model has too many commands");
+  C3DModel loaded(model.VertexLimit(), model.CommandLimit());
   for (int64_t i = 0; i < static_cast<int64_t>(*count); ++i) {
     line = next_line();
     if (!line) return fail("the file ends before its last command");
@@ -387,8 +397,7 @@ bool ReadModelText(std::string_view text, C3DModel& model, std::string& error) {
     }
     if (!loaded.Add(command)) return fail("the model is too large");
   }
-  model.Clear();
-  for (const RModelCommand& command : loaded.Commands()) model.Add(command);
+  model.TakeContents(std::move(loaded));
   return true;
 }
 

@@ -103,6 +103,11 @@ class C3DModel {
   // model would grow past its limits.
   bool Add(const RModelCommand& command);
   void Clear();
+  // Takes another model's contents in place of its own (its vertex buffer
+  // is made again when next drawn).
+  void TakeContents(C3DModel&& other);
+  size_t VertexLimit() const { return vertex_limit_; }
+  size_t CommandLimit() const { return command_limit_; }
   const std::vector<RModelCommand>& Commands() const { return commands_; }
   const std::vector<Vertex3D>& Vertices() const { return vertices_; }
   const std::vector<RModelPart>& Parts() const { return parts_; }

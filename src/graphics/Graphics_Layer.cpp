@@ -273,7 +273,10 @@ void CGraphics::DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32
 }
 
 void CGraphics::ClearWithAlpha(int32_t colour, double alpha) {
-  if (started_) device_.Clear(ColourToArgb(colour, alpha));
+  if (!started_) return;
+  device_.Clear(ColourToArgb(colour, alpha));
+  // A cleared picture has nothing in front: in 3D mode its depth goes too.
+  if (settings_.mode_3d) device_.ClearDepth();
 }
 
 void CGraphics::ClearDepth() {

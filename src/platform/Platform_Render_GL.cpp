@@ -246,6 +246,7 @@ void VertexLayout3D() {
 struct GLTexture {
   GLuint texture = 0;
   GLuint framebuffer = 0;  // render targets only
+  GLuint depth = 0;        // their depth buffer, for 3D drawing into them
   Size size;
 };
 
@@ -371,6 +372,7 @@ OpenGLDevice::~OpenGLDevice() {
   window_.MakeCurrent();
   for (auto& [id, texture] : textures_) {
     glDeleteFramebuffers(1, &texture.framebuffer);
+    glDeleteRenderbuffers(1, &texture.depth);
     glDeleteTextures(1, &texture.texture);
   }
   glDeleteFramebuffers(1, &back_buffer_.framebuffer);
@@ -547,9 +549,14 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
     glGenFramebuffers(1, &texture.framebuffer);
     gl_.BindReadFramebuffer(texture.framebuffer);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.texture, 0);
+    glGenRenderbuffers(1, &texture.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, texture.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, texture.depth);
     if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       gl_.BindReadFramebuffer(0);
       glDeleteFramebuffers(1, &texture.framebuffer);
+      glDeleteRenderbuffers(1, &texture.depth);
       glDeleteTextures(1, &texture.texture);
       gl_.Forget(texture.texture, texture.framebuffer);
       return kNoTexture;
@@ -557,6 +564,7 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
   }
   if (glGetError() != GL_NO_ERROR) {
     glDeleteFramebuffers(1, &texture.framebuffer);
+    glDeleteRenderbuffers(1, &texture.depth);
     glDeleteTextures(1, &texture.texture);
     gl_.Forget(texture.texture, texture.framebuffer);
     return kNoTexture;
@@ -587,6 +595,7 @@ void OpenGLDevice::FreeTexture(TextureId id) {
   GLTexture texture = found->second;
   textures_.erase(found);
   glDeleteFramebuffers(1, &texture.framebuffer);
+  glDeleteRenderbuffers(1, &texture.depth);
   glDeleteTextures(1, &texture.texture);
   gl_.Forget(texture.texture, texture.framebuffer);
 }
