@@ -2,6 +2,9 @@
 // the drawing area and its presentation in the window, the frame cycle, the
 // viewport and 2D projection, the display settings, the texture and surface
 // tables, and the textured-quad routines through which every image is drawn.
+// For the 3D functions it also keeps the camera, the world transform that
+// places everything drawn, the lights, and draws 3D vertices and meshes
+// (docs/3d.md).
 //
 // It speaks to the GPU only through platform::RenderDevice, so the rest of
 // the runner can be run and tested on the null device. Until Start succeeds
