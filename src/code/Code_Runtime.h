@@ -52,6 +52,7 @@ class CParticles;
 namespace brixel::system {
 class CForms;
 class CFiles;
+class CMultiplayer;
 }
 
 namespace brixel::sound {
@@ -190,6 +191,9 @@ class CRuntime {
   // The 3D functions' state (transform stack, lights, models, the primitive
   // being built), made on first use (graphics/Graphics_3D.h).
   std::shared_ptr<graphics::C3DState> d3d;
+  // The multiplayer connection, session, players, messages and shared data
+  // of the mplay_ functions (system/Multiplayer_Main.h), made on first use.
+  std::shared_ptr<system::CMultiplayer> multiplayer;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

@@ -44,6 +44,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", SaveHandlers},
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
+    {"Function_Game", SplashHandlers},
     {"Function_Particles", ParticleHandlers},
     {"Function_File", FileHandlers},
     {"Function_Misc", DateHandlers},
@@ -51,6 +52,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Sound", SoundHandlers},
     {"Function_Resource", SoundResourceHandlers},
     {"Function_3D", D3DHandlers},
+    {"Function_DPlay", MultiplayerHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

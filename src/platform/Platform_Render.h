@@ -217,7 +217,7 @@ class RenderDevice {
 
 // Limits of the OpenGL device; tests shrink the batch so its flushes run often.
 struct OpenGLLimits {
-  int batch_quads = 4096;
+  int batch_quads = 16384;
 };
 
 // The OpenGL device, drawing with the window's context (made current). Null when

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -328,6 +329,17 @@ class OpenGLDevice final : public RenderDevice {
   void FlushQuads();
   void FlushTriangles();
   void BindTarget();
+  // Shows `source` of the back buffer in the window's framebuffer.
+  void Blit(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter);
+
+  // How the last frame would be shown; offscreen only.
+  struct RPresent {
+    Rect source, destination;
+    Size client;
+    uint32_t surround;
+    TextureFilter filter;
+  };
+  std::optional<RPresent> last_present_;
 
   Window& window_;
   OpenGLLimits limits_;
@@ -506,6 +518,18 @@ void OpenGLDevice::SetBackBufferSize(Size size) {
 
 void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
   Flush();
+  // Offscreen no one looks at the window: the frame stays in the back
+  // buffer, and ReadWindow composes the window's picture from it when asked.
+  if (window_.Mode() == VideoMode::Offscreen) {
+    last_present_ = RPresent{source, destination, client, surround, filter};
+    return;
+  }
+  Blit(source, destination, client, surround, filter);
+  window_.SwapBuffers();
+  BindTarget();
+}
+
+void OpenGLDevice::Blit(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
   gl_.BindReadFramebuffer(back_buffer_.framebuffer);
   gl_.BindDrawFramebuffer(0);
   gl_.Enable(GL_SCISSOR_TEST, false);
@@ -521,8 +545,6 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t 
   glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height,
                     destination.x, top, destination.x + destination.width, top - destination.height,
                     GL_COLOR_BUFFER_BIT, smooth ? GL_LINEAR : GL_NEAREST);
-  window_.SwapBuffers();
-  BindTarget();
 }
 
 TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
@@ -739,9 +761,8 @@ void OpenGLDevice::FlushQuads() {
   gl_.BindSampler(SamplerFor(batch_address_));
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(queued_) * 4 * sizeof(Vertex);
-  // Orphaning the buffer lets the driver keep drawing the previous batch.
-  glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  // New storage each time lets the driver keep drawing the previous batch.
+  glBufferData(GL_ARRAY_BUFFER, bytes, vertices_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, queued_ * 6, GL_UNSIGNED_INT, nullptr);
   stats_.draw_calls++;
   stats_.quads += queued_;
@@ -898,6 +919,11 @@ bool OpenGLDevice::ReadPixels(TextureId target, Rect rect, data::TBitmap32& out)
 bool OpenGLDevice::ReadWindow(Size client, data::TBitmap32& out) {
   if (client.width < 1 || client.height < 1) return false;
   Flush();
+  if (last_present_) {
+    const RPresent& p = *last_present_;
+    Blit(p.source, p.destination, p.client, p.surround, p.filter);
+    BindTarget();
+  }
   data::TBitmap32 upside_down(client.width, client.height);
   gl_.BindReadFramebuffer(0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
