@@ -115,8 +115,15 @@ void CGraphics::SetAreaProjection(double x, double y, double w, double h, double
 
 void CGraphics::SetCamera(const RCamera3D& camera) {
   if (!started_) return;
+  const Vector3 look{camera.to.x - camera.from.x, camera.to.y - camera.from.y, camera.to.z - camera.from.z};
+  if (look.x == 0 && look.y == 0 && look.z == 0) return;  // looking nowhere: the camera stays
+  // An up along the line of sight says nothing: take z up, or y when looking along z.
+  Vector3 up = camera.up;
+  const Vector3 side{up.y * look.z - up.z * look.y, up.z * look.x - up.x * look.z, up.x * look.y - up.y * look.x};
+  if (std::hypot(side.x, side.y, side.z) <= 1e-9 * std::hypot(look.x, look.y, look.z) * std::hypot(up.x, up.y, up.z))
+    up = look.x == 0 && look.y == 0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
   const double far_plane = std::max(camera.far_plane, camera.near_plane + 1e-3);
-  ApplyCamera({LookAtLH(camera.from, camera.to, camera.up),
+  ApplyCamera({LookAtLH(camera.from, camera.to, up),
                PerspectiveFovLH(camera.fov, camera.aspect, camera.near_plane, far_plane)});
 }
 

@@ -80,5 +80,17 @@ TEST_F(Render3DTest, MeshesDrawWherePlaced) {
   EXPECT_EQ(ArgbAt(screen, 0, 0), 0xFF000000u);
 }
 
+// A camera whose up lies along its line of sight still sees: z is up then,
+// or y when it looks along z; a camera looking nowhere leaves the last one.
+TEST_F(Render3DTest, CamerasWithoutAUsefulUpStillSee) {
+  layer_->Set3DMode(true);
+  layer_->Clear(0);  // and the depth buffer
+  layer_->SetCamera({{0, 0, 10}, {0, 0, 0}, {0, 0, 1}});
+  layer_->SetCamera({{5, 5, 5}, {5, 5, 5}, {0, 0, 1}});
+  layer_->Draw3D(4, -1, TexelUnits::kTexture, Square(-2, -2, 2, 2, 0, kGreen));
+  layer_->Set3DMode(false);
+  EXPECT_EQ(ArgbAt(Screen(), 8, 8), kGreen);
+}
+
 }  // namespace
 }  // namespace brixel::graphics::testing
