@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 #include "graphics/Graphics_Colour.h"
 
@@ -40,6 +41,14 @@ struct RCorner {
 void AddQuad(const RCorner (&c)[4], uint32_t argb, std::vector<Vertex3D>& out) {
   const RPoint3 n = Unit(Cross(Minus(c[1].p, c[0].p), Minus(c[3].p, c[0].p)));
   for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(MakeVertex(c[i].p, n, c[i].u, c[i].v, argb));
+}
+
+// A face from its front, top-left corner first, with the texture's image
+// repeated across and down it as the look says.
+void AddFace(RPoint3 tl, RPoint3 tr, RPoint3 br, RPoint3 bl, const RShapeLook& look, std::vector<Vertex3D>& out) {
+  const double h = look.hrepeat, v = look.vrepeat;
+  const RCorner corners[4] = {{tl, 0, 0}, {tr, h, 0}, {br, h, v}, {bl, 0, v}};
+  AddQuad(corners, look.argb, out);
 }
 
 // A triangle of a round shape, turned so that its front faces `outward`;
@@ -81,11 +90,7 @@ void AddEnd(const RRound& r, double z, double facing_z, const RShapeLook& look, 
 }  // namespace
 
 void BlockTriangles(const RBox& b, const RShapeLook& look, std::vector<Vertex3D>& out) {
-  const double h = look.hrepeat, v = look.vrepeat;
-  const auto face = [&](RPoint3 tl, RPoint3 tr, RPoint3 br, RPoint3 bl) {
-    const RCorner corners[4] = {{tl, 0, 0}, {tr, h, 0}, {br, h, v}, {bl, 0, v}};
-    AddQuad(corners, look.argb, out);
-  };
+  const auto face = [&](RPoint3 tl, RPoint3 tr, RPoint3 br, RPoint3 bl) { AddFace(tl, tr, br, bl, look, out); };
   // Each face from outside, top-left corner first; sides stand with z up.
   face({b.x2, b.y1, b.z2}, {b.x1, b.y1, b.z2}, {b.x1, b.y1, b.z1}, {b.x2, b.y1, b.z1});  // y1 side
   face({b.x1, b.y2, b.z2}, {b.x2, b.y2, b.z2}, {b.x2, b.y2, b.z1}, {b.x1, b.y2, b.z1});  // y2 side
@@ -168,21 +173,11 @@ void EllipsoidTriangles(const RBox& b, const RShapeLook& look, std::vector<Verte
 }
 
 void WallTriangles(const RBox& b, const RShapeLook& look, std::vector<Vertex3D>& out) {
-  const double h = look.hrepeat, v = look.vrepeat;
-  const RCorner corners[4] = {{{b.x1, b.y1, b.z2}, 0, 0},
-                              {{b.x2, b.y2, b.z2}, h, 0},
-                              {{b.x2, b.y2, b.z1}, h, v},
-                              {{b.x1, b.y1, b.z1}, 0, v}};
-  AddQuad(corners, look.argb, out);
+  AddFace({b.x1, b.y1, b.z2}, {b.x2, b.y2, b.z2}, {b.x2, b.y2, b.z1}, {b.x1, b.y1, b.z1}, look, out);
 }
 
 void FloorTriangles(const RBox& b, const RShapeLook& look, std::vector<Vertex3D>& out) {
-  const double h = look.hrepeat, v = look.vrepeat;
-  const RCorner corners[4] = {{{b.x1, b.y1, b.z1}, 0, 0},
-                              {{b.x2, b.y1, b.z1}, h, 0},
-                              {{b.x2, b.y2, b.z2}, h, v},
-                              {{b.x1, b.y2, b.z2}, 0, v}};
-  AddQuad(corners, look.argb, out);
+  AddFace({b.x1, b.y1, b.z1}, {b.x2, b.y1, b.z1}, {b.x2, b.y2, b.z2}, {b.x1, b.y2, b.z2}, look, out);
 }
 
 // --- Models --------------------------------------------------------------------------
@@ -241,7 +236,7 @@ void C3DModel::AddPart(int32_t kind, TexelUnits units, size_t first) {
 }
 
 bool C3DModel::Add(const RModelCommand& c) {
-  if (commands_.size() >= kModelCommandLimit) return false;
+  if (commands_.size() >= command_limit_) return false;
   std::vector<Vertex3D> shape;
   RShapeLook look{c.args[6], c.args[7]};
   switch (c.command) {
@@ -271,12 +266,12 @@ bool C3DModel::Add(const RModelCommand& c) {
     case ModelCommand::kFloor: FloorTriangles(CommandBox(c), look, shape); break;
     default:  // a vertex: kept only inside a primitive
       if (open_kind_ == 0) return true;
-      if (vertices_.size() >= kModelVertexLimit) return false;
+      if (vertices_.size() >= vertex_limit_) return false;
       vertices_.push_back(CommandVertex(c));
       break;
   }
   if (!shape.empty()) {
-    if (vertices_.size() + shape.size() > kModelVertexLimit) return false;
+    if (vertices_.size() + shape.size() > vertex_limit_) return false;
     // A shape inside an open primitive ends that part first and starts it again after.
     if (open_kind_ != 0) AddPart(open_kind_, TexelUnits::kTexture, open_first_);
     const size_t first = vertices_.size();
@@ -295,6 +290,15 @@ void C3DModel::Clear() {
   parts_.clear();
   open_kind_ = 0;
   open_first_ = 0;
+  changed_ = true;
+}
+
+void C3DModel::TakeContents(C3DModel&& other) {
+  commands_ = std::move(other.commands_);
+  vertices_ = std::move(other.vertices_);
+  parts_ = std::move(other.parts_);
+  open_kind_ = other.open_kind_;
+  open_first_ = other.open_first_;
   changed_ = true;
 }
 
@@ -372,8 +376,8 @@ bool ReadModelText(std::string_view text, C3DModel& model, std::string& error) {
   words = line ? *line : std::string_view{};
   const std::optional<double> count = Number(NextWord(words));
   if (!count || *count < 0 || *count != std::floor(*count)) return fail("the number of commands is missing");
-  if (*count > static_cast<double>(kModelCommandLimit)) return fail("the model has too many commands");
-  C3DModel loaded;
+  if (*count > static_cast<double>(model.CommandLimit())) return fail("the model has too many commands");
+  C3DModel loaded(model.VertexLimit(), model.CommandLimit());
   for (int64_t i = 0; i < static_cast<int64_t>(*count); ++i) {
     line = next_line();
     if (!line) return fail("the file ends before its last command");
@@ -393,8 +397,7 @@ bool ReadModelText(std::string_view text, C3DModel& model, std::string& error) {
     }
     if (!loaded.Add(command)) return fail("the model is too large");
   }
-  model.Clear();
-  for (const RModelCommand& command : loaded.Commands()) model.Add(command);
+  model.TakeContents(std::move(loaded));
   return true;
 }
 

@@ -95,10 +95,19 @@ constexpr uintmax_t kModelFileLimit = 64u << 20;
 
 class C3DModel {
  public:
+  // Tests shrink the limits so they are reached quickly.
+  explicit C3DModel(size_t vertex_limit = kModelVertexLimit, size_t command_limit = kModelCommandLimit)
+      : vertex_limit_(vertex_limit), command_limit_(command_limit) {}
+
   // Records a command and adds its vertices; false (nothing kept) when the
   // model would grow past its limits.
   bool Add(const RModelCommand& command);
   void Clear();
+  // Takes another model's contents in place of its own (its vertex buffer
+  // is made again when next drawn).
+  void TakeContents(C3DModel&& other);
+  size_t VertexLimit() const { return vertex_limit_; }
+  size_t CommandLimit() const { return command_limit_; }
   const std::vector<RModelCommand>& Commands() const { return commands_; }
   const std::vector<Vertex3D>& Vertices() const { return vertices_; }
   const std::vector<RModelPart>& Parts() const { return parts_; }
@@ -110,6 +119,7 @@ class C3DModel {
  private:
   void AddPart(int32_t kind, TexelUnits units, size_t first);
 
+  size_t vertex_limit_, command_limit_;
   std::vector<RModelCommand> commands_;
   std::vector<Vertex3D> vertices_;
   std::vector<RModelPart> parts_;

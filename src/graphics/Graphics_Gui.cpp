@@ -50,6 +50,7 @@ intptr_t CGuiDrawer::ImageId(const data::TBitmap32& image) {
 
 void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool present) {
   const platform::Size area = graphics_.DrawingArea();
+  const CGraphics::CPlainDrawing plain(graphics_);
   graphics_.SurfaceResetTarget();
   graphics_.SetViewport(0, 0, area.width, area.height);
   graphics_.SetProjection(0, 0, area.width, area.height, 0);

@@ -115,8 +115,15 @@ void CGraphics::SetAreaProjection(double x, double y, double w, double h, double
 
 void CGraphics::SetCamera(const RCamera3D& camera) {
   if (!started_) return;
+  const Vector3 look{camera.to.x - camera.from.x, camera.to.y - camera.from.y, camera.to.z - camera.from.z};
+  if (look.x == 0 && look.y == 0 && look.z == 0) return;  // looking nowhere: the camera stays
+  // An up along the line of sight says nothing: take z up, or y when looking along z.
+  Vector3 up = camera.up;
+  const Vector3 side{up.y * look.z - up.z * look.y, up.z * look.x - up.x * look.z, up.x * look.y - up.y * look.x};
+  if (std::hypot(side.x, side.y, side.z) <= 1e-9 * std::hypot(look.x, look.y, look.z) * std::hypot(up.x, up.y, up.z))
+    up = look.x == 0 && look.y == 0 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
   const double far_plane = std::max(camera.far_plane, camera.near_plane + 1e-3);
-  ApplyCamera({LookAtLH(camera.from, camera.to, camera.up),
+  ApplyCamera({LookAtLH(camera.from, camera.to, up),
                PerspectiveFovLH(camera.fov, camera.aspect, camera.near_plane, far_plane)});
 }
 
@@ -237,6 +244,22 @@ void CGraphics::Draw3D(int kind, int texture, TexelUnits units, std::span<const 
   }
 }
 
+CGraphics::CPlainDrawing::CPlainDrawing(CGraphics& graphics)
+    : graphics_(graphics),
+      mode_3d_(graphics.settings_.mode_3d),
+      culling_(graphics.settings_.culling),
+      world_(graphics.world_) {
+  graphics.SetWorldTransform(Matrix4{});
+  if (mode_3d_) graphics.Set3DMode(false);
+  if (culling_) graphics.SetCulling(false);
+}
+
+CGraphics::CPlainDrawing::~CPlainDrawing() {
+  graphics_.SetWorldTransform(world_);
+  if (mode_3d_) graphics_.Set3DMode(true);
+  if (culling_) graphics_.SetCulling(true);
+}
+
 platform::MeshId CGraphics::CreateMesh(std::span<const platform::Vertex3D> vertices) {
   return started_ ? device_.CreateMesh(vertices) : 0;
 }
@@ -257,7 +280,10 @@ void CGraphics::DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32
 }
 
 void CGraphics::ClearWithAlpha(int32_t colour, double alpha) {
-  if (started_) device_.Clear(ColourToArgb(colour, alpha));
+  if (!started_) return;
+  device_.Clear(ColourToArgb(colour, alpha));
+  // A cleared picture has nothing in front: in 3D mode its depth goes too.
+  if (settings_.mode_3d) device_.ClearDepth();
 }
 
 void CGraphics::ClearDepth() {

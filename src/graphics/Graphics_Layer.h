@@ -2,6 +2,9 @@
 // the drawing area and its presentation in the window, the frame cycle, the
 // viewport and 2D projection, the display settings, the texture and surface
 // tables, and the textured-quad routines through which every image is drawn.
+// For the 3D functions it also keeps the camera, the world transform that
+// places everything drawn, the lights, and draws 3D vertices and meshes
+// (docs/3d.md).
 //
 // It speaks to the GPU only through platform::RenderDevice, so the rest of
 // the runner can be run and tested on the null device. Until Start succeeds
@@ -174,6 +177,21 @@ class CGraphics {
   void DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32_t count, int texture, TexelUnits units,
                 const Matrix4& placement);
   platform::DeviceStats Stats() const { return device_.Stats(); }
+
+  // While it lives, drawing looks the same whatever the game switched (the
+  // forms shown over the game): 2D mode, no world transform, no culling.
+  class CPlainDrawing {
+   public:
+    explicit CPlainDrawing(CGraphics& graphics);
+    ~CPlainDrawing();
+    CPlainDrawing(const CPlainDrawing&) = delete;
+    CPlainDrawing& operator=(const CPlainDrawing&) = delete;
+
+   private:
+    CGraphics& graphics_;
+    bool mode_3d_, culling_;
+    Matrix4 world_;
+  };
 
   // Surfaces. Sizes and textures are -1 for an index with no surface.
   int SurfaceCreate(int w, int h);

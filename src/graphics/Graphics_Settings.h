@@ -42,8 +42,8 @@ struct RDisplaySettings {
   bool texture_repeat = false;
 };
 
-// What the device draws with. Lighting and fog are remembered but not drawn
-// (they belong to the 3D functions).
+// What the device draws with. Lighting and fog reach the device apart, as
+// its environment (with the lights; see CGraphics).
 platform::DeviceStates ToDeviceStates(const RDisplaySettings& settings);
 
 }  // namespace brixel::graphics

@@ -247,6 +247,7 @@ void VertexLayout3D() {
 struct GLTexture {
   GLuint texture = 0;
   GLuint framebuffer = 0;  // render targets only
+  GLuint depth = 0;        // their depth buffer, for 3D drawing into them
   Size size;
 };
 
@@ -383,6 +384,7 @@ OpenGLDevice::~OpenGLDevice() {
   window_.MakeCurrent();
   for (auto& [id, texture] : textures_) {
     glDeleteFramebuffers(1, &texture.framebuffer);
+    glDeleteRenderbuffers(1, &texture.depth);
     glDeleteTextures(1, &texture.texture);
   }
   glDeleteFramebuffers(1, &back_buffer_.framebuffer);
@@ -569,9 +571,14 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
     glGenFramebuffers(1, &texture.framebuffer);
     gl_.BindReadFramebuffer(texture.framebuffer);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.texture, 0);
+    glGenRenderbuffers(1, &texture.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, texture.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, texture.depth);
     if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       gl_.BindReadFramebuffer(0);
       glDeleteFramebuffers(1, &texture.framebuffer);
+      glDeleteRenderbuffers(1, &texture.depth);
       glDeleteTextures(1, &texture.texture);
       gl_.Forget(texture.texture, texture.framebuffer);
       return kNoTexture;
@@ -579,6 +586,7 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
   }
   if (glGetError() != GL_NO_ERROR) {
     glDeleteFramebuffers(1, &texture.framebuffer);
+    glDeleteRenderbuffers(1, &texture.depth);
     glDeleteTextures(1, &texture.texture);
     gl_.Forget(texture.texture, texture.framebuffer);
     return kNoTexture;
@@ -593,7 +601,7 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
       block.height > texture->size.height - y) {
     return false;
   }
-  if (id == batch_texture_) Flush();
+  if (id == batch_texture_ || id == triangles_texture_) Flush();
   gl_.BindTexture(texture->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -604,11 +612,12 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
 void OpenGLDevice::FreeTexture(TextureId id) {
   auto found = textures_.find(id);
   if (found == textures_.end()) return;
-  if (id == batch_texture_) Flush();
+  if (id == batch_texture_ || id == triangles_texture_) Flush();
   if (id == target_) SetTarget(kNoTexture);
   GLTexture texture = found->second;
   textures_.erase(found);
   glDeleteFramebuffers(1, &texture.framebuffer);
+  glDeleteRenderbuffers(1, &texture.depth);
   glDeleteTextures(1, &texture.texture);
   gl_.Forget(texture.texture, texture.framebuffer);
 }
