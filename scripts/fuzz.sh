@@ -77,6 +77,13 @@ DATABASE
 mkdir -p "$work/rich_text"
 find examples tests/games -name '*.rtf' -exec cp {} "$work/rich_text/" \; 2>/dev/null || true
 
+# Seeds for the model reader: a model of a triangle list and each shape.
+mkdir -p "$work/model_read"
+printf '100\n5\n0 4 0 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0 0 0\n3 10 0 0 255 1 0 0 0 0 0\n1 0 0 0 0 0 0 0 0 0 0\n10 0 0 0 8 8 8 1 1 0 0\n' \
+  > "$work/model_read/triangles"
+printf '100\n4\n11 0 0 0 4 4 9 1 1 1 12\n12 0 0 0 4 4 9 2 1 0 3\n13 0 0 0 5 5 5 1 1 8 0\n15 0 0 0 9 9 0 3 3 0 0\n' \
+  > "$work/model_read/shapes"
+
 # Seeds for the multiplayer message decoder: one message of each kind
 # (query, answer, hello, welcome, refuse, joined, left, message, data, end).
 mkdir -p "$work/mplay_message"
