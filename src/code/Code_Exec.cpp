@@ -849,7 +849,8 @@ int32_t CInterpreter::Fail(const Context& c, int32_t position, std::string_view 
 // --- Statements ----------------------------------------------------------------
 
 // The statements that have no runner of their own (blocks, assignments,
-// calls, if, while, for and return have; see Shortcuts::RunnerFor).
+// calls, if, while, for, return, break, continue and exit have; see
+// Shortcuts::RunnerFor).
 int32_t CInterpreter::RunStatement(Context& c, const RToken& n, RValue& result) {
   switch (n.kind) {
     case node::kDo: return RunDo(c, n, result);
@@ -895,18 +896,6 @@ int32_t CInterpreter::RunIf(Context& c, const RToken& n, RValue& result) {
   if (Condition(c, n.children[0], "Expression expected", truth) == kError) return kError;
   if (truth) return Run(c, n.children[1], result);
   return n.children.size() > 2 ? Run(c, n.children[2], result) : kNormal;
-}
-
-int32_t CInterpreter::RunWhile(Context& c, const RToken& n, RValue& result) {
-  for (;;) {
-    bool truth = false;
-    if (Condition(c, n.children[0], "Boolean expression expected", truth) == kError) return kError;
-    if (!truth) return kNormal;
-    int32_t code = Run(c, n.children[1], result);
-    if (code == kBreak) return kNormal;
-    if (code != kNormal && code != kContinue) return code;
-    if (StopRequested()) return Stopped(c, n.position);
-  }
 }
 
 int32_t CInterpreter::RunDo(Context& c, const RToken& n, RValue& result) {

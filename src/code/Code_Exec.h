@@ -134,7 +134,6 @@ class CInterpreter {
   int32_t RunStatement(Context& c, const RToken& n, RValue& result);
   [[gnu::always_inline]] inline int32_t RunBlock(Context& c, const RToken& n, RValue& result);
   int32_t RunIf(Context& c, const RToken& n, RValue& result);
-  int32_t RunWhile(Context& c, const RToken& n, RValue& result);
   int32_t RunDo(Context& c, const RToken& n, RValue& result);
   int32_t RunRepeat(Context& c, const RToken& n, RValue& result);
   int32_t RunSwitch(Context& c, const RToken& n, RValue& result);
