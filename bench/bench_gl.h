@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "data/Bitmap32.h"
@@ -53,18 +54,24 @@ FrameTime TimeFrames(Frame frame, double seconds = 1.0) {
   return {1000 * elapsed / frames, 1000 * (CpuSeconds() - cpu_start) / frames};
 }
 
-// The top-left corner of one quad, in pixels of the window.
+// The top-left corner of one quad, in pixels of the window, and which of
+// the yardstick's images it shows.
 struct QuadAt {
   float x, y;
+  int image = 0;
 };
 
-// The yardstick: one vertex array, one draw call, straight into the window's
-// framebuffer of `width` × `height` pixels, each quad the whole `image`,
-// sampled smoothly (`linear`) or by nearest texel as the measured side does.
+// The yardstick: one vertex array, straight into the window's framebuffer of
+// `width` × `height` pixels, each quad the whole of its image, sampled
+// smoothly (`linear`) or by nearest texel as the measured side does. Quads
+// are drawn in their order, one draw call for each run of quads that show
+// the same image (one call in all when there is one image).
 class MinimalProgram {
  public:
   MinimalProgram(const data::TBitmap32& image, int width, int height, bool linear = true)
-      : image_(image), width_(width), height_(height) {
+      : MinimalProgram(std::vector<data::TBitmap32>{image}, width, height, linear) {}
+  MinimalProgram(std::vector<data::TBitmap32> images, int width, int height, bool linear = true)
+      : images_(std::move(images)), width_(width), height_(height) {
     GLuint vertex = Shader(GL_VERTEX_SHADER, R"(#version 330 core
       layout(location = 0) in vec2 position; layout(location = 1) in vec2 uv; uniform vec2 half_size; out vec2 v_uv;
       void main() {
@@ -81,16 +88,20 @@ class MinimalProgram {
     glGenVertexArrays(1, &vertex_array_);
     glGenBuffers(1, &vertex_buffer_);
     glGenBuffers(1, &index_buffer_);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    textures_.resize(images_.size());
+    glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    for (size_t i = 0; i < images_.size(); ++i) {
+      const data::TBitmap32& image = images_[i];
+      glBindTexture(GL_TEXTURE_2D, textures_[i]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
   }
   ~MinimalProgram() {
-    glDeleteTextures(1, &texture_);
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vertex_buffer_);
     glDeleteBuffers(1, &index_buffer_);
     glDeleteVertexArrays(1, &vertex_array_);
@@ -117,7 +128,6 @@ class MinimalProgram {
     glUseProgram(program_);
     glUniform2f(glGetUniformLocation(program_, "half_size"), width_ / 2.0f, height_ / 2.0f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindSampler(0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -127,19 +137,26 @@ class MinimalProgram {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width_, height_);
     std::vector<float> vertices(n * 16);
-    const float w = static_cast<float>(image_.width), h = static_cast<float>(image_.height);
     return TimeFrames([&] {
       glClearColor(0.125f, 0.125f, 0.25f, 1);
       glClear(GL_COLOR_BUFFER_BIT);
       float* v = vertices.data();
       for (const QuadAt& q : quads) {
-        const float l = q.x, t = q.y, r = q.x + w, b = q.y + h;
+        const data::TBitmap32& image = images_[static_cast<size_t>(q.image)];
+        const float l = q.x, t = q.y, r = q.x + image.width, b = q.y + image.height;
         const float quad[16] = {l, t, 0, 0, r, t, 1, 0, r, b, 1, 1, l, b, 0, 1};
         std::copy(quad, quad + 16, v);
         v += 16;
       }
       glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STREAM_DRAW);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
+      for (size_t first = 0; first < n;) {
+        size_t end = first + 1;
+        while (end < n && quads[end].image == quads[first].image) ++end;
+        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(quads[first].image)]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * 6 * sizeof(GLuint)));
+        first = end;
+      }
       window.SwapBuffers();
       uint8_t pixel[4];
       glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
@@ -154,9 +171,10 @@ class MinimalProgram {
     return shader;
   }
 
-  data::TBitmap32 image_;
+  std::vector<data::TBitmap32> images_;
   int width_, height_;
-  GLuint program_ = 0, vertex_array_ = 0, vertex_buffer_ = 0, index_buffer_ = 0, texture_ = 0;
+  GLuint program_ = 0, vertex_array_ = 0, vertex_buffer_ = 0, index_buffer_ = 0;
+  std::vector<GLuint> textures_;
 };
 
 }  // namespace brixel::bench

@@ -102,7 +102,7 @@ int main() {
     ++frames;
   });
   const double calls = static_cast<double>(device->Stats().draw_calls - calls_before) / static_cast<double>(frames);
-  std::printf("update and draw: %8.1f steps per second, %.1f draw calls a frame (3 types, 3 textures)\n", drawn,
+  std::printf("update and draw: %8.1f steps per second, %.1f draw calls a frame (3 types, one shape texture)\n", drawn,
               calls);
   return 0;
 }

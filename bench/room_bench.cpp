@@ -8,6 +8,7 @@
 // through its sprite, caption) and PresentFrame, then a one-pixel read-back;
 // no step runs, so only drawing is counted.
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ using namespace brixel;
 struct RoomRun {
   bench::FrameTime time;
   std::vector<bench::QuadAt> quads;
-  data::TBitmap32 image;
+  std::vector<data::TBitmap32> images;  // the first frame of each sprite drawn
   platform::Size size;
   bool interpolate = false;  // the game's texture filtering, which the yardstick copies
 };
@@ -60,13 +61,16 @@ std::optional<RoomRun> TimeRoom(const std::string& game_file) {
       drawer.PresentFrame();
       layer.ReadScreen(0, 0, 1, 1);
     });
+    // The yardstick draws the same quads in the same (depth) order.
+    std::map<int32_t, int> image_of_sprite;
     for (int32_t p = 0; p < room->instances.Count(); ++p) {
       const world::CInstance& instance = *room->instances.At(p);
       const data::CSprite* sprite = runner.Game().sprites.Get(instance.SpriteIndex());
       if (!sprite || sprite->frames.empty()) continue;
-      if (run.image.Empty()) run.image = sprite->frames[0];
+      auto [found, added] = image_of_sprite.try_emplace(instance.SpriteIndex(), static_cast<int>(run.images.size()));
+      if (added) run.images.push_back(sprite->frames[0]);
       run.quads.push_back({static_cast<float>(instance.X() - sprite->x_origin),
-                           static_cast<float>(instance.Y() - sprite->y_origin)});
+                           static_cast<float>(instance.Y() - sprite->y_origin), found->second});
     }
     run.size = layer.DrawingArea();
     run.interpolate = layer.Settings().interpolation;
@@ -87,8 +91,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: room_bench GAME...\n");
     return 2;
   }
-  std::printf("%9s | %10s %10s %10s | %11s %10s %10s | %10s %10s\n", "instances", "room fps", "wall ms", "cpu ms",
-              "minimal fps", "wall ms", "cpu ms", "wall ratio", "cpu ratio");
+  std::printf("%9s %7s | %10s %10s %10s | %11s %10s %10s | %10s %10s\n", "instances", "sprites", "room fps",
+              "wall ms", "cpu ms", "minimal fps", "wall ms", "cpu ms", "wall ratio", "cpu ratio");
   std::unique_ptr<platform::Window> yardstick;
   for (int g = 1; g < argc; ++g) {
     // The machine is shared: take the better of two interleaved runs each.
@@ -103,17 +107,19 @@ int main(int argc, char** argv) {
       room.KeepBest(run->time);
       if (!yardstick) {
         std::string error;
-        yardstick = platform::OpenWindow({.mode = platform::VideoMode::Offscreen, .client = run->size}, &error);
+        yardstick = platform::OpenWindow(
+            {.mode = platform::VideoMode::Offscreen, .client = run->size, .caption = "bench"}, &error);
         if (!yardstick) {
           std::fprintf(stderr, "room_bench: %s\n", error.c_str());
           return 1;
         }
       }
       yardstick->MakeCurrent();
-      bench::MinimalProgram program(run->image, run->size.width, run->size.height, run->interpolate);
+      bench::MinimalProgram program(run->images, run->size.width, run->size.height, run->interpolate);
       minimal.KeepBest(program.FrameMs(*yardstick, run->quads));
     }
-    std::printf("%9zu | %10.1f %10.2f %10.2f | %11.1f %10.2f %10.2f | %10.3f %10.3f\n", run->quads.size(),
+    std::printf("%9zu %7zu | %10.1f %10.2f %10.2f | %11.1f %10.2f %10.2f | %10.3f %10.3f\n", run->quads.size(),
+                run->images.size(),
                 1000 / room.wall, room.wall, room.cpu, 1000 / minimal.wall, minimal.wall, minimal.cpu,
                 room.wall / minimal.wall, room.cpu / minimal.cpu);
   }

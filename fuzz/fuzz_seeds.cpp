@@ -1,19 +1,22 @@
-// Makes the seed corpus of fuzz_load from packed game files: for each game,
-// its data after the mark and its unscrambled body.
+// Makes the seed corpora of the fuzz targets from packed game files: for
+// fuzz_load each game's data after the mark and its unscrambled body; for
+// fuzz_records and fuzz_game each game as a list of uncompressed records.
 #include <cstdio>
 #include <string>
 
 #include "data/Game_Container.h"
 #include "data/Game_Data.h"
+#include "fuzz_records.h"
 
 int main(int argc, char** argv) {
   using namespace brixel::data;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: fuzz_seeds OUT_DIR GAME...\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: fuzz_seeds LOAD_DIR RECORDS_DIR GAME...\n");
     return 2;
   }
   const std::string out = argv[1];
-  for (int i = 2; i < argc; ++i) {
+  const std::string records = argv[2];
+  for (int i = 3; i < argc; ++i) {
     CStream file = CStream::FromFile(argv[i]);
     if (!LocateGameData(file)) continue;
     const size_t after_mark = file.Position();
@@ -31,6 +34,14 @@ int main(int argc, char** argv) {
     seed.Seek(1);
     seed.WriteBytes(body.Bytes());
     seed.SaveToFile(out + "/body_" + std::to_string(i));
+
+    CStream whole = CStream::FromFile(argv[i]);
+    CGameData loaded;
+    if (ReadGameHeader(whole, loaded) != ReadOutcome::kOk || ReadGameBody(whole, loaded, nullptr) != ReadOutcome::kOk)
+      continue;
+    CStream list;
+    brixel::fuzz::WriteRecordList(list, loaded);
+    list.SaveToFile(records + "/records_" + std::to_string(i));
   }
   return 0;
 }

@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   lua5.4
   libsqlite3-dev
+  libenet-dev
 )
 
 missing=()

@@ -12,7 +12,7 @@ cmake --build build/fuzz
 
 work=build/fuzz/corpus
 rm -rf "$work"
-mkdir -p "$work/load" "$work/compile" "$work/games"
+mkdir -p "$work/load" "$work/compile" "$work/games" "$work/records"
 
 # Seeds for the loader: every project packed, after its mark and as a body.
 games=()
@@ -23,7 +23,9 @@ for settings in examples/*/game.ini tests/games/*/*/game.ini tests/games/*/game.
   game="$work/games/$(echo "$project" | tr '/' '_').game"
   if build/fuzz/brixel-pack "$project" -o "$game" 2>/dev/null; then games+=("$game"); fi
 done
-build/fuzz/fuzz/fuzz_seeds "$work/load" "${games[@]}"
+build/fuzz/fuzz/fuzz_seeds "$work/load" "$work/records" "${games[@]}"
+# The game target plays the same record lists as the record target reads.
+cp -r "$work/records" "$work/game"
 
 # Seeds for the sound decoders: the loader's bodies, and every sound file of
 # the projects behind an even byte.
@@ -44,14 +46,29 @@ if build/fuzz/brixel-pack tests/games/system/saved_games -o "$work/saves/game" 2
 fi
 cp "$work"/saves/*.sav "$work/save_read/" 2>/dev/null || true
 
+# Seeds for the multiplayer message decoder: one message of each kind
+# (query, answer, hello, welcome, refuse, joined, left, message, data, end).
+mkdir -p "$work/mplay_message"
+seed=0
+for bytes in '\x01\x01\x07\x00\x00\x00' '\x02\x01\x07\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00Arena' \
+    '\x03\x01\x01\x00\x00\x00B' '\x04\x02\x00\x00\x00\x01\x00\x00\x00S\x02\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00A\x02\x00\x00\x00\x01\x00\x00\x00B' \
+    '\x05\x04\x00\x00\x00full' '\x06\x03\x00\x00\x00\x01\x00\x00\x00C' '\x07\x03\x00\x00\x00' \
+    '\x08\x02\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x02\x00\x00\x00hi' \
+    '\x08\x02\x00\x00\x00\x01\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\xf8\x3f' \
+    '\x09\x02\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00\x00\x45\x40\x0f\x27\x01\x01\x00\x00\x00x' '\x0a'; do
+  printf "$bytes" > "$work/mplay_message/seed_$seed"
+  seed=$((seed + 1))
+done
+
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue
-  corpus="$work/${name#fuzz_}"
+  # Absolute paths: a target may change its working folder (fuzz_game plays in one of its own).
+  corpus="$PWD/$work/${name#fuzz_}"
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-    -artifact_prefix="build/fuzz/$name-" "$corpus" 2>"build/fuzz/$name.log" || {
+    -artifact_prefix="$PWD/build/fuzz/$name-" "$corpus" 2>"build/fuzz/$name.log" || {
     echo "fuzz: $name failed; its log:" >&2
     tail -n 60 "build/fuzz/$name.log" >&2
     exit 1

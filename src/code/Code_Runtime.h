@@ -52,10 +52,15 @@ class CParticles;
 namespace brixel::system {
 class CForms;
 class CFiles;
+class CMultiplayer;
 }
 
 namespace brixel::sound {
 class CSoundLayer;
+}
+
+namespace brixel::graphics {
+class C3DState;
 }
 
 namespace brixel::code {
@@ -183,6 +188,12 @@ class CRuntime {
   std::shared_ptr<system::CFiles> files;
   // The game's sounds and the audio output; none: every sound is missing.
   std::shared_ptr<sound::CSoundLayer> sound;
+  // The 3D functions' state (transform stack, lights, models, the primitive
+  // being built), made on first use (graphics/Graphics_3D.h).
+  std::shared_ptr<graphics::C3DState> d3d;
+  // The multiplayer connection, session, players, messages and shared data
+  // of the mplay_ functions (system/Multiplayer_Main.h), made on first use.
+  std::shared_ptr<system::CMultiplayer> multiplayer;
 
   // Everything the compiler resolves names against.
   CompileEnvironment Environment();

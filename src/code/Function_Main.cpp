@@ -44,12 +44,15 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Interaction", SaveHandlers},
     {"Function_Game", MessageHandlers},
     {"Function_Game", ScoreHandlers},
+    {"Function_Game", SplashHandlers},
     {"Function_Particles", ParticleHandlers},
     {"Function_File", FileHandlers},
     {"Function_Misc", DateHandlers},
     {"Function_Interaction", SleepHandlers},
     {"Function_Sound", SoundHandlers},
     {"Function_Resource", SoundResourceHandlers},
+    {"Function_3D", D3DHandlers},
+    {"Function_DPlay", MultiplayerHandlers},
 };
 
 void NotSupported(RFunctionCall& call) {

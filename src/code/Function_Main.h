@@ -59,11 +59,16 @@ std::span<const RFunctionHandler> ExternalHandlers();
 // The dialogs, menus and highscore table (defined in src/system).
 std::span<const RFunctionHandler> MessageHandlers();
 std::span<const RFunctionHandler> ScoreHandlers();
+std::span<const RFunctionHandler> SplashHandlers();
 // The particle functions (defined in src/library).
 std::span<const RFunctionHandler> ParticleHandlers();
 // The sound functions, and the sound ones of Function_Resource (defined in src/sound).
 std::span<const RFunctionHandler> SoundHandlers();
 std::span<const RFunctionHandler> SoundResourceHandlers();
+// The 3D functions (defined in src/graphics).
+std::span<const RFunctionHandler> D3DHandlers();
+// The multiplayer functions (defined in src/system).
+std::span<const RFunctionHandler> MultiplayerHandlers();
 
 // Files, directories, INI files, the registry (defined in src/system); dates,
 // the clipboard and sleep.

@@ -11,7 +11,10 @@ int FromId(intptr_t id) { return static_cast<int>(id) - 1; }
 
 }  // namespace
 
-CGuiDrawer::CGuiDrawer(CGraphics& graphics, platform::Gui& gui) : graphics_(graphics) {
+CGuiDrawer::CGuiDrawer(CGraphics& graphics, platform::Gui& gui) : graphics_(graphics) { RefreshFonts(gui); }
+
+void CGuiDrawer::RefreshFonts(platform::Gui& gui) {
+  if (font_texture_ >= 0) graphics_.Textures().Free(font_texture_);
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;
   gui.FontCoverage(width, height, coverage);

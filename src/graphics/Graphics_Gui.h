@@ -14,6 +14,8 @@ namespace brixel::graphics {
 class CGuiDrawer {
  public:
   CGuiDrawer(CGraphics& graphics, platform::Gui& gui);
+  // Makes the font texture again, after fonts were added to the atlas.
+  void RefreshFonts(platform::Gui& gui);
   ~CGuiDrawer();
   CGuiDrawer(const CGuiDrawer&) = delete;
   CGuiDrawer& operator=(const CGuiDrawer&) = delete;

@@ -102,8 +102,158 @@ void CGraphics::SetViewport(int x, int y, int w, int h) {
 }
 
 void CGraphics::SetProjection(double x, double y, double w, double h, double angle_degrees) {
+  const AreaView kind = settings_.mode_3d && settings_.perspective ? AreaView::kPerspective : AreaView::kOrthographic;
+  SetAreaProjection(x, y, w, h, angle_degrees, kind);
+}
+
+void CGraphics::SetAreaProjection(double x, double y, double w, double h, double angle, AreaView kind) {
   if (!started_ || w == 0 || h == 0) return;  // an empty area has no projection
-  device_.SetTransform(Projection2D(x, y, w, h, angle_degrees));
+  area_projected_ = {x, y, w, h, angle};
+  aspect_ = std::fabs(w / h);
+  ApplyCamera(AreaCamera(x, y, w, h, angle, kind));
+}
+
+void CGraphics::SetCamera(const RCamera3D& camera) {
+  if (!started_) return;
+  const double far_plane = std::max(camera.far_plane, camera.near_plane + 1e-3);
+  ApplyCamera({LookAtLH(camera.from, camera.to, camera.up),
+               PerspectiveFovLH(camera.fov, camera.aspect, camera.near_plane, far_plane)});
+}
+
+void CGraphics::ApplyCamera(const RCamera& camera) {
+  view_ = camera.view;
+  device_.SetTransform(Multiply(camera.view, camera.projection));
+  ApplyEnvironment();
+}
+
+void CGraphics::SetPerspective(bool on) {
+  settings_.perspective = on;
+  if (settings_.mode_3d) {
+    const RArea& a = area_projected_;
+    SetProjection(a.x, a.y, a.w, a.h, a.angle);
+  }
+}
+
+void CGraphics::SetWorldTransform(const Matrix4& world) {
+  world_ = world;
+  world_identity_ = IsIdentity(world);
+}
+
+bool CGraphics::DefineLight(int index, const platform::Light& light) {
+  if (index < 0 || index >= kLightIndexLimit) return false;
+  if (lights_.size() <= static_cast<size_t>(index)) lights_.resize(static_cast<size_t>(index) + 1);
+  lights_[static_cast<size_t>(index)].defined = true;
+  lights_[static_cast<size_t>(index)].light = light;
+  ApplyEnvironment();
+  return true;
+}
+
+bool CGraphics::EnableLight(int index, bool on) {
+  if (index < 0 || index >= kLightIndexLimit) return false;
+  if (lights_.size() <= static_cast<size_t>(index)) lights_.resize(static_cast<size_t>(index) + 1);
+  lights_[static_cast<size_t>(index)].enabled = on;
+  ApplyEnvironment();
+  return true;
+}
+
+// Lighting and fog belong to 3D mode. Enabled lights are used in index
+// order, the first eight that shine from somewhere; lights without a
+// direction add up to the ambient light.
+void CGraphics::ApplyEnvironment() {
+  if (!started_) return;
+  platform::Environment e;
+  e.lighting = settings_.mode_3d && settings_.lighting;
+  for (const RLight3D& slot : lights_) {
+    if (!slot.defined || !slot.enabled || !e.lighting) continue;
+    const platform::Light& light = slot.light;
+    if (light.kind == platform::LightKind::Directional && light.x == 0 && light.y == 0 && light.z == 0) {
+      e.ambient = {e.ambient[0] + light.red, e.ambient[1] + light.green, e.ambient[2] + light.blue};
+    } else if (e.light_count < platform::kMaxLights) {
+      e.lights[static_cast<size_t>(e.light_count++)] = light;
+    }
+  }
+  const RFog& fog = settings_.fog;
+  e.fog = settings_.mode_3d && fog.on;
+  if (e.fog) {
+    e.fog_colour = ColourToArgb(fog.colour, 1.0);
+    e.fog_start = static_cast<float>(fog.start);
+    e.fog_end = static_cast<float>(fog.end);
+    // The view's third column gives the depth in front of the eye.
+    e.depth_row = {view_.m[2], view_.m[6], view_.m[10], view_.m[14]};
+  }
+  device_.SetEnvironment(e);
+}
+
+TextureAddress CGraphics::AddressFor(TexelUnits units, int texture, platform::ImageRepeat& repeat) const {
+  repeat = {};
+  if (units == TexelUnits::kTexture) return SettingsAddress();
+  if (const RTexture* record = Texture(texture)) {
+    const float u = static_cast<float>(static_cast<double>(record->width) / record->texture_width);
+    const float v = static_cast<float>(static_cast<double>(record->height) / record->texture_height);
+    if (u < 1 || v < 1) repeat = {u, v};
+  }
+  return TextureAddress::Wrap;
+}
+
+void CGraphics::Draw3D(int kind, int texture, TexelUnits units, std::span<const platform::Vertex3D> vertices) {
+  if (!started_ || kind < 1 || kind > 6 || vertices.empty()) return;
+  scratch_.clear();
+  const auto add = [this](const platform::Vertex3D& v) { scratch_.push_back(v); };
+  // Strips and fans become lists, so that they join the batch; every
+  // second triangle of a strip is turned round to keep its facing.
+  const size_t n = vertices.size();
+  if (kind == 5) {
+    for (size_t i = 0; i + 2 < n; ++i) {
+      add(vertices[i % 2 ? i + 1 : i]);
+      add(vertices[i % 2 ? i : i + 1]);
+      add(vertices[i + 2]);
+    }
+  } else if (kind == 6) {
+    for (size_t i = 1; i + 1 < n; ++i) {
+      add(vertices[0]);
+      add(vertices[i]);
+      add(vertices[i + 1]);
+    }
+  } else {
+    scratch_.assign(vertices.begin(), vertices.end());
+  }
+  if (!world_identity_) {
+    const Matrix4 normals = NormalTransform(world_);
+    for (platform::Vertex3D& v : scratch_) {
+      const Vector3 p = TransformPoint(world_, {v.x, v.y, v.z});
+      const Vector3 q = TransformPoint(normals, {v.nx, v.ny, v.nz});
+      v.x = static_cast<float>(p.x), v.y = static_cast<float>(p.y), v.z = static_cast<float>(p.z);
+      v.nx = static_cast<float>(q.x), v.ny = static_cast<float>(q.y), v.nz = static_cast<float>(q.z);
+    }
+  }
+  platform::ImageRepeat repeat;
+  const TextureAddress address = AddressFor(units, texture, repeat);
+  const RTexture* record = Texture(texture);
+  const platform::TextureId id = record ? record->texture : platform::kNoTexture;
+  if (kind >= 4) {
+    device_.DrawTriangles(id, address, repeat, scratch_);
+  } else {
+    device_.DrawPrimitive3D(static_cast<platform::PrimitiveKind>(kind), id, address, repeat, scratch_);
+  }
+}
+
+platform::MeshId CGraphics::CreateMesh(std::span<const platform::Vertex3D> vertices) {
+  return started_ ? device_.CreateMesh(vertices) : 0;
+}
+
+void CGraphics::FreeMesh(platform::MeshId mesh) {
+  if (started_ && mesh) device_.FreeMesh(mesh);
+}
+
+void CGraphics::DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32_t count, int texture,
+                         TexelUnits units, const Matrix4& placement) {
+  if (!started_ || !mesh || kind < 1 || kind > 6) return;
+  platform::ImageRepeat repeat;
+  const TextureAddress address = AddressFor(units, texture, repeat);
+  const RTexture* record = Texture(texture);
+  const Matrix4 world = Multiply(placement, world_);
+  device_.DrawMesh(mesh, static_cast<platform::PrimitiveKind>(kind), first, count,
+                   record ? record->texture : platform::kNoTexture, address, repeat, world, NormalTransform(world));
 }
 
 void CGraphics::ClearWithAlpha(int32_t colour, double alpha) {
@@ -120,6 +270,7 @@ void CGraphics::SetDepth(double depth) {
 
 void CGraphics::ApplySettings() {
   if (started_) device_.SetStates(ToDeviceStates(settings_));
+  ApplyEnvironment();
 }
 
 void CGraphics::SetCulling(bool on) {
@@ -159,6 +310,9 @@ void CGraphics::Set3DMode(bool on) {
   settings_.mode_3d = on;
   if (!on) z_ = 0;
   ApplySettings();
+  // What is drawn next shows the same area, now in (or out of) perspective.
+  const RArea& a = area_projected_;
+  SetProjection(a.x, a.y, a.w, a.h, a.angle);
 }
 
 void CGraphics::SetFog(const RFog& fog) {
@@ -186,7 +340,16 @@ TextureAddress CGraphics::SettingsAddress() const {
 }
 
 void CGraphics::Queue(int texture, TextureAddress address, const Quad& quad) {
-  device_.DrawQuad(textures_.Get(texture)->texture, address, quad);
+  if (world_identity_) {
+    device_.DrawQuad(textures_.Get(texture)->texture, address, quad);
+    return;
+  }
+  Quad placed = quad;
+  for (platform::Vertex& corner : placed) {
+    const Vector3 p = TransformPoint(world_, {corner.x, corner.y, corner.z});
+    corner.x = static_cast<float>(p.x), corner.y = static_cast<float>(p.y), corner.z = static_cast<float>(p.z);
+  }
+  device_.DrawQuad(textures_.Get(texture)->texture, address, placed);
 }
 
 void CGraphics::DrawTexture(int texture, double x, double y) {
@@ -255,8 +418,17 @@ void CGraphics::DrawTextureCorners(int texture, const std::array<RPoint, 4>& cor
 void CGraphics::DrawPrimitive(int kind, int texture, std::span<const platform::Vertex> vertices) {
   if (!started_ || kind < 1 || kind > 6) return;
   const RTexture* record = textures_.Get(texture);
-  device_.DrawPrimitive(static_cast<platform::PrimitiveKind>(kind), record ? record->texture : platform::kNoTexture,
-                        SettingsAddress(), vertices);
+  const platform::TextureId id = record ? record->texture : platform::kNoTexture;
+  if (world_identity_) {
+    device_.DrawPrimitive(static_cast<platform::PrimitiveKind>(kind), id, SettingsAddress(), vertices);
+    return;
+  }
+  std::vector<platform::Vertex> placed(vertices.begin(), vertices.end());
+  for (platform::Vertex& v : placed) {
+    const Vector3 p = TransformPoint(world_, {v.x, v.y, v.z});
+    v.x = static_cast<float>(p.x), v.y = static_cast<float>(p.y), v.z = static_cast<float>(p.z);
+  }
+  device_.DrawPrimitive(static_cast<platform::PrimitiveKind>(kind), id, SettingsAddress(), placed);
 }
 
 int CGraphics::SurfaceCreate(int w, int h) { return started_ ? surfaces_.Create(w, h) : -1; }

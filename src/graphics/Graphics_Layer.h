@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "data/Bitmap32.h"
 #include "graphics/Graphics_Colour.h"
+#include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Quad.h"
 #include "graphics/Graphics_Region.h"
 #include "graphics/Graphics_Settings.h"
@@ -44,6 +46,27 @@ struct RPart {
 struct RPoint {
   double x = 0, y = 0;
 };
+
+// What d3d_set_projection_ext sets: a camera at `from` looking at `to`,
+// `up` pointing up, with a vertical field of view in degrees, an aspect
+// (width over height) and the nearest and furthest distances it sees.
+struct RCamera3D {
+  Vector3 from, to, up{0, 0, 1};
+  double fov = 45, aspect = 1, near_plane = 1, far_plane = 32000;
+};
+
+// A light of the 3D drawing, by its index. A directional light whose
+// direction has no length is ambient light: it lights every face alike.
+struct RLight3D {
+  bool defined = false, enabled = false;
+  platform::Light light;
+};
+constexpr int kLightIndexLimit = 256;  // indices 0 … 255
+
+// How a texture's coordinates are read by 3D drawing: in the texture's own
+// units, or repeating the image (0 … 1 spans it once, whatever the device
+// padded it to), as shapes are drawn.
+enum class TexelUnits { kTexture, kImage };
 
 class CGraphics {
  public:
@@ -124,6 +147,34 @@ class CGraphics {
   // Texture coordinates are the texture's own (0 … 1 over the whole texture).
   void DrawPrimitive(int kind, int texture, std::span<const platform::Vertex> vertices);
 
+  // --- 3D drawing (3D mode and its states are display settings above) ---
+  // The projection SetProjection made of an area in 3D mode: perspective
+  // (on) or straight on; drawing in 2D mode is always straight on.
+  void SetPerspective(bool on);
+  // d3d_set_projection_ortho and _perspective: an area of the room, seen
+  // straight on or in perspective, whatever the settings say.
+  void SetAreaProjection(double x, double y, double w, double h, double angle, AreaView kind);
+  void SetCamera(const RCamera3D& camera);
+  // The aspect of the area last projected, for cameras that take it from there.
+  double ProjectionAspect() const { return aspect_; }
+  // Everything drawn next is first placed by this matrix (row-vector).
+  void SetWorldTransform(const Matrix4& world);
+  const Matrix4& WorldTransform() const { return world_; }
+  // Lights by index; false for an index outside 0 … 255.
+  bool DefineLight(int index, const platform::Light& light);
+  bool EnableLight(int index, bool on);
+  // Vertices in the world transform's space as points, lines or triangles
+  // (kinds 1 … 6), lit and fogged as the settings say; triangles join the
+  // batch. An invalid texture draws untextured.
+  void Draw3D(int kind, int texture, TexelUnits units, std::span<const platform::Vertex3D> vertices);
+  // Vertex buffers: kept on the device, drawn placed by `placement` and
+  // then the world transform. Id 0 is none.
+  platform::MeshId CreateMesh(std::span<const platform::Vertex3D> vertices);
+  void FreeMesh(platform::MeshId mesh);
+  void DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32_t count, int texture, TexelUnits units,
+                const Matrix4& placement);
+  platform::DeviceStats Stats() const { return device_.Stats(); }
+
   // Surfaces. Sizes and textures are -1 for an index with no surface.
   int SurfaceCreate(int w, int h);
   void SurfaceFree(int surface);
@@ -181,6 +232,9 @@ class CGraphics {
 
  private:
   void ApplySettings();
+  void ApplyEnvironment();
+  void ApplyCamera(const RCamera& camera);
+  platform::TextureAddress AddressFor(TexelUnits units, int texture, platform::ImageRepeat& repeat) const;
   void WholeArea(int w, int h);
   void Queue(int texture, platform::TextureAddress address, const Quad& quad);
   const RTexture* Texture(int index) const { return started_ ? textures_.Get(index) : nullptr; }
@@ -199,6 +253,18 @@ class CGraphics {
   CTextureTable textures_;
   CSurfaceTable surfaces_;
   int target_ = -1;
+  // 3D: the last area projected (so that switching 3D mode can show it
+  // again), the camera's view, the world transform, the lights.
+  struct RArea {
+    double x = 0, y = 0, w = 0, h = 0, angle = 0;
+  };
+  RArea area_projected_;
+  double aspect_ = 1;
+  Matrix4 view_;
+  Matrix4 world_;
+  bool world_identity_ = true;
+  std::vector<RLight3D> lights_;
+  std::vector<platform::Vertex3D> scratch_;
 };
 
 }  // namespace brixel::graphics

@@ -35,6 +35,7 @@ struct RDisplaySettings {
   bool shading = true;         // Gouraud; off is flat
   bool hidden_surface = true;  // depth and alpha test, only in 3D mode
   bool mode_3d = false;        // switched by the 3D functions
+  bool perspective = false;    // in 3D mode, areas of the room are seen in perspective (d3d_start turns it on)
   RFog fog;
   bool interpolation = true;
   bool texture_blending = true;

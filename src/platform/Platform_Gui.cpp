@@ -3,6 +3,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace brixel::platform {
 
 namespace {
@@ -50,6 +56,48 @@ void Gui::FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage) 
 void Gui::SetFontTexture(intptr_t texture) {
   ImGui::SetCurrentContext(context_);
   ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
+}
+
+int Gui::Font(const std::string& file, float pixels) {
+  ImGui::SetCurrentContext(context_);
+  pixels = std::clamp(pixels, 4.0f, 128.0f);
+  for (const RLoadedFont& font : fonts_)
+    if (font.file == file && font.pixels == pixels) return font.index;
+  if (static_cast<int>(fonts_.size()) >= kMaxFonts) return -1;
+  // ImGui reads TrueType and OpenType outlines only; other files (bitmap
+  // fonts, Type 1) would stop it.
+  std::string extension = std::filesystem::path(file).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  int index = -1;
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  std::ifstream in(file, std::ios::binary);
+  if ((extension == ".ttf" || extension == ".otf") && !error && size > 12 && size < (64u << 20) && in) {
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first four bytes of a TrueType or OpenType outline font.
+    const bool outline = bytes.size() > 12 && (std::memcmp(bytes.data(), "\0\1\0\0", 4) == 0 ||
+                                               std::memcmp(bytes.data(), "OTTO", 4) == 0 ||
+                                               std::memcmp(bytes.data(), "true", 4) == 0);
+    if (outline) {
+      // The atlas owns the copy and frees it with ImGui's allocator.
+      void* data = ImGui::MemAlloc(bytes.size());
+      std::memcpy(data, bytes.data(), bytes.size());
+      ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+      if (atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixels)) {
+        index = atlas->Fonts.Size - 1;
+        fonts_changed_ = true;
+      }
+    }
+  }
+  fonts_.push_back({file, pixels, index});
+  return index;
+}
+
+bool Gui::TakeFontsChanged() {
+  const bool changed = fonts_changed_;
+  fonts_changed_ = false;
+  return changed;
 }
 
 void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/Platform_Input.h"
@@ -35,6 +36,14 @@ class Gui {
   // layer makes a texture of it and gives its id back.
   void FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage);
   void SetFontTexture(intptr_t texture);
+  // The atlas index of the font in `file` at `pixels`, added when new (at
+  // most kMaxFonts of them); -1 when the file is no TrueType or OpenType
+  // font that can be read. Once fonts were added, the atlas must be handed
+  // to the graphics layer again before the next frame (FontsChanged).
+  static constexpr int kMaxFonts = 24;
+  int Font(const std::string& file, float pixels);
+  // True once after fonts were added.
+  bool TakeFontsChanged();
 
   // Starts a frame of an area of `size` pixels. Events are the runner's
   // (virtual-key codes, characters, mouse in area pixels).
@@ -44,6 +53,13 @@ class Gui {
 
  private:
   ImGuiContext* context_ = nullptr;
+  struct RLoadedFont {
+    std::string file;
+    float pixels = 0;
+    int index = -1;
+  };
+  std::vector<RLoadedFont> fonts_;
+  bool fonts_changed_ = false;
 };
 
 }  // namespace brixel::platform

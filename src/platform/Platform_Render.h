@@ -85,6 +85,62 @@ struct DeviceCaps {
   bool power_of_two_textures = true;  // texture sizes are rounded up to powers of two
 };
 
+// --- 3D drawing -------------------------------------------------------------
+// 3D vertices live in world space: the device's transform (view and
+// projection) places them, as it places quads. Lighting is worked out per
+// vertex in world space, fog per pixel from the depth in front of the eye.
+
+// A vertex of 3D drawing: position, normal, colour (as Vertex), texture
+// coordinates. 36 bytes.
+struct Vertex3D {
+  float x = 0, y = 0, z = 0;
+  float nx = 0, ny = 0, nz = 0;
+  uint32_t argb = 0xFFFFFFFF;
+  float u = 0, v = 0;
+};
+
+enum class LightKind { Directional, Point };
+
+// A light's colour is in 0 … 1 per channel. A directional light shines
+// along (x, y, z); a point light sits at (x, y, z) and fades linearly to
+// nothing at `range` from it.
+struct Light {
+  LightKind kind = LightKind::Directional;
+  float x = 0, y = 0, z = 0;
+  float range = 0;
+  float red = 0, green = 0, blue = 0;
+  bool operator==(const Light&) const = default;
+};
+constexpr int kMaxLights = 8;
+
+// How what is drawn is lit and fogged. Lighting reaches 3D vertices only
+// (their colour times the ambient light plus the lights facing their
+// normal, at most 1); fog reaches everything drawn while it is on.
+struct Environment {
+  bool lighting = false;
+  std::array<float, 3> ambient{};
+  int light_count = 0;
+  std::array<Light, kMaxLights> lights{};
+  bool fog = false;
+  uint32_t fog_colour = 0;  // ARGB; the alpha is not used
+  float fog_start = 0, fog_end = 0;
+  // The depth in front of the eye of a point p of what is drawn next:
+  // p.x × row[0] + p.y × row[1] + p.z × row[2] + row[3].
+  std::array<float, 4> depth_row{};
+  bool operator==(const Environment&) const = default;
+};
+
+// Which part of a texture its image fills. Texture coordinates drawn with
+// a part below 1 repeat the image rather than the whole texture, so that
+// repeating works for images the device had to pad.
+struct ImageRepeat {
+  float u = 1, v = 1;
+  bool operator==(const ImageRepeat&) const = default;
+};
+
+// A vertex buffer kept by the device; 0 is none.
+using MeshId = uint32_t;
+
 struct DeviceStats {
   uint64_t draw_calls = 0;
   uint64_t quads = 0;
@@ -130,6 +186,25 @@ class RenderDevice {
   // Draws everything queued so far.
   virtual void Flush() = 0;
 
+  // 3D drawing (see Vertex3D). Changing the environment draws what is queued.
+  virtual void SetEnvironment(const Environment& environment) = 0;
+  // Queues a triangle list (three vertices each) in draw order, batched
+  // with neighbours of the same texture, addressing and repeat.
+  virtual void DrawTriangles(TextureId texture, TextureAddress address, ImageRepeat repeat,
+                             std::span<const Vertex3D> vertices) = 0;
+  // Draws 3D vertices as points, lines or triangles, after everything queued.
+  virtual void DrawPrimitive3D(PrimitiveKind kind, TextureId texture, TextureAddress address, ImageRepeat repeat,
+                               std::span<const Vertex3D> vertices) = 0;
+  // Keeps vertices on the device; 0 when it cannot.
+  virtual MeshId CreateMesh(std::span<const Vertex3D> vertices) = 0;
+  virtual void FreeMesh(MeshId mesh) = 0;
+  // Draws `count` vertices of a mesh from `first` as `kind`, each placed by
+  // `world` (row-vector, as the transform) before the device's transform;
+  // normals are turned by the upper 3 × 3 of `normals` (world's inverse
+  // transpose, so that they stay at right angles to the surfaces).
+  virtual void DrawMesh(MeshId mesh, PrimitiveKind kind, uint32_t first, uint32_t count, TextureId texture,
+                        TextureAddress address, ImageRepeat repeat, const Matrix4& world, const Matrix4& normals) = 0;
+
   // Copies a rectangle of a target (kNoTexture: the back buffer), which must
   // lie inside it, into `out` (resized to fit). False when it cannot be read.
   virtual bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) = 0;
@@ -142,7 +217,7 @@ class RenderDevice {
 
 // Limits of the OpenGL device; tests shrink the batch so its flushes run often.
 struct OpenGLLimits {
-  int batch_quads = 4096;
+  int batch_quads = 16384;
 };
 
 // The OpenGL device, drawing with the window's context (made current). Null when

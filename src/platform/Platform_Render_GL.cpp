@@ -12,8 +12,14 @@
 // a pixel because OpenGL samples pixels at their centres (x + 0.5) where the
 // layer above places them on integer coordinates. Only presenting flips the
 // picture back for the window.
+//
+// 3D triangles are batched the same way in a second vertex array of their
+// own vertex layout; only one of the two batches holds anything at a time.
+// Meshes are vertex buffers of that layout, each with its vertex array.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,16 +33,62 @@ namespace {
 // The most memory a texture's clearing takes at once.
 constexpr size_t kUploadBandBytes = size_t{1} << 20;
 
+// Quads leave the normal attribute disabled: it reads as (0, 0, 0), and
+// they are never lit.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
+layout(location = 3) in vec3 normal;
 uniform mat4 transform;
+#if MESH
+uniform mat4 world;
+uniform mat3 normal_world;
+#endif
+#if LIGHTING
+uniform vec3 ambient;
+uniform int light_count;
+uniform vec4 light_place[8];   // w: 0 a direction, 1 a point light
+uniform vec4 light_colour[8];  // a: a point light's range
+#endif
+#if FOG
+uniform vec4 depth_row;
+out float fog_depth;
+#endif
 SHADE out vec4 vertex_colour;
 out vec2 vertex_uv;
 void main() {
-  gl_Position = transform * vec4(position, 1.0);
+#if MESH
+  vec4 place = world * vec4(position, 1.0);
+  vec3 n = normal_world * normal;
+#else
+  vec4 place = vec4(position, 1.0);
+  vec3 n = normal;
+#endif
+  gl_Position = transform * place;
   vertex_colour = colour;
+#if LIGHTING
+  float n_length = length(n);
+  if (n_length > 0.0) n /= n_length;
+  vec3 light = ambient;
+  for (int i = 0; i < light_count; ++i) {
+    vec3 towards;
+    float strength = 1.0;
+    if (light_place[i].w == 0.0) {
+      towards = -normalize(light_place[i].xyz);
+    } else {
+      vec3 d = light_place[i].xyz - place.xyz;
+      float distance = length(d);
+      towards = distance > 0.0 ? d / distance : vec3(0.0);
+      strength = light_colour[i].a > 0.0 ? clamp(1.0 - distance / light_colour[i].a, 0.0, 1.0) : 0.0;
+    }
+    light += light_colour[i].rgb * max(dot(n, towards), 0.0) * strength;
+  }
+  vertex_colour.rgb *= min(light, vec3(1.0));
+#endif
+#if FOG
+  fog_depth = dot(place, depth_row);
+#endif
   vertex_uv = uv;
 }
 )";
@@ -47,9 +99,21 @@ const char* const kFragmentShader = R"(
 SHADE in vec4 vertex_colour;
 in vec2 vertex_uv;
 uniform sampler2D image;
+#if REPEAT_IMAGE
+uniform vec2 image_part;
+#endif
+#if FOG
+uniform vec3 fog_colour;
+uniform vec2 fog_range;  // start, end
+in float fog_depth;
+#endif
 out vec4 result;
 void main() {
+#if REPEAT_IMAGE
+  vec4 texel = texture(image, fract(vertex_uv) * image_part);
+#else
   vec4 texel = texture(image, vertex_uv);
+#endif
 #if MODULATE
   result = texel * vertex_colour;
 #else
@@ -57,6 +121,13 @@ void main() {
 #endif
 #if ALPHA_TEST
   if (result.a <= 0.0) discard;
+#endif
+#if FOG
+  // Linear from no fog at the start to all fog at the end.
+  float clear = fog_range.y > fog_range.x
+      ? clamp((fog_range.y - fog_depth) / (fog_range.y - fog_range.x), 0.0, 1.0)
+      : (fog_depth < fog_range.x ? 1.0 : 0.0);
+  result.rgb = mix(fog_colour, result.rgb, clear);
 #endif
 }
 )";
@@ -78,17 +149,25 @@ GLenum GLBlendFactor(BlendFactor factor) {
   return GL_ONE;
 }
 
+// OpenGL's modes for the primitive kinds 1 … 6.
+constexpr GLenum kModes[] = {GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+
 // Which shader a combination of states needs.
 struct ProgramKey {
   bool flat = false, modulate = true, alpha_test = false;
-  int Index() const { return flat | modulate << 1 | alpha_test << 2; }
+  bool lighting = false, fog = false, mesh = false, repeat_image = false;
+  int Index() const {
+    return flat | modulate << 1 | alpha_test << 2 | lighting << 3 | fog << 4 | mesh << 5 | repeat_image << 6;
+  }
 };
-constexpr int kProgramCount = 8;
+constexpr int kProgramCount = 128;
 
 GLuint CompileShader(GLenum kind, ProgramKey key, const char* body, std::string* error) {
-  const std::string source = std::string("#version 330 core\n#define SHADE ") + (key.flat ? "flat" : "") +
-                             "\n#define MODULATE " + (key.modulate ? "1" : "0") + "\n#define ALPHA_TEST " +
-                             (key.alpha_test ? "1" : "0") + "\n" + body;
+  auto define = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+  const std::string source = std::string("#version 330 core\n#define SHADE ") + (key.flat ? "flat" : "") + "\n" +
+                             define("MODULATE", key.modulate) + define("ALPHA_TEST", key.alpha_test) +
+                             define("LIGHTING", key.lighting) + define("FOG", key.fog) + define("MESH", key.mesh) +
+                             define("REPEAT_IMAGE", key.repeat_image) + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -109,6 +188,10 @@ struct Program {
   GLuint id = 0;
   GLint transform = -1;
   uint64_t transform_version = 0;  // of the transform last given to it
+  uint64_t environment_version = 0;
+  GLint world = -1, normal_world = -1, image_part = -1;
+  GLint ambient = -1, light_count = -1, light_place = -1, light_colour = -1;
+  GLint depth_row = -1, fog_colour = -1, fog_range = -1;
 };
 
 // Flat shading takes each triangle's colour from its first vertex.
@@ -129,8 +212,36 @@ bool LinkProgram(ProgramKey key, Program& program, std::string* error) {
     return false;
   }
   program.transform = glGetUniformLocation(program.id, "transform");
+  program.world = glGetUniformLocation(program.id, "world");
+  program.normal_world = glGetUniformLocation(program.id, "normal_world");
+  program.image_part = glGetUniformLocation(program.id, "image_part");
+  program.ambient = glGetUniformLocation(program.id, "ambient");
+  program.light_count = glGetUniformLocation(program.id, "light_count");
+  program.light_place = glGetUniformLocation(program.id, "light_place");
+  program.light_colour = glGetUniformLocation(program.id, "light_colour");
+  program.depth_row = glGetUniformLocation(program.id, "depth_row");
+  program.fog_colour = glGetUniformLocation(program.id, "fog_colour");
+  program.fog_range = glGetUniformLocation(program.id, "fog_range");
   // The sampler uniform keeps its initial 0: texture unit 0.
   return true;
+}
+
+struct GLMesh {
+  GLuint vertex_array = 0, buffer = 0;
+  uint32_t count = 0;
+};
+
+void VertexLayout3D() {
+  const GLsizei stride = sizeof(Vertex3D);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex3D, argb)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, u)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, nx)));
 }
 
 struct GLTexture {
@@ -190,15 +301,44 @@ class OpenGLDevice final : public RenderDevice {
   bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) override;
   bool ReadWindow(Size client, data::TBitmap32& out) override;
   bool CopyRect(TextureId source, Rect rect, TextureId destination, int x, int y) override;
+  void SetEnvironment(const Environment& environment) override;
+  void DrawTriangles(TextureId texture, TextureAddress address, ImageRepeat repeat,
+                     std::span<const Vertex3D> vertices) override;
+  void DrawPrimitive3D(PrimitiveKind kind, TextureId texture, TextureAddress address, ImageRepeat repeat,
+                       std::span<const Vertex3D> vertices) override;
+  MeshId CreateMesh(std::span<const Vertex3D> vertices) override;
+  void FreeMesh(MeshId mesh) override;
+  void DrawMesh(MeshId mesh, PrimitiveKind kind, uint32_t first, uint32_t count, TextureId texture,
+                TextureAddress address, ImageRepeat repeat, const Matrix4& world, const Matrix4& normals) override;
 
  private:
+  // What a draw of 3D vertices adds to the program choice.
+  struct Draw3D {
+    bool mesh = false;
+    ImageRepeat repeat;
+  };
   const GLTexture* Find(TextureId id) const;
   GLuint FramebufferOf(TextureId target) const;
   GLuint SamplerFor(TextureAddress address) const;
   void MakeBuffers();
   // `tinted`: some vertex colour is not opaque white, so it must be multiplied in.
-  void ApplyDrawState(bool tinted = true);
+  // `three_d`: the vertices are 3D ones, lit when lighting is on.
+  Program& ApplyDrawState(bool tinted = true, const Draw3D* three_d = nullptr);
+  void BindImage(TextureId texture, TextureAddress address, ImageRepeat repeat);
+  void FlushQuads();
+  void FlushTriangles();
   void BindTarget();
+  // Shows `source` of the back buffer in the window's framebuffer.
+  void Blit(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter);
+
+  // How the last frame would be shown; offscreen only.
+  struct RPresent {
+    Rect source, destination;
+    Size client;
+    uint32_t surround;
+    TextureFilter filter;
+  };
+  std::optional<RPresent> last_present_;
 
   Window& window_;
   OpenGLLimits limits_;
@@ -226,6 +366,17 @@ class OpenGLDevice final : public RenderDevice {
   TextureAddress batch_address_ = TextureAddress::Clamp;
   // Most sprites are drawn untinted; their batches skip the colour multiply.
   bool batch_tinted_ = false;
+
+  // 3D: the environment, the triangle batch and the meshes.
+  Environment environment_;
+  uint64_t environment_version_ = 1;
+  GLuint vertex_array_3d_ = 0, vertex_buffer_3d_ = 0;
+  std::vector<Vertex3D> triangles_;
+  size_t triangles_queued_ = 0;  // vertices
+  TextureId triangles_texture_ = kNoTexture;
+  TextureAddress triangles_address_ = TextureAddress::Clamp;
+  ImageRepeat triangles_repeat_;
+  std::unordered_map<MeshId, GLMesh> meshes_;
 };
 
 OpenGLDevice::~OpenGLDevice() {
@@ -242,6 +393,12 @@ OpenGLDevice::~OpenGLDevice() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteBuffers(1, &index_buffer_);
   glDeleteVertexArrays(1, &vertex_array_);
+  glDeleteBuffers(1, &vertex_buffer_3d_);
+  glDeleteVertexArrays(1, &vertex_array_3d_);
+  for (auto& [id, mesh] : meshes_) {
+    glDeleteBuffers(1, &mesh.buffer);
+    glDeleteVertexArrays(1, &mesh.vertex_array);
+  }
   for (Program& program : programs_) {
     if (program.id) glDeleteProgram(program.id);
   }
@@ -308,6 +465,15 @@ void OpenGLDevice::MakeBuffers() {
                         reinterpret_cast<void*>(offsetof(Vertex, argb)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  // The triangle batch holds as many triangles as the quad batch holds quads.
+  triangles_.resize(static_cast<size_t>(quads) * 3);
+  glGenVertexArrays(1, &vertex_array_3d_);
+  gl_.BindVertexArray(vertex_array_3d_);
+  glGenBuffers(1, &vertex_buffer_3d_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_3d_);
+  glBufferData(GL_ARRAY_BUFFER, triangles_.size() * sizeof(Vertex3D), nullptr, GL_STREAM_DRAW);
+  VertexLayout3D();
+  gl_.BindVertexArray(vertex_array_);
 }
 
 const GLTexture* OpenGLDevice::Find(TextureId id) const {
@@ -350,6 +516,18 @@ void OpenGLDevice::SetBackBufferSize(Size size) {
 
 void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
   Flush();
+  // Offscreen no one looks at the window: the frame stays in the back
+  // buffer, and ReadWindow composes the window's picture from it when asked.
+  if (window_.Mode() == VideoMode::Offscreen) {
+    last_present_ = RPresent{source, destination, client, surround, filter};
+    return;
+  }
+  Blit(source, destination, client, surround, filter);
+  window_.SwapBuffers();
+  BindTarget();
+}
+
+void OpenGLDevice::Blit(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
   gl_.BindReadFramebuffer(back_buffer_.framebuffer);
   gl_.BindDrawFramebuffer(0);
   gl_.Enable(GL_SCISSOR_TEST, false);
@@ -365,8 +543,6 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t 
   glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height,
                     destination.x, top, destination.x + destination.width, top - destination.height,
                     GL_COLOR_BUFFER_BIT, smooth ? GL_LINEAR : GL_NEAREST);
-  window_.SwapBuffers();
-  BindTarget();
 }
 
 TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
@@ -474,7 +650,7 @@ void OpenGLDevice::SetStates(const DeviceStates& states) {
 }
 
 // Uniforms and viewport as the next draw or clear needs them.
-void OpenGLDevice::ApplyDrawState(bool tinted) {
+Program& OpenGLDevice::ApplyDrawState(bool tinted, const Draw3D* three_d) {
   BindTarget();
   gl_.Viewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
   // Clears must stay inside the viewport; a scissor that covers the whole
@@ -483,8 +659,14 @@ void OpenGLDevice::ApplyDrawState(bool tinted) {
   const Rect whole{0, 0, target->size.width, target->size.height};
   gl_.Enable(GL_SCISSOR_TEST, viewport_ != whole);
   // Multiplying by opaque white changes nothing, so it is left out.
-  const ProgramKey key{states_.shading == Shading::Flat, tinted && states_.combine == TextureCombine::Modulate,
-                       states_.depth == DepthTest::On};
+  ProgramKey key{states_.shading == Shading::Flat, tinted && states_.combine == TextureCombine::Modulate,
+                 states_.depth == DepthTest::On};
+  key.fog = environment_.fog;
+  if (three_d) {
+    key.lighting = environment_.lighting;
+    key.mesh = three_d->mesh;
+    key.repeat_image = three_d->repeat != ImageRepeat{};
+  }
   Program& program = programs_[key.Index()];
   // Every variant compiles from the same source that Init already proved.
   if (!program.id) LinkProgram(key, program, nullptr);
@@ -495,6 +677,40 @@ void OpenGLDevice::ApplyDrawState(bool tinted) {
     glUniformMatrix4fv(program.transform, 1, GL_FALSE, final.m);
     program.transform_version = transform_version_;
   }
+  if ((key.lighting || key.fog) && program.environment_version != environment_version_) {
+    program.environment_version = environment_version_;
+    const Environment& e = environment_;
+    if (key.lighting) {
+      float place[kMaxLights * 4] = {}, colour[kMaxLights * 4] = {};
+      for (int i = 0; i < e.light_count; ++i) {
+        const Light& light = e.lights[i];
+        const float at[4] = {light.x, light.y, light.z, light.kind == LightKind::Point ? 1.0f : 0.0f};
+        const float rgb[4] = {light.red, light.green, light.blue, light.range};
+        std::copy(at, at + 4, place + i * 4);
+        std::copy(rgb, rgb + 4, colour + i * 4);
+      }
+      glUniform3f(program.ambient, e.ambient[0], e.ambient[1], e.ambient[2]);
+      glUniform1i(program.light_count, std::clamp(e.light_count, 0, kMaxLights));
+      glUniform4fv(program.light_place, kMaxLights, place);
+      glUniform4fv(program.light_colour, kMaxLights, colour);
+    }
+    if (key.fog) {
+      glUniform4f(program.depth_row, e.depth_row[0], e.depth_row[1], e.depth_row[2], e.depth_row[3]);
+      glUniform3f(program.fog_colour, ((e.fog_colour >> 16) & 0xFF) / 255.0f, ((e.fog_colour >> 8) & 0xFF) / 255.0f,
+                  (e.fog_colour & 0xFF) / 255.0f);
+      glUniform2f(program.fog_range, e.fog_start, e.fog_end);
+    }
+  }
+  if (key.repeat_image) glUniform2f(program.image_part, three_d->repeat.u, three_d->repeat.v);
+  return program;
+}
+
+void OpenGLDevice::BindImage(TextureId texture, TextureAddress address, ImageRepeat repeat) {
+  const GLTexture* bound = Find(texture);
+  gl_.BindTexture(bound ? bound->texture : white_);
+  // A repeated image is found inside the texture by the shader; the texture
+  // itself is never wrapped then.
+  gl_.BindSampler(SamplerFor(repeat != ImageRepeat{} ? TextureAddress::Clamp : address));
 }
 
 void OpenGLDevice::Clear(uint32_t argb) {
@@ -513,6 +729,7 @@ void OpenGLDevice::ClearDepth() {
 }
 
 void OpenGLDevice::DrawQuad(TextureId texture, TextureAddress address, const QuadCorners& corners) {
+  FlushTriangles();
   if (queued_ > 0 && (texture != batch_texture_ || address != batch_address_)) Flush();
   if (static_cast<size_t>(queued_ + 1) * 4 > vertices_.size()) Flush();
   batch_texture_ = texture;
@@ -523,6 +740,11 @@ void OpenGLDevice::DrawQuad(TextureId texture, TextureAddress address, const Qua
 }
 
 void OpenGLDevice::Flush() {
+  FlushQuads();
+  FlushTriangles();
+}
+
+void OpenGLDevice::FlushQuads() {
   if (queued_ == 0) return;
   ApplyDrawState(batch_tinted_);
   const GLTexture* texture = Find(batch_texture_);
@@ -530,9 +752,8 @@ void OpenGLDevice::Flush() {
   gl_.BindSampler(SamplerFor(batch_address_));
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(queued_) * 4 * sizeof(Vertex);
-  // Orphaning the buffer lets the driver keep drawing the previous batch.
-  glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  // New storage each time lets the driver keep drawing the previous batch.
+  glBufferData(GL_ARRAY_BUFFER, bytes, vertices_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, queued_ * 6, GL_UNSIGNED_INT, nullptr);
   stats_.draw_calls++;
   stats_.quads += queued_;
@@ -542,8 +763,6 @@ void OpenGLDevice::Flush() {
 
 void OpenGLDevice::DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
                                  std::span<const Vertex> vertices) {
-  static constexpr GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
-                                      GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
   const int index = static_cast<int>(kind) - 1;
   if (index < 0 || index >= 6 || vertices.empty()) return;
   Flush();
@@ -555,6 +774,121 @@ void OpenGLDevice::DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureA
   // Replaces the quads' buffer storage; Flush specifies it anew each time.
   glBufferData(GL_ARRAY_BUFFER, vertices.size_bytes(), vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(kModes[index], 0, static_cast<GLsizei>(vertices.size()));
+  stats_.draw_calls++;
+}
+
+void OpenGLDevice::SetEnvironment(const Environment& environment) {
+  if (environment == environment_) return;
+  Flush();
+  environment_ = environment;
+  environment_.light_count = std::clamp(environment_.light_count, 0, kMaxLights);
+  ++environment_version_;
+}
+
+void OpenGLDevice::DrawTriangles(TextureId texture, TextureAddress address, ImageRepeat repeat,
+                                 std::span<const Vertex3D> vertices) {
+  FlushQuads();
+  const size_t count = vertices.size() / 3 * 3;
+  if (count == 0) return;
+  if (triangles_queued_ > 0 &&
+      (texture != triangles_texture_ || address != triangles_address_ || repeat != triangles_repeat_)) {
+    FlushTriangles();
+  }
+  if (count > triangles_.size()) {  // more than a whole batch: drawn at once
+    FlushTriangles();
+    DrawPrimitive3D(PrimitiveKind::TriangleList, texture, address, repeat, vertices.first(count));
+    return;
+  }
+  if (triangles_queued_ + count > triangles_.size()) FlushTriangles();
+  triangles_texture_ = texture;
+  triangles_address_ = address;
+  triangles_repeat_ = repeat;
+  std::copy(vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(count),
+            triangles_.begin() + static_cast<std::ptrdiff_t>(triangles_queued_));
+  triangles_queued_ += count;
+}
+
+void OpenGLDevice::FlushTriangles() {
+  if (triangles_queued_ == 0) return;
+  const Draw3D draw{false, triangles_repeat_};
+  ApplyDrawState(true, &draw);
+  gl_.BindVertexArray(vertex_array_3d_);
+  BindImage(triangles_texture_, triangles_address_, triangles_repeat_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_3d_);
+  glBufferData(GL_ARRAY_BUFFER, triangles_.size() * sizeof(Vertex3D), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(triangles_queued_ * sizeof(Vertex3D)),
+                  triangles_.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles_queued_));
+  stats_.draw_calls++;
+  triangles_queued_ = 0;
+}
+
+void OpenGLDevice::DrawPrimitive3D(PrimitiveKind kind, TextureId texture, TextureAddress address, ImageRepeat repeat,
+                                   std::span<const Vertex3D> vertices) {
+  const int index = static_cast<int>(kind) - 1;
+  if (index < 0 || index >= 6 || vertices.empty()) return;
+  Flush();
+  const Draw3D draw{false, repeat};
+  ApplyDrawState(true, &draw);
+  gl_.BindVertexArray(vertex_array_3d_);
+  BindImage(texture, address, repeat);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_3d_);
+  // Replaces the batch's buffer storage; FlushTriangles specifies it anew each time.
+  glBufferData(GL_ARRAY_BUFFER, vertices.size_bytes(), vertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(kModes[index], 0, static_cast<GLsizei>(vertices.size()));
+  stats_.draw_calls++;
+}
+
+MeshId OpenGLDevice::CreateMesh(std::span<const Vertex3D> vertices) {
+  if (vertices.empty()) return 0;
+  GLMesh mesh;
+  mesh.count = static_cast<uint32_t>(vertices.size());
+  glGenVertexArrays(1, &mesh.vertex_array);
+  gl_.BindVertexArray(mesh.vertex_array);
+  glGenBuffers(1, &mesh.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
+  glBufferData(GL_ARRAY_BUFFER, vertices.size_bytes(), vertices.data(), GL_STATIC_DRAW);
+  VertexLayout3D();
+  gl_.BindVertexArray(vertex_array_);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteBuffers(1, &mesh.buffer);
+    glDeleteVertexArrays(1, &mesh.vertex_array);
+    return 0;
+  }
+  // Vertex array names are unique while they live, so they serve as ids.
+  meshes_[mesh.vertex_array] = mesh;
+  return mesh.vertex_array;
+}
+
+void OpenGLDevice::FreeMesh(MeshId id) {
+  auto found = meshes_.find(id);
+  if (found == meshes_.end()) return;
+  GLMesh mesh = found->second;
+  meshes_.erase(found);
+  gl_.BindVertexArray(vertex_array_);
+  glDeleteBuffers(1, &mesh.buffer);
+  glDeleteVertexArrays(1, &mesh.vertex_array);
+}
+
+void OpenGLDevice::DrawMesh(MeshId id, PrimitiveKind kind, uint32_t first, uint32_t count, TextureId texture,
+                            TextureAddress address, ImageRepeat repeat, const Matrix4& world,
+                            const Matrix4& normals) {
+  auto found = meshes_.find(id);
+  const int index = static_cast<int>(kind) - 1;
+  if (found == meshes_.end() || index < 0 || index >= 6 || count == 0 || first >= found->second.count ||
+      count > found->second.count - first) {
+    return;
+  }
+  Flush();
+  const Draw3D draw{true, repeat};
+  Program& program = ApplyDrawState(true, &draw);
+  glUniformMatrix4fv(program.world, 1, GL_FALSE, world.m);
+  const float turn[9] = {normals.m[0], normals.m[1], normals.m[2], normals.m[4], normals.m[5],
+                         normals.m[6], normals.m[8], normals.m[9], normals.m[10]};
+  glUniformMatrix3fv(program.normal_world, 1, GL_FALSE, turn);
+  gl_.BindVertexArray(found->second.vertex_array);
+  BindImage(texture, address, repeat);
+  glDrawArrays(kModes[index], static_cast<GLint>(first), static_cast<GLsizei>(count));
   stats_.draw_calls++;
 }
 
@@ -576,6 +910,11 @@ bool OpenGLDevice::ReadPixels(TextureId target, Rect rect, data::TBitmap32& out)
 bool OpenGLDevice::ReadWindow(Size client, data::TBitmap32& out) {
   if (client.width < 1 || client.height < 1) return false;
   Flush();
+  if (last_present_) {
+    const RPresent& p = *last_present_;
+    Blit(p.source, p.destination, p.client, p.surround, p.filter);
+    BindTarget();
+  }
   data::TBitmap32 upside_down(client.width, client.height);
   gl_.BindReadFramebuffer(0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

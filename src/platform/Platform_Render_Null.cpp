@@ -39,6 +39,13 @@ class NullDevice final : public RenderDevice {
   void DrawQuad(TextureId, TextureAddress, const QuadCorners&) override { stats_.quads++; }
   void DrawPrimitive(PrimitiveKind, TextureId, TextureAddress, std::span<const Vertex>) override {}
   void Flush() override {}
+  void SetEnvironment(const Environment&) override {}
+  void DrawTriangles(TextureId, TextureAddress, ImageRepeat, std::span<const Vertex3D>) override {}
+  void DrawPrimitive3D(PrimitiveKind, TextureId, TextureAddress, ImageRepeat, std::span<const Vertex3D>) override {}
+  MeshId CreateMesh(std::span<const Vertex3D>) override { return ++last_mesh_; }
+  void FreeMesh(MeshId) override {}
+  void DrawMesh(MeshId, PrimitiveKind, uint32_t, uint32_t, TextureId, TextureAddress, ImageRepeat, const Matrix4&,
+                const Matrix4&) override {}
   bool ReadPixels(TextureId target, Rect rect, data::TBitmap32& out) override {
     const Size size = SizeOf(target);
     if (rect.width < 1 || rect.height < 1 || rect.x < 0 || rect.y < 0 ||
@@ -72,6 +79,7 @@ class NullDevice final : public RenderDevice {
   Size back_buffer_;
   std::unordered_map<TextureId, Texture> textures_;
   TextureId last_id_ = kNoTexture;
+  MeshId last_mesh_ = 0;
 };
 
 }  // namespace

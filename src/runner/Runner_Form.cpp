@@ -117,8 +117,8 @@ bool TRunnerForm::PrepareGame() {
 
   // The steps below prepare what the game language, sound and graphics need;
   // each reports its own failure message.
-  platform::IErrorForm& errors = context_.error_form ? *context_.error_form : headless_error_form_;
-  language_ = std::make_unique<CGameLanguage>(game_, errors, error_effects_);
+  error_switch_.base = context_.error_form ? context_.error_form : &headless_error_form_;
+  language_ = std::make_unique<CGameLanguage>(game_, error_switch_, error_effects_);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   system::CFiles& files = system::Files(language_->Runtime());
@@ -255,6 +255,12 @@ void TRunnerForm::RunGame() {
   world.input_feed = &input;
   system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
   system::Forms(runtime).presenter = &scripted_forms;
+  // The highscore table lives in the player's registry, from run to run.
+  system::CRegistryScoreStore scores([&runtime] {
+    std::string error;
+    return system::OpenRegistry(system::Files(runtime), error);
+  });
+  system::Forms(runtime).score_store = &scores;
   world::CGameLoop loop(world, *clock);
   std::optional<graphics::CRoomDraw> drawer;
   std::optional<graphics::CDrawing> drawing;
@@ -282,6 +288,16 @@ void TRunnerForm::RunGame() {
     window_forms.emplace(*form_screen, *gui, scripted_forms);
     system::Forms(runtime).presenter = &*window_forms;
   }
+  // Errors in a window are shown in the same way as the other forms.
+  std::optional<CGuiErrorForm> window_errors;
+  if (window_forms && !context_.headless) {
+    window_errors.emplace(*window_forms, *error_switch_.base);
+    error_switch_.drawn = &*window_errors;
+  }
+  struct ErrorsBack {
+    CErrorFormSwitch& errors;
+    ~ErrorsBack() { errors.drawn = nullptr; }
+  } errors_back{error_switch_};
   // Each step mixes one step of game time (on the loopback device).
   sound::CSoundLayer* sound = runtime.sound.get();
   loop.Run(context_.max_steps, [&] {
@@ -290,6 +306,7 @@ void TRunnerForm::RunGame() {
   });
   world.input_feed = nullptr;
   system::Forms(runtime).presenter = nullptr;
+  system::Forms(runtime).score_store = nullptr;
   result_.ended_by_error = world.room_request == world::kEndAfterError;
   if (drawer) {
     for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots()) {

@@ -17,6 +17,7 @@
 #include "graphics/Graphics_Resources.h"
 #include "graphics/Graphics_Video.h"
 #include "platform/Platform_Dialogs.h"
+#include "runner/Runner_Forms.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Language.h"
 #include "runner/Runner_Load.h"
@@ -124,6 +125,7 @@ class TRunnerForm {
   RunnerContext context_;
   data::CGameData game_;
   platform::CHeadlessErrorForm headless_error_form_{std::cerr};
+  CErrorFormSwitch error_switch_;  // what the game language reports to
   CGameErrorEffects error_effects_;
   std::unique_ptr<CGameLanguage> language_;
   TLoadForm load_form_;

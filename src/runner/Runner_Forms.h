@@ -3,8 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "graphics/Graphics_Gui.h"
+#include "platform/Platform_Clipboard.h"
+#include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Input.h"
 #include "system/Support_Forms_Gui.h"
 
@@ -27,6 +32,7 @@ class CRunnerFormScreen : public system::IFormScreen {
     if (first_frame_) first_frame_();
   }
   bool Interactive() override { return !headless_ && devices_.Interactive(); }
+  void RefreshFonts(platform::Gui& gui) override { drawer_.RefreshFonts(gui); }
 
  private:
   graphics::CGraphics& graphics_;
@@ -34,6 +40,40 @@ class CRunnerFormScreen : public system::IFormScreen {
   platform::InputDevices& devices_;
   bool headless_;
   std::function<void()> first_frame_;
+};
+
+// The error form the game language reports to: `base` (the window's own or
+// standard error), or, while the game window draws forms, `drawn`.
+class CErrorFormSwitch : public platform::IErrorForm {
+ public:
+  platform::IErrorForm* base = nullptr;
+  platform::IErrorForm* drawn = nullptr;
+  platform::ErrorFormResult Show(std::string_view message, platform::IgnoreButton ignore) override {
+    return (drawn ? *drawn : *base).Show(message, ignore);
+  }
+};
+
+// The error form drawn in the game window with the other forms; `fallback`
+// when no player can answer.
+class CGuiErrorForm : public platform::IErrorForm {
+ public:
+  CGuiErrorForm(system::CGuiFormPresenter& forms, platform::IErrorForm& fallback)
+      : forms_(forms), fallback_(fallback) {}
+  platform::ErrorFormResult Show(std::string_view message, platform::IgnoreButton ignore) override {
+    memo_.Add(message);
+    const auto copy = [this](const std::string& text) {
+      if (!clipboard_) clipboard_ = platform::CreateClipboard();
+      clipboard_->SetText(text);
+    };
+    if (std::optional<platform::ErrorFormResult> answer = forms_.ErrorForm(memo_, ignore, copy)) return *answer;
+    return fallback_.Show(message, ignore);
+  }
+
+ private:
+  system::CGuiFormPresenter& forms_;
+  platform::IErrorForm& fallback_;
+  platform::CErrorMemo memo_;
+  std::unique_ptr<platform::IClipboard> clipboard_;
 };
 
 }  // namespace brixel::runner

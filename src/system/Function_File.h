@@ -77,4 +77,8 @@ class CFiles {
 // The family state of the runtime, made when first asked for.
 CFiles& Files(code::CRuntime& runtime);
 
+// The player's registry store, opened on first use; null, with `error`
+// saying why, when it cannot be opened. Reports nothing itself.
+platform::IRegistryStore* OpenRegistry(CFiles& files, std::string& error);
+
 }  // namespace brixel::system

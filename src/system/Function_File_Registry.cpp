@@ -6,6 +6,20 @@
 #include "system/Function_File_Internal.h"
 #include "system/Secure_Mode.h"
 
+namespace brixel::system {
+
+platform::IRegistryStore* OpenRegistry(CFiles& files, std::string& error) {
+  if (!files.registry && !files.registry_failed) {
+    error = "no home folder";
+    const std::filesystem::path folder = UserDataFolder();
+    if (!folder.empty()) files.registry = platform::OpenRegistryStore(folder / "registry.sqlite", error);
+  }
+  if (!files.registry && error.empty()) error = "it could not be opened before";
+  return files.registry.get();
+}
+
+}  // namespace brixel::system
+
 namespace brixel::system::detail {
 
 namespace {
@@ -15,16 +29,13 @@ using platform::RegistryValue;
 // The store, or null after saying once why it cannot be opened.
 platform::IRegistryStore* Store(RFunctionCall& call) {
   CFiles& files = Files(call.runtime);
-  if (!files.registry && !files.registry_failed) {
-    std::string error = "no home folder";
-    const std::filesystem::path folder = UserDataFolder();
-    if (!folder.empty()) files.registry = platform::OpenRegistryStore(folder / "registry.sqlite", error);
-    if (!files.registry) {
-      files.registry_failed = true;
-      call.Error("Cannot open the registry: " + error);
-    }
+  std::string error;
+  platform::IRegistryStore* store = OpenRegistry(files, error);
+  if (!store && !files.registry_failed) {
+    files.registry_failed = true;
+    call.Error("Cannot open the registry: " + error);
   }
-  return files.registry.get();
+  return store;
 }
 
 std::string GameKey(RFunctionCall& call) {

@@ -2,13 +2,19 @@
 #include "system/Run_Score.h"
 
 #include <algorithm>
+#include <variant>
 #include <vector>
+
+#include "platform/Platform_Registry.h"
 
 namespace brixel::system {
 
 namespace {
 
 int32_t Mod256(int64_t value) { return static_cast<int32_t>(((value % 256) + 256) % 256); }
+
+// The root of the current user's keys.
+constexpr int32_t kCurrentUserRoot = 0;
 
 std::string RankName(int32_t rank) { return "Rank" + std::to_string(rank); }
 
@@ -67,6 +73,28 @@ bool CMemoryScoreStore::Write(const std::string& key, const std::string& name, c
   }
   values_.emplace_back(full, value);
   return true;
+}
+
+platform::IRegistryStore* CRegistryScoreStore::Store() {
+  if (!opened_) {
+    opened_ = true;
+    if (open_) store_ = open_();
+  }
+  return store_;
+}
+
+std::optional<std::string> CRegistryScoreStore::Read(const std::string& key, const std::string& name) {
+  platform::IRegistryStore* store = Store();
+  if (!store) return fallback_.Read(key, name);
+  const std::optional<platform::RegistryValue> value = store->Read(kCurrentUserRoot, key, name);
+  const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  if (!text) return std::nullopt;
+  return *text;
+}
+
+bool CRegistryScoreStore::Write(const std::string& key, const std::string& name, const std::string& value) {
+  platform::IRegistryStore* store = Store();
+  return store ? store->Write(kCurrentUserRoot, key, name, value) : fallback_.Write(key, name, value);
 }
 
 std::string TScoreTable::Key() const { return "\\Software\\Brixel\\Scores\\" + std::to_string(game_id_); }

@@ -11,11 +11,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace brixel::platform {
+class IRegistryStore;
+}
 
 namespace brixel::system {
 
@@ -49,6 +54,26 @@ class CMemoryScoreStore : public IScoreStore {
 
  private:
   std::vector<std::pair<std::string, std::string>> values_;  // key + "\\" + name, value
+};
+
+// The table in the player's registry (current user's root), so that it
+// lasts from run to run. `open` gives the store when first needed; without
+// one the table lives for the run only. A value that is not a string reads
+// as missing, and nothing is ever reported.
+class CRegistryScoreStore : public IScoreStore {
+ public:
+  explicit CRegistryScoreStore(std::function<platform::IRegistryStore*()> open) : open_(std::move(open)) {}
+
+  std::optional<std::string> Read(const std::string& key, const std::string& name) override;
+  bool Write(const std::string& key, const std::string& name, const std::string& value) override;
+
+ private:
+  platform::IRegistryStore* Store();
+
+  std::function<platform::IRegistryStore*()> open_;
+  platform::IRegistryStore* store_ = nullptr;
+  bool opened_ = false;
+  CMemoryScoreStore fallback_;
 };
 
 struct RScoreOptions {

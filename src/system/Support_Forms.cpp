@@ -96,6 +96,20 @@ std::string CScriptedFormPresenter::Highscores(const RScoreView& view) {
   return scripted && scripted->text ? *scripted->text : std::string();
 }
 
+void CScriptedFormPresenter::Information(const data::GameInformation&, const RRichText& text) {
+  out_ << text.PlainText() << std::endl;
+}
+
+void CScriptedFormPresenter::Splash(const RSplashView& view) {
+  if (view.kind == SplashKind::kImage) out_ << "Image: " << view.name << std::endl;
+  else out_ << view.text.PlainText() << std::endl;
+}
+
+bool CScriptedFormPresenter::WebPage(const std::string& address) {
+  out_ << "Web page: " << address << std::endl;
+  return true;
+}
+
 CForms::CForms() = default;
 
 IFormPresenter& CForms::Presenter() {

@@ -1,5 +1,6 @@
 // The forms the game opens (message and question dialogs, menus, the colour
-// and file choosers, the highscore table) and who shows them.
+// and file choosers, the highscore table, the game information and splash
+// screens) and who shows them.
 //
 // IFormPresenter shows one form and waits for its answer. The runner gives
 // the game one: drawn in the game window, or, headless, the scripted
@@ -14,7 +15,9 @@
 // pressed (0 Escape; for a menu the item number, -1 none; for get_color the
 // colour, -1 cancelled; for a file chooser 1 chosen, 0 cancelled), TEXT the
 // text typed into the input line, the file name chosen, or the name entered
-// into the highscore table.
+// into the highscore table. The game information and splash screens take no
+// answer: headless they write their text (an image its file name) and end
+// at once.
 //
 // CForms holds the family's state for the run: the message form's look, the
 // highscore options and store, and the presenter.
@@ -29,7 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "system/Info_Text.h"
 #include "system/Run_Score.h"
+#include "system/Splash_Main.h"
 #include "system/Support_Message.h"
 
 namespace brixel::code {
@@ -60,6 +65,12 @@ class IFormPresenter {
   virtual std::optional<std::string> FileName(const RFileRequest& request) = 0;
   // Shows the table; with a new rank, returns the name typed for it.
   virtual std::string Highscores(const RScoreView& view) = 0;
+  // Shows the game information until the player closes it.
+  virtual void Information(const data::GameInformation& info, const RRichText& text) = 0;
+  // Shows a splash screen until its delay ends or the player stops it.
+  virtual void Splash(const RSplashView& view) = 0;
+  // Opens a web address in the desktop's browser; false when it cannot.
+  virtual bool WebPage(const std::string& address) = 0;
 };
 
 struct RFormAnswer {
@@ -80,6 +91,9 @@ class CScriptedFormPresenter : public IFormPresenter {
   int32_t Colour(int32_t preset) override;
   std::optional<std::string> FileName(const RFileRequest& request) override;
   std::string Highscores(const RScoreView& view) override;
+  void Information(const data::GameInformation& info, const RRichText& text) override;
+  void Splash(const RSplashView& view) override;
+  bool WebPage(const std::string& address) override;
   // True when a scripted answer waits for the next form.
   bool HasAnswer() const;
 
@@ -102,6 +116,7 @@ class CForms {
   CForms();
   RMessageSettings message;
   RScoreOptions score;
+  RSplashSettings splash;
   // Where the highscore table is kept; the run's own memory until the
   // runner gives the player's store.
   IScoreStore* score_store = nullptr;

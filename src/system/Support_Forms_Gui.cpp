@@ -5,6 +5,12 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <chrono>
+
+#include "platform/Platform_Font.h"
+#include "platform/Platform_Program.h"
+#include "system/Dialog_Files.h"
 
 namespace brixel::system {
 
@@ -51,9 +57,71 @@ std::optional<int32_t> MessageKeys(const RMessageRequest& request, const std::ve
   return std::nullopt;
 }
 
+bool Escaping(const std::vector<InputEvent>& events) {
+  return std::any_of(events.begin(), events.end(), [](const InputEvent& e) {
+    return e.kind == InputEventKind::kCloseRequest || (e.kind == InputEventKind::kKeyDown && e.code == kVkEscape);
+  });
+}
+
+// Points to pixels of the form's font (96 pixels an inch).
+float PixelSize(const RTextStyle& style) { return static_cast<float>(style.half_points) / 3 * 2; }
+
+// Formatted text from the window's cursor, `width` wide. Bold is drawn
+// twice a pixel apart, italic sheared, since the forms have one font.
+void DrawRichText(const RRichText& text, float width) {
+  ImFont* font = ImGui::GetFont();
+  const RTextMeasure measure{
+      [font](std::string_view s, const RTextStyle& style) {
+        return font->CalcTextSizeA(PixelSize(style), FLT_MAX, 0, s.data(), s.data() + s.size()).x +
+               (style.bold ? 1.0f : 0.0f);
+      },
+      [](const RTextStyle& style) { return PixelSize(style) * 1.25f; }};
+  const RTextLayout layout = LayoutRichText(text, width, measure);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  for (const RPlacedText& piece : layout.pieces) {
+    const float size = PixelSize(piece.style);
+    const ImVec2 at = Add(origin, piece.x, piece.top + piece.height - size * 1.25f);
+    const char* begin = piece.text.data();
+    const char* end = begin + piece.text.size();
+    if (piece.style.background >= 0)
+      list->AddRectFilled(at, Add(at, piece.width, size * 1.25f), ToImColour(piece.style.background));
+    const ImU32 colour = ToImColour(piece.style.colour);
+    const int first = list->VtxBuffer.Size;
+    list->AddText(font, size, at, colour, begin, end);
+    if (piece.style.bold) list->AddText(font, size, Add(at, 1, 0), colour, begin, end);
+    if (piece.style.italic)
+      for (int v = first; v < list->VtxBuffer.Size; ++v) list->VtxBuffer[v].pos.x += (at.y + size - list->VtxBuffer[v].pos.y) * 0.2f;
+    if (piece.style.underline) list->AddLine(Add(at, 0, size), Add(at, piece.width, size), colour);
+  }
+  ImGui::Dummy(ImVec2(width, std::max(layout.height, 1.0f)));
+}
+
+}  // namespace
+
+int CGuiFormPresenter::FontIndex(const std::string& name, int32_t points, int32_t style) {
+  const std::string key = name + "/" + std::to_string(style);
+  auto found = std::find_if(font_files_.begin(), font_files_.end(), [&key](const auto& f) { return f.first == key; });
+  if (found == font_files_.end()) {
+    font_files_.emplace_back(key, name.empty() ? std::nullopt
+                                               : platform::FindFontFile(name, (style & 1) != 0, (style & 2) != 0));
+    found = std::prev(font_files_.end());
+  }
+  if (!found->second) return -1;
+  return gui_.Font(*found->second, static_cast<float>(std::clamp(points, 1, 96)) * 96 / 72);
+}
+
+namespace {
+
+ImFont* AtlasFont(int index) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  return index >= 0 && index < atlas->Fonts.Size ? atlas->Fonts[index] : ImGui::GetFont();
+}
+
 }  // namespace
 
 bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEvent>&)>& draw) {
+  if (gui_.TakeFontsChanged()) screen_.RefreshFonts(gui_);
   const bool scripted = scripted_.HasAnswer() || !screen_.Interactive();
   screen_.Open();
   std::vector<InputEvent> events;
@@ -76,7 +144,12 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
   std::optional<int32_t> pressed;
   bool focus_input = true;
   const platform::Size area = screen_.Area();
+  const auto font_of = [this](const RFormFont& f) { return FontIndex(f.name, f.size, f.style); };
+  const int text_index = font_of(settings.text_font), button_index = font_of(settings.button_font),
+            input_index = font_of(settings.input_font);
   const bool player = Run([&](const std::vector<InputEvent>& events) {
+    ImFont* text_font = AtlasFont(text_index);
+    ImFont* button_font = AtlasFont(button_index);
     // The input line forgets its edits on Escape; the form keeps them.
     const std::string kept = answer.input;
     const float alpha = static_cast<float>(settings.alpha) / 255;
@@ -84,7 +157,8 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
     const float wrap = static_cast<float>((settings.width >= 1 ? settings.width
                                            : settings.background ? settings.background->width
                                                                  : kBuiltinBackgroundWidth) - 48);
-    const int32_t text_height = static_cast<int32_t>(ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y);
+    const int32_t text_height =
+        static_cast<int32_t>(text_font->CalcTextSizeA(text_font->FontSize, FLT_MAX, wrap, text.c_str()).y);
     const RMessageLayout layout = LayoutMessage(settings, request, text_height, area.width, area.height);
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(layout.form_left), static_cast<float>(layout.form_top)));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(layout.client_width), static_cast<float>(layout.client_height)));
@@ -104,16 +178,18 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
     } else {
       DrawPanel(list, origin, end, alpha);
     }
-    list->AddText(nullptr, 0, Add(origin, 24, 16), ToImColour(settings.text_font.colour, alpha), text.c_str(), nullptr,
-                  wrap);
+    list->AddText(text_font, text_font->FontSize, Add(origin, 24, 16), ToImColour(settings.text_font.colour, alpha),
+                  text.c_str(), nullptr, wrap);
     if (request.input) {
       ImGui::SetCursorPos(ImVec2(static_cast<float>(layout.input.left), static_cast<float>(layout.input.top)));
       ImGui::PushItemWidth(static_cast<float>(layout.input.width));
       ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColour(settings.input_colour, alpha));
       ImGui::PushStyleColor(ImGuiCol_Text, ToImColour(settings.input_font.colour, alpha));
+      ImGui::PushFont(AtlasFont(input_index));
       if (focus_input) ImGui::SetKeyboardFocusHere();
       focus_input = false;
       ImGui::InputText("##input", &answer.input, ImGuiInputTextFlags_AutoSelectAll);
+      ImGui::PopFont();
       ImGui::PopStyleColor(2);
       ImGui::PopItemWidth();
     }
@@ -138,9 +214,10 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
         list->AddRect(from, to, IM_COL32(170, 180, 220, alpha * 255), 3);
       }
       const std::string caption = ButtonCaption(label);
-      const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
+      const ImVec2 size = button_font->CalcTextSizeA(button_font->FontSize, FLT_MAX, 0, caption.c_str());
       const int32_t colour = over ? settings.mouse_colour : settings.button_font.colour;
-      list->AddText(ImVec2(from.x + (to.x - from.x - size.x) / 2, from.y + (to.y - from.y - size.y) / 2),
+      list->AddText(button_font, button_font->FontSize,
+                    ImVec2(from.x + (to.x - from.x - size.x) / 2, from.y + (to.y - from.y - size.y) / 2),
                     ToImColour(colour, alpha), caption.c_str());
     }
     ImGui::End();
@@ -192,6 +269,7 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
   std::string typed;
   const RScoreOptions& o = view.options;
   const platform::Size area = screen_.Area();
+  const int font_index = FontIndex(o.font_name, o.font_size, o.font_style);
   const bool player = Run([&](const std::vector<InputEvent>& events) {
     bool closed = Closing(events);
     for (const InputEvent& e : events) {
@@ -208,6 +286,7 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
     if (!o.border) flags |= ImGuiWindowFlags_NoTitleBar;
+    ImGui::PushFont(AtlasFont(font_index));
     ImGui::Begin((o.caption + "##highscores").c_str(), nullptr, flags);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -226,10 +305,260 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
     list->AddText(ImVec2(origin.x + (width - bottom.x) / 2 - 8, origin.y + height - 56), ToImColour(o.other_colour),
                   o.bottom.c_str());
     ImGui::End();
+    ImGui::PopFont();
     ImGui::PopStyleColor();
     return closed;
   });
   return player ? typed : scripted_.Highscores(view);
+}
+
+void CGuiFormPresenter::Information(const data::GameInformation& info, const RRichText& text) {
+  const platform::Size area = screen_.Area();
+  const RBox box = InformationBox(info, area.width, area.height);
+  const bool own_window = !info.in_game_window && info.show_border;
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool open = true;
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(box.width), static_cast<float>(box.height)), ImGuiCond_Appearing);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse;
+    if (!own_window) flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
+    if (!info.sizeable) flags |= ImGuiWindowFlags_NoResize;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(info.background_colour));
+    ImGui::Begin((info.caption + "##information").c_str(), own_window ? &open : nullptr, flags);
+    DrawRichText(text, std::max(ImGui::GetContentRegionAvail().x, 16.0f));
+    ImGui::End();
+    ImGui::PopStyleColor();
+    return Escaping(events) || !open;
+  });
+  if (!player) scripted_.Information(info, text);
+}
+
+void CGuiFormPresenter::Splash(const RSplashView& view) {
+  const RSplashSettings& s = view.settings;
+  const platform::Size area = screen_.Area();
+  const RBox box = SplashBox(view, area.width, area.height);
+  const bool own_box = !(view.full_screen || s.full_screen || s.main);
+  const bool titled = own_box && s.border;
+  const auto start = std::chrono::steady_clock::now();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    bool open = true;
+    bool stopped = std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return StopsSplash(s, e); });
+    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (view.delay > 0 && shown.count() >= view.delay) stopped = true;
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(box.width), static_cast<float>(box.height)));
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove;
+    if (!titled) flags |= ImGuiWindowFlags_NoTitleBar;
+    if (view.kind == SplashKind::kImage) flags |= ImGuiWindowFlags_NoScrollbar;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(s.colour));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, own_box && s.border ? 1.0f : 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, own_box ? ImGui::GetStyle().WindowPadding : ImVec2(0, 0));
+    ImGui::Begin((s.caption + "##splash").c_str(), titled && s.close_button ? &open : nullptr, flags);
+    if (view.kind == SplashKind::kImage) {
+      const ImVec2 from = ImGui::GetCursorScreenPos();
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      const RBox inner{static_cast<int32_t>(from.x), static_cast<int32_t>(from.y), static_cast<int32_t>(room.x),
+                       static_cast<int32_t>(room.y)};
+      const RBox image = SplashImageBox(view, inner);
+      ImGui::GetWindowDrawList()->AddImage(
+          reinterpret_cast<ImTextureID>(screen_.ImageId(view.image)), ImVec2(static_cast<float>(image.left), static_cast<float>(image.top)),
+          ImVec2(static_cast<float>(image.left + image.width), static_cast<float>(image.top + image.height)));
+    } else {
+      const ImVec2 from = ImGui::GetCursorScreenPos();
+      const ImVec2 room = ImGui::GetContentRegionAvail();
+      ImGui::GetWindowDrawList()->AddRectFilled(from, Add(from, room.x, std::max(room.y, 0.0f)),
+                                                ToImColour(view.background));
+      DrawRichText(view.text, std::max(room.x, 16.0f));
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    return stopped || !open;
+  });
+  if (!player) scripted_.Splash(view);
+}
+
+bool CGuiFormPresenter::WebPage(const std::string& address) {
+  if (!screen_.Interactive()) return scripted_.WebPage(address);
+  std::erase_if(browsers_, [](int process) { return !platform::ProgramRunning(process); });
+  const int process = platform::StartProgram("xdg-open", {address});
+  if (process < 0) return false;
+  browsers_.push_back(process);
+  return true;
+}
+
+namespace {
+
+bool KeyPressed(const std::vector<InputEvent>& events, int32_t code) {
+  return std::any_of(events.begin(), events.end(),
+                     [code](const InputEvent& e) { return e.kind == InputEventKind::kKeyDown && e.code == code; });
+}
+
+// A chooser's window in the middle of the area, at most `width` x `height`.
+void BeginChooser(const char* title, platform::Size area, float width, float height) {
+  const float w = std::min(width, static_cast<float>(area.width) - 8);
+  const float h = std::min(height, static_cast<float>(area.height) - 8);
+  ImGui::SetNextWindowPos(ImVec2((static_cast<float>(area.width) - w) / 2, (static_cast<float>(area.height) - h) / 2),
+                          ImGuiCond_Appearing);
+  ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+  ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
+}
+
+// OK and Cancel at the window's bottom right; true when either was pressed.
+bool OkCancel(bool& ok) {
+  const float button = 72;
+  ImGui::SetCursorPosX(std::max(ImGui::GetWindowContentRegionMax().x - 2 * button - ImGui::GetStyle().ItemSpacing.x,
+                                ImGui::GetCursorPosX()));
+  if (ImGui::Button("OK", ImVec2(button, 0))) return ok = true;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel", ImVec2(button, 0))) {
+    ok = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t CGuiFormPresenter::Colour(int32_t preset) {
+  float rgb[3];
+  ColourToRgb(preset, rgb);
+  bool ok = false;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    BeginChooser("Color##chooser", area, 300, 330);
+    // The picker is about as tall as wide; room is left for its value line
+    // and the buttons.
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    ImGui::SetNextItemWidth(std::max(std::min(room.x, room.y - 3 * ImGui::GetFrameHeightWithSpacing()), 64.0f));
+    ImGui::ColorPicker3("##colour", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_DisplayRGB);
+    bool closed = OkCancel(ok);
+    ImGui::End();
+    if (KeyPressed(events, kVkReturn)) closed = ok = true;
+    if (Escaping(events)) {
+      closed = true;
+      ok = false;
+    }
+    return closed;
+  });
+  if (!player) return scripted_.Colour(preset);
+  return ok ? RgbToColour(rgb) : -1;
+}
+
+std::optional<std::string> CGuiFormPresenter::FileName(const RFileRequest& request) {
+  const bool folders_only = request.kind == FileDialog::kDirectory;
+  const std::vector<RFileFilter> filters = ParseFileFilter(request.filter);
+  size_t filter = 0;
+  std::filesystem::path folder = ChooserStartFolder(request.name);
+  // The name without its folders, which games write with "\".
+  std::string typed = folders_only ? std::string() : request.name.substr(request.name.find_last_of("\\/") + 1);
+  std::vector<RFolderEntry> entries;
+  bool stale = true, ok = false;
+  const char* title = request.kind == FileDialog::kSave ? "Save As##chooser"
+                      : folders_only ? "Select Folder##chooser" : "Open##chooser";
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    if (stale) entries = ListFolder(folder, folders_only ? nullptr : &filters[filter], folders_only);
+    stale = false;
+    BeginChooser(title, area, 520, 380);
+    if (!request.caption.empty()) ImGui::TextWrapped("%s", request.caption.c_str());
+    if (ImGui::Button("Up") && folder.has_parent_path() && folder.parent_path() != folder) {
+      folder = folder.parent_path();
+      stale = true;
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(folder.string().c_str());
+    const float below = ImGui::GetFrameHeightWithSpacing() * (folders_only ? 1 : 3) + 4;
+    bool chosen = false;
+    if (ImGui::BeginChild("##entries", ImVec2(0, -below), true)) {
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const RFolderEntry& entry = entries[i];
+        const std::string label = (entry.folder ? "[" + entry.name + "]" : entry.name) + "##" + std::to_string(i);
+        if (ImGui::Selectable(label.c_str(), !entry.folder && entry.name == typed,
+                              ImGuiSelectableFlags_AllowDoubleClick)) {
+          if (entry.folder && (folders_only || ImGui::IsMouseDoubleClicked(0))) {
+            folder /= entry.name;
+            stale = true;
+          } else if (!entry.folder) {
+            typed = entry.name;
+            chosen = ImGui::IsMouseDoubleClicked(0);
+          }
+        }
+      }
+    }
+    ImGui::EndChild();
+    if (!folders_only) {
+      ImGui::SetNextItemWidth(-1);
+      ImGui::InputText("##name", &typed);
+      ImGui::SetNextItemWidth(-1);
+      if (ImGui::BeginCombo("##filter", filters[filter].description.c_str())) {
+        for (size_t i = 0; i < filters.size(); ++i)
+          if (ImGui::Selectable((filters[i].description + "##" + std::to_string(i)).c_str(), i == filter)) {
+            filter = i;
+            stale = true;
+          }
+        ImGui::EndCombo();
+      }
+    }
+    bool closed = OkCancel(ok);
+    ImGui::End();
+    if (chosen || KeyPressed(events, kVkReturn)) closed = ok = true;
+    if (Escaping(events)) {
+      closed = true;
+      ok = false;
+    }
+    // A file chooser needs a name to answer with.
+    if (closed && ok && !folders_only && typed.empty()) closed = false;
+    return closed;
+  });
+  if (!player) return scripted_.FileName(request);
+  if (!ok) return std::nullopt;
+  if (folders_only) return folder.string();
+  const std::filesystem::path name(typed);
+  return (name.is_absolute() ? name : folder / name).lexically_normal().string();
+}
+
+std::optional<platform::ErrorFormResult> CGuiFormPresenter::ErrorForm(
+    platform::CErrorMemo& memo, platform::IgnoreButton ignore, const std::function<void(const std::string&)>& copy) {
+  if (!screen_.Interactive()) return std::nullopt;
+  platform::ErrorFormResult result = platform::ErrorFormResult::kAbort;
+  std::string text = memo.Text();
+  bool scroll = true;
+  const platform::Size area = screen_.Area();
+  const bool player = Run([&](const std::vector<InputEvent>& events) {
+    BeginChooser("Error Messages##errors", area, 560, 320);
+    const float buttons = ImGui::GetFrameHeightWithSpacing() + 4;
+    if (ImGui::BeginChild("##memo", ImVec2(0, -buttons), true, ImGuiWindowFlags_HorizontalScrollbar)) {
+      ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+      if (scroll) ImGui::SetScrollHereY(1.0f);
+      scroll = false;
+    }
+    ImGui::EndChild();
+    bool closed = false;
+    if (ignore == platform::IgnoreButton::kShown && ImGui::Button("Ignore", ImVec2(72, 0))) {
+      result = platform::ErrorFormResult::kIgnore;
+      closed = true;
+    }
+    if (ignore == platform::IgnoreButton::kShown) ImGui::SameLine();
+    if (ImGui::Button("Abort", ImVec2(72, 0))) closed = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Clear", ImVec2(72, 0))) {
+      memo.Clear();
+      text.clear();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Copy", ImVec2(72, 0)) && copy) copy(memo.Text());
+    ImGui::End();
+    if (Escaping(events) || KeyPressed(events, kVkReturn)) {
+      result = platform::ErrorFormResult::kAbort;
+      closed = true;
+    }
+    return closed;
+  });
+  if (!player) return std::nullopt;
+  return result;
 }
 
 }  // namespace brixel::system

@@ -12,6 +12,22 @@
 
 namespace brixel::world {
 
+namespace {
+
+// F1: the game information, through the function games call for it (which
+// waits until the player closes it), then a clean input state.
+void ShowGameInformation(CWorld& world) {
+  code::CRuntime& runtime = world.runtime;
+  if (const std::optional<int32_t> index = runtime.functions.Find("show_info")) {
+    code::RValue result;
+    code::RFunctionCall call{runtime, nullptr, nullptr, *index, 0, nullptr, result};
+    runtime.functions.Handler(*index)(call);
+  }
+  world.input.ClearAll();
+}
+
+}  // namespace
+
 void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps) {
   world_.StartGame();
   bool running = world_.HandleRoomRequest();
@@ -95,6 +111,7 @@ void CGameLoop::HandleSpecialKeys() {
   if (key == data::SpecialKey::kNone) return;
   input.keyboard_lastkey = 0;
   switch (key) {
+    case data::SpecialKey::kGameInformation: ShowGameInformation(world_); break;
     case data::SpecialKey::kEndGame: world_.room_request = kEndGame; break;
     case data::SpecialKey::kToggleFullScreen:
       if (world_.drawer) world_.drawer->ToggleFullScreen();

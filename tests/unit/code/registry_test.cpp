@@ -42,7 +42,8 @@ TEST(FunctionRegistry, UnsupportedListHasNoNameWithAHandler) {
                                   "show_debug_message", "lengthdir_y", "ds_list_create", "sound_play"}) {
     EXPECT_EQ(names.count(implemented), 0u) << implemented;
   }
-  EXPECT_EQ(names.count("d3d_start"), 1u);
+  for (const char* implemented : {"d3d_start", "d3d_model_floor", "d3d_transform_stack_discard"})
+    EXPECT_EQ(names.count(implemented), 0u) << implemented;
 }
 
 TEST(FunctionRegistry, MathFamilyIsComplete) {

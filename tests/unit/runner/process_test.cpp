@@ -120,7 +120,7 @@ TEST(Process, PackReportsProjectErrorsByFile) {
 TEST(Process, ListsTheFunctionsWithoutBehaviour) {
   Result listed = Shell(std::string(BRIXEL_RUN) + " --list-unsupported");
   EXPECT_EQ(listed.status, 0);
-  EXPECT_NE(listed.output.find("Function_3D d3d_start\n"), std::string::npos);
+  EXPECT_EQ(listed.output.find("Function_3D "), std::string::npos);
   EXPECT_EQ(listed.output.find(" abs\n"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include "code/runtime_env.h"
 #include "platform/Platform_Registry.h"
+#include "system/Run_Score.h"
 #include "system/scratch_folder.h"
 
 namespace brixel::system {
@@ -96,6 +97,37 @@ TEST(Registry, AKilledWriterLeavesTheStoreWhole) {
     if (auto value = store->Read(0, "k", "n" + std::to_string(i))) {
       EXPECT_EQ(std::get<std::string>(*value).size(), 500u);
     }
+}
+
+// The highscore table kept in the registry: it outlives the store that wrote
+// it (a later run), any letter case of the key finds it, a value of the
+// wrong kind reads as an empty rank, and without a store the table still
+// works for the run.
+TEST(Registry, HighscoresOutliveTheRun) {
+  ScratchFolder folder;
+  {
+    auto store = Open(folder);
+    CRegistryScoreStore scores([&store] { return store.get(); });
+    TScoreTable table(scores, 42);
+    table.Clear();
+    EXPECT_EQ(table.Insert("Ann", 300), 1);
+    EXPECT_EQ(table.Insert("Bob", 500), 1);
+  }
+  auto store = Open(folder);
+  const auto rank1 = store->Read(0, "software\\brixel\\scores\\42", "rank1");
+  ASSERT_TRUE(rank1);
+  EXPECT_EQ(std::get<std::string>(*rank1), EncodeScoreEntry({"Bob", 500}, 42));
+  store->Write(0, "\\Software\\Brixel\\Scores\\42", "Rank3", 7.0);
+  CRegistryScoreStore scores([&store] { return store.get(); });
+  TScoreTable table(scores, 42);
+  EXPECT_EQ(table.Get(2), (RScoreEntry{"Ann", 300}));
+  EXPECT_EQ(table.Get(3), RScoreEntry{});
+  EXPECT_EQ(TScoreTable(scores, 43).Get(1), RScoreEntry{});
+
+  CRegistryScoreStore without([] { return nullptr; });
+  TScoreTable alone(without, 42);
+  EXPECT_EQ(alone.Insert("Cy", 1), 1);
+  EXPECT_EQ(alone.Get(1), (RScoreEntry{"Cy", 1}));
 }
 
 }  // namespace

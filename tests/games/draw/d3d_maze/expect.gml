@@ -1,0 +1,1 @@
+// expect: You found the exit.
