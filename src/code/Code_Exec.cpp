@@ -124,14 +124,19 @@ int32_t CompoundOperator(int32_t assignment) {
 // correction. A multiplication by 1 / |r| stands in for the division, which
 // is slow and lies on the critical path of any loop that carries the value.
 // False for other operands (and for l = 0, whose sign FastRealBinary keeps).
+[[gnu::always_inline]] inline bool WholeDivisor(double r) {
+  const double ra = std::fabs(r);
+  return ra >= 1 && ra < 4194304.0 && static_cast<double>(static_cast<int64_t>(ra)) == ra;
+}
+
+// The part after the divisor passed WholeDivisor.
 template <int32_t Op>
-[[gnu::always_inline]] inline bool WholeQuotient(double l, double r, double& out) {
+[[gnu::always_inline]] inline bool WholeQuotientBy(double l, double r, double& out) {
   if (!(l > -2147483648.0 && l < 2147483648.0)) return false;
   const auto li = static_cast<int64_t>(l);
+  if (static_cast<double>(li) != l || li == 0) return false;
   const double ra = std::fabs(r);
-  if (static_cast<double>(li) != l || li == 0 || !(ra >= 1 && ra < 4194304.0)) return false;
   const auto ri = static_cast<int64_t>(ra);
-  if (static_cast<double>(ri) != ra) return false;
   auto q = static_cast<int64_t>(l * (1.0 / ra));  // off by at most one
   int64_t rem = li - q * ri;
   if (li > 0) {
@@ -147,6 +152,11 @@ template <int32_t Op>
     out = static_cast<double>(r < 0 ? -q : q);
   }
   return true;
+}
+
+template <int32_t Op>
+[[gnu::always_inline]] inline bool WholeQuotient(double l, double r, double& out) {
+  return WholeDivisor(r) && WholeQuotientBy<Op>(l, r, out);
 }
 
 // Nodes whose evaluation writes no variable and calls nothing, so a pointer
@@ -235,6 +245,19 @@ struct CInterpreter::Shortcuts {
     return out;
   }
 
+  // `mod` or `div` by a constant that WholeDivisor accepted when the unit
+  // was prepared.
+  template <int32_t Op, Leaf L>
+  static RealOutcome ByWholeConstant(CInterpreter& in, Context& c, const RToken& n) {
+    RealOutcome left = Fetch<L>(in, c, n.children[0]);
+    if (!left.ok) return left;
+    const double r = n.children[1].value.Real();
+    RealOutcome out{0.0, true};
+    if (WholeQuotientBy<Op>(left.value, r, out.value)) return out;
+    out.ok = FastRealBinary(Op, left.value, r, out.value);
+    return out;
+  }
+
   template <int32_t Op>
   static RealOutcome Unary(CInterpreter& in, Context& c, const RToken& n) {
     RealOutcome operand = n.children[0].real(in, c, n.children[0]);
@@ -299,6 +322,13 @@ struct CInterpreter::Shortcuts {
     return WithLeaf(l, [r](auto left) {
       using Left = decltype(left);
       return WithLeaf(r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
+    });
+  }
+
+  static RealShortcut ByWholeConstantFor(int32_t op, Leaf l) {
+    return WithLeaf(l, [op](auto left) -> RealShortcut {
+      constexpr Leaf kLeft = decltype(left)::value;
+      return op == tok::kMod ? &ByWholeConstant<tok::kMod, kLeft> : &ByWholeConstant<tok::kDiv, kLeft>;
     });
   }
 
@@ -699,7 +729,13 @@ struct CInterpreter::Preparation {
         break;
       }
       case node::kBinary:
-        if (AllReal(n.children, 0)) n.real = S::BinaryFor(n.index, S::LeafOf(n.children[0]), S::LeafOf(n.children[1]));
+        if (!AllReal(n.children, 0)) break;
+        if ((n.index == tok::kMod || n.index == tok::kDiv) && n.children[1].real == &S::Constant &&
+            WholeDivisor(n.children[1].value.Real())) {
+          n.real = S::ByWholeConstantFor(n.index, S::LeafOf(n.children[0]));
+        } else {
+          n.real = S::BinaryFor(n.index, S::LeafOf(n.children[0]), S::LeafOf(n.children[1]));
+        }
         break;
       case node::kUnary:
         if (AllReal(n.children, 0)) n.real = S::UnaryFor(n.index);
