@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the game-language benchmarks: each program in bench/language/ in the
 # runner's interpreter (bench_run, built in release mode) and in Lua 5.4, in
-# the same run, RUNS times each (default 3, alternating). Prints the best time
-# of each, their ratio (runner / Lua) and fails when the two checksums differ.
-# The best of a few runs keeps other work on a shared machine out of the
-# figures.
+# the same run, RUNS times each (default 5, alternating). Prints the median
+# CPU time (user + system) of each, their ratio (runner / Lua) and fails when
+# the two checksums differ. CPU time rather than wall time keeps the waiting
+# on a shared, busy machine out of the figures; each program runs long enough
+# (at least 0.2 s in Lua) that start-up does not decide.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
@@ -12,26 +13,32 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=
 ninja -C "$build" bench_run >/dev/null
 command -v lua5.4 >/dev/null || { echo "language.sh: lua5.4 is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 
-now() { date +%s%N; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs a command; its standard output goes to $work/out, its CPU time in
+# milliseconds to standard output.
+cpu_ms() {
+  /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out"
+  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/time"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 status=0
 printf '%-10s %10s %10s %7s  %s\n' program runner lua ratio checksum
-runs=${RUNS:-3}
-for gml in "$root"/bench/language/*.gml; do
+runs=${RUNS:-5}
+for gml in "$root"/bench/language/${PROGRAMS:-*}.gml; do
   name="$(basename "$gml" .gml)"
-  runner_ms=""
-  lua_ms=""
+  : >"$work/ours"
+  : >"$work/theirs"
   for ((run = 0; run < runs; run++)); do
-    start=$(now)
-    ours=$("$build/bench/bench_run" "$gml")
-    middle=$(now)
-    theirs=$(lua5.4 "${gml%.gml}.lua")
-    end=$(now)
-    ms=$(( (middle - start) / 1000000 ))
-    if [ -z "$runner_ms" ] || [ "$ms" -lt "$runner_ms" ]; then runner_ms=$ms; fi
-    ms=$(( (end - middle) / 1000000 ))
-    if [ -z "$lua_ms" ] || [ "$ms" -lt "$lua_ms" ]; then lua_ms=$ms; fi
+    cpu_ms "$build/bench/bench_run" "$gml" >>"$work/ours"
+    ours=$(cat "$work/out")
+    cpu_ms lua5.4 "${gml%.gml}.lua" >>"$work/theirs"
+    theirs=$(cat "$work/out")
   done
+  runner_ms=$(median <"$work/ours")
+  lua_ms=$(median <"$work/theirs")
   ratio=$(awk -v a="$runner_ms" -v b="$lua_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   if [ "$ours" != "$theirs" ]; then
     echo "$name: checksums differ: runner '$ours', lua '$theirs'" >&2

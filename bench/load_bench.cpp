@@ -2,9 +2,14 @@
 // is packed into a game file; then the full load of that file is timed beside
 // the time to only inflate the same compressed blocks with zlib. The load
 // should cost little more than the inflating it cannot avoid.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "data/Game_Container.h"
@@ -54,6 +59,37 @@ CGameData MakeGame() {
   return game;
 }
 
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// `load_bench --write FILE` writes the generated game; `load_bench --peak
+// FILE` reads it and loads it once, printing the process's memory peak
+// before and after the load (a process of its own, so that generating the
+// game does not set the peak).
+int Peak(const char* mode, const char* path) {
+  if (std::strcmp(mode, "--write") == 0) {
+    CGameData game = MakeGame();
+    CStream file;
+    std::mt19937 random(2);
+    WriteGameData(file, game, random);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.Bytes().data()), static_cast<std::streamsize>(file.Size()));
+    return 0;
+  }
+  std::ifstream in(path, std::ios::binary);
+  CStream copy(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  const long before = PeakKilobytes();
+  CGameData loaded;
+  if (ReadGameHeader(copy, loaded) != ReadOutcome::kOk || TakeGameBody(copy, loaded, nullptr) != ReadOutcome::kOk)
+    return 1;
+  std::printf("memory peak: %.1f MB with the file read, %.1f MB after the load\n", before / 1024.0,
+              PeakKilobytes() / 1024.0);
+  return 0;
+}
+
 // The compressed block of each sprite entry, exactly as the file holds it.
 std::vector<std::vector<uint8_t>> EntryBlocks(CGameData& game) {
   std::vector<std::vector<uint8_t>> blocks;
@@ -85,6 +121,7 @@ double BestSeconds(int runs, P&& prepare, F&& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3) return Peak(argv[1], argv[2]);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::printf("generating %d sprites of %d frames of %dx%d...\n", kSprites, kFrames, kSize, kSize);
   CGameData game = MakeGame();
@@ -138,7 +175,7 @@ int main(int argc, char** argv) {
   std::printf("inflate only: %8.1f ms (one buffer reused: %.1f ms)\n", inflate * 1e3, inflate_reused * 1e3);
   std::printf("unscramble:   %8.1f ms (part of the load)\n", unscramble * 1e3);
   std::printf("full load:    %8.1f ms\n", load * 1e3);
-  std::printf("ratio:        %8.2f  (target at most 1.30; %.2f against the reused buffer)\n", load / inflate,
-              load / inflate_reused);
+  std::printf("ratio:        %8.2f  against the reused buffer (target at most 1.2); %.2f against fresh buffers\n",
+              load / inflate_reused, load / inflate);
   return 0;
 }

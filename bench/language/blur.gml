@@ -1,4 +1,4 @@
-// A 500 x 500 grid blurred 10 times (five rounds of a into b and b into a),
+// A 500 x 500 grid blurred 20 times (ten rounds of a into b and b into a),
 // each inner cell becoming the mean of itself and its four neighbours.
 var n, i, j, a, b, sum;
 n = 500;
@@ -8,7 +8,7 @@ for (i = 0; i < n; i += 1) {
     b[i, j] = a[i, j];
   }
 }
-repeat (5) {
+repeat (10) {
   for (i = 1; i < n - 1; i += 1) {
     for (j = 1; j < n - 1; j += 1) {
       b[i, j] = (a[i - 1, j] + a[i + 1, j] + a[i, j - 1] + a[i, j + 1] + a[i, j]) / 5;

@@ -7,7 +7,7 @@ for i = 0, n - 1 do
     b[i][j] = a[i][j]
   end
 end
-for _ = 1, 5 do
+for _ = 1, 10 do
   for i = 1, n - 2 do
     for j = 1, n - 2 do
       b[i][j] = (a[i - 1][j] + a[i + 1][j] + a[i][j - 1] + a[i][j + 1] + a[i][j]) / 5

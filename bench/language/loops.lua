@@ -1,6 +1,6 @@
 local s = 0
-for i = 0, 2999 do
-  for j = 0, 2999 do
+for i = 0, 4999 do
+  for j = 0, 4999 do
     s = (s + i * j) % 1000007
   end
 end

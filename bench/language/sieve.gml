@@ -1,15 +1,15 @@
-// Primes below 2,000,000 by a segmented sieve: one marks array of 20,000
-// elements reused for every segment, and the primes up to 1414.
+// Primes below 8,000,000 by a segmented sieve: one marks array of 20,000
+// elements reused for every segment, and the primes up to 2829.
 var limit, size, mark, primes, np, count, i, j, k, p, lo, hi, start;
-limit = 2000000;
+limit = 8000000;
 size = 20000;
-for (i = 0; i <= 1414; i += 1) mark[i] = 0;
+for (i = 0; i <= 2829; i += 1) mark[i] = 0;
 np = 0;
-for (i = 2; i <= 1414; i += 1) {
+for (i = 2; i <= 2829; i += 1) {
   if (mark[i] == 0) {
     primes[np] = i;
     np += 1;
-    for (j = i * i; j <= 1414; j += i) mark[j] = 1;
+    for (j = i * i; j <= 2829; j += i) mark[j] = 1;
   }
 }
 count = 0;

@@ -1,12 +1,12 @@
-local limit, size = 2000000, 20000
+local limit, size = 8000000, 20000
 local mark, primes = {}, {}
-for i = 0, 1414 do mark[i] = 0 end
+for i = 0, 2829 do mark[i] = 0 end
 local np = 0
-for i = 2, 1414 do
+for i = 2, 2829 do
   if mark[i] == 0 then
     primes[np] = i
     np = np + 1
-    for j = i * i, 1414, i do mark[j] = 1 end
+    for j = i * i, 2829, i do mark[j] = 1 end
   end
 end
 local count = 0

@@ -1,6 +1,6 @@
 var s, i, n, length;
 s = "";
-for (i = 0; i < 200000; i += 1) s += chr(97 + i mod 26);
+for (i = 0; i < 2000000; i += 1) s += chr(97 + i mod 26);
 length = string_length(s);
 n = 0;
 for (i = 1; i <= length; i += 1) {

@@ -1,5 +1,5 @@
 local parts = {}
-for i = 0, 199999 do parts[#parts + 1] = string.char(97 + i % 26) end
+for i = 0, 1999999 do parts[#parts + 1] = string.char(97 + i % 26) end
 local s = table.concat(parts)
 local length = #s
 local n = 0

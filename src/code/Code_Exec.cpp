@@ -118,6 +118,47 @@ int32_t CompoundOperator(int32_t assignment) {
   }
 }
 
+// `mod` and `div` of a whole number |l| < 2^31 by a whole number 1 <= |r| <
+// 2^22, with exactly the result of FastRealBinary: for such operands the
+// quotient there is the exact truncated one, and so is this one after its
+// correction. A multiplication by 1 / |r| stands in for the division, which
+// is slow and lies on the critical path of any loop that carries the value.
+// False for other operands (and for l = 0, whose sign FastRealBinary keeps).
+[[gnu::always_inline]] inline bool WholeDivisor(double r) {
+  const double ra = std::fabs(r);
+  return ra >= 1 && ra < 4194304.0 && static_cast<double>(static_cast<int64_t>(ra)) == ra;
+}
+
+// The part after the divisor passed WholeDivisor.
+template <int32_t Op>
+[[gnu::always_inline]] inline bool WholeQuotientBy(double l, double r, double& out) {
+  if (!(l > -2147483648.0 && l < 2147483648.0)) return false;
+  const auto li = static_cast<int64_t>(l);
+  if (static_cast<double>(li) != l || li == 0) return false;
+  const double ra = std::fabs(r);
+  const auto ri = static_cast<int64_t>(ra);
+  auto q = static_cast<int64_t>(l * (1.0 / ra));  // off by at most one
+  int64_t rem = li - q * ri;
+  if (li > 0) {
+    if (rem < 0) rem += ri, --q;
+    else if (rem >= ri) rem -= ri, ++q;
+  } else {
+    if (rem > 0) rem -= ri, ++q;
+    else if (rem <= -ri) rem += ri, --q;
+  }
+  if constexpr (Op == tok::kMod) {
+    out = static_cast<double>(rem);
+  } else {
+    out = static_cast<double>(r < 0 ? -q : q);
+  }
+  return true;
+}
+
+template <int32_t Op>
+[[gnu::always_inline]] inline bool WholeQuotient(double l, double r, double& out) {
+  return WholeDivisor(r) && WholeQuotientBy<Op>(l, r, out);
+}
+
 // Nodes whose evaluation writes no variable and calls nothing, so a pointer
 // into a store taken before them stays valid.
 bool WritesNothing(const RToken& n) { return n.kind == node::kConstant || n.kind == node::kFixedVariable; }
@@ -140,7 +181,8 @@ bool WritesNothing(const RToken& n) { return n.kind == node::kConstant || n.kind
 // then runs without a switch per node and without building values.
 
 struct CInterpreter::Shortcuts {
-  enum class Leaf { kConstant, kLocal, kArgument, kAny };
+  // kElement: an element of a local array with one index.
+  enum class Leaf { kConstant, kLocal, kArgument, kElement, kAny };
 
   static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
   static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
@@ -179,6 +221,8 @@ struct CInterpreter::Shortcuts {
       return RealOf(c.local.Lookup(n.slot, 0));
     } else if constexpr (L == Leaf::kArgument) {
       return RealOf(&in.frame_->slots[n.slot]);
+    } else if constexpr (L == Leaf::kElement) {
+      return LocalElement<1>(in, c, n);
     } else {
       // Locals and constants are common enough to be worth a test here.
       if (n.real == &Local) return Fetch<Leaf::kLocal>(in, c, n);
@@ -194,7 +238,23 @@ struct CInterpreter::Shortcuts {
     RealOutcome right = Fetch<R>(in, c, n.children[1]);
     if (!right.ok) return right;
     RealOutcome out{0.0, true};
+    if constexpr (Op == tok::kMod || Op == tok::kDiv) {
+      if (WholeQuotient<Op>(left.value, right.value, out.value)) return out;
+    }
     out.ok = FastRealBinary(Op, left.value, right.value, out.value);
+    return out;
+  }
+
+  // `mod` or `div` by a constant that WholeDivisor accepted when the unit
+  // was prepared.
+  template <int32_t Op, Leaf L>
+  static RealOutcome ByWholeConstant(CInterpreter& in, Context& c, const RToken& n) {
+    RealOutcome left = Fetch<L>(in, c, n.children[0]);
+    if (!left.ok) return left;
+    const double r = n.children[1].value.Real();
+    RealOutcome out{0.0, true};
+    if (WholeQuotientBy<Op>(left.value, r, out.value)) return out;
+    out.ok = FastRealBinary(Op, left.value, r, out.value);
     return out;
   }
 
@@ -252,6 +312,7 @@ struct CInterpreter::Shortcuts {
       case Leaf::kConstant: return f(std::integral_constant<Leaf, Leaf::kConstant>{});
       case Leaf::kLocal: return f(std::integral_constant<Leaf, Leaf::kLocal>{});
       case Leaf::kArgument: return f(std::integral_constant<Leaf, Leaf::kArgument>{});
+      case Leaf::kElement: return f(std::integral_constant<Leaf, Leaf::kElement>{});
       default: return f(std::integral_constant<Leaf, Leaf::kAny>{});
     }
   }
@@ -261,6 +322,13 @@ struct CInterpreter::Shortcuts {
     return WithLeaf(l, [r](auto left) {
       using Left = decltype(left);
       return WithLeaf(r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
+    });
+  }
+
+  static RealShortcut ByWholeConstantFor(int32_t op, Leaf l) {
+    return WithLeaf(l, [op](auto left) -> RealShortcut {
+      constexpr Leaf kLeft = decltype(left)::value;
+      return op == tok::kMod ? &ByWholeConstant<tok::kMod, kLeft> : &ByWholeConstant<tok::kDiv, kLeft>;
     });
   }
 
@@ -298,6 +366,7 @@ struct CInterpreter::Shortcuts {
     if (n.real == &Constant) return Leaf::kConstant;
     if (n.real == &Local) return Leaf::kLocal;
     if (n.real == &Argument) return Leaf::kArgument;
+    if (n.real == &LocalElement<1>) return Leaf::kElement;
     return Leaf::kAny;
   }
 
@@ -352,8 +421,44 @@ struct CInterpreter::Shortcuts {
     return -1;
   }
 
+  // A real into a built-in variable of self (x += hspeed, say): read, combine
+  // and write through the built-in table without the general path's search
+  // of the stores. Anything unusual takes the general path, which evaluates
+  // the (effect-free) value again and reports as always.
+  template <int32_t Op>
+  static int32_t AssignBuiltIn(CInterpreter& in, Context& c, const RToken& n, RValue&) {
+    const RToken& target = n.children[0];
+    IBuiltinVariables* builtins = in.runtime_.builtins;
+    const RToken& source = n.children[1];
+    RealOutcome value = source.real(in, c, source);
+    if (!value.ok || !builtins || target.index == in.runtime_.names.ArgumentArrayId()) return in.Assign(c, n);
+    RValue stored;
+    if constexpr (Op == tok::kAssign) {
+      stored.SetReal(value.value);
+    } else {
+      double combined = 0;
+      if (!builtins->Get(*c.self, target.index, 0, stored) || !stored.IsReal() ||
+          !FastRealBinary(CompoundOperator(Op), stored.Real(), value.value, combined)) {
+        return in.Assign(c, n);
+      }
+      stored.SetReal(combined);
+    }
+    if (!builtins->Set(*c.self, target.index, 0, stored)) return in.Fail(c, n.position, "Cannot assign to the variable");
+    return kNormal;
+  }
+
   static StatementRunner AssignFor(const RToken& n) {
     int indices = LocalIndices(n.children[0]);
+    if (indices < 0 && n.children[0].real == &BuiltIn && n.children[1].real != &Never) {
+      switch (n.index) {
+        case tok::kAssign: return &AssignBuiltIn<tok::kAssign>;
+        case tok::kAddAssign: return &AssignBuiltIn<tok::kAddAssign>;
+        case tok::kSubtractAssign: return &AssignBuiltIn<tok::kSubtractAssign>;
+        case tok::kMultiplyAssign: return &AssignBuiltIn<tok::kMultiplyAssign>;
+        case tok::kDivideAssign: return &AssignBuiltIn<tok::kDivideAssign>;
+        default: return &AssignStatement;
+      }
+    }
     if (indices < 0) return &AssignStatement;
     Leaf v = LeafOf(n.children[1]);
     switch (n.index) {
@@ -390,7 +495,7 @@ struct CInterpreter::Shortcuts {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
     const RToken& step = n.children[2];
-    const RToken& body = n.children[3];
+    const RToken& body = Unwrapped(n.children[3]);
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
     for (;;) {
@@ -406,31 +511,85 @@ struct CInterpreter::Shortcuts {
     }
   }
 
-  template <RealShortcut kTest>
-  static StatementRunner ForWithStep(StatementRunner step) {
+  // A local variable's plain slot, found once: the local store never moves
+  // its variables, so the place stays good for the whole execution once the
+  // variable exists (until then, null and asked again).
+  struct PlainLocal {
+    RValue* place = nullptr;
+    [[gnu::always_inline]] RValue* Get(Context& c, const RToken& n) {
+      if (!place) place = c.local.Existing(n.slot, 0);
+      return place;
+    }
+  };
+
+  // A counting for loop: its test compares a local with a constant or local
+  // and its step adds to or takes from a local a constant or local. While
+  // those hold reals, the test and the step work on the variables' places
+  // directly; otherwise they go through their nodes as in For.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount>
+  static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& start = n.children[0];
+    const RToken& test = n.children[1];
+    const RToken& step = n.children[2];
+    const RToken& body = Unwrapped(n.children[3]);
+    const RToken& counter_node = test.children[0];
+    const RToken& bound_node = test.children[1];
+    const RToken& target_node = step.children[0];
+    const RToken& amount_node = step.children[1];
+    PlainLocal counter, bound, target, amount;
+    RValue scratch;
+    if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
+    for (;;) {
+      const RValue* left = counter.Get(c, counter_node);
+      const RValue* right = kBound == Leaf::kLocal ? bound.Get(c, bound_node) : &bound_node.value;
+      bool truth = false;
+      double compared = 0;
+      if (left && right && left->IsReal() && right->IsReal() &&
+          FastRealBinary(kTestOp, left->Real(), right->Real(), compared)) {
+        truth = compared >= 0.5;
+      } else {
+        RealOutcome outcome = test.real(in, c, test);
+        truth = outcome.value >= 0.5;
+        if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
+      }
+      if (!truth) return kNormal;
+      int32_t code = body.run(in, c, body, result);
+      if (code == kBreak) return kNormal;
+      if (code != kNormal && code != kContinue) return code;
+      RValue* stepped = target.Get(c, target_node);
+      const RValue* by = kAmount == Leaf::kLocal ? amount.Get(c, amount_node) : &amount_node.value;
+      double combined = 0;
+      if (stepped && by && stepped->IsReal() && by->IsReal() &&
+          FastRealBinary(CompoundOperator(kStepOp), stepped->Real(), by->Real(), combined)) {
+        stepped->SetReal(combined);
+      } else if (code = step.run(in, c, step, scratch); code != kNormal) {
+        return code;
+      }
+      if (in.StopRequested()) return in.Stopped(c, n.position);
+    }
+  }
+
+  template <int32_t kTestOp, Leaf kBound>
+  static StatementRunner CountingForWithStep(StatementRunner step) {
     constexpr auto kConstant = Leaf::kConstant;
     constexpr auto kLocal = Leaf::kLocal;
     if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) {
-      return &For<kTest, &AssignLocal<tok::kAddAssign, 0, kConstant>>;
+      return &CountingFor<kTestOp, kBound, tok::kAddAssign, kConstant>;
     }
-    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) {
-      return &For<kTest, &AssignLocal<tok::kAddAssign, 0, kLocal>>;
-    }
+    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return &CountingFor<kTestOp, kBound, tok::kAddAssign, kLocal>;
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
-      return &For<kTest, &AssignLocal<tok::kSubtractAssign, 0, kConstant>>;
+      return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kConstant>;
     }
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kLocal>) {
-      return &For<kTest, &AssignLocal<tok::kSubtractAssign, 0, kLocal>>;
+      return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kLocal>;
     }
     return nullptr;
   }
 
   template <int32_t Op>
   static StatementRunner ForWithTest(RealShortcut test, StatementRunner step) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) {
-      return ForWithStep<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>(step);
-    }
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return ForWithStep<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>(step);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step);
     return nullptr;
   }
 
@@ -450,12 +609,55 @@ struct CInterpreter::Shortcuts {
     const RToken& statement = n.children[0];
     return statement.run(in, c, statement, result);
   }
+  // The statement a loop runs: a block of one statement is that statement.
+  static const RToken& Unwrapped(const RToken& body) { return body.run == &Single ? body.children[0] : body; }
+
+  static int32_t Break(CInterpreter&, Context&, const RToken&, RValue&) { return kBreak; }
+  static int32_t Continue(CInterpreter&, Context&, const RToken&, RValue&) { return kContinue; }
+  static int32_t Exit(CInterpreter&, Context&, const RToken&, RValue&) { return kExit; }
+
+  // A while loop, its test called directly where it is a known comparison.
+  template <RealShortcut kTest>
+  static int32_t While(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& test = n.children[0];
+    const RToken& body = Unwrapped(n.children[1]);
+    for (;;) {
+      RealOutcome outcome = kTest(in, c, test);
+      bool truth = outcome.value >= 0.5;
+      if (!outcome.ok && in.Condition(c, test, "Boolean expression expected", truth) == kError) return kError;
+      if (!truth) return kNormal;
+      int32_t code = body.run(in, c, body, result);
+      if (code == kBreak) return kNormal;
+      if (code != kNormal && code != kContinue) return code;
+      if (in.StopRequested()) return in.Stopped(c, n.position);
+    }
+  }
+
+  template <int32_t Op>
+  static StatementRunner WhileWithTest(RealShortcut test) {
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return &While<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>;
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return &While<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>;
+    return nullptr;
+  }
+
+  static StatementRunner WhileLoopFor(const RToken& n) {
+    RealShortcut test = n.children[0].real;
+    StatementRunner loop = WhileWithTest<tok::kLess>(test);
+    if (!loop) loop = WhileWithTest<tok::kLessEqual>(test);
+    if (!loop) loop = WhileWithTest<tok::kGreater>(test);
+    if (!loop) loop = WhileWithTest<tok::kGreaterEqual>(test);
+    if (!loop) loop = WhileWithTest<tok::kNotEqual>(test);
+    return loop ? loop : &While<&ThroughNode>;
+  }
 
   static StatementRunner RunnerFor(const RToken& n) {
     switch (n.kind) {
       case node::kBlock: return n.children.size() == 1 ? &Single : &Statement<&CInterpreter::RunBlock>;
       case node::kIf: return &Statement<&CInterpreter::RunIf>;
-      case node::kWhile: return &Statement<&CInterpreter::RunWhile>;
+      case node::kWhile: return WhileLoopFor(n);
+      case node::kBreak: return &Break;
+      case node::kContinue: return &Continue;
+      case node::kExit: return &Exit;
       case node::kFor: return ForLoopFor(n);
       case node::kCall: return &Statement<&CInterpreter::EvaluateCall>;
       case node::kReturn: return &Return;
@@ -527,7 +729,13 @@ struct CInterpreter::Preparation {
         break;
       }
       case node::kBinary:
-        if (AllReal(n.children, 0)) n.real = S::BinaryFor(n.index, S::LeafOf(n.children[0]), S::LeafOf(n.children[1]));
+        if (!AllReal(n.children, 0)) break;
+        if ((n.index == tok::kMod || n.index == tok::kDiv) && n.children[1].real == &S::Constant &&
+            WholeDivisor(n.children[1].value.Real())) {
+          n.real = S::ByWholeConstantFor(n.index, S::LeafOf(n.children[0]));
+        } else {
+          n.real = S::BinaryFor(n.index, S::LeafOf(n.children[0]), S::LeafOf(n.children[1]));
+        }
         break;
       case node::kUnary:
         if (AllReal(n.children, 0)) n.real = S::UnaryFor(n.index);
@@ -552,17 +760,21 @@ CInterpreter::CInterpreter(CRuntime& runtime) : runtime_(runtime) {
 // --- Executions ----------------------------------------------------------------
 
 bool CInterpreter::Execute(CInstance* self, CInstance* other, const CCode& unit, RValue& result) {
+  return RunUnit(self, other, unit, result);
+}
+
+inline bool CInterpreter::RunUnit(CInstance* self, CInstance* other, const CCode& unit, RValue& result) {
   CCodeErrorRecorder& recorder = runtime_.recorder;
   recorder.Clear();
-  if (!unit.Compiled()) {
+  if (!unit.Compiled()) [[unlikely]] {
     recorder.Record(unit, 0, "Internal Error: Executing non-compiled code.");
     return false;
   }
-  if (unit.Kind() == CCode::kConstantExpression) {
+  if (unit.Kind() == CCode::kConstantExpression) [[unlikely]] {
     result = unit.Constant();
     return true;
   }
-  if (!self || !other) {
+  if (!self || !other) [[unlikely]] {
     recorder.Record(unit, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
@@ -573,7 +785,7 @@ bool CInterpreter::Execute(CInstance* self, CInstance* other, const CCode& unit,
   try {
     if (unit.IsExpression()) {
       code = Evaluate(c, root, result);
-    } else if (root.kind == node::kBlock) {
+    } else if (root.kind == node::kBlock) [[likely]] {
       code = RunBlock(c, root, result);
     } else if (root.kind != node::kEmptyProgram) {
       code = Fail(c, root.position, "This is not a program.");
@@ -615,7 +827,7 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance*
 }
 
 // Runs a script's unit with `frame` as its argument slots.
-bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstance* self, CInstance* other, Frame* frame,
+inline bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstance* self, CInstance* other, Frame* frame,
                              RValue& result) {
   struct Swap {
     Frame*& current;
@@ -624,7 +836,7 @@ bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstance* self,
   } swap{frame_, frame_};
   frame_ = frame;
   result.Clear();
-  if (Execute(self, other, unit, result)) return true;
+  if (RunUnit(self, other, unit, result)) [[likely]] return true;
   result = RValue("ERROR");
   runtime_.recorder.PrefixScript(runtime_.scripts.Name(script));
   return false;
@@ -673,7 +885,8 @@ int32_t CInterpreter::Fail(const Context& c, int32_t position, std::string_view 
 // --- Statements ----------------------------------------------------------------
 
 // The statements that have no runner of their own (blocks, assignments,
-// calls, if, while, for and return have; see Shortcuts::RunnerFor).
+// calls, if, while, for, return, break, continue and exit have; see
+// Shortcuts::RunnerFor).
 int32_t CInterpreter::RunStatement(Context& c, const RToken& n, RValue& result) {
   switch (n.kind) {
     case node::kDo: return RunDo(c, n, result);
@@ -693,7 +906,7 @@ int32_t CInterpreter::RunStatement(Context& c, const RToken& n, RValue& result) 
   }
 }
 
-int32_t CInterpreter::RunBlock(Context& c, const RToken& n, RValue& result) {
+inline int32_t CInterpreter::RunBlock(Context& c, const RToken& n, RValue& result) {
   for (const RToken& statement : n.children) {
     if (int32_t code = Run(c, statement, result); code != kNormal) return code;
   }
@@ -719,18 +932,6 @@ int32_t CInterpreter::RunIf(Context& c, const RToken& n, RValue& result) {
   if (Condition(c, n.children[0], "Expression expected", truth) == kError) return kError;
   if (truth) return Run(c, n.children[1], result);
   return n.children.size() > 2 ? Run(c, n.children[2], result) : kNormal;
-}
-
-int32_t CInterpreter::RunWhile(Context& c, const RToken& n, RValue& result) {
-  for (;;) {
-    bool truth = false;
-    if (Condition(c, n.children[0], "Boolean expression expected", truth) == kError) return kError;
-    if (!truth) return kNormal;
-    int32_t code = Run(c, n.children[1], result);
-    if (code == kBreak) return kNormal;
-    if (code != kNormal && code != kContinue) return code;
-    if (StopRequested()) return Stopped(c, n.position);
-  }
 }
 
 int32_t CInterpreter::RunDo(Context& c, const RToken& n, RValue& result) {
@@ -904,7 +1105,7 @@ int32_t CInterpreter::Assign(Context& c, const RToken& n) {
 
 // --- Expressions -----------------------------------------------------------------
 
-int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) {
+inline int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) {
   switch (n.kind) {
     case node::kConstant: out = n.value; return kNormal;
     case node::kFixedVariable:
@@ -963,7 +1164,7 @@ int32_t CInterpreter::EvaluateBinary(Context& c, const RToken& n, RValue& out) {
 // The operand's value in place where it is a constant, a stored variable or
 // an argument slot, else evaluated into `scratch`; null after an error. The
 // pointer is good until the next evaluation.
-const RValue* CInterpreter::Operand(Context& c, const RToken& n, RValue& scratch) {
+inline const RValue* CInterpreter::Operand(Context& c, const RToken& n, RValue& scratch) {
   if (n.kind == node::kConstant) return &n.value;
   if (n.kind != node::kFixedVariable && n.kind != node::kVariable) {
     return Evaluate(c, n, scratch) == kError ? nullptr : &scratch;

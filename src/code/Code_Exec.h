@@ -132,9 +132,8 @@ class CInterpreter {
   // Statements and expressions.
   int32_t Run(Context& c, const RToken& n, RValue& result) { return n.run(*this, c, n, result); }
   int32_t RunStatement(Context& c, const RToken& n, RValue& result);
-  int32_t RunBlock(Context& c, const RToken& n, RValue& result);
+  [[gnu::always_inline]] inline int32_t RunBlock(Context& c, const RToken& n, RValue& result);
   int32_t RunIf(Context& c, const RToken& n, RValue& result);
-  int32_t RunWhile(Context& c, const RToken& n, RValue& result);
   int32_t RunDo(Context& c, const RToken& n, RValue& result);
   int32_t RunRepeat(Context& c, const RToken& n, RValue& result);
   int32_t RunSwitch(Context& c, const RToken& n, RValue& result);
@@ -142,11 +141,13 @@ class CInterpreter {
   int32_t RunWithEach(Context& c, const RToken& body, int32_t object, RValue& result);
   int32_t RunAs(Context& c, world::CInstance* self, world::CInstance* other, const RToken& body, RValue& result);
   int32_t Assign(Context& c, const RToken& n);
-  int32_t Evaluate(Context& c, const RToken& n, RValue& out);
+  // Inlined where it is used: one native frame less per level of nesting,
+  // which keeps deep script recursion within the return predictor.
+  [[gnu::always_inline]] inline int32_t Evaluate(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateUnary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateBinary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateCall(Context& c, const RToken& n, RValue& out);
-  const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
+  [[gnu::always_inline]] inline const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
   const RValue* VariableValue(Context& c, const RToken& n, RValue& scratch);
   bool TryReal(Context& c, const RToken& n, double& out) {
     RealOutcome outcome = n.real(*this, c, n);
@@ -189,8 +190,11 @@ class CInterpreter {
   void ReleaseFrame() { --frames_used_; }
   bool CallScriptInFrame(int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
                          RValue& result);
-  bool RunScript(const CCode& unit, int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
-                 RValue& result);
+  [[gnu::always_inline]] inline bool RunScript(const CCode& unit, int32_t script, world::CInstance* self,
+                                               world::CInstance* other, Frame* frame, RValue& result);
+  // Execute's work, inlined into the script call.
+  [[gnu::always_inline]] inline bool RunUnit(world::CInstance* self, world::CInstance* other, const CCode& unit,
+                                             RValue& result);
   bool StackExhausted() const;
   // Checked on every loop's way back and on every call.
   [[gnu::always_inline]] bool StopRequested() const { return *stop_flag_ != 0; }

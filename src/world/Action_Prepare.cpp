@@ -163,8 +163,12 @@ const code::CCode* CPreparedActions::TriggerCondition(int32_t index) const {
 }
 
 const std::vector<RPreparedAction>* CPreparedActions::Find(const std::vector<data::CAction>& actions) const {
+  if (&actions == last_key_) return last_found_;
   auto it = lists_.find(&actions);
-  return it == lists_.end() ? nullptr : &it->second;
+  if (it == lists_.end()) return nullptr;
+  last_key_ = &actions;
+  last_found_ = &it->second;
+  return last_found_;
 }
 
 }  // namespace brixel::world

@@ -86,6 +86,10 @@ class CPreparedActions {
  private:
 
   std::unordered_map<const std::vector<data::CAction>*, std::vector<RPreparedAction>> lists_;
+  // The list Find answered last: an event's actions run one after another.
+  // Entries are never erased and their values never move, so it stays good.
+  mutable const std::vector<data::CAction>* last_key_ = nullptr;
+  mutable const std::vector<RPreparedAction>* last_found_ = nullptr;
   std::vector<std::unique_ptr<code::CCode>> triggers_;
 };
 

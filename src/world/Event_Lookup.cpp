@@ -71,8 +71,12 @@ int32_t CEventLists::LastNumber(int32_t kind, int32_t trigger_count) {
 // cost follows the events and pairs there are, not objects times events.
 CEventLists::CEventLists(const ObjectTable& objects, int32_t object_count, int32_t trigger_count) {
   lists_.resize(data::kEventKindCount);
-  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
+  found_.resize(data::kEventKindCount);
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) {
     lists_[kind].resize(static_cast<size_t>(LastNumber(kind, trigger_count) + 1));
+    found_[kind].resize(lists_[kind].size());
+  }
+  object_count_ = std::max(object_count, 0);
   const size_t count = static_cast<size_t>(std::max(object_count, 0));
   std::vector<std::vector<int32_t>> descendants(count);  // t: the objects whose chain holds t
   std::vector<std::vector<int32_t>> targets(count);      // o: the objects its collision events name
@@ -87,7 +91,11 @@ CEventLists::CEventLists(const ObjectTable& objects, int32_t object_count, int32
             targets[static_cast<size_t>(o)].push_back(number);
           } else if (number >= 0 && number < static_cast<int32_t>(lists_[kind].size())) {
             std::vector<int32_t>& list = lists_[kind][static_cast<size_t>(number)];
-            if (list.empty() || list.back() != o) list.push_back(o);  // an ancestor may hold it again
+            if (list.empty() || list.back() != o) {  // an ancestor may hold it again
+              // The walk goes up from o: the first holder is the one FindEvent finds.
+              list.push_back(o);
+              found_[kind][static_cast<size_t>(number)].push_back({&event, ancestor});
+            }
           }
         }
       }
@@ -110,6 +118,17 @@ const std::vector<int32_t>& CEventLists::Objects(int32_t kind, int32_t number) c
       number >= static_cast<int32_t>(lists_[kind].size()))
     return kNone;
   return lists_[kind][number];
+}
+
+bool CEventLists::Find(int32_t kind, int32_t number, int32_t object, FoundEvent& found) const {
+  if (kind == kCollisionEvent || kind < 0 || kind >= static_cast<int32_t>(lists_.size()) || number < 0 ||
+      number >= static_cast<int32_t>(lists_[kind].size()) || object < 0 || object >= object_count_)
+    return false;
+  const std::vector<int32_t>& list = lists_[kind][number];
+  const auto at = std::lower_bound(list.begin(), list.end(), object);
+  found = at != list.end() && *at == object ? found_[kind][number][static_cast<size_t>(at - list.begin())]
+                                            : FoundEvent();
+  return true;
 }
 
 std::string KeyName(int32_t key) {

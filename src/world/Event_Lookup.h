@@ -40,6 +40,12 @@ class CEventLists {
 
   // Empty for a kind or number without a list (a key code above 128, say).
   const std::vector<int32_t>& Objects(int32_t kind, int32_t number) const;
+  // FindEvent as it stood when the lists were built, without walking the
+  // ancestors again: true with `found` (maybe nothing) where the lists cover
+  // the kind, number and object; false elsewhere (collision events, numbers
+  // without a list, objects added since), where the caller must look it up.
+  // The lists are built again whenever an event or a parent changes.
+  bool Find(int32_t kind, int32_t number, int32_t object, FoundEvent& found) const;
   const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() const { return pairs_; }
 
   // The highest sub-number with a list, per kind (-1: kinds without lists).
@@ -47,6 +53,8 @@ class CEventLists {
 
  private:
   std::vector<std::vector<std::vector<int32_t>>> lists_;  // [kind][number]
+  std::vector<std::vector<std::vector<FoundEvent>>> found_;  // [kind][number], beside lists_
+  int32_t object_count_ = 0;
   std::vector<std::pair<int32_t, int32_t>> pairs_;
 };
 

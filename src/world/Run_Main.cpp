@@ -160,6 +160,9 @@ void CGameLoop::RunMoment(CInstance& instance, const data::CTimeLine& line, int3
 }
 
 void CGameLoop::StepTimeLines() {
+  // Without a single time line no instance can be running one: the pass
+  // over every instance is skipped.
+  if (world_.game.time_lines.Count() == 0) return;
   CRoomInstances& instances = world_.Room()->instances;
   const int32_t count = instances.Count();
   for (int32_t p = 0; p < count && !Stopped(); ++p) {

@@ -48,8 +48,9 @@ void CWorld::PerformEvent(CInstance* self, CInstance* other, int32_t kind, int32
 
 void CWorld::PerformEventForObject(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number) {
   if (RequestPending()) return;
-  const FoundEvent found =
-      FindEvent([this](int32_t i) { return game.objects.Get(i); }, object, kind, number);
+  FoundEvent found;
+  if (!event_lists.Find(kind, number, object, found))
+    found = FindEvent([this](int32_t i) { return game.objects.Get(i); }, object, kind, number);
   if (!found) return;
   const REventContext saved = context;
   context = {kind, number, found.object, 0};

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "code/Code_Exec.h"
+#include "code/Code_Operator.h"
+#include "code/Code_Phase1.h"
 #include "runtime_env.h"
 
 using namespace brixel::code;
@@ -162,6 +166,26 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"var i, n; n = 0; for (i = 0; i < 10; i += 1) { if (i == 2) continue; if (i == 5) break; n += i } p(n)",
                 "8\n"}));
 
+// Statements with runners of their own: assignments to built-in variables,
+// while loops with a known test, break and continue.
+INSTANTIATE_TEST_SUITE_P(
+    FastPaths, Program,
+    ::testing::Values(
+        RunCase{"x += 2; x *= 3; p(x); hspeed = 4; hspeed -= 1.5; p(hspeed); y = x / 4; p(y)", "6\n2.50\n1.50\n"},
+        RunCase{"id += 1", "error: Cannot assign to the variable\n"},
+        RunCase{"x = 1; x += \"s\"", "error: Wrong type of arguments to +.\n"},
+        RunCase{"x = 1; x /= 0", "error: Division by 0.\n"},
+        RunCase{"x = 1; x += zz", "error: Unknown variable zz\n"},
+        RunCase{"argument = 3; argument += 2; p(argument0); p(argument)", "5\n5\n"},
+        RunCase{"other.x = 2; with (other) x += 3; p(other.x); p(x)", "5\n0\n"},
+        RunCase{"var i; i = 0; while (i < 10) { i += 1; if (i == 3) continue; if (i == 6) break; p(i) }",
+                "1\n2\n4\n5\n"},
+        RunCase{"var i, n; i = 0; n = 3; while (i < n) i += 1; p(i)", "3\n"},
+        RunCase{"var i; i = \"a\"; while (i < 1) {}", "error: Cannot compare arguments.\n"},
+        RunCase{"var i; while (i < 1) {}", "error: Unknown variable i\n"},
+        RunCase{"var i; for (i = 0; i < 5; i += 1) if (i == 2) break; p(i)", "2\n"},
+        RunCase{"var i, a; for (i = 0; i < 3; i += 1) a[i * 2] = i; p(a[3]); p(a[4])", "0\n2\n"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Program,
     ::testing::Values(
@@ -186,6 +210,58 @@ INSTANTIATE_TEST_SUITE_P(
         // call on the same frame left there.
         RunCase{"p(arg2(1, 2, 3)); p(arg2(1))", "3\n0\n"},
         RunCase{"p(poke()); p(arg2(1)); x = string_format(1, 2, 3); y = arg2(1); p(y)", "9\n0\n0\n"}));
+
+// `mod` and `div` of whole numbers take a shortcut without a division; its
+// results must be those of the operator rules to the last bit, the sign of
+// a zero included, for every kind of operand on either side of its limits.
+TEST(Interpreter, ModAndDivAgreeWithTheOperatorRules) {
+  RuntimeFixture fixture;
+  fixture.runtime.scripts.Add("modvar", "var a, b; a = argument0; b = argument1; return a mod b");
+  fixture.runtime.scripts.Add("divvar", "var a, b; a = argument0; b = argument1; return a div b");
+  fixture.runtime.scripts.Add("mod7", "var a; a = argument0; return a mod 7");
+  fixture.runtime.scripts.Add("divm3", "var a; a = argument0; return a div -3");
+  const int32_t first = fixture.runtime.scripts.Count() - 4;
+  for (int32_t s = first; s < first + 4; ++s) ASSERT_TRUE(fixture.runtime.Compile(*fixture.runtime.scripts.Unit(s)));
+  std::vector<double> lefts = {0.0, -0.0, 1, -1, 6, -6, 7, -7, 20, -21, 3.5, -3.5, 1e9, -1e9, 2147483647.0,
+                               -2147483647.0, 2147483648.0, -2147483648.0, 1e15, 0.1};
+  std::vector<double> rights = {1, -1, 2, 3, -3, 7, -7, 1000007, 4194303, 4194304, -4194303, 0.5, 2.5, 1e9, 0.1};
+  std::mt19937 random(7);
+  for (int i = 0; i < 300; ++i) {
+    lefts.push_back(static_cast<double>(static_cast<int32_t>(random())));
+    rights.push_back(static_cast<double>(static_cast<int32_t>(random() % 8388608) - 4194304));
+  }
+  auto expect = [&](int32_t script, int32_t op, double l, double r) {
+    RValue args[2] = {RValue(l), RValue(r)};
+    RValue got;
+    RValue wanted;
+    const bool failed = ApplyBinary(op, args[0], args[1], wanted) != nullptr;
+    const bool ran = fixture.runtime.interpreter.CallScript(script, fixture.self, fixture.other, args, 2, got);
+    ASSERT_EQ(ran, !failed) << l << " " << r;
+    if (failed) return;
+    ASSERT_TRUE(got.IsReal());
+    EXPECT_EQ(got.Real(), wanted.Real()) << l << (op == tok::kMod ? " mod " : " div ") << r;
+    EXPECT_EQ(std::signbit(got.Real()), std::signbit(wanted.Real())) << l << " " << r;
+  };
+  for (double l : lefts) {
+    for (double r : rights) {
+      expect(first, tok::kMod, l, r);
+      expect(first + 1, tok::kDiv, l, r);
+    }
+    expect(first + 2, tok::kMod, l, 7);
+    expect(first + 3, tok::kDiv, l, -3);
+  }
+}
+
+// A script reads its own arguments after a nested call, however many
+// slots the nested call filled or wrote.
+TEST(Interpreter, ArgumentSlotsSurviveNestedCalls) {
+  RuntimeFixture fixture;
+  fixture.runtime.scripts.Add("two", "var r; r = arg2(9, 8, 7) + poke(); return argument0 * 100 + argument1 + r");
+  fixture.runtime.scripts.Add("deep", "if (argument0 <= 0) return argument1; return deep(argument0 - 1, argument1 + 1) + argument0");
+  const int32_t first = fixture.runtime.scripts.Count() - 2;
+  for (int32_t s = first; s < first + 2; ++s) ASSERT_TRUE(fixture.runtime.Compile(*fixture.runtime.scripts.Unit(s)));
+  EXPECT_EQ(fixture.Run("p(two(3, 4)); p(argument0); p(deep(10, 0))"), "320\n0\n65\n");
+}
 
 TEST(Interpreter, ScriptErrorsNameEveryScriptLevel) {
   RuntimeFixture fixture;

@@ -82,7 +82,13 @@ bool WaitFor(const Child& child, const std::string& text, std::string& output) {
 int Finish(Child& child, std::string& output, int seconds = 60) {
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  // The output is read while waiting: a child writing more than the pipe
+  // holds would otherwise wait for the reader forever.
+  fcntl(child.output, F_SETFL, O_NONBLOCK);
+  char buffer[4096];
+  ssize_t n;
   while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    while ((n = read(child.output, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
@@ -91,9 +97,6 @@ int Finish(Child& child, std::string& output, int seconds = 60) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  fcntl(child.output, F_SETFL, O_NONBLOCK);
-  char buffer[4096];
-  ssize_t n;
   while ((n = read(child.output, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
   close(child.output);
   if (status == -1) return -1;

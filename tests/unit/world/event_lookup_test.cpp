@@ -1,6 +1,7 @@
 // Event lookup with inheritance, the collision-parent rule, and event names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "world/Event_Lookup.h"
@@ -134,6 +135,22 @@ TEST(EventLists, AgreeWithLookingEveryEventUp) {
       for (int32_t i = 0; i < kCount; ++i)
         if (table(i) && world::FindEvent(table, i, kind, number)) expected.push_back(i);
       EXPECT_EQ(lists.Objects(kind, number), expected) << kind << " " << number;
+    }
+  }
+  // What Find answers from the lists is what the lookup finds; it leaves
+  // collision events, numbers beyond the lists and unknown objects to it.
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind) {
+    for (int32_t number = 0; number <= std::max(world::CEventLists::LastNumber(kind, 4), 0) + 2; ++number) {
+      for (int32_t i = -1; i <= kCount; ++i) {
+        world::FoundEvent cached;
+        const bool covered = lists.Find(kind, number, i, cached);
+        const bool listed = kind != world::kCollisionEvent && number <= world::CEventLists::LastNumber(kind, 4);
+        EXPECT_EQ(covered, listed && i >= 0 && i < kCount) << kind << " " << number << " " << i;
+        if (!covered) continue;
+        const world::FoundEvent found = world::FindEvent(table, i, kind, number);
+        EXPECT_EQ(cached.event, found.event) << kind << " " << number << " " << i;
+        EXPECT_EQ(cached.object, found.object) << kind << " " << number << " " << i;
+      }
     }
   }
   std::vector<std::pair<int32_t, int32_t>> pairs;
