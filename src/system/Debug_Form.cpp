@@ -33,7 +33,10 @@ std::string Evaluate(code::CRuntime& runtime, world::CInstance& self, const std:
   if (ok) return ValueText(value);
   std::replace(error.begin(), error.end(), '\r', ' ');
   std::replace(error.begin(), error.end(), '\n', ' ');
-  return "<" + (error.empty() ? std::string("error") : error) + ">";
+  if (error.empty()) error = "error";
+  error.insert(error.begin(), '<');
+  error.push_back('>');
+  return error;
 }
 
 world::CInstance* FindInstance(world::CLiveRoom& room, int32_t id) {

@@ -30,7 +30,9 @@ class Writer {
 
  private:
   // The runner only runs on little-endian machines, so memory order is wire order.
-  void Raw(const void* p, size_t n) {
+  // Kept out of line: inlined into the encoder, GCC 12 takes the buffer for
+  // its first few bytes and warns of an overflow that cannot happen.
+  [[gnu::noinline]] void Raw(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     bytes_.insert(bytes_.end(), b, b + n);
   }
