@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bench_gl.h"
+#include "bench_world.h"
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_Resources.h"
 #include "graphics/Room_Draw.h"
-#include "runner/Runner_Form.h"
 
 namespace {
 
@@ -29,24 +29,16 @@ std::optional<D3DRun> TimeRoom(const std::string& game_file) {
   runner::TRunnerForm runner(context);
   if (!runner.OpenGame(game_file) || !runner.PrepareGame() || !runner.Graphics()->Started()) return std::nullopt;
   graphics::CGraphics& layer = *runner.Graphics();
-  runner::CGameLanguage& language = *runner.Language();
-  code::CRuntime& runtime = language.Runtime();
-  world::CWorld world(runner.Game(), runtime, language.Actions());
-  world::CBuiltinVariables& builtins = language.BuiltinVariables();
-  builtins.Attach(&world);
-  runtime.instances = &world;
-  runtime.world = &world;
-  runtime.action = &world;
+  bench::CBenchWorld played(runner);
+  world::CWorld& world = played.World();
   // The draw event's functions draw through the drawing state, as in the runner.
   graphics::CResourceTextures textures(layer, runner.Game());
   textures.CreateAll();
   graphics::CDrawing drawing(layer, textures, world);
   world.drawing = &drawing;
-  world.StartGame();
-  world.HandleRoomRequest();
   std::optional<D3DRun> run;
-  if (world.Room()) {
-    graphics::CRoomDraw drawer(world, builtins.caption, layer, textures);
+  if (played.Start()) {
+    graphics::CRoomDraw drawer(world, played.Builtins().caption, layer, textures);
     int64_t step = 0, frames = 0;
     const auto frame = [&] {
       drawer.DrawRoom(++step);
@@ -61,12 +53,7 @@ std::optional<D3DRun> TimeRoom(const std::string& game_file) {
     run->draw_calls =
         static_cast<double>(layer.Stats().draw_calls - calls_before) / static_cast<double>(frames - frames_before);
   }
-  world.EndGame();
-  world.drawing = nullptr;
-  builtins.Attach(nullptr);
-  runtime.instances = nullptr;
-  runtime.world = nullptr;
-  runtime.action = nullptr;
+  played.End();  // while the drawing state it points at is still there
   return run;
 }
 

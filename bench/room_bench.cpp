@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_gl.h"
+#include "bench_world.h"
 #include "graphics/Graphics_Resources.h"
 #include "graphics/Room_Draw.h"
-#include "runner/Runner_Form.h"
 
 namespace {
 
@@ -39,22 +39,14 @@ std::optional<RoomRun> TimeRoom(const std::string& game_file) {
   runner::TRunnerForm runner(context);
   if (!runner.OpenGame(game_file) || !runner.PrepareGame() || !runner.Graphics()->Started()) return std::nullopt;
   graphics::CGraphics& layer = *runner.Graphics();
-  runner::CGameLanguage& language = *runner.Language();
-  code::CRuntime& runtime = language.Runtime();
-  world::CWorld world(runner.Game(), runtime, language.Actions());
-  world::CBuiltinVariables& builtins = language.BuiltinVariables();
-  builtins.Attach(&world);
-  runtime.instances = &world;
-  runtime.world = &world;
-  runtime.action = &world;
-  world.StartGame();
-  world.HandleRoomRequest();
+  bench::CBenchWorld played(runner);
+  world::CWorld& world = played.World();
 
   RoomRun run;
-  if (world::CLiveRoom* room = world.Room()) {
+  if (world::CLiveRoom* room = played.Start()) {
     graphics::CResourceTextures textures(layer, runner.Game());
     textures.CreateAll();
-    graphics::CRoomDraw drawer(world, builtins.caption, layer, textures);
+    graphics::CRoomDraw drawer(world, played.Builtins().caption, layer, textures);
     int64_t step = 0;
     run.time = bench::TimeFrames([&] {
       drawer.DrawRoom(++step);
@@ -75,11 +67,6 @@ std::optional<RoomRun> TimeRoom(const std::string& game_file) {
     run.size = layer.DrawingArea();
     run.interpolate = layer.Settings().interpolation;
   }
-  world.EndGame();
-  builtins.Attach(nullptr);
-  runtime.instances = nullptr;
-  runtime.world = nullptr;
-  runtime.action = nullptr;
   if (run.quads.empty()) return std::nullopt;
   return run;
 }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "data/Text_Utf8.h"
+
 namespace brixel::system {
 
 namespace {
@@ -19,24 +21,6 @@ constexpr std::array<char32_t, 32> kCp1252High = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 char32_t FromCp1252(uint8_t byte) {
   if (byte >= 0x80 && byte < 0xA0) return kCp1252High[byte - 0x80] ? kCp1252High[byte - 0x80] : U'?';
@@ -97,10 +81,10 @@ class CRichTextReader {
       return;
     }
     switch (State().destination) {
-      case Destination::kText: AppendUtf8(RunFor(State().style), c); return;
+      case Destination::kText: data::AppendUtf8(RunFor(State().style), c); return;
       case Destination::kFontTable:
         if (c == ';') EndFont();
-        else AppendUtf8(font_name_, c);
+        else data::AppendUtf8(font_name_, c);
         return;
       case Destination::kColourTable:
         if (c == ';') {
