@@ -42,8 +42,9 @@ report() {  # label, game, extra runner arguments...
 import sys
 label, steps = sys.argv[1], int(sys.argv[2])
 wall0, cpu0, wall1, cpu1 = map(float, sys.argv[3:7])
-print("%-40s %8.3f ms wall %8.3f ms cpu per frame" % (label, (wall1 - wall0) * 1000 / steps,
-                                                        (cpu1 - cpu0) * 1000 / steps))
+# A frame that costs less than the runs' timing noise shows as 0, not below.
+print("%-40s %8.3f ms wall %8.3f ms cpu per frame" % (label, max(wall1 - wall0, 0) * 1000 / steps,
+                                                        max(cpu1 - cpu0, 0) * 1000 / steps))
 REPORT
 }
 report "empty 256 x 256 room" "$work/room256.game"
