@@ -1,0 +1,303 @@
+// Video decoding and writing on libav; see Platform_Video.h.
+#include "platform/Platform_Video.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace brixel::platform {
+
+namespace {
+
+// libav's own messages would go to standard error; the runner reports
+// failures in its own words.
+void QuietLibav() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+std::string Reason(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+constexpr int kIoBuffer = 1 << 16;
+// Packets read without a picture before decoding gives up (a file of
+// nothing but damaged packets would otherwise be read to its end each time).
+constexpr int kMaxPacketsWithoutFrame = 4096;
+
+}  // namespace
+
+struct VideoFile::Impl {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVIOContext* io = nullptr;
+  SwsContext* scale = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int stream = -1;
+  bool draining = false;
+  std::string error;
+  // Reading from memory.
+  std::vector<uint8_t> bytes;
+  size_t position = 0;
+
+  ~Impl() {
+    sws_freeContext(scale);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+
+  static int Read(void* opaque, uint8_t* into, int size) {
+    Impl& self = *static_cast<Impl*>(opaque);
+    const size_t left = self.bytes.size() - self.position;
+    const size_t n = std::min(left, static_cast<size_t>(std::max(size, 0)));
+    if (n == 0) return AVERROR_EOF;
+    std::memcpy(into, self.bytes.data() + self.position, n);
+    self.position += n;
+    return static_cast<int>(n);
+  }
+
+  static int64_t Seek(void* opaque, int64_t offset, int whence) {
+    Impl& self = *static_cast<Impl*>(opaque);
+    const int64_t size = static_cast<int64_t>(self.bytes.size());
+    if (whence == AVSEEK_SIZE) return size;
+    int64_t to = offset;
+    if ((whence & 3) == SEEK_CUR) to += static_cast<int64_t>(self.position);
+    else if ((whence & 3) == SEEK_END) to += size;
+    if (to < 0 || to > size) return -1;
+    self.position = static_cast<size_t>(to);
+    return to;
+  }
+
+  // Finds the video stream and opens its decoder; false with `error` set.
+  bool Prepare() {
+    int code = avformat_find_stream_info(format, nullptr);
+    if (code < 0) return Fail("the file's streams cannot be read (" + Reason(code) + ")");
+    const AVCodec* decoder = nullptr;
+    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream < 0 || !decoder) return Fail("it holds no video that can be decoded");
+    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+    if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > kMaxSide ||
+        parameters->height > kMaxSide)
+      return Fail("its picture size is not usable");
+    codec = avcodec_alloc_context3(decoder);
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!codec || !packet || !frame) return Fail("out of memory");
+    if ((code = avcodec_parameters_to_context(codec, parameters)) < 0 ||
+        (code = avcodec_open2(codec, decoder, nullptr)) < 0)
+      return Fail("its video cannot be decoded (" + Reason(code) + ")");
+    return true;
+  }
+
+  bool Fail(const std::string& why) {
+    error = why;
+    return false;
+  }
+
+  // The decoded frame as BGRA.
+  bool Convert(VideoFrame& out) {
+    if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide)
+      return Fail("a frame has no usable size");
+    scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                 frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+    if (!scale) return Fail("its frames cannot be converted");
+    out.width = frame->width;
+    out.height = frame->height;
+    out.bgra.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    uint8_t* planes[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {out.width * 4, 0, 0, 0};
+    sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const AVRational base = format->streams[stream]->time_base;
+    const int64_t start = format->streams[stream]->start_time;
+    const int64_t at = frame->best_effort_timestamp;
+    out.time = at == AV_NOPTS_VALUE ? 0 : std::max(0.0, static_cast<double>(at - (start == AV_NOPTS_VALUE ? 0 : start)) *
+                                                            av_q2d(base));
+    return true;
+  }
+
+  bool Next(VideoFrame& out) {
+    for (int packets = 0; packets < kMaxPacketsWithoutFrame; ++packets) {
+      const int received = avcodec_receive_frame(codec, frame);
+      if (received == 0) return Convert(out);
+      if (received == AVERROR_EOF) return false;
+      if (received != AVERROR(EAGAIN)) return Fail("a frame cannot be decoded (" + Reason(received) + ")");
+      if (draining) return false;
+      const int read = av_read_frame(format, packet);
+      if (read < 0) {
+        draining = true;
+        avcodec_send_packet(codec, nullptr);
+        continue;
+      }
+      if (packet->stream_index == stream) {
+        const int sent = avcodec_send_packet(codec, packet);
+        // A damaged packet is skipped, as players do; the next may decode.
+        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
+          av_packet_unref(packet);
+          return Fail("the video cannot be decoded (" + Reason(sent) + ")");
+        }
+      }
+      av_packet_unref(packet);
+    }
+    return Fail("no frame can be decoded");
+  }
+};
+
+VideoFile::VideoFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+VideoFile::~VideoFile() = default;
+
+std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string& error) {
+  QuietLibav();
+  auto impl = std::make_unique<Impl>();
+  const int code = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
+  if (code < 0) {
+    error = code == AVERROR_INVALIDDATA ? "it is not a video file that can be read" : Reason(code);
+    return nullptr;
+  }
+  if (!impl->Prepare()) {
+    error = impl->error;
+    return nullptr;
+  }
+  return std::unique_ptr<VideoFile>(new VideoFile(std::move(impl)));
+}
+
+std::unique_ptr<VideoFile> VideoFile::OpenBytes(std::vector<uint8_t> bytes, std::string& error) {
+  QuietLibav();
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(bytes);
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+  impl->format = avformat_alloc_context();
+  if (buffer) impl->io = avio_alloc_context(buffer, kIoBuffer, 0, impl.get(), &Impl::Read, nullptr, &Impl::Seek);
+  if (!impl->format || !impl->io) {
+    if (!impl->io) av_free(buffer);
+    error = "out of memory";
+    return nullptr;
+  }
+  impl->format->pb = impl->io;
+  impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  const int code = avformat_open_input(&impl->format, nullptr, nullptr, nullptr);
+  if (code < 0) {
+    // avformat_open_input frees the context on failure.
+    error = code == AVERROR_INVALIDDATA ? "it is not a video file that can be read" : Reason(code);
+    return nullptr;
+  }
+  if (!impl->Prepare()) {
+    error = impl->error;
+    return nullptr;
+  }
+  return std::unique_ptr<VideoFile>(new VideoFile(std::move(impl)));
+}
+
+int VideoFile::Width() const { return impl_->codec->width; }
+int VideoFile::Height() const { return impl_->codec->height; }
+const std::string& VideoFile::Error() const { return impl_->error; }
+
+bool VideoFile::Next(VideoFrame& frame) { return impl_->error.empty() && impl_->Next(frame); }
+
+bool VideoFile::Rewind() {
+  Impl& i = *impl_;
+  if (av_seek_frame(i.format, i.stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+      avformat_seek_file(i.format, -1, INT64_MIN, 0, 0, 0) < 0)
+    return false;
+  avcodec_flush_buffers(i.codec);
+  i.draining = false;
+  i.error.clear();
+  return true;
+}
+
+namespace {
+
+// Sends one frame (or the end, with none) and writes the packets that come out.
+int Encode(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, const AVFrame* frame, AVPacket* packet) {
+  int code = avcodec_send_frame(codec, frame);
+  while (code >= 0) {
+    code = avcodec_receive_packet(codec, packet);
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return 0;
+    if (code < 0) return code;
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    code = av_interleaved_write_frame(format, packet);
+  }
+  return code;
+}
+
+}  // namespace
+
+bool WriteVideo(const std::string& path, int width, int height, int fps,
+                const std::vector<std::vector<uint8_t>>& frames, std::string& error) {
+  QuietLibav();
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  SwsContext* scale = nullptr;
+  const auto finish = [&](const std::string& why) {
+    error = why;
+    sws_freeContext(scale);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    if (format && !(format->oformat->flags & AVFMT_NOFILE)) avio_closep(&format->pb);
+    avformat_free_context(format);
+    return why.empty();
+  };
+  if (avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str()) < 0 || !format)
+    return finish("no container for " + path);
+  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  AVStream* stream = encoder ? avformat_new_stream(format, nullptr) : nullptr;
+  codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+  if (!stream || !codec || !packet) return finish("no MPEG-4 encoder");
+  codec->width = width;
+  codec->height = height;
+  codec->time_base = AVRational{1, fps};
+  codec->framerate = AVRational{fps, 1};
+  codec->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec->gop_size = 4;
+  codec->bit_rate = 400000;
+  if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int code = avcodec_open2(codec, encoder, nullptr);
+  if (code < 0) return finish("the encoder does not start: " + Reason(code));
+  stream->time_base = codec->time_base;
+  avcodec_parameters_from_context(stream->codecpar, codec);
+  if (!(format->oformat->flags & AVFMT_NOFILE) && (code = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    return finish("cannot write " + path + ": " + Reason(code));
+  if ((code = avformat_write_header(format, nullptr)) < 0) return finish("cannot write the header: " + Reason(code));
+  frame = av_frame_alloc();
+  scale = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                         nullptr, nullptr);
+  if (!frame || !scale) return finish("out of memory");
+  frame->format = codec->pix_fmt;
+  frame->width = width;
+  frame->height = height;
+  if (av_frame_get_buffer(frame, 0) < 0) return finish("out of memory");
+  for (size_t n = 0; n < frames.size(); ++n) {
+    if (frames[n].size() != static_cast<size_t>(width) * height * 4) return finish("a frame of the wrong size");
+    if (av_frame_make_writable(frame) < 0) return finish("out of memory");
+    const uint8_t* source[4] = {frames[n].data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(scale, source, strides, 0, height, frame->data, frame->linesize);
+    frame->pts = static_cast<int64_t>(n);
+    if ((code = Encode(codec, format, stream, frame, packet)) < 0) return finish("cannot encode: " + Reason(code));
+  }
+  if ((code = Encode(codec, format, stream, nullptr, packet)) < 0) return finish("cannot encode: " + Reason(code));
+  if ((code = av_write_trailer(format)) < 0) return finish("cannot finish the file: " + Reason(code));
+  return finish("");
+}
+
+}  // namespace brixel::platform
