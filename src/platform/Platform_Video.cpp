@@ -230,6 +230,8 @@ int Encode(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, con
     code = avcodec_receive_packet(codec, packet);
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return 0;
     if (code < 0) return code;
+    // Every frame lasts one tick; without it a container may drop the last.
+    if (packet->duration <= 0) packet->duration = 1;
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
     code = av_interleaved_write_frame(format, packet);

@@ -1,0 +1,169 @@
+// Videos: the decoder on videos made at test time with libavcodec's own
+// encoder (never downloaded media), and a game playing one with
+// show_video, checked on its screenshots.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <sys/wait.h>
+
+#include "data/Support_Image.h"
+#include "platform/Platform_Video.h"
+#include "system/scratch_folder.h"
+
+namespace brixel::platform {
+namespace {
+
+using system::testing::ScratchFolder;
+
+// Frames of one colour each (0xRRGGBB), width x height.
+std::vector<std::vector<uint8_t>> Frames(const std::vector<uint32_t>& colours, int width, int height) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (uint32_t colour : colours) {
+    std::vector<uint8_t> frame;
+    for (int p = 0; p < width * height; ++p) {
+      frame.push_back(colour & 0xFF);
+      frame.push_back((colour >> 8) & 0xFF);
+      frame.push_back((colour >> 16) & 0xFF);
+      frame.push_back(255);
+    }
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// The colour in the middle of a frame; MPEG-4 keeps colours within a few steps.
+void ExpectMiddle(const VideoFrame& frame, uint32_t colour) {
+  const size_t at = (static_cast<size_t>(frame.height / 2) * frame.width + frame.width / 2) * 4;
+  ASSERT_LT(at + 2, frame.bgra.size());
+  EXPECT_NEAR(frame.bgra[at + 2], (colour >> 16) & 0xFF, 12);
+  EXPECT_NEAR(frame.bgra[at + 1], (colour >> 8) & 0xFF, 12);
+  EXPECT_NEAR(frame.bgra[at], colour & 0xFF, 12);
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(VideoFiles, DecodesEveryFrameInOrderAndRewinds) {
+  ScratchFolder folder;
+  std::string error;
+  for (const char* name : {"clip.avi", "clip.mp4"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteVideo(name, 32, 24, 10, Frames({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 32, 24), error)) << error;
+    std::unique_ptr<VideoFile> video = VideoFile::Open(name, error);
+    ASSERT_TRUE(video) << error;
+    EXPECT_EQ(video->Width(), 32);
+    EXPECT_EQ(video->Height(), 24);
+    VideoFrame frame;
+    const uint32_t expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (size_t n = 0; n < 4; ++n) {
+      ASSERT_TRUE(video->Next(frame)) << n;
+      EXPECT_EQ(frame.width, 32);
+      EXPECT_NEAR(frame.time, 0.1 * static_cast<double>(n), 0.01);
+      ExpectMiddle(frame, expected[n]);
+    }
+    EXPECT_FALSE(video->Next(frame));
+    EXPECT_EQ(video->Error(), "");
+    ASSERT_TRUE(video->Rewind());
+    ASSERT_TRUE(video->Next(frame));
+    ExpectMiddle(frame, 0xFF0000);
+    // The same from memory.
+    std::unique_ptr<VideoFile> in_memory = VideoFile::OpenBytes(Bytes(name), error);
+    ASSERT_TRUE(in_memory) << error;
+    ASSERT_TRUE(in_memory->Next(frame));
+    ExpectMiddle(frame, 0xFF0000);
+  }
+}
+
+TEST(VideoFiles, DamagedFilesAreRefusedWithAReason) {
+  ScratchFolder folder;
+  std::string error;
+  folder.Write("text.avi", "not really a video");
+  EXPECT_FALSE(VideoFile::Open("text.avi", error));
+  EXPECT_EQ(error, "it is not a video file that can be read");
+  EXPECT_FALSE(VideoFile::Open("missing.avi", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(VideoFile::OpenBytes({}, error));
+  // Cut short or overwritten in the middle: refused, or decoded as far as it
+  // goes; never a crash.
+  ASSERT_TRUE(WriteVideo("clip.avi", 32, 24, 10, Frames({0xFF0000, 0x00FF00, 0x0000FF}, 32, 24), error)) << error;
+  std::vector<uint8_t> bytes = Bytes("clip.avi");
+  for (size_t cut : {size_t{16}, bytes.size() / 2, bytes.size() - 40}) {
+    std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    for (size_t at = cut / 2; at < cut / 2 + 64 && at < damaged.size(); ++at) damaged[at] ^= 0x5A;
+    if (std::unique_ptr<VideoFile> video = VideoFile::OpenBytes(damaged, error)) {
+      VideoFrame frame;
+      for (int n = 0; n < 10 && video->Next(frame); ++n) EXPECT_EQ(frame.bgra.size(), 32u * 24 * 4);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+std::string Shell(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return output;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+// The colour (0xRRGGBB) of a screenshot's pixel, or nothing.
+std::optional<uint32_t> Pixel(const std::string& png, int x, int y) {
+  const auto frames = data::DecodeImageFrames(Bytes(png), nullptr);
+  if (!frames || frames->empty() || x >= frames->front().width || y >= frames->front().height) return std::nullopt;
+  const uint8_t* p = frames->front().Pixel(x, y);
+  return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+}
+
+void ExpectColour(std::optional<uint32_t> got, uint32_t colour) {
+  ASSERT_TRUE(got);
+  for (int shift : {0, 8, 16}) EXPECT_NEAR((*got >> shift) & 0xFF, (colour >> shift) & 0xFF, 16) << std::hex << *got;
+}
+
+// A green room whose step event plays the red video full screen at step 2
+// (the game waits), then at step 4 without interrupting (the game goes on
+// while it shows, one frame a step headless), after a damaged one.
+TEST(SplashVideo, AGamePlaysAVideoAndGoesOnAfterADamagedOne) {
+  ScratchFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteVideo("clip.avi", 32, 24, 10, Frames(std::vector<uint32_t>(6, 0xFF0000), 32, 24), error)) << error;
+  folder.Write("broken.avi", "RIFF....AVI LIST damaged");
+  folder.Write("project/game.ini", "[game]\ngame_id = 57\nroom_order = room0\n");
+  folder.Write("project/rooms/room0.ini", "width = 320\nheight = 240\ncolour = #00FF00\n\n[instances]\np = obj_p, 0, 0\n");
+  folder.Write("project/objects/obj_p.ini", "[create]\ncode = n = 0;\n\n[step 0]\ncode = @obj_p/step.gml\n");
+  folder.Write("project/objects/obj_p/step.gml",
+               "n += 1;\n"
+               "if (n == 2) { show_video(\"broken.avi\", true, false); show_video(\"CLIP.avi\", true, false); }\n"
+               "if (n == 4) { splash_set_interrupt(false); splash_set_main(false); splash_set_size(100, 80);\n"
+               "  splash_set_position(10, 10); splash_set_stop_key(false); show_video(\"clip.avi\", false, false); }\n"
+               "show_debug_message(\"step \" + string(n));\n");
+  int status = -1;
+  std::string output = Shell(std::string(BRIXEL_PACK) + " project -o video.game", status);
+  ASSERT_EQ(status, 0) << output;
+  output = Shell(std::string(BRIXEL_RUN) +
+                   " --headless --fast --steps 14 --screenshot 2:playing.png --screenshot 5:over.png"
+                   " --screenshot 14:ended.png video.game",
+               status);
+  EXPECT_EQ(status, 0) << output;
+  if (output.find("Drawing is off") != std::string::npos) GTEST_SKIP() << "no OpenGL context";
+  EXPECT_NE(output.find("Cannot play the video broken.avi: it is not a video file that can be read."),
+            std::string::npos) << output;
+  EXPECT_NE(output.find("step 14"), std::string::npos) << output;
+  ExpectColour(Pixel("playing.png", 160, 120), 0xFF0000);  // full screen, fitted in
+  ExpectColour(Pixel("over.png", 50, 50), 0xFF0000);       // in its box while the game runs
+  ExpectColour(Pixel("over.png", 250, 200), 0x00FF00);     // the room around it
+  ExpectColour(Pixel("ended.png", 50, 50), 0x00FF00);      // six frames later it ended
+}
+
+}  // namespace
+}  // namespace brixel::platform
