@@ -1,7 +1,9 @@
 // The forms open over the running game, and the picture of a splash screen;
 // see Support_Forms_Gui.h.
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -106,6 +108,7 @@ struct CGuiFormPresenter::ROverlays {
   std::set<int32_t> taken_keys;     // down, taken: their release is taken too
   uint32_t taken_buttons = 0;
   bool want_mouse = false, want_keyboard = false;  // as the last frame left them
+  std::vector<ImRect> windows;                     // where the last frame drew them
   bool holding = false;                            // the held game's picture is kept
   bool pointer_hidden = false;
   ImVec2 mouse{-1, -1};
@@ -113,6 +116,11 @@ struct CGuiFormPresenter::ROverlays {
 
   bool Shown() const { return information || splash || (debug && debug->shown); }
   bool Held() const { return debug && debug->paused; }
+  // The pointer is over one of the forms (or dragging in one).
+  bool Pointed() const {
+    if (!Shown()) return false;
+    return want_mouse || std::any_of(windows.begin(), windows.end(), [this](const ImRect& r) { return r.Contains(mouse); });
+  }
 };
 
 CGuiFormPresenter::CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted)
@@ -193,7 +201,7 @@ bool CGuiFormPresenter::Takes(const InputEvent& e) {
     case InputEventKind::kKeyUp: return o.taken_keys.erase(e.code) > 0;
     case InputEventKind::kCharacter: return o.Held() || o.want_keyboard;
     case InputEventKind::kButtonDown: {
-      bool take = o.Held() || o.want_mouse;
+      bool take = o.Held() || o.Pointed();
       if (o.splash && o.splash->picture.View().settings.stop_mouse && Inside(o.splash->box, o.mouse)) {
         close_splash();
         take = true;
@@ -208,7 +216,7 @@ bool CGuiFormPresenter::Takes(const InputEvent& e) {
       return take;
     }
     case InputEventKind::kWheelUp:
-    case InputEventKind::kWheelDown: return o.Held() || o.want_mouse;
+    case InputEventKind::kWheelDown: return o.Held() || o.Pointed();
     default: return false;
   }
 }
@@ -224,6 +232,7 @@ void CGuiFormPresenter::DrawOverlays(OverlayFrame frame) {
   if (!o.Shown() || busy_) {
     o.pending.clear();
     o.want_mouse = o.want_keyboard = false;
+    o.windows.clear();
     return;
   }
   busy_ = true;
@@ -241,6 +250,9 @@ void CGuiFormPresenter::DrawOverlays(OverlayFrame frame) {
   const std::vector<platform::GuiBatch> batches = gui_.Render();
   o.want_mouse = ImGui::GetIO().WantCaptureMouse;
   o.want_keyboard = ImGui::GetIO().WantTextInput;
+  o.windows.clear();
+  for (const ImGuiWindow* window : GImGui->Windows)
+    if (window->Active && !window->Hidden) o.windows.push_back(window->Rect());
   busy_ = false;
   if (running && o.debug && o.debug->pause_requested) {
     o.debug->pause_requested = false;
