@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -223,6 +224,128 @@ bool VideoFile::Rewind() {
 
 namespace {
 
+// The sound track, decoded packet by packet into a queue of stereo frames.
+class CVideoSound final : public IAudioStream {
+ public:
+  ~CVideoSound() override {
+    swr_free(&resample_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+  }
+
+  // False with `error` set, or with it empty when there is no sound track.
+  bool Open(const std::string& path, std::string& error) {
+    int code = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    if (code < 0) return error = Reason(code), false;
+    if ((code = avformat_find_stream_info(format_, nullptr)) < 0) return error = Reason(code), false;
+    const AVCodec* decoder = nullptr;
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (stream_ == AVERROR_STREAM_NOT_FOUND) return false;
+    if (stream_ < 0 || !decoder) return error = "its sound cannot be decoded", false;
+    codec_ = avcodec_alloc_context3(decoder);
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!codec_ || !packet_ || !frame_) return error = "out of memory", false;
+    if ((code = avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar)) < 0 ||
+        (code = avcodec_open2(codec_, decoder, nullptr)) < 0)
+      return error = "its sound cannot be decoded (" + Reason(code) + ")", false;
+    return true;
+  }
+
+  int Channels() const override { return 2; }
+  int Rate() const override { return kAudioRate; }
+
+  size_t Read(int16_t* out, size_t frames) override {
+    size_t written = 0;
+    while (written < frames) {
+      if (queued_ == queue_.size() / 2) {
+        queue_.clear();
+        queued_ = 0;
+        if (!Decode()) break;
+        continue;
+      }
+      const size_t take = std::min(frames - written, queue_.size() / 2 - queued_);
+      std::memcpy(out + 2 * written, queue_.data() + 2 * queued_, take * 2 * sizeof(int16_t));
+      written += take;
+      queued_ += take;
+    }
+    return written;
+  }
+
+  bool Rewind() override {
+    if (av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(codec_);
+    swr_free(&resample_);
+    queue_.clear();
+    queued_ = 0;
+    draining_ = ended_ = false;
+    return true;
+  }
+
+ private:
+  // Decodes one more frame of sound into the queue; false at the end.
+  bool Decode() {
+    for (int packets = 0; packets < kMaxPacketsWithoutFrame && !ended_; ++packets) {
+      const int received = avcodec_receive_frame(codec_, frame_);
+      if (received == 0) return Resample();
+      if (received != AVERROR(EAGAIN) || draining_) break;
+      if (av_read_frame(format_, packet_) < 0) {
+        draining_ = true;
+        avcodec_send_packet(codec_, nullptr);
+        continue;
+      }
+      if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
+      av_packet_unref(packet_);
+    }
+    ended_ = true;
+    return false;
+  }
+
+  bool Resample() {
+    if (!resample_) {
+      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      if (swr_alloc_set_opts2(&resample_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &frame_->ch_layout,
+                              static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr) < 0 ||
+          swr_init(resample_) < 0) {
+        ended_ = true;
+        return false;
+      }
+    }
+    const int most = swr_get_out_samples(resample_, frame_->nb_samples);
+    if (most <= 0) return true;
+    queue_.resize(static_cast<size_t>(most) * 2);
+    uint8_t* into[1] = {reinterpret_cast<uint8_t*>(queue_.data())};
+    const int got = swr_convert(resample_, into, most, const_cast<const uint8_t**>(frame_->extended_data),
+                                frame_->nb_samples);
+    queue_.resize(static_cast<size_t>(std::max(got, 0)) * 2);
+    return true;
+  }
+
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  SwrContext* resample_ = nullptr;
+  int stream_ = -1;
+  bool draining_ = false, ended_ = false;
+  std::vector<int16_t> queue_;  // stereo frames decoded, not yet read
+  size_t queued_ = 0;           // frames of the queue already read
+};
+
+}  // namespace
+
+std::unique_ptr<IAudioStream> OpenVideoSound(const std::string& path, std::string& error) {
+  QuietLibav();
+  error.clear();
+  auto sound = std::make_unique<CVideoSound>();
+  if (!sound->Open(path, error)) return nullptr;
+  return sound;
+}
+
+namespace {
+
 // Sends one frame (or the end, with none) and writes the packets that come out.
 int Encode(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, const AVFrame* frame, AVPacket* packet) {
   int code = avcodec_send_frame(codec, frame);
@@ -241,14 +364,63 @@ int Encode(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, con
 
 }  // namespace
 
+namespace {
+
+// The PCM sound track of WriteVideo: one more stream and its encoder.
+struct RSoundTrack {
+  AVCodecContext* codec = nullptr;
+  AVStream* stream = nullptr;
+  ~RSoundTrack() { avcodec_free_context(&codec); }
+
+  int Open(AVFormatContext* format) {
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    stream = encoder ? avformat_new_stream(format, nullptr) : nullptr;
+    codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+    if (!stream || !codec) return AVERROR_ENCODER_NOT_FOUND;
+    codec->sample_fmt = AV_SAMPLE_FMT_S16;
+    codec->sample_rate = kAudioRate;
+    codec->time_base = AVRational{1, kAudioRate};
+    av_channel_layout_default(&codec->ch_layout, 2);
+    const int code = avcodec_open2(codec, encoder, nullptr);
+    if (code < 0) return code;
+    stream->time_base = codec->time_base;
+    return avcodec_parameters_from_context(stream->codecpar, codec);
+  }
+
+  int Write(AVFormatContext* format, AVPacket* packet, const std::vector<int16_t>& stereo) {
+    constexpr size_t kChunk = 1024;
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) return AVERROR(ENOMEM);
+    int code = 0;
+    for (size_t at = 0; at < stereo.size() / 2 && code >= 0; at += kChunk) {
+      const size_t n = std::min(kChunk, stereo.size() / 2 - at);
+      av_frame_unref(frame);
+      frame->format = AV_SAMPLE_FMT_S16;
+      frame->sample_rate = kAudioRate;
+      frame->nb_samples = static_cast<int>(n);
+      av_channel_layout_default(&frame->ch_layout, 2);
+      if ((code = av_frame_get_buffer(frame, 0)) < 0) break;
+      std::memcpy(frame->data[0], stereo.data() + 2 * at, n * 2 * sizeof(int16_t));
+      frame->pts = static_cast<int64_t>(at);
+      code = Encode(codec, format, stream, frame, packet);
+    }
+    av_frame_free(&frame);
+    return code < 0 ? code : Encode(codec, format, stream, nullptr, packet);
+  }
+};
+
+}  // namespace
+
 bool WriteVideo(const std::string& path, int width, int height, int fps,
-                const std::vector<std::vector<uint8_t>>& frames, std::string& error) {
+                const std::vector<std::vector<uint8_t>>& frames, std::string& error,
+                const std::vector<int16_t>& stereo_sound) {
   QuietLibav();
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = av_packet_alloc();
   SwsContext* scale = nullptr;
+  RSoundTrack sound;
   const auto finish = [&](const std::string& why) {
     error = why;
     sws_freeContext(scale);
@@ -277,6 +449,7 @@ bool WriteVideo(const std::string& path, int width, int height, int fps,
   if (code < 0) return finish("the encoder does not start: " + Reason(code));
   stream->time_base = codec->time_base;
   avcodec_parameters_from_context(stream->codecpar, codec);
+  if (!stereo_sound.empty() && (code = sound.Open(format)) < 0) return finish("no sound track: " + Reason(code));
   if (!(format->oformat->flags & AVFMT_NOFILE) && (code = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
     return finish("cannot write " + path + ": " + Reason(code));
   if ((code = avformat_write_header(format, nullptr)) < 0) return finish("cannot write the header: " + Reason(code));
@@ -298,6 +471,8 @@ bool WriteVideo(const std::string& path, int width, int height, int fps,
     if ((code = Encode(codec, format, stream, frame, packet)) < 0) return finish("cannot encode: " + Reason(code));
   }
   if ((code = Encode(codec, format, stream, nullptr, packet)) < 0) return finish("cannot encode: " + Reason(code));
+  if (!stereo_sound.empty() && (code = sound.Write(format, packet, stereo_sound)) < 0)
+    return finish("cannot encode the sound: " + Reason(code));
   if ((code = av_write_trailer(format)) < 0) return finish("cannot finish the file: " + Reason(code));
   return finish("");
 }

@@ -11,6 +11,7 @@
 #include "data/Support_Image.h"
 #include "platform/Platform_ReadFile.h"
 #include "platform/Platform_Video.h"
+#include "sound/Sound_Main.h"
 #include "system/File_Name.h"
 #include "system/Support_Forms.h"
 #include "world/World_Main.h"
@@ -85,6 +86,20 @@ void ShowTextFile(RFunctionCall& c, const std::string& name, bool full_screen, i
   Show(c, std::move(view));
 }
 
+// The sound track of a video, played until the last copy of the returned
+// handle goes; nothing when it has none or there is no sound layer. A
+// sound track that cannot be decoded leaves the video silent.
+std::shared_ptr<void> PlaySoundTrack(RFunctionCall& c, const std::string& path, bool loop) {
+  std::shared_ptr<sound::CSoundLayer> layer = c.runtime.sound;
+  if (!layer) return nullptr;
+  std::string error;
+  std::unique_ptr<platform::IAudioStream> stream = platform::OpenVideoSound(path, error);
+  if (!stream) return nullptr;
+  const int32_t channel = layer->PlayStream(std::move(stream), loop ? platform::AudioLoop::kLoop : platform::AudioLoop::kOnce);
+  if (channel < 0) return nullptr;
+  return std::shared_ptr<void>(nullptr, [layer, channel](void*) { layer->StopStream(channel); });
+}
+
 // A missing file and one that cannot be played are one message each; the
 // game goes on.
 void ShowVideoFile(RFunctionCall& c, const std::string& name, bool full_screen, bool loop) {
@@ -110,6 +125,7 @@ void ShowVideoFile(RFunctionCall& c, const std::string& name, bool full_screen, 
   view.image.pixels = std::move(first.bgra);
   view.video = std::move(video);
   view.loop = loop;
+  view.sound = PlaySoundTrack(c, path.string(), loop);
   view.background = Forms(c.runtime).splash.colour;
   view.full_screen = full_screen;
   Show(c, std::move(view));

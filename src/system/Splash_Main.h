@@ -9,7 +9,8 @@
 // stop_key), a mouse button (when stop_mouse) or the window's close button
 // (always). While it is shown the game does not step; afterwards the input
 // state is cleared, as after a dialog. A video plays in the same way, its
-// frames as the picture, until it ends (a loop never does by itself).
+// frames as the picture, until it ends (a loop never does by itself), its
+// sound track playing beside it until the splash ends.
 //
 // splash_set_interrupt(false) lets the game run while a splash shows: it
 // stays over the game (drawn with every frame) until its delay, its end,
@@ -59,6 +60,7 @@ struct RSplashView {
   RRichText text;
   std::shared_ptr<platform::VideoFile> video;  // opened, at its first frame
   bool loop = false;                           // the video starts again at its end
+  std::shared_ptr<void> sound;                 // its sound plays while a copy holds this
   int32_t background = 0;  // colour behind the text or image
   int32_t delay = 0;       // milliseconds; 0 or less: until stopped
   bool full_screen = false;

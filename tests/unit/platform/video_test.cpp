@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -105,6 +106,44 @@ TEST(VideoFiles, DamagedFilesAreRefusedWithAReason) {
   }
 }
 
+// Half a second of a 441 Hz tone at half of full scale, left only.
+std::vector<int16_t> Tone() {
+  std::vector<int16_t> stereo;
+  for (int n = 0; n < kAudioRate / 2; ++n) {
+    stereo.push_back(static_cast<int16_t>(16384 * std::sin(2 * 3.14159265358979 * 441 * n / kAudioRate)));
+    stereo.push_back(0);
+  }
+  return stereo;
+}
+
+TEST(VideoFiles, TheSoundTrackIsAStereoStreamAtTheMixRate) {
+  ScratchFolder folder;
+  std::string error;
+  const auto frames = Frames({0xFF0000, 0x00FF00}, 16, 16);
+  ASSERT_TRUE(WriteVideo("loud.avi", 16, 16, 4, frames, error, Tone())) << error;
+  std::unique_ptr<IAudioStream> sound = OpenVideoSound("loud.avi", error);
+  ASSERT_TRUE(sound) << error;
+  EXPECT_EQ(sound->Channels(), 2);
+  EXPECT_EQ(sound->Rate(), kAudioRate);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<int16_t> samples(2 * kAudioRate);
+    const size_t got = sound->Read(samples.data(), kAudioRate);
+    EXPECT_NEAR(static_cast<double>(got), kAudioRate / 2.0, 1100.0);
+    int left = 0, right = 0;
+    for (size_t n = 0; n < got; ++n) {
+      left = std::max(left, std::abs(static_cast<int>(samples[2 * n])));
+      right = std::max(right, std::abs(static_cast<int>(samples[2 * n + 1])));
+    }
+    EXPECT_NEAR(left, 16384, 200);
+    EXPECT_EQ(right, 0);
+    ASSERT_TRUE(sound->Rewind());
+  }
+  // A video without sound has none, and that is no error.
+  ASSERT_TRUE(WriteVideo("silent.avi", 16, 16, 4, frames, error)) << error;
+  EXPECT_FALSE(OpenVideoSound("silent.avi", error));
+  EXPECT_EQ(error, "");
+}
+
 std::string Shell(const std::string& command, int& status) {
   std::string output;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -130,13 +169,35 @@ void ExpectColour(std::optional<uint32_t> got, uint32_t colour) {
   for (int shift : {0, 8, 16}) EXPECT_NEAR((*got >> shift) & 0xFF, (colour >> shift) & 0xFF, 16) << std::hex << *got;
 }
 
+// The loudest sample of the left channel of a 16-bit stereo WAV file in
+// game steps `first` to `last` (1/30 s each), as a share of full scale.
+double LeftPeak(const std::string& wav, int first, int last) {
+  const std::vector<uint8_t> bytes = Bytes(wav);
+  size_t at = 12;
+  while (at + 8 <= bytes.size() && std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                               bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4) != "data") {
+    at += 8 + (bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<size_t>(bytes[at + 7]) << 24);
+  }
+  at += 8;
+  const size_t step = kAudioRate / 30;
+  int peak = 0;
+  for (size_t frame = (first - 1) * step; frame < last * step; ++frame) {
+    const size_t p = at + frame * 4;
+    if (p + 1 >= bytes.size()) break;
+    peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(bytes[p] | bytes[p + 1] << 8))));
+  }
+  return peak / 32768.0;
+}
+
 // A green room whose step event plays the red video full screen at step 2
 // (the game waits), then at step 4 without interrupting (the game goes on
-// while it shows, one frame a step headless), after a damaged one.
+// while it shows, one frame a step headless, its sound mixed with the game
+// steps until it ends), after a damaged one.
 TEST(SplashVideo, AGamePlaysAVideoAndGoesOnAfterADamagedOne) {
   ScratchFolder folder;
   std::string error;
-  ASSERT_TRUE(WriteVideo("clip.avi", 32, 24, 10, Frames(std::vector<uint32_t>(6, 0xFF0000), 32, 24), error)) << error;
+  ASSERT_TRUE(WriteVideo("clip.avi", 32, 24, 10, Frames(std::vector<uint32_t>(6, 0xFF0000), 32, 24), error, Tone()))
+      << error;
   folder.Write("broken.avi", "RIFF....AVI LIST damaged");
   folder.Write("project/game.ini", "[game]\ngame_id = 57\nroom_order = room0\n");
   folder.Write("project/rooms/room0.ini", "width = 320\nheight = 240\ncolour = #00FF00\n\n[instances]\np = obj_p, 0, 0\n");
@@ -152,7 +213,7 @@ TEST(SplashVideo, AGamePlaysAVideoAndGoesOnAfterADamagedOne) {
   ASSERT_EQ(status, 0) << output;
   output = Shell(std::string(BRIXEL_RUN) +
                    " --headless --fast --steps 14 --screenshot 2:playing.png --screenshot 5:over.png"
-                   " --screenshot 14:ended.png video.game",
+                   " --screenshot 14:ended.png --audio-out mix.wav video.game",
                status);
   EXPECT_EQ(status, 0) << output;
   if (output.find("Drawing is off") != std::string::npos) GTEST_SKIP() << "no OpenGL context";
@@ -163,6 +224,11 @@ TEST(SplashVideo, AGamePlaysAVideoAndGoesOnAfterADamagedOne) {
   ExpectColour(Pixel("over.png", 50, 50), 0xFF0000);       // in its box while the game runs
   ExpectColour(Pixel("over.png", 250, 200), 0x00FF00);     // the room around it
   ExpectColour(Pixel("ended.png", 50, 50), 0x00FF00);      // six frames later it ended
+  // The tone of its sound track while it shows, at the level it was made
+  // (the mix keeps the game's sounds at full scale); silence before and after.
+  EXPECT_LT(LeftPeak("mix.wav", 1, 3), 0.01);
+  EXPECT_GT(LeftPeak("mix.wav", 5, 8), 0.3);
+  EXPECT_LT(LeftPeak("mix.wav", 12, 14), 0.01);
 }
 
 }  // namespace
