@@ -188,6 +188,7 @@ bool CGuiFormPresenter::Takes(const InputEvent& e) {
       } else if (d && e.code == kVkF10 && d->paused) {
         d->step_once = take = true;
       } else if (o.want_keyboard) {
+        // Typed into a line of the debug overlay.
       } else if (o.information && (e.code == kVkEscape || e.code == kVkF1)) {
         o.information.reset();
         take = true;
