@@ -37,31 +37,95 @@ constexpr int kIoBuffer = 1 << 16;
 // nothing but damaged packets would otherwise be read to its end each time).
 constexpr int kMaxPacketsWithoutFrame = 4096;
 
-}  // namespace
-
-struct VideoFile::Impl {
+// One stream of a file being decoded: the demuxer, the stream's decoder,
+// and the packet and frame between them.
+struct RStreamDecoder {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
-  AVIOContext* io = nullptr;
-  SwsContext* scale = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   int stream = -1;
-  bool draining = false;
+  bool draining = false;  // the file is read to its end; the decoder gives out what it kept
+
+  ~RStreamDecoder() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+  }
+
+  // Opens the decoder of the best stream of `type` of the opened file: 0,
+  // AVERROR_STREAM_NOT_FOUND when it has none, or another failure (`error`
+  // says what of the `what` fails).
+  int OpenStream(AVMediaType type, const char* what, std::string& error) {
+    int code = avformat_find_stream_info(format, nullptr);
+    if (code < 0) return error = "the file's streams cannot be read (" + Reason(code) + ")", code;
+    const AVCodec* decoder = nullptr;
+    stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+    if (stream == AVERROR_STREAM_NOT_FOUND) return error = std::string("it holds no ") + what, stream;
+    if (stream < 0 || !decoder) return error = std::string("its ") + what + " cannot be decoded", AVERROR_DECODER_NOT_FOUND;
+    codec = avcodec_alloc_context3(decoder);
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!codec || !packet || !frame) return error = "out of memory", AVERROR(ENOMEM);
+    if ((code = avcodec_parameters_to_context(codec, format->streams[stream]->codecpar)) < 0 ||
+        (code = avcodec_open2(codec, decoder, nullptr)) < 0)
+      return error = std::string("its ") + what + " cannot be decoded (" + Reason(code) + ")", code;
+    return 0;
+  }
+
+  // The next decoded frame into `frame`: 1, 0 at the end, or a failure
+  // (`error` says why). Damaged packets are skipped, as players do.
+  int Receive(std::string& error) {
+    for (int packets = 0; packets < kMaxPacketsWithoutFrame; ++packets) {
+      const int received = avcodec_receive_frame(codec, frame);
+      if (received == 0) return 1;
+      if (received == AVERROR_EOF) return 0;
+      if (received != AVERROR(EAGAIN)) return error = "a frame cannot be decoded (" + Reason(received) + ")", received;
+      if (draining) return 0;
+      if (av_read_frame(format, packet) < 0) {
+        draining = true;
+        avcodec_send_packet(codec, nullptr);
+        continue;
+      }
+      int sent = 0;
+      if (packet->stream_index == stream) sent = avcodec_send_packet(codec, packet);
+      av_packet_unref(packet);
+      if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
+        return error = "the file cannot be decoded (" + Reason(sent) + ")", sent;
+    }
+    return error = "no frame can be decoded", AVERROR_INVALIDDATA;
+  }
+
+  bool Rewind() {
+    if (av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(format, -1, INT64_MIN, 0, 0, 0) < 0)
+      return false;
+    avcodec_flush_buffers(codec);
+    draining = false;
+    return true;
+  }
+};
+
+}  // namespace
+
+struct VideoFile::Impl {
+  // Reading bytes in memory; it outlives the demuxer that reads through it.
+  struct RMemoryIo {
+    AVIOContext* context = nullptr;
+    ~RMemoryIo() {
+      if (context) av_freep(&context->buffer);
+      avio_context_free(&context);
+    }
+  } io;
+  RStreamDecoder decoder;
+  SwsContext* scale = nullptr;
   std::string error;
   // Reading from memory.
   std::vector<uint8_t> bytes;
   size_t position = 0;
 
-  ~Impl() {
-    sws_freeContext(scale);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
+  ~Impl() { sws_freeContext(scale); }
 
   static int Read(void* opaque, uint8_t* into, int size) {
     Impl& self = *static_cast<Impl*>(opaque);
@@ -87,22 +151,11 @@ struct VideoFile::Impl {
 
   // Finds the video stream and opens its decoder; false with `error` set.
   bool Prepare() {
-    int code = avformat_find_stream_info(format, nullptr);
-    if (code < 0) return Fail("the file's streams cannot be read (" + Reason(code) + ")");
-    const AVCodec* decoder = nullptr;
-    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (stream < 0 || !decoder) return Fail("it holds no video that can be decoded");
-    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+    if (decoder.OpenStream(AVMEDIA_TYPE_VIDEO, "video", error) < 0) return false;
+    const AVCodecParameters* parameters = decoder.format->streams[decoder.stream]->codecpar;
     if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > kMaxSide ||
         parameters->height > kMaxSide)
       return Fail("its picture size is not usable");
-    codec = avcodec_alloc_context3(decoder);
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
-    if (!codec || !packet || !frame) return Fail("out of memory");
-    if ((code = avcodec_parameters_to_context(codec, parameters)) < 0 ||
-        (code = avcodec_open2(codec, decoder, nullptr)) < 0)
-      return Fail("its video cannot be decoded (" + Reason(code) + ")");
     return true;
   }
 
@@ -113,6 +166,7 @@ struct VideoFile::Impl {
 
   // The decoded frame as BGRA.
   bool Convert(VideoFrame& out) {
+    const AVFrame* frame = decoder.frame;
     if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxSide || frame->height > kMaxSide)
       return Fail("a frame has no usable size");
     scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
@@ -125,48 +179,22 @@ struct VideoFile::Impl {
     uint8_t* planes[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
     int strides[4] = {out.width * 4, 0, 0, 0};
     sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    const AVRational base = format->streams[stream]->time_base;
-    const int64_t start = format->streams[stream]->start_time;
+    const AVStream* stream = decoder.format->streams[decoder.stream];
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const int64_t at = frame->best_effort_timestamp;
-    out.time = at == AV_NOPTS_VALUE ? 0 : std::max(0.0, static_cast<double>(at - (start == AV_NOPTS_VALUE ? 0 : start)) *
-                                                            av_q2d(base));
+    out.time = at == AV_NOPTS_VALUE ? 0 : std::max(0.0, static_cast<double>(at - start) * av_q2d(stream->time_base));
     return true;
   }
 
-  bool Next(VideoFrame& out) {
-    for (int packets = 0; packets < kMaxPacketsWithoutFrame; ++packets) {
-      const int received = avcodec_receive_frame(codec, frame);
-      if (received == 0) return Convert(out);
-      if (received == AVERROR_EOF) return false;
-      if (received != AVERROR(EAGAIN)) return Fail("a frame cannot be decoded (" + Reason(received) + ")");
-      if (draining) return false;
-      const int read = av_read_frame(format, packet);
-      if (read < 0) {
-        draining = true;
-        avcodec_send_packet(codec, nullptr);
-        continue;
-      }
-      if (packet->stream_index == stream) {
-        const int sent = avcodec_send_packet(codec, packet);
-        // A damaged packet is skipped, as players do; the next may decode.
-        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
-          av_packet_unref(packet);
-          return Fail("the video cannot be decoded (" + Reason(sent) + ")");
-        }
-      }
-      av_packet_unref(packet);
-    }
-    return Fail("no frame can be decoded");
-  }
+  bool Next(VideoFrame& out) { return decoder.Receive(error) > 0 && Convert(out); }
 };
 
 VideoFile::VideoFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoFile::~VideoFile() = default;
 
-std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string& error) {
-  QuietLibav();
-  auto impl = std::make_unique<Impl>();
-  const int code = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
+std::unique_ptr<VideoFile> VideoFile::Start(std::unique_ptr<Impl> impl, const char* path, std::string& error) {
+  // On failure avformat_open_input frees the context it was given.
+  const int code = avformat_open_input(&impl->decoder.format, path, nullptr, nullptr);
   if (code < 0) {
     error = code == AVERROR_INVALIDDATA ? "it is not a video file that can be read" : Reason(code);
     return nullptr;
@@ -176,6 +204,11 @@ std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string&
     return nullptr;
   }
   return std::unique_ptr<VideoFile>(new VideoFile(std::move(impl)));
+}
+
+std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string& error) {
+  QuietLibav();
+  return Start(std::make_unique<Impl>(), path.c_str(), error);
 }
 
 std::unique_ptr<VideoFile> VideoFile::OpenBytes(std::vector<uint8_t> bytes, std::string& error) {
@@ -183,42 +216,29 @@ std::unique_ptr<VideoFile> VideoFile::OpenBytes(std::vector<uint8_t> bytes, std:
   auto impl = std::make_unique<Impl>();
   impl->bytes = std::move(bytes);
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-  impl->format = avformat_alloc_context();
-  if (buffer) impl->io = avio_alloc_context(buffer, kIoBuffer, 0, impl.get(), &Impl::Read, nullptr, &Impl::Seek);
-  if (!impl->format || !impl->io) {
-    if (!impl->io) av_free(buffer);
+  AVFormatContext*& format = impl->decoder.format;
+  format = avformat_alloc_context();
+  AVIOContext*& io = impl->io.context;
+  if (buffer) io = avio_alloc_context(buffer, kIoBuffer, 0, impl.get(), &Impl::Read, nullptr, &Impl::Seek);
+  if (!format || !io) {
+    if (!io) av_free(buffer);
     error = "out of memory";
     return nullptr;
   }
-  impl->format->pb = impl->io;
-  impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  const int code = avformat_open_input(&impl->format, nullptr, nullptr, nullptr);
-  if (code < 0) {
-    // avformat_open_input frees the context on failure.
-    error = code == AVERROR_INVALIDDATA ? "it is not a video file that can be read" : Reason(code);
-    return nullptr;
-  }
-  if (!impl->Prepare()) {
-    error = impl->error;
-    return nullptr;
-  }
-  return std::unique_ptr<VideoFile>(new VideoFile(std::move(impl)));
+  format->pb = io;
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  return Start(std::move(impl), nullptr, error);
 }
 
-int VideoFile::Width() const { return impl_->codec->width; }
-int VideoFile::Height() const { return impl_->codec->height; }
+int VideoFile::Width() const { return impl_->decoder.codec->width; }
+int VideoFile::Height() const { return impl_->decoder.codec->height; }
 const std::string& VideoFile::Error() const { return impl_->error; }
 
 bool VideoFile::Next(VideoFrame& frame) { return impl_->error.empty() && impl_->Next(frame); }
 
 bool VideoFile::Rewind() {
-  Impl& i = *impl_;
-  if (av_seek_frame(i.format, i.stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-      avformat_seek_file(i.format, -1, INT64_MIN, 0, 0, 0) < 0)
-    return false;
-  avcodec_flush_buffers(i.codec);
-  i.draining = false;
-  i.error.clear();
+  if (!impl_->decoder.Rewind()) return false;
+  impl_->error.clear();
   return true;
 }
 
@@ -227,31 +247,15 @@ namespace {
 // The sound track, decoded packet by packet into a queue of stereo frames.
 class CVideoSound final : public IAudioStream {
  public:
-  ~CVideoSound() override {
-    swr_free(&resample_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-  }
+  ~CVideoSound() override { swr_free(&resample_); }
 
   // False with `error` set, or with it empty when there is no sound track.
   bool Open(const std::string& path, std::string& error) {
-    int code = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    const int code = avformat_open_input(&decoder_.format, path.c_str(), nullptr, nullptr);
     if (code < 0) return error = Reason(code), false;
-    if ((code = avformat_find_stream_info(format_, nullptr)) < 0) return error = Reason(code), false;
-    const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (stream_ == AVERROR_STREAM_NOT_FOUND) return false;
-    if (stream_ < 0 || !decoder) return error = "its sound cannot be decoded", false;
-    codec_ = avcodec_alloc_context3(decoder);
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    if (!codec_ || !packet_ || !frame_) return error = "out of memory", false;
-    if ((code = avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar)) < 0 ||
-        (code = avcodec_open2(codec_, decoder, nullptr)) < 0)
-      return error = "its sound cannot be decoded (" + Reason(code) + ")", false;
-    return true;
+    const int opened = decoder_.OpenStream(AVMEDIA_TYPE_AUDIO, "sound", error);
+    if (opened == AVERROR_STREAM_NOT_FOUND) error.clear();
+    return opened == 0;
   }
 
   int Channels() const override { return 2; }
@@ -275,30 +279,19 @@ class CVideoSound final : public IAudioStream {
   }
 
   bool Rewind() override {
-    if (av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(codec_);
+    if (!decoder_.Rewind()) return false;
     swr_free(&resample_);
     queue_.clear();
     queued_ = 0;
-    draining_ = ended_ = false;
+    ended_ = false;
     return true;
   }
 
  private:
   // Decodes one more frame of sound into the queue; false at the end.
   bool Decode() {
-    for (int packets = 0; packets < kMaxPacketsWithoutFrame && !ended_; ++packets) {
-      const int received = avcodec_receive_frame(codec_, frame_);
-      if (received == 0) return Resample();
-      if (received != AVERROR(EAGAIN) || draining_) break;
-      if (av_read_frame(format_, packet_) < 0) {
-        draining_ = true;
-        avcodec_send_packet(codec_, nullptr);
-        continue;
-      }
-      if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
-      av_packet_unref(packet_);
-    }
+    std::string error;
+    if (!ended_ && decoder_.Receive(error) > 0) return Resample();
     ended_ = true;
     return false;
   }
@@ -306,30 +299,28 @@ class CVideoSound final : public IAudioStream {
   bool Resample() {
     if (!resample_) {
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&resample_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &frame_->ch_layout,
-                              static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr) < 0 ||
+      AVFrame* frame = decoder_.frame;
+      if (swr_alloc_set_opts2(&resample_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &frame->ch_layout,
+                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
           swr_init(resample_) < 0) {
         ended_ = true;
         return false;
       }
     }
-    const int most = swr_get_out_samples(resample_, frame_->nb_samples);
+    const AVFrame* frame = decoder_.frame;
+    const int most = swr_get_out_samples(resample_, frame->nb_samples);
     if (most <= 0) return true;
     queue_.resize(static_cast<size_t>(most) * 2);
     uint8_t* into[1] = {reinterpret_cast<uint8_t*>(queue_.data())};
-    const int got = swr_convert(resample_, into, most, const_cast<const uint8_t**>(frame_->extended_data),
-                                frame_->nb_samples);
+    const int got = swr_convert(resample_, into, most, const_cast<const uint8_t**>(frame->extended_data),
+                                frame->nb_samples);
     queue_.resize(static_cast<size_t>(std::max(got, 0)) * 2);
     return true;
   }
 
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* frame_ = nullptr;
+  RStreamDecoder decoder_;
   SwrContext* resample_ = nullptr;
-  int stream_ = -1;
-  bool draining_ = false, ended_ = false;
+  bool ended_ = false;
   std::vector<int16_t> queue_;  // stereo frames decoded, not yet read
   size_t queued_ = 0;           // frames of the queue already read
 };

@@ -47,6 +47,8 @@ class VideoFile {
  private:
   struct Impl;
   explicit VideoFile(std::unique_ptr<Impl> impl);
+  // Opens the prepared input (a path, or none for bytes) and its decoder.
+  static std::unique_ptr<VideoFile> Start(std::unique_ptr<Impl> impl, const char* path, std::string& error);
   std::unique_ptr<Impl> impl_;
 };
 

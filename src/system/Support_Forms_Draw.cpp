@@ -169,7 +169,11 @@ RDebugPanelInput DrawDebugPanel(CDebugState& state, const RDebugView& view, bool
               view.fps, view.instance_count, paused ? "   (paused)" : "");
   ImGui::SetNextItemWidth(200);
   input.changed |= ImGui::InputTextWithHint("##filter", "search instances", &state.filter);
-  const float bottom = ImGui::GetFrameHeightWithSpacing() * 5 + 8;
+  // The watch list takes a quarter of the height (two to four lines); the
+  // watch line and the buttons follow it.
+  const float line = ImGui::GetFrameHeightWithSpacing();
+  const float watches = std::clamp(ImGui::GetContentRegionAvail().y / 4, line * 2, line * 4);
+  const float bottom = watches + line * 2 + 8;
   const float half = ImGui::GetContentRegionAvail().x / 2;
   if (ImGui::BeginChild("##instances", ImVec2(half, -bottom), true)) {
     for (const RDebugInstance& i : view.instances) {
@@ -187,7 +191,7 @@ RDebugPanelInput DrawDebugPanel(CDebugState& state, const RDebugView& view, bool
     for (const RDebugVariable& v : view.variables) ImGui::Text("%s = %s", v.name.c_str(), v.value.c_str());
   }
   ImGui::EndChild();
-  if (ImGui::BeginChild("##watches", ImVec2(0, ImGui::GetFrameHeightWithSpacing() * 3), true)) {
+  if (ImGui::BeginChild("##watches", ImVec2(0, watches), true)) {
     for (size_t w = 0; w < state.watches.size(); ++w) {
       ImGui::PushID(static_cast<int>(w));
       if (ImGui::SmallButton("x")) {
