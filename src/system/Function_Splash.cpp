@@ -51,7 +51,8 @@ void Show(RFunctionCall& c, RSplashView view) {
   CForms& forms = Forms(c.runtime);
   view.settings = forms.splash;
   forms.Presenter().Splash(view);
-  ClearInputAfterForm(c.runtime);
+  // A splash that lets the game run leaves the player's keys alone.
+  if (view.settings.interrupt) ClearInputAfterForm(c.runtime);
 }
 
 void ShowImageFile(RFunctionCall& c, const std::string& name, bool full_screen, int32_t delay) {
