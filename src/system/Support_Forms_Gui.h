@@ -165,10 +165,6 @@ class CGuiFormPresenter : public IFormPresenter {
   int FontIndex(const std::string& name, int32_t points, int32_t style);
   // The atlas index (or -1) of the desktop's font for each face of the text.
   std::vector<std::pair<RTextStyle, int>> LoadTextFonts(const RRichText& text);
-  // True while the presenter draws a frame of its own or reads the game for
-  // the debug overlay: a form the game asks for then answers as scripted,
-  // since frames cannot nest.
-  bool Busy() const { return busy_; }
 
   IFormScreen& screen_;
   platform::Gui& gui_;
@@ -176,6 +172,9 @@ class CGuiFormPresenter : public IFormPresenter {
   std::vector<int> browsers_;  // started for web pages, until they end
   // Font files found for a name and style ("name/style"), or none.
   std::vector<std::pair<std::string, std::optional<std::string>>> font_files_;
+  // True while the presenter draws a frame of its own or reads the game for
+  // the debug overlay: a form the game asks for then answers as scripted,
+  // since frames cannot nest.
   bool busy_ = false;
   std::unique_ptr<ROverlays> overlays_;
 };

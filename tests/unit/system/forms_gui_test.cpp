@@ -225,6 +225,22 @@ TEST_F(GuiForms, DebugOverlayShowsPausesAndSteps) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A watch that opens a form while the overlay reads the game: frames
+// cannot nest, so the form answers as scripted, on standard error.
+TEST_F(GuiForms, AFormOpenedByAWatchAnswersAsScripted) {
+  CDebugState state;
+  state.shown = true;
+  RMessageAnswer answer{-1, ""};
+  forms.SetDebug(&state, [&] {
+    answer = forms.Message(MessageRequest("From a watch "), RMessageSettings());
+    return RDebugView();
+  });
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_EQ(answer.button, 2);  // OK, as Enter would
+  EXPECT_EQ(out.str(), "From a watch\n");
+  EXPECT_EQ(screen.frames_shown, 0);
+}
+
 TEST_F(GuiForms, MessageFontsFromTheDesktop) {
   RMessageSettings settings;
   settings.text_font.name = "DejaVu Sans";
