@@ -314,6 +314,10 @@ void TRunnerForm::RunGame() {
     // served first with the input, and in debug mode the overlay's pause.
     drawer->draw_over = [&window_forms] { window_forms->DrawOverlays(system::OverlayFrame::kRunning); };
     input.filter = [&window_forms](std::vector<platform::InputEvent>& events) { window_forms->TakeInput(events); };
+    window_forms->SetStepLength([&world]() -> int64_t {
+      const int32_t speed = world.Room() ? world.Room()->settings.speed : 30;
+      return 1000 / std::max(speed, 1);
+    });
     if (debug_mode) {
       window_forms->SetDebug(&debug, [&runtime, &debug] { return system::MakeDebugView(runtime, debug); });
       loop.SetHold([&window_forms, &drawer, &input] {

@@ -20,9 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kVkPause = 19, kVkF1 = 112, kVkF10 = 121, kVkF12 = 123;
 
-int64_t MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
 
 bool Inside(const RBox& box, ImVec2 point) {
   return point.x >= static_cast<float>(box.left) && point.y >= static_cast<float>(box.top) &&
@@ -94,7 +91,7 @@ struct CGuiFormPresenter::ROverlays {
     CSplashPicture picture;
     TextFonts fonts;
     RLaidOutText laid_out;
-    Clock::time_point start = Clock::now();
+    int64_t start = 0;  // milliseconds, on the overlays' clock
     RBox box;
   };
   std::optional<RInformation> information;
@@ -113,6 +110,15 @@ struct CGuiFormPresenter::ROverlays {
   bool pointer_hidden = false;
   ImVec2 mouse{-1, -1};
   Clock::time_point last_frame = Clock::now();
+  // The overlays' clock: the wall clock with a player; headless, the game
+  // time of the frames drawn, so that nothing waits.
+  Clock::time_point created = Clock::now();
+  int64_t game_time = 0;
+  std::function<int64_t()> step_length;
+  int64_t Now(bool real_time) const {
+    if (!real_time) return game_time;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - created).count();
+  }
 
   bool Shown() const { return information || splash || (debug && debug->shown); }
   bool Held() const { return debug && debug->paused; }
@@ -138,6 +144,7 @@ void CGuiFormPresenter::OpenInformation(const data::GameInformation& info, const
 void CGuiFormPresenter::OpenSplash(const RSplashView& view) {
   ROverlays& o = *overlays_;
   o.splash.emplace(view);
+  o.splash->start = o.Now(screen_.Interactive());
   o.splash->fonts = LoadTextFonts(view.text);
   const bool hide = !view.settings.cursor;
   if (hide != o.pointer_hidden) screen_.HidePointer(hide);
@@ -147,6 +154,10 @@ void CGuiFormPresenter::OpenSplash(const RSplashView& view) {
 void CGuiFormPresenter::SetDebug(CDebugState* state, std::function<RDebugView()> refresh) {
   overlays_->debug = state;
   overlays_->refresh = std::move(refresh);
+}
+
+void CGuiFormPresenter::SetStepLength(std::function<int64_t()> milliseconds) {
+  overlays_->step_length = std::move(milliseconds);
 }
 
 bool CGuiFormPresenter::OverlaysOpen() const { return overlays_->Shown(); }
@@ -237,6 +248,7 @@ void CGuiFormPresenter::DrawOverlays(OverlayFrame frame) {
     return;
   }
   busy_ = true;
+  o.game_time += o.step_length ? o.step_length() : 1000 / 30;
   // Watches run game code: read before the frame starts (frames cannot nest).
   if (o.debug && o.debug->shown && o.refresh && (running || o.read_again)) {
     o.view = o.refresh();
@@ -293,7 +305,7 @@ void CGuiFormPresenter::DrawOpenForms(OverlayFrame) {
   }
   if (o.splash) {
     ROverlays::RSplash& s = *o.splash;
-    const int64_t shown = MillisecondsSince(s.start);
+    const int64_t shown = o.Now(screen_.Interactive()) - s.start;
     bool ended = !s.picture.Advance(shown, screen_.Interactive());
     const RSplashView& view = s.picture.View();
     if (view.delay > 0 && shown >= view.delay) ended = true;

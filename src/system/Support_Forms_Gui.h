@@ -144,6 +144,10 @@ class CGuiFormPresenter : public IFormPresenter {
   // no single step asked for); the held frame was drawn. A single step asked
   // for is let through once.
   bool HoldStep();
+  // How long a step of the game lasts, in milliseconds (1000 / room
+  // speed). Headless, the forms over the game count their delays in steps
+  // drawn (a step is this long) instead of on the wall clock; none: 1/30 s.
+  void SetStepLength(std::function<int64_t()> milliseconds);
   // True while any form is open over the game.
   bool OverlaysOpen() const;
 

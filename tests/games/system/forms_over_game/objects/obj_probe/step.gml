@@ -12,4 +12,8 @@ if (step == 6) {
   splash_set_top(true);
   splash_show_image("logo.png", 0);  // expect error: Image: logo.png
 }
-if (step == 10) show_debug_message("still running");  // expect: still running
+if (step == 10) {
+  show_debug_message("still running");  // expect: still running
+  // 100 ms: three steps at 30 steps a second, in game time even headless.
+  splash_show_text("notes.txt", 100);  // expect error: plain notes
+}
