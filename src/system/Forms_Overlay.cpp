@@ -32,11 +32,15 @@ bool Inside(const RBox& box, ImVec2 point) {
 
 CSplashPicture::CSplashPicture(const RSplashView& view) : view_(view) {}
 
-bool CSplashPicture::ReadFrame(bool loop, int64_t milliseconds) {
+bool CSplashPicture::ReadFrame(bool loop) {
   platform::VideoFrame frame;
+  const double previous = next_time_;
   if (!view_.video->Next(frame)) {
     if (!loop || !view_.video->Rewind() || !view_.video->Next(frame)) return false;
-    round_start_ = milliseconds;
+    // The next round starts when the last frame of this one has had its time.
+    round_start_ += static_cast<int64_t>((previous + interval_) * 1000);
+  } else if (frame.time > previous) {
+    interval_ = frame.time - previous;
   }
   next_.width = frame.width;
   next_.height = frame.height;
@@ -51,7 +55,7 @@ bool CSplashPicture::Advance(int64_t milliseconds, bool real_time) {
   if (!real_time) {
     // The first frame is shown first; then one more each call.
     if (!started_) return started_ = true;
-    if (!ReadFrame(false, milliseconds)) return false;
+    if (!ReadFrame(false)) return false;
     view_.image = std::move(next_);
     next_ready_ = false;
     fresh_ = true;
@@ -60,8 +64,10 @@ bool CSplashPicture::Advance(int64_t milliseconds, bool real_time) {
   // The frames whose time has come, the last of them shown: a slow
   // machine skips frames rather than slowing the video down.
   for (int frames = 0; frames < 64; ++frames) {
-    if (!next_ready_ && !ReadFrame(view_.loop, milliseconds)) return false;
-    if (round_start_ + static_cast<int64_t>(next_time_ * 1000) > milliseconds) break;
+    const auto due = [&] { return round_start_ + static_cast<int64_t>(next_time_ * 1000); };
+    // At the end the last frame stays for as long as the others did.
+    if (!next_ready_ && !ReadFrame(view_.loop)) return milliseconds < due() + static_cast<int64_t>(interval_ * 1000);
+    if (due() > milliseconds) break;
     view_.image = std::move(next_);
     next_ready_ = false;
     fresh_ = true;

@@ -80,14 +80,15 @@ class CSplashPicture {
   intptr_t Texture(IFormScreen& screen);
 
  private:
-  bool ReadFrame(bool loop, int64_t milliseconds);
+  bool ReadFrame(bool loop);
 
   RSplashView view_;
   data::TBitmap32 next_;
   double next_time_ = 0;  // seconds after the start (of this round)
+  double interval_ = 0.04;  // seconds between the last two frames
   bool next_ready_ = false;
   bool started_ = false;  // headless: the first frame was shown
-  int64_t round_start_ = 0;  // milliseconds at which the current round of a loop began
+  int64_t round_start_ = 0;  // milliseconds at which the current round of a loop begins
   bool fresh_ = true;  // the image changed since its texture was filled
   intptr_t texture_ = 0;
 };

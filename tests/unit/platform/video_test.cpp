@@ -13,6 +13,7 @@
 
 #include "data/Support_Image.h"
 #include "platform/Platform_Video.h"
+#include "system/Support_Forms_Gui.h"
 #include "system/scratch_folder.h"
 
 namespace brixel::platform {
@@ -142,6 +143,62 @@ TEST(VideoFiles, TheSoundTrackIsAStereoStreamAtTheMixRate) {
   ASSERT_TRUE(WriteVideo("silent.avi", 16, 16, 4, frames, error)) << error;
   EXPECT_FALSE(OpenVideoSound("silent.avi", error));
   EXPECT_EQ(error, "");
+}
+
+// The colour in the middle of a picture (0xRRGGBB).
+uint32_t Middle(const data::TBitmap32& image) {
+  const uint8_t* p = image.Pixel(image.width / 2, image.height / 2);
+  return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+}
+
+// Red, green, blue, white at 10 frames a second.
+constexpr uint32_t kFour[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+system::RSplashView VideoView(const std::string& name, bool loop) {
+  std::string error;
+  system::RSplashView view;
+  view.kind = system::SplashKind::kVideo;
+  view.video = VideoFile::Open(name, error);
+  VideoFrame first;
+  EXPECT_TRUE(view.video && view.video->Next(first)) << error;
+  view.image.width = first.width;
+  view.image.height = first.height;
+  view.image.pixels = first.bgra;
+  view.loop = loop;
+  return view;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 16) return false;
+  return true;
+}
+
+TEST(SplashPicture, AVideoMovesOnInRealTimeAndLoops) {
+  ScratchFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteVideo("four.avi", 16, 16, 10, Frames({kFour[0], kFour[1], kFour[2], kFour[3]}, 16, 16), error));
+  system::CSplashPicture once(VideoView("four.avi", false));
+  // The frame whose time has come: 0 ms red, 150 ms green, 380 ms white.
+  for (const auto& [ms, colour] : {std::pair{0, kFour[0]}, {150, kFour[1]}, {380, kFour[3]}}) {
+    ASSERT_TRUE(once.Advance(ms, true)) << ms;
+    EXPECT_TRUE(Near(Middle(once.View().image), colour)) << ms << " " << std::hex << Middle(once.View().image);
+  }
+  EXPECT_FALSE(once.Advance(500, true));  // the end
+  // A loop starts again where the end came: at 400 ms the first frame.
+  system::CSplashPicture looping(VideoView("four.avi", true));
+  ASSERT_TRUE(looping.Advance(350, true));
+  ASSERT_TRUE(looping.Advance(420, true));
+  EXPECT_TRUE(Near(Middle(looping.View().image), kFour[0])) << std::hex << Middle(looping.View().image);
+  ASSERT_TRUE(looping.Advance(530, true));
+  EXPECT_TRUE(Near(Middle(looping.View().image), kFour[1])) << std::hex << Middle(looping.View().image);
+  // Headless: one frame a call, whatever the time; a loop plays once.
+  system::CSplashPicture headless(VideoView("four.avi", true));
+  for (uint32_t colour : kFour) {
+    ASSERT_TRUE(headless.Advance(0, false));
+    EXPECT_TRUE(Near(Middle(headless.View().image), colour));
+  }
+  EXPECT_FALSE(headless.Advance(0, false));
 }
 
 std::string Shell(const std::string& command, int& status) {
