@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace brixel::platform {
@@ -30,6 +31,20 @@ std::string Reason(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+// Opens a local file (none: the context's own reader) for demuxing. libav
+// takes a name as a URL: a name such as "concat:a|b" or "http://..." would
+// read other files or the network, and playlist formats name further URLs.
+// The name is taken as a file and only local files are read.
+int OpenInput(AVFormatContext** format, const std::string* path) {
+  std::string url;
+  if (path) url = "file:" + std::filesystem::absolute(*path).string();
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int code = avformat_open_input(format, path ? url.c_str() : nullptr, nullptr, &options);
+  av_dict_free(&options);
+  return code;
 }
 
 constexpr int kIoBuffer = 1 << 16;
@@ -192,9 +207,9 @@ struct VideoFile::Impl {
 VideoFile::VideoFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoFile::~VideoFile() = default;
 
-std::unique_ptr<VideoFile> VideoFile::Start(std::unique_ptr<Impl> impl, const char* path, std::string& error) {
+std::unique_ptr<VideoFile> VideoFile::Start(std::unique_ptr<Impl> impl, const std::string* path, std::string& error) {
   // On failure avformat_open_input frees the context it was given.
-  const int code = avformat_open_input(&impl->decoder.format, path, nullptr, nullptr);
+  const int code = OpenInput(&impl->decoder.format, path);
   if (code < 0) {
     error = code == AVERROR_INVALIDDATA ? "it is not a video file that can be read" : Reason(code);
     return nullptr;
@@ -208,7 +223,7 @@ std::unique_ptr<VideoFile> VideoFile::Start(std::unique_ptr<Impl> impl, const ch
 
 std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string& error) {
   QuietLibav();
-  return Start(std::make_unique<Impl>(), path.c_str(), error);
+  return Start(std::make_unique<Impl>(), &path, error);
 }
 
 std::unique_ptr<VideoFile> VideoFile::OpenBytes(std::vector<uint8_t> bytes, std::string& error) {
@@ -251,7 +266,7 @@ class CVideoSound final : public IAudioStream {
 
   // False with `error` set, or with it empty when there is no sound track.
   bool Open(const std::string& path, std::string& error) {
-    const int code = avformat_open_input(&decoder_.format, path.c_str(), nullptr, nullptr);
+    const int code = OpenInput(&decoder_.format, &path);
     if (code < 0) return error = Reason(code), false;
     const int opened = decoder_.OpenStream(AVMEDIA_TYPE_AUDIO, "sound", error);
     if (opened == AVERROR_STREAM_NOT_FOUND) error.clear();

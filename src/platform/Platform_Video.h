@@ -48,7 +48,7 @@ class VideoFile {
   struct Impl;
   explicit VideoFile(std::unique_ptr<Impl> impl);
   // Opens the prepared input (a path, or none for bytes) and its decoder.
-  static std::unique_ptr<VideoFile> Start(std::unique_ptr<Impl> impl, const char* path, std::string& error);
+  static std::unique_ptr<VideoFile> Start(std::unique_ptr<Impl> impl, const std::string* path, std::string& error);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -90,6 +90,11 @@ TEST(VideoFiles, DamagedFilesAreRefusedWithAReason) {
   EXPECT_EQ(error, "it is not a video file that can be read");
   EXPECT_FALSE(VideoFile::Open("missing.avi", error));
   EXPECT_FALSE(error.empty());
+  // A name is a file's, never a URL for libav: "http:clip.avi" is the file
+  // of that name in this folder.
+  ASSERT_TRUE(WriteVideo("plain.avi", 16, 16, 10, Frames({0xFF0000}, 16, 16), error)) << error;
+  std::filesystem::rename("plain.avi", "http:clip.avi");
+  EXPECT_TRUE(VideoFile::Open("http:clip.avi", error)) << error;
   EXPECT_FALSE(VideoFile::OpenBytes({}, error));
   // Cut short or overwritten in the middle: refused, or decoded as far as it
   // goes; never a crash.
