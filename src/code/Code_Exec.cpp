@@ -120,8 +120,8 @@ int32_t CompoundOperator(int32_t assignment) {
 
 // `mod` and `div` of a whole number |l| < 2^31 by a whole number 1 <= |r| <
 // 2^22, with exactly the result of FastRealBinary: for such operands the
-// quotient there is the exact truncated one, and so is this one after its
-// correction. A multiplication by 1 / |r| stands in for the division, which
+// quotient there is the exact truncated one, and so is this one (see
+// WholeQuotientBy). A multiplication by 1 / |r| stands in for the division, which
 // is slow and lies on the critical path of any loop that carries the value.
 // False for other operands (and for l = 0, whose sign FastRealBinary keeps).
 [[gnu::always_inline]] inline bool WholeDivisor(double r) {
@@ -129,27 +129,43 @@ int32_t CompoundOperator(int32_t assignment) {
   return ra >= 1 && ra < 4194304.0 && static_cast<double>(static_cast<int64_t>(ra)) == ra;
 }
 
-// The part after the divisor passed WholeDivisor.
+// The part after the divisor passed WholeDivisor. All of it stays in
+// doubles, which keeps conversions to and from integers off the path from l
+// to the result (a loop such as `s = (s + t) mod m` waits on that path).
+//
+// The quotient: l / |r| is k + m / |r| with k whole and m in 0 .. |r| - 1
+// (for l > 0), and l * (1 / |r|) lies within 2^-20 / |r| of it. Moving that
+// towards zero by b = (1 - 1 / |r|) / 2 and rounding to the nearest whole
+// number (adding and taking away 1.5 * 2^52) gives k: the moved value lies
+// in (k - 1/2, k + 1/2), at least 1 / (2 |r|) from either end. The
+// remainder l - k |r| is then exact, since every term is a whole number
+// below 2^53; the corrections after it are a guard that never fires.
 template <int32_t Op>
 [[gnu::always_inline]] inline bool WholeQuotientBy(double l, double r, double& out) {
   if (!(l > -2147483648.0 && l < 2147483648.0)) return false;
   const auto li = static_cast<int64_t>(l);
   if (static_cast<double>(li) != l || li == 0) return false;
+  constexpr double kShift = 6755399441055744.0;
   const double ra = std::fabs(r);
-  const auto ri = static_cast<int64_t>(ra);
-  auto q = static_cast<int64_t>(l * (1.0 / ra));  // off by at most one
-  int64_t rem = li - q * ri;
-  if (li > 0) {
-    if (rem < 0) rem += ri, --q;
-    else if (rem >= ri) rem -= ri, ++q;
+  const double inverse = 1.0 / ra;
+  const double towards_zero = 0.5 - 0.5 * inverse;
+  double q = 0;
+  double rem = 0;
+  if (l > 0) {
+    q = ((l * inverse - towards_zero) + kShift) - kShift;
+    rem = l - q * ra;
+    if (rem < 0) [[unlikely]] rem += ra, q -= 1;
+    else if (rem >= ra) [[unlikely]] rem -= ra, q += 1;
   } else {
-    if (rem > 0) rem -= ri, ++q;
-    else if (rem <= -ri) rem += ri, --q;
+    q = ((l * inverse + towards_zero) + kShift) - kShift;
+    rem = l - q * ra;
+    if (rem > 0) [[unlikely]] rem -= ra, q += 1;
+    else if (rem <= -ra) [[unlikely]] rem += ra, q -= 1;
   }
   if constexpr (Op == tok::kMod) {
-    out = static_cast<double>(rem);
+    out = rem;  // never -0: l is not 0, and x - x is +0
   } else {
-    out = static_cast<double>(r < 0 ? -q : q);
+    out = r < 0 ? 0.0 - q : q;  // a zero quotient stays +0
   }
   return true;
 }

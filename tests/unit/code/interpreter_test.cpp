@@ -230,6 +230,16 @@ TEST(Interpreter, ModAndDivAgreeWithTheOperatorRules) {
     lefts.push_back(static_cast<double>(static_cast<int32_t>(random())));
     rights.push_back(static_cast<double>(static_cast<int32_t>(random() % 8388608) - 4194304));
   }
+  // Whole multiples of a divisor and their neighbours, where a quotient
+  // taken by multiplying with 1 / r could land one off.
+  for (double r : {3.0, 7.0, 1000007.0, 4194303.0}) {
+    for (double k : {1.0, 2.0, 511.0, std::floor(2147483647.0 / r)}) {
+      for (double d : {-1.0, 0.0, 1.0}) {
+        lefts.push_back(k * r + d);
+        lefts.push_back(-(k * r + d));
+      }
+    }
+  }
   auto expect = [&](int32_t script, int32_t op, double l, double r) {
     RValue args[2] = {RValue(l), RValue(r)};
     RValue got;
