@@ -463,28 +463,61 @@ struct CInterpreter::Shortcuts {
     return kNormal;
   }
 
-  static StatementRunner AssignFor(const RToken& n) {
-    int indices = LocalIndices(n.children[0]);
-    if (indices < 0 && n.children[0].real == &BuiltIn && n.children[1].real != &Never) {
-      switch (n.index) {
-        case tok::kAssign: return &AssignBuiltIn<tok::kAssign>;
-        case tok::kAddAssign: return &AssignBuiltIn<tok::kAddAssign>;
-        case tok::kSubtractAssign: return &AssignBuiltIn<tok::kSubtractAssign>;
-        case tok::kMultiplyAssign: return &AssignBuiltIn<tok::kMultiplyAssign>;
-        case tok::kDivideAssign: return &AssignBuiltIn<tok::kDivideAssign>;
-        default: return &AssignStatement;
+  // A real into a variable that one store holds directly (`n += 1` on a
+  // variable of self, say): combined in place, found through the node's
+  // hint. A missing variable, a string and every other selector take the
+  // general path, as in AssignBuiltIn.
+  template <int32_t Op>
+  static int32_t AssignStored(CInterpreter& in, Context& c, const RToken& n, RValue&) {
+    const RToken& target = n.children[0];
+    const RToken& source = n.children[1];
+    RealOutcome value = source.real(in, c, source);
+    if (!value.ok) return in.Assign(c, n);
+    bool direct = false;
+    RValue* place = in.DirectPlace(c, target, target.selector, 0, Op == tok::kAssign, direct);
+    if (!place) return in.Assign(c, n);
+    if constexpr (Op == tok::kAssign) {
+      place->SetReal(value.value);
+      return kNormal;
+    } else {
+      double combined = 0;
+      if (!place->IsReal() || !FastRealBinary(CompoundOperator(Op), place->Real(), value.value, combined)) {
+        return in.Assign(c, n);
       }
+      place->SetReal(combined);
+      return kNormal;
     }
-    if (indices < 0) return &AssignStatement;
-    Leaf v = LeafOf(n.children[1]);
-    switch (n.index) {
-      case tok::kAssign: return AssignLocalFor<tok::kAssign>(indices, v);
-      case tok::kAddAssign: return AssignLocalFor<tok::kAddAssign>(indices, v);
-      case tok::kSubtractAssign: return AssignLocalFor<tok::kSubtractAssign>(indices, v);
-      case tok::kMultiplyAssign: return AssignLocalFor<tok::kMultiplyAssign>(indices, v);
-      case tok::kDivideAssign: return AssignLocalFor<tok::kDivideAssign>(indices, v);
-      default: return &AssignStatement;  // the bitwise ones
+  }
+
+  // Calls `pick` with an assignment operator that has a shortcut as a
+  // compile-time constant; the general runner for the bitwise ones.
+  template <class Pick>
+  static StatementRunner ForOperator(int32_t op, Pick pick) {
+    switch (op) {
+      case tok::kAssign: return pick(std::integral_constant<int32_t, tok::kAssign>{});
+      case tok::kAddAssign: return pick(std::integral_constant<int32_t, tok::kAddAssign>{});
+      case tok::kSubtractAssign: return pick(std::integral_constant<int32_t, tok::kSubtractAssign>{});
+      case tok::kMultiplyAssign: return pick(std::integral_constant<int32_t, tok::kMultiplyAssign>{});
+      case tok::kDivideAssign: return pick(std::integral_constant<int32_t, tok::kDivideAssign>{});
+      default: return &AssignStatement;
     }
+  }
+
+  static StatementRunner AssignFor(const RToken& n) {
+    const RToken& target = n.children[0];
+    int indices = LocalIndices(target);
+    if (indices >= 0) {
+      Leaf v = LeafOf(n.children[1]);
+      return ForOperator(n.index, [indices, v](auto op) { return AssignLocalFor<decltype(op)::value>(indices, v); });
+    }
+    if (n.children[1].real == &Never) return &AssignStatement;
+    if (target.real == &BuiltIn) {
+      return ForOperator(n.index, [](auto op) -> StatementRunner { return &AssignBuiltIn<decltype(op)::value>; });
+    }
+    if (target.real == &Stored) {
+      return ForOperator(n.index, [](auto op) -> StatementRunner { return &AssignStored<decltype(op)::value>; });
+    }
+    return &AssignStatement;
   }
 
   template <int32_t (CInterpreter::*kRun)(Context&, const RToken&, RValue&)>

@@ -184,7 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"var i; i = \"a\"; while (i < 1) {}", "error: Cannot compare arguments.\n"},
         RunCase{"var i; while (i < 1) {}", "error: Unknown variable i\n"},
         RunCase{"var i; for (i = 0; i < 5; i += 1) if (i == 2) break; p(i)", "2\n"},
-        RunCase{"var i, a; for (i = 0; i < 3; i += 1) a[i * 2] = i; p(a[3]); p(a[4])", "0\n2\n"}));
+        RunCase{"var i, a; for (i = 0; i < 3; i += 1) a[i * 2] = i; p(a[3]); p(a[4])", "0\n2\n"},
+        // Variables of self, other and global, combined in their stores.
+        RunCase{"n = 1; n += 2; n *= 3; p(n); n -= 0.5; p(n); n /= 2; p(n); n |= 6; p(n)", "9\n8.50\n4.25\n6\n"},
+        RunCase{"n += 1", "error: Unknown variable n\n"},
+        RunCase{"n = \"a\"; n += \"b\"; p(n); n += 1", "ab\nerror: Wrong type of arguments to +.\n"},
+        RunCase{"n = 1; n /= 0", "error: Division by 0.\n"},
+        RunCase{"globalvar g; g = 2; g += 3; p(global.g); global.h = 1; global.h -= 3; p(global.h)", "5\n-2\n"},
+        RunCase{"other.n = 1; other.n += 2; p(other.n); (100002).n *= 2; p(other.n); p(n)",
+                "3\n6\nerror: Unknown variable n\n"},
+        RunCase{"other.n = 1; with (other) { n += 1; other.m = n } p(m); p(other.n)", "2\n2\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Program,
