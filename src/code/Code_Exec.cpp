@@ -571,10 +571,23 @@ struct CInterpreter::Shortcuts {
     }
   };
 
-  // A counting for loop: its test compares a local with a constant or local
-  // and its step adds to or takes from a local a constant or local. While
-  // those hold reals, the test and the step work on the variables' places
-  // directly; otherwise they go through their nodes as in For.
+  // The bound of a counting loop's test, evaluated again on every round.
+  template <Leaf kBound>
+  [[gnu::always_inline]] static RealOutcome Bound(CInterpreter& in, Context& c, const RToken& n, PlainLocal& local) {
+    if constexpr (kBound == Leaf::kLocal) {
+      return RealOf(local.Get(c, n));
+    } else if constexpr (kBound == Leaf::kConstant) {
+      return {n.value.Real(), true};
+    } else {
+      return n.real(in, c, n);
+    }
+  }
+
+  // A counting for loop: its test compares a local with a constant, a local
+  // or any expression that has a real shortcut (`n - 1`), and its step adds
+  // to or takes from a local a constant or local. While those hold reals,
+  // the test and the step work on the variables' places directly; otherwise
+  // they go through their nodes as in For.
   template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
@@ -590,11 +603,10 @@ struct CInterpreter::Shortcuts {
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
     for (;;) {
       const RValue* left = counter.Get(c, counter_node);
-      const RValue* right = kBound == Leaf::kLocal ? bound.Get(c, bound_node) : &bound_node.value;
+      RealOutcome right = Bound<kBound>(in, c, bound_node, bound);
       bool truth = false;
       double compared = 0;
-      if (left && right && left->IsReal() && right->IsReal() &&
-          FastRealBinary(kTestOp, left->Real(), right->Real(), compared)) {
+      if (left && right.ok && left->IsReal() && FastRealBinary(kTestOp, left->Real(), right.value, compared)) {
         truth = compared >= 0.5;
       } else {
         RealOutcome outcome = test.real(in, c, test);
@@ -639,6 +651,7 @@ struct CInterpreter::Shortcuts {
   static StatementRunner ForWithTest(RealShortcut test, StatementRunner step) {
     if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step);
     if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step);
     return nullptr;
   }
 

@@ -185,6 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"var i; while (i < 1) {}", "error: Unknown variable i\n"},
         RunCase{"var i; for (i = 0; i < 5; i += 1) if (i == 2) break; p(i)", "2\n"},
         RunCase{"var i, a; for (i = 0; i < 3; i += 1) a[i * 2] = i; p(a[3]); p(a[4])", "0\n2\n"},
+        // Counting loops whose variable or bound the body changes.
+        RunCase{"var i, n; n = 10; for (i = 0; i < n - 1; i += 1) n -= 1; p(i); p(n)", "5\n5\n"},
+        RunCase{"var i, n; n = 0; for (i = 0; i < 10; i += 1) { i += 2; n += 1 } p(i); p(n)", "12\n4\n"},
+        RunCase{"var i, n; n = 3; for (i = 0; i < n + 0; i += 1) if (i == 1) n = \"a\"",
+                "error: Wrong type of arguments to +.\n"},
+        RunCase{"var i; for (i = 0; i < 3; i += 1) i = \"s\"", "error: Wrong type of arguments to +.\n"},
+        RunCase{"var i, n; n = 4; for (i = 0; i <= n * 2; i += 3) { if (i == 3) continue; p(i) } p(i)",
+                "0\n6\n9\n"},
         // Variables of self, other and global, combined in their stores.
         RunCase{"n = 1; n += 2; n *= 3; p(n); n -= 0.5; p(n); n /= 2; p(n); n |= 6; p(n)", "9\n8.50\n4.25\n6\n"},
         RunCase{"n += 1", "error: Unknown variable n\n"},
