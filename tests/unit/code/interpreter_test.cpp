@@ -198,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"n += 1", "error: Unknown variable n\n"},
         RunCase{"n = \"a\"; n += \"b\"; p(n); n += 1", "ab\nerror: Wrong type of arguments to +.\n"},
         RunCase{"n = 1; n /= 0", "error: Division by 0.\n"},
+        RunCase{"n = 1; n += zz", "error: Unknown variable zz\n"},
         RunCase{"globalvar g; g = 2; g += 3; p(global.g); global.h = 1; global.h -= 3; p(global.h)", "5\n-2\n"},
         RunCase{"other.n = 1; other.n += 2; p(other.n); (100002).n *= 2; p(other.n); p(n)",
                 "3\n6\nerror: Unknown variable n\n"},
