@@ -222,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"execute_string(\"p(zz)\"); p(1)",
                 "1\nreport: Error in code at line 1:\r   p(zz)\r    ^\rat position 3: Unknown variable zz\n"},
         RunCase{"execute_string(); p(execute_string(\"p(argument1)\", 1, 2))", "2\n0\n"},
-        RunCase{"set_program_priority(0); set_program_priority(0); p(1)",
-                "1\nreport: Function set_program_priority is not supported yet.\n"},
+        RunCase{"set_program_priority(0); p(1)", "1\n"},
         // Argument slots a call does not fill hold 0, whatever an earlier
         // call on the same frame left there.
         RunCase{"p(arg2(1, 2, 3)); p(arg2(1))", "3\n0\n"},
