@@ -15,17 +15,18 @@ RPathSegment Segment(const RDerivedPoint& a, const RDerivedPoint& b, size_t inde
   return {index, limit, a, b, b.x - a.x, b.y - a.y, b.speed - a.speed};
 }
 
-// The points on either side of piece i are the ones a follower asks for
-// next; fetching them now hides the wait for memory behind other work
-// (each instance's path lies elsewhere). A point may straddle two lines.
+}  // namespace
+
 void FetchAround(std::span<const RDerivedPoint> points, size_t i) {
-  const RDerivedPoint& after = points[std::min(i + 2, points.size() - 1)];
-  __builtin_prefetch(&after.x);
-  __builtin_prefetch(&after.length);
+  if (i >= points.size()) return;
+  // The next two points after the piece (a step may pass a short piece
+  // whole), a point may straddle two cache lines; and the point before.
+  const size_t end = points.size() - 1;
+  __builtin_prefetch(&points[std::min(i + 2, end)].x);
+  __builtin_prefetch(&points[std::min(i + 3, end)].x);
+  __builtin_prefetch(&points[std::min(i + 3, end)].length);
   __builtin_prefetch(&points[i > 0 ? i - 1 : 0].x);
 }
-
-}  // namespace
 
 RPathSegment FindSegment(std::span<const RDerivedPoint> points, double d, size_t hint) {
   const size_t last = points.size() - 2;

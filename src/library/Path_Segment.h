@@ -61,5 +61,9 @@ RPathSegment FindSegment(std::span<const RDerivedPoint> points, double d, size_t
 // are made from what `current` holds and one more point, which FindSegment
 // asked the processor to fetch ahead.
 RPathSegment FollowSegment(std::span<const RDerivedPoint> points, const RPathSegment& current, double d);
+// Asks the processor to fetch the points on either side of piece i, the
+// ones a follower on it needs next: each instance's path lies elsewhere in
+// memory, and fetching them ahead hides the wait behind other work.
+void FetchAround(std::span<const RDerivedPoint> points, size_t i);
 
 }  // namespace brixel::library

@@ -282,6 +282,7 @@ bool CInstance::StepPath() {
   const library::RPathSample point = PlaceOnPath(path_position_);
   followed->place_position = path_position_;
   followed->place = point;
+  library::FetchAround(followed->points, followed->segment.index);
   const double px = point.x - followed->start_x, py = point.y - followed->start_y;
   if (!(path_orientation == followed->orientation)) {
     const double o = Radians(path_orientation);
