@@ -209,7 +209,8 @@ void TRunnerForm::PrepareGraphics() {
                                    .caption = "",
                                    .border = settings.no_border ? platform::Border::None : platform::Border::Shown,
                                    .sizeable = settings.sizeable,
-                                   .stay_on_top = settings.stay_on_top},
+                                   .stay_on_top = settings.stay_on_top,
+                                   .application_title = title_},
                                   vsync);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
