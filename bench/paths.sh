@@ -8,6 +8,7 @@
 #    100 queries between random free cells, with and without diagonals,
 #    against the same game without the queries; prints the cost per query.
 # Optional arguments: instances (1000), steps (1000) and queries (100).
+# Times are processor times, the least of five turns of all the games.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
@@ -49,31 +50,34 @@ instances=0
 make_game grid '' '' "$grid_code"
 make_game queries '' '' "$query_code"
 
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$build/brixel-run" --headless --fast --steps "$2" "$work/$1.game" >/dev/null
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6"
-}
-best() {  # the fastest of three runs
-  local a b c
-  a=$(seconds "$1" "$2"); b=$(seconds "$1" "$2"); c=$(seconds "$1" "$2")
-  printf '%s\n%s\n%s\n' "$a" "$b" "$c" | sort -n | head -n 1
-}
 "$build/brixel-run" --headless --fast --steps 1 "$work/queries.game"
 instances=${1:-1000}
-python3 - "$instances" "$steps" "$queries" \
-  "$(best idle 0)" "$(best idle "$steps")" "$(best speed "$steps")" "$(best paths 0)" "$(best paths "$steps")" \
-  "$(best grid 1)" "$(best queries 1)" <<'REPORT'
-import sys
-n, steps, queries = map(int, sys.argv[1:4])
-idle0, idle, speed, paths0, paths, grid, query = map(float, sys.argv[4:])
+# Times are the processor time of each run (user and system, so that other
+# work on a shared machine counts less), the least of five; the runs of the
+# games take turns, so that they meet the same load.
+python3 - "$build/brixel-run" "$work" "$instances" "$steps" "$queries" <<'REPORT'
+import resource, subprocess, sys
+run, work = sys.argv[1:3]
+n, steps, queries = map(int, sys.argv[3:6])
+runs = {"idle0": ("idle", 0), "idle": ("idle", steps), "speed": ("speed", steps), "paths0": ("paths", 0),
+        "paths": ("paths", steps), "grid": ("grid", 1), "query": ("queries", 1)}
+def cpu(game, count):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run([run, "--headless", "--fast", "--steps", str(count), f"{work}/{game}.game"],
+                   stdout=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
+best = {name: float("inf") for name in runs}
+for _ in range(5):
+    for name, (game, count) in runs.items():
+        best[name] = min(best[name], cpu(game, count))
 per = lambda t: max(t, 0) / (steps * n) * 1e9
+step_event = per(best["speed"] - best["idle"])
+path_step = per((best["paths"] - best["paths0"]) - (best["idle"] - best["idle0"]))
 print(f"{n} instances, {steps} steps")
-print(f"step event x += hspeed: {per(speed - idle):.0f} ns per instance and step")
-print(f"path step (smooth, 50 points): {per((paths - paths0) - (idle - idle0)):.0f} ns per instance and step"
-      " (target: at most the step event's)")
-print(f"mp_grid_path, 200 x 200 cells, 30 % forbidden: {max(query - grid, 0) / queries * 1e3:.3f} ms per query"
+print(f"step event x += hspeed: {step_event:.0f} ns per instance and step")
+print(f"path step (smooth, 50 points): {path_step:.0f} ns per instance and step"
+      f" (target: at most the step event's; ratio {path_step / max(step_event, 1e-9):.2f})")
+print(f"mp_grid_path, 200 x 200 cells, 30 % forbidden: {max(best['query'] - best['grid'], 0) / queries * 1e3:.3f} ms per query"
       " (target at most 1 ms)")
 REPORT

@@ -93,7 +93,7 @@ void GridAddInstances(RFunctionCall& call, CGrid& grid) {
 }
 
 void GridPath(RFunctionCall& call, CGrid& grid) {
-  CPath* path = PathLibrary(call.runtime).paths.Get(call.Int(1));
+  CPath* path = PathLibrary(call.runtime).paths.Edit(call.Int(1));
   if (!path) return;
   const Diagonals diagonals = Flag(call, 6) ? Diagonals::kAllowed : Diagonals::kNo;
   call.result = grid.FindPath(call.Real(2), call.Real(3), call.Real(4), call.Real(5), diagonals, *path) ? 1 : 0;
@@ -173,7 +173,7 @@ void PotentialStepFn(RFunctionCall& call) {
 // The path functions need an existing path (argument 0), else they give 0.
 template <RObstacles (*Obstacles)(const RFunctionCall&, int32_t)>
 void LinearPathFn(RFunctionCall& call) {
-  CPath* path = PathLibrary(call.runtime).paths.Get(call.Int(0));
+  CPath* path = PathLibrary(call.runtime).paths.Edit(call.Int(0));
   if (!path) return;
   WithMover(call, Obstacles(call, 4),
             [&](IMover& m) { return LinearPath(m, *path, call.Real(1), call.Real(2), call.Real(3)); });
@@ -182,7 +182,7 @@ void LinearPathFn(RFunctionCall& call) {
 template <RObstacles (*Obstacles)(const RFunctionCall&, int32_t)>
 void PotentialPathFn(RFunctionCall& call) {
   CPathLibrary& library = PathLibrary(call.runtime);
-  CPath* path = library.paths.Get(call.Int(0));
+  CPath* path = library.paths.Edit(call.Int(0));
   if (!path) return;
   WithMover(call, Obstacles(call, 5), [&](IMover& m) {
     return PotentialPath(m, library.potential, *path, call.Real(1), call.Real(2), call.Real(3), call.Real(4));

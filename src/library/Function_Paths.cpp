@@ -28,8 +28,14 @@ CPathLibrary& PathLibrary(code::CRuntime& runtime) {
   return *runtime.paths;
 }
 
-CPath* FindPath(RFunctionCall& call, int32_t arg) {
-  CPath* path = PathLibrary(call.runtime).paths.Get(call.Int(arg));
+const CPath* FindPath(RFunctionCall& call, int32_t arg) {
+  const CPath* path = PathLibrary(call.runtime).paths.Get(call.Int(arg));
+  if (!path) call.Error(kNoPath);
+  return path;
+}
+
+CPath* FindPathToChange(RFunctionCall& call, int32_t arg) {
+  CPath* path = PathLibrary(call.runtime).paths.Edit(call.Int(arg));
   if (!path) call.Error(kNoPath);
   return path;
 }
@@ -38,10 +44,16 @@ namespace {
 
 CPathTable& Paths(RFunctionCall& call) { return PathLibrary(call.runtime).paths; }
 
-// Runs the body with the path of argument 0, when it exists.
-template <void (*Body)(RFunctionCall&, CPath&)>
+// Run the body with the path of argument 0, when it exists: to read it,
+// or to change it.
+template <void (*Body)(RFunctionCall&, const CPath&)>
 void With(RFunctionCall& call) {
-  if (CPath* path = FindPath(call, 0)) Body(call, *path);
+  if (const CPath* path = FindPath(call, 0)) Body(call, *path);
+}
+
+template <void (*Body)(RFunctionCall&, CPath&)>
+void Changing(RFunctionCall& call) {
+  if (CPath* path = FindPathToChange(call, 0)) Body(call, *path);
 }
 
 RPathPoint PointArgs(const RFunctionCall& call, int32_t first) {
@@ -52,20 +64,20 @@ RPathPoint PointArgs(const RFunctionCall& call, int32_t first) {
 
 void Name(RFunctionCall& call) { call.result = code::RValue(Paths(call).Name(call.Int(0))); }
 void Exists(RFunctionCall& call) { call.result = Paths(call).Exists(call.Int(0)) ? 1 : 0; }
-void Length(RFunctionCall& call, CPath& p) { call.result = p.Length(); }
-void Kind(RFunctionCall& call, CPath& p) { call.result = p.Kind(); }
-void Closed(RFunctionCall& call, CPath& p) { call.result = p.Closed() ? 1 : 0; }
-void Precision(RFunctionCall& call, CPath& p) { call.result = p.Precision(); }
-void Number(RFunctionCall& call, CPath& p) { call.result = p.PointCount(); }
+void Length(RFunctionCall& call, const CPath& p) { call.result = p.Length(); }
+void Kind(RFunctionCall& call, const CPath& p) { call.result = p.Kind(); }
+void Closed(RFunctionCall& call, const CPath& p) { call.result = p.Closed() ? 1 : 0; }
+void Precision(RFunctionCall& call, const CPath& p) { call.result = p.Precision(); }
+void Number(RFunctionCall& call, const CPath& p) { call.result = p.PointCount(); }
 
 template <double RPathPoint::*Field>
-void ControlPoint(RFunctionCall& call, CPath& p) {
+void ControlPoint(RFunctionCall& call, const CPath& p) {
   const int32_t n = call.Int(1);
   if (n >= 0 && n < p.PointCount()) call.result = p.Points()[static_cast<size_t>(n)].*Field;
 }
 
 template <double RPathSample::*Field>
-void PointAt(RFunctionCall& call, CPath& p) {
+void PointAt(RFunctionCall& call, const CPath& p) {
   call.result = p.PointAt(call.Real(1)).*Field;
 }
 
@@ -82,18 +94,18 @@ void Add(RFunctionCall& call) { call.result = Paths(call).Add(CPath()); }
 // The copy's index; -1 when there is nothing to copy.
 void Duplicate(RFunctionCall& call) {
   call.result = -1;
-  if (CPath* p = FindPath(call, 0)) call.result = Paths(call).Add(*p);
+  if (const CPath* p = FindPath(call, 0)) call.result = Paths(call).Add(*p);
 }
 
 void Assign(RFunctionCall& call, CPath& p) {
-  if (CPath* source = FindPath(call, 1)) p = CPath(*source);
+  if (const CPath* source = FindPath(call, 1)) p = CPath(*source);
 }
 
 void Append(RFunctionCall& call, CPath& p) {
-  if (CPath* source = FindPath(call, 1)) p.Append(*source);
+  if (const CPath* source = FindPath(call, 1)) p.Append(*source);
 }
 
-void Delete(RFunctionCall& call, CPath&) { Paths(call).Delete(call.Int(0)); }
+void Delete(RFunctionCall& call, const CPath&) { Paths(call).Delete(call.Int(0)); }
 
 // --- Points ------------------------------------------------------------------------
 
@@ -127,25 +139,25 @@ constexpr RFunctionHandler kHandlers[] = {
     {"path_get_x", With<PointAt<&RPathSample::x>>},
     {"path_get_y", With<PointAt<&RPathSample::y>>},
     {"path_get_speed", With<PointAt<&RPathSample::speed>>},
-    {"path_set_kind", With<SetKind>},
-    {"path_set_closed", With<SetClosed>},
-    {"path_set_precision", With<SetPrecision>},
+    {"path_set_kind", Changing<SetKind>},
+    {"path_set_closed", Changing<SetClosed>},
+    {"path_set_precision", Changing<SetPrecision>},
     {"path_add", Add},
     {"path_duplicate", Duplicate},
-    {"path_assign", With<Assign>},
-    {"path_append", With<Append>},
+    {"path_assign", Changing<Assign>},
+    {"path_append", Changing<Append>},
     {"path_delete", With<Delete>},
-    {"path_add_point", With<AddPoint>},
-    {"path_insert_point", With<InsertPoint>},
-    {"path_change_point", With<ChangePoint>},
-    {"path_delete_point", With<DeletePoint>},
-    {"path_clear_points", With<ClearPoints>},
-    {"path_reverse", With<Reverse>},
-    {"path_mirror", With<Mirror>},
-    {"path_flip", With<Flip>},
-    {"path_rotate", With<Rotate>},
-    {"path_scale", With<Scale>},
-    {"path_shift", With<Shift>},
+    {"path_add_point", Changing<AddPoint>},
+    {"path_insert_point", Changing<InsertPoint>},
+    {"path_change_point", Changing<ChangePoint>},
+    {"path_delete_point", Changing<DeletePoint>},
+    {"path_clear_points", Changing<ClearPoints>},
+    {"path_reverse", Changing<Reverse>},
+    {"path_mirror", Changing<Mirror>},
+    {"path_flip", Changing<Flip>},
+    {"path_rotate", Changing<Rotate>},
+    {"path_scale", Changing<Scale>},
+    {"path_shift", Changing<Shift>},
 };
 
 }  // namespace

@@ -208,29 +208,9 @@ RPathSample CPath::PointAt(double position) const {
   if (derived_.size() == 1 || length_ == 0 || !(position > 0)) return Sample(derived_.front());
   if (position >= 1) return Sample(derived_.back());
   const double d = position * length_;
-  // The last point whose length is at most d, but never the last point.
-  // Instances move along a path a little each step, so the segment found
-  // last time, or the next one, is tried before a search.
-  const size_t last = derived_.size() - 2;
-  const auto holds = [&](size_t i) {
-    return i <= last && derived_[i].length <= d && (i == last || d < derived_[i + 1].length);
-  };
-  size_t i = last_segment_;
-  if (!holds(i)) {
-    if (holds(i + 1)) {
-      ++i;
-    } else {
-      const auto after = std::upper_bound(derived_.begin() + 1, derived_.end(), d,
-                                          [](double value, const RDerivedPoint& p) { return value < p.length; });
-      i = std::min(static_cast<size_t>(after - derived_.begin()) - 1, last);
-    }
-  }
-  last_segment_ = i;
-  const RDerivedPoint& a = derived_[i];
-  const RDerivedPoint& b = derived_[i + 1];
-  if (b.length == a.length) return Sample(a);
-  const double f = (d - a.length) / (b.length - a.length);
-  return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.speed + (b.speed - a.speed) * f};
+  const RPathSegment segment = FindSegment(derived_, d, last_segment_);
+  last_segment_ = segment.index;
+  return segment.At(d);
 }
 
 // --- The table -------------------------------------------------------------------
@@ -248,7 +228,13 @@ const std::string& CPathTable::Name(int32_t index) const {
   return Exists(index) ? names_[static_cast<size_t>(index)] : kUndefined;
 }
 
+CPath* CPathTable::Edit(int32_t index) {
+  ++revision_;
+  return index >= 0 && index < Count() ? paths_[static_cast<size_t>(index)].get() : nullptr;
+}
+
 int32_t CPathTable::Add(const CPath& path) {
+  ++revision_;
   const int32_t index = Count();
   paths_.push_back(std::make_unique<CPath>(path));
   names_.push_back("__newpath" + std::to_string(index));
@@ -257,6 +243,7 @@ int32_t CPathTable::Add(const CPath& path) {
 
 void CPathTable::Delete(int32_t index) {
   if (!Exists(index)) return;
+  ++revision_;
   paths_[static_cast<size_t>(index)].reset();
   names_[static_cast<size_t>(index)].clear();
 }

@@ -19,27 +19,11 @@
 
 #include "data/Game_Data.h"
 #include "data/Path_Record.h"
+#include "library/Path_Segment.h"
 
 namespace brixel::library {
 
 using data::RPathPoint;
-
-// A point of the followed path; `length` is the distance along the path up
-// to it.
-struct RDerivedPoint {
-  double x = 0;
-  double y = 0;
-  double speed = 100;
-  double length = 0;
-};
-
-// A place on a path, with the speed factor there.
-struct RPathSample {
-  double x = 0;
-  double y = 0;
-  double speed = 100;
-  bool operator==(const RPathSample&) const = default;
-};
 
 constexpr int32_t kStraightPath = 0;
 constexpr int32_t kSmoothPath = 1;
@@ -82,7 +66,8 @@ class CPath {
   const std::vector<RDerivedPoint>& Derived() const { return derived_; }
   double Length() const { return length_; }
   // The place at `position` (clamped to 0 … 1): no derived points give
-  // (0, 0) at speed 100; one point or a length of 0 give the first point.
+  // (0, 0) at speed 100; one point or a length of 0 give the first point;
+  // else the place at position × length on its piece (FindSegment).
   RPathSample PointAt(double position) const;
 
  private:
@@ -113,9 +98,16 @@ class CPathTable {
 
   int32_t Count() const { return static_cast<int32_t>(paths_.size()); }
   bool Exists(int32_t index) const { return Get(index) != nullptr; }
-  CPath* Get(int32_t index) const {
+  // The path to read, or null.
+  const CPath* Get(int32_t index) const {
     return index >= 0 && index < Count() ? paths_[static_cast<size_t>(index)].get() : nullptr;
   }
+  // The path to change, or null. Every change of the table goes through
+  // here, Add or Delete, and moves the revision on.
+  CPath* Edit(int32_t index);
+  // A number that changes whenever a path may have changed: whatever
+  // instances keep of the path they follow is good while it stays.
+  uint64_t Revision() const { return revision_; }
   // The name, "<undefined>" where there is no path.
   const std::string& Name(int32_t index) const;
   // A new path at the end, named "__newpath" and its index.
@@ -125,6 +117,7 @@ class CPathTable {
  private:
   std::vector<std::unique_ptr<CPath>> paths_;
   std::vector<std::string> names_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace brixel::library

@@ -25,7 +25,9 @@ struct CPathLibrary {
 // The runtime's path library, made empty when the runtime has none yet.
 CPathLibrary& PathLibrary(code::CRuntime& runtime);
 // The path that argument `arg` names, or null after reporting
-// "Trying to use non-existing path.".
-CPath* FindPath(code::RFunctionCall& call, int32_t arg);
+// "Trying to use non-existing path.". The first is for reading; the second
+// for changing it (CPathTable::Edit).
+const CPath* FindPath(code::RFunctionCall& call, int32_t arg);
+CPath* FindPathToChange(code::RFunctionCall& call, int32_t arg);
 
 }  // namespace brixel::library

@@ -6,6 +6,7 @@
 
 #include "data/Object_Class.h"
 #include "data/Sprite_Class.h"
+#include "library/Path_Class.h"
 
 namespace brixel::world {
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kSnap = 0.0001;
+// A path step that moves the instance at least this far along x or y
+// surely gives it a speed other than 0 (kSnap and a margin for rounding).
+constexpr double kSurelyMoving = 0.001;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
@@ -158,12 +162,12 @@ void CInstance::ComputeBoundingBox() {
   bbox_.bottom = RoundToInt(y_ + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
 }
 
-void CInstance::ComponentsFromSpeed() {
+void CInstance::ComponentsFromSpeed() const {
   hspeed_ = Snapped(std::cos(Radians(direction_)) * speed_);
   vspeed_ = Snapped(-std::sin(Radians(direction_)) * speed_);
 }
 
-void CInstance::SpeedFromComponents() {
+void CInstance::SpeedFromComponents() const {
   if (hspeed_ == 0) {
     direction_ = vspeed_ > 0 ? 270 : vspeed_ < 0 ? 90 : 0;
   } else {
@@ -175,30 +179,35 @@ void CInstance::SpeedFromComponents() {
 }
 
 void CInstance::SetDirection(double direction) {
+  SettleMotion();
   if (direction == direction_) return;
   direction_ = Wrap360(direction);
   ComponentsFromSpeed();
 }
 
 void CInstance::SetSpeed(double speed) {
+  SettleMotion();
   if (speed == speed_) return;
   speed_ = speed;
   ComponentsFromSpeed();
 }
 
 void CInstance::SetHSpeed(double hspeed) {
+  SettleMotion();
   if (hspeed == hspeed_) return;
   hspeed_ = hspeed;
   SpeedFromComponents();
 }
 
 void CInstance::SetVSpeed(double vspeed) {
+  SettleMotion();
   if (vspeed == vspeed_) return;
   vspeed_ = vspeed;
   SpeedFromComponents();
 }
 
 void CInstance::AddMotion(double direction, double amount) {
+  SettleMotion();
   hspeed_ += std::cos(Radians(direction)) * amount;
   vspeed_ -= std::sin(Radians(direction)) * amount;
   SpeedFromComponents();
@@ -219,7 +228,8 @@ void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double
                           bool relative) {
   path_index = path;
   if (path < 0) return;
-  if (!resources_ || resources_->PathLength(path) <= 0) {
+  const library::CPath* followed = resources_ ? resources_->Path(path) : nullptr;
+  if (!followed || followed->Length() <= 0) {
     path_index = -1;
     return;
   }
@@ -234,7 +244,7 @@ void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double
   path_orientation = orientation;
   path_endaction = end_action;
   if (!relative) {
-    const PathSample start = resources_->PathPoint(path, path_position_);
+    const library::RPathSample start = followed->PointAt(path_position_);
     SetPosition(start.x, start.y);
   }
   path_origin_x_ = x_;
@@ -243,6 +253,7 @@ void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double
 
 void CInstance::UpdateMotion() {
   if (friction != 0) {
+    SettleMotion();
     const double next = speed_ > 0 ? speed_ - friction : speed_ + friction;
     if ((speed_ > 0 && next < 0) || (speed_ < 0 && next > 0))
       SetSpeed(0);
@@ -257,35 +268,98 @@ bool CInstance::StepPath() {
   // instance still moves onto the path's last point in this step.
   const int32_t path = path_index;
   if (path < 0 || !resources_ || path_speed == 0) return false;
-  const double length = resources_->PathLength(path);
-  if (length <= 0) return false;
-  const double o = Radians(path_orientation);
-  const double factor = resources_->PathPoint(path, path_position_).speed;
-  path_position_ += path_speed * (factor / (100.0 * path_scale)) / length;
+  RPathCache* followed = FollowedPath(path);
+  if (!followed || followed->length <= 0) return false;
+  // The speed factor where the instance is: normally the place the last
+  // step found, unless game code (or a collision) moved it along the path.
+  const double factor =
+      path_position_ == followed->place_position ? followed->place.speed : PlaceOnPath(path_position_).speed;
+  path_position_ += path_speed * (factor / (100.0 * path_scale)) / followed->length;
 
-  const PathSample start = resources_->PathPoint(path, 0);
   const bool ended = path_position_ >= 1 || path_position_ <= 0;
-  if (ended) EndOfPath(path, start, o);
+  if (ended) EndOfPath(Radians(path_orientation));
 
-  const PathSample point = resources_->PathPoint(path, path_position_);
-  const double px = point.x - start.x, py = point.y - start.y;
-  const double c = o == 0 ? 1 : std::cos(o), s = o == 0 ? 0 : std::sin(o);
+  const library::RPathSample point = PlaceOnPath(path_position_);
+  followed->place_position = path_position_;
+  followed->place = point;
+  library::FetchAround(followed->points, followed->segment.index);
+  const double px = point.x - followed->start_x, py = point.y - followed->start_y;
+  if (!(path_orientation == followed->orientation)) {
+    const double o = Radians(path_orientation);
+    followed->orientation = path_orientation;
+    followed->cosine = o == 0 ? 1 : std::cos(o);
+    followed->sine = o == 0 ? 0 : std::sin(o);
+  }
+  const double c = followed->cosine, s = followed->sine;
   const double nx = path_origin_x_ + (c * px + s * py) * path_scale;
   const double ny = path_origin_y_ + (c * py - s * px) * path_scale;
+  MoveAlongPath(nx - x_, ny - y_);
+  SetPosition(nx, ny);
+  return ended;
+}
+
+CInstance::RPathCache* CInstance::FollowedPath(int32_t path) {
+  const uint64_t revision = resources_->PathRevision();
+  if (path != path_cache_.index || revision != path_cache_.revision) {
+    const library::CPath* followed = resources_->Path(path);
+    path_cache_ = RPathCache();
+    path_cache_.path = followed;
+    path_cache_.index = path;
+    path_cache_.revision = revision;
+    if (followed) {
+      const library::RPathSample start = followed->PointAt(0);
+      path_cache_.length = followed->Length();
+      path_cache_.start_x = start.x;
+      path_cache_.start_y = start.y;
+      path_cache_.points = followed->Derived();
+    }
+  }
+  return path_cache_.path ? &path_cache_ : nullptr;
+}
+
+library::RPathSample CInstance::PlaceOnPath(double position) {
+  // Inside the path the place comes from the piece the instance is on, as
+  // CPath::PointAt would work it out; the ends and anything odd from the
+  // path itself.
+  RPathCache& c = path_cache_;
+  if (!(position > 0 && position < 1)) return c.path->PointAt(position);
+  const double d = position * c.length;
+  if (!c.segment.Holds(d)) c.segment = library::FollowSegment(c.points, c.segment, d);
+  return c.segment.At(d);
+}
+
+void CInstance::MoveAlongPath(double hspeed, double vspeed) {
   // The direction follows the step taken; the instance keeps no speed of
-  // its own. Both components change before the direction is worked out once.
-  const double hspeed = nx - x_, vspeed = ny - y_;
+  // its own: hspeed and vspeed are set (and with them speed and direction),
+  // then speed is set to 0. When the step surely changes the components
+  // and gives a speed other than 0, the outcome depends on (hspeed, vspeed)
+  // alone and waits until something reads it.
+  const bool moving = std::isfinite(hspeed) && std::isfinite(vspeed) &&
+                      (std::fabs(hspeed) >= kSurelyMoving || std::fabs(vspeed) >= kSurelyMoving);
+  if (moving && (path_motion_.pending || hspeed != hspeed_ || vspeed != vspeed_)) {
+    path_motion_ = {true, hspeed, vspeed};
+    return;
+  }
+  SettleMotion();
   if (hspeed != hspeed_ || vspeed != vspeed_) {
     hspeed_ = hspeed;
     vspeed_ = vspeed;
     SpeedFromComponents();
   }
   SetSpeed(0);
-  SetPosition(nx, ny);
-  return ended;
 }
 
-void CInstance::EndOfPath(int32_t path, const PathSample& start, double orientation) {
+void CInstance::SettlePathMotion() const {
+  path_motion_.pending = false;
+  hspeed_ = path_motion_.hspeed;
+  vspeed_ = path_motion_.vspeed;
+  SpeedFromComponents();
+  // Setting speed to 0; the speed worked out was not 0 (MoveAlongPath).
+  speed_ = 0;
+  ComponentsFromSpeed();
+}
+
+void CInstance::EndOfPath(double orientation) {
   // Which end was passed. A backward run that lands exactly on 0 passed the
   // start too: taking it for the far end would send the position to -1 or 2,
   // off the path for good.
@@ -295,8 +369,8 @@ void CInstance::EndOfPath(int32_t path, const PathSample& start, double orientat
       path_position_ += passed_start ? 1 : -1;
       break;
     case 2: {  // continue from the end, shifting the origin by the path's span
-      const PathSample end = resources_->PathPoint(path, 1);
-      const double dx = end.x - start.x, dy = end.y - start.y;
+      const library::RPathSample end = path_cache_.path->PointAt(1);
+      const double dx = end.x - path_cache_.start_x, dy = end.y - path_cache_.start_y;
       const double c = std::cos(orientation), s = std::sin(orientation);
       const double rx = (c * dx + s * dy) * path_scale;
       const double ry = (c * dy - s * dx) * path_scale;

@@ -10,10 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "code/Variable_Class.h"
+#include "library/Path_Segment.h"
 
 namespace brixel::data {
 class CObject;
@@ -21,14 +24,11 @@ class CSprite;
 class CStream;
 }  // namespace brixel::data
 
-namespace brixel::world {
+namespace brixel::library {
+class CPath;
+}
 
-// A point of a path at a position in [0, 1], with its speed factor in percent.
-struct PathSample {
-  double x = 0;
-  double y = 0;
-  double speed = 100;
-};
+namespace brixel::world {
 
 // What an instance needs of the game's resources. The game world fills it;
 // tests give small tables of their own.
@@ -37,9 +37,10 @@ class IInstanceResources {
   virtual ~IInstanceResources() = default;
   virtual const data::CObject* Object(int32_t index) const = 0;
   virtual const data::CSprite* Sprite(int32_t index) const = 0;
-  // Paths: a path that does not exist has length 0.
-  virtual double PathLength(int32_t index) const = 0;
-  virtual PathSample PathPoint(int32_t index, double position) const = 0;
+  // The path with this index, or null; and a number that changes whenever
+  // any path may have changed (library::CPathTable::Revision).
+  virtual const library::CPath* Path(int32_t index) const = 0;
+  virtual uint64_t PathRevision() const = 0;
 };
 
 struct RBoundingBox {
@@ -130,10 +131,22 @@ class CInstance {
 
   // --- Motion. Speed and direction and the two component speeds follow
   // each other; angles are kept in [0, 360).
-  double Direction() const { return direction_; }
-  double Speed() const { return speed_; }
-  double HSpeed() const { return hspeed_; }
-  double VSpeed() const { return vspeed_; }
+  double Direction() const {
+    SettleMotion();
+    return direction_;
+  }
+  double Speed() const {
+    SettleMotion();
+    return speed_;
+  }
+  double HSpeed() const {
+    SettleMotion();
+    return hspeed_;
+  }
+  double VSpeed() const {
+    SettleMotion();
+    return vspeed_;
+  }
   void SetDirection(double direction);
   void SetSpeed(double speed);
   void SetHSpeed(double hspeed);
@@ -158,8 +171,14 @@ class CInstance {
   void UpdateMotion();
   // True when the end of the path was reached this step.
   bool StepPath();
-  // Position += (hspeed, vspeed).
-  void ApplySpeed() { SetPosition(x_ + hspeed_, y_ + vspeed_); }
+  // Position += (hspeed, vspeed). After a path step both are zeros whose
+  // signs wait on the direction; adding +0 instead moves just as far.
+  void ApplySpeed() {
+    if (path_motion_.pending)
+      SetPosition(x_ + 0.0, y_ + 0.0);
+    else
+      SetPosition(x_ + hspeed_, y_ + vspeed_);
+  }
   // True when the animation passed its last image ("Animation End").
   bool UpdateAnimation();
 
@@ -170,9 +189,52 @@ class CInstance {
   static std::unique_ptr<CInstance> Load(data::CStream& stream, const IInstanceResources* resources);
 
  private:
-  void ComponentsFromSpeed();
-  void SpeedFromComponents();
-  void EndOfPath(int32_t path, const PathSample& start, double orientation);
+  // What the path step keeps of the path it follows, so that a step
+  // normally reads the instance alone and not the path's points: the
+  // path's length and start, the piece of it the instance is on, the place
+  // the last step found, and the cosine and sine of the orientation. Good
+  // while `path_index` and the path table's revision are those it was
+  // filled for; the place while `path_position` stays `place_position`, the
+  // orientation's part while `path_orientation` stays `orientation`.
+  struct RPathCache {
+    const library::CPath* path = nullptr;
+    int32_t index = -1;
+    uint64_t revision = 0;
+    double length = 0;
+    double start_x = 0, start_y = 0;
+    std::span<const library::RDerivedPoint> points;
+    library::RPathSegment segment;  // empty until a step fills it
+    double place_position = std::numeric_limits<double>::quiet_NaN();  // no place yet
+    library::RPathSample place;
+    double orientation = 0;
+    double cosine = 1, sine = 0;
+  };
+  // The direction a path step gives the instance, worked out only when
+  // something asks for the motion (atan2 is the dearest part of a step, and
+  // most games never read it between steps). While `pending`, the motion
+  // fields stand for: hspeed and vspeed set to (hspeed, vspeed) with speed
+  // and direction following, then speed set to 0 (so hspeed and vspeed
+  // are 0 again, signed by the direction).
+  struct RPathMotion {
+    bool pending = false;
+    double hspeed = 0, vspeed = 0;
+  };
+
+  void ComponentsFromSpeed() const;
+  void SpeedFromComponents() const;
+  // Works out the pending path motion into the motion fields.
+  void SettleMotion() const {
+    if (path_motion_.pending) SettlePathMotion();
+  }
+  void SettlePathMotion() const;
+  // The path being followed as the cache has it, refilled when stale;
+  // null when the path does not exist.
+  RPathCache* FollowedPath(int32_t path);
+  // The path's place at `position`, from the cached piece when it holds.
+  library::RPathSample PlaceOnPath(double position);
+  // The movement (hspeed, vspeed) of a path step onto the path.
+  void MoveAlongPath(double hspeed, double vspeed);
+  void EndOfPath(double orientation);
   const data::CSprite* MaskSprite() const;
   const data::CSprite* Sprite() const;
 
@@ -181,9 +243,12 @@ class CInstance {
   int32_t sprite_index_ = -1;
   int32_t mask_index_ = -1;
   double image_xscale_ = 1, image_yscale_ = 1, image_angle_ = 0;
-  double direction_ = 0, speed_ = 0, hspeed_ = 0, vspeed_ = 0;
+  // Mutable so that reading them can settle a pending path motion.
+  mutable double direction_ = 0, speed_ = 0, hspeed_ = 0, vspeed_ = 0;
+  mutable RPathMotion path_motion_;
   double path_position_ = 0, path_positionprevious_ = 0;
   double path_origin_x_ = 0, path_origin_y_ = 0;
+  RPathCache path_cache_;
   std::array<int32_t, kAlarmCount> alarms_;
   RBoundingBox bbox_;
 };

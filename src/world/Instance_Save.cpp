@@ -7,6 +7,7 @@
 namespace brixel::world {
 
 void CInstance::Save(data::CStream& s) const {
+  SettleMotion();
   s.WriteInt(id);
   s.WriteInt(sprite_index_);
   for (double v : {image_index, image_speed, image_xscale_, image_yscale_, image_angle_, image_alpha}) s.WriteDouble(v);

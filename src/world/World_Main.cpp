@@ -20,18 +20,6 @@ const library::CPathTable& PathsOf(const data::CGameData& game, code::CRuntime& 
 
 }  // namespace
 
-double CGameResources::PathLength(int32_t index) const {
-  const library::CPath* path = paths_.Get(index);
-  return path ? path->Length() : 0;
-}
-
-PathSample CGameResources::PathPoint(int32_t index, double position) const {
-  const library::CPath* path = paths_.Get(index);
-  if (!path) return {};
-  const library::RPathSample p = path->PointAt(position);
-  return {p.x, p.y, p.speed};
-}
-
 CWorld::CWorld(data::CGameData& game, code::CRuntime& runtime, CPreparedActions& actions)
     : game(game),
       runtime(runtime),

@@ -74,8 +74,8 @@ class CGameResources : public IInstanceResources {
   CGameResources(const data::CGameData& game, const library::CPathTable& paths) : game_(game), paths_(paths) {}
   const data::CObject* Object(int32_t index) const override { return game_.objects.Get(index); }
   const data::CSprite* Sprite(int32_t index) const override { return game_.sprites.Get(index); }
-  double PathLength(int32_t index) const override;
-  PathSample PathPoint(int32_t index, double position) const override;
+  const library::CPath* Path(int32_t index) const override { return paths_.Get(index); }
+  uint64_t PathRevision() const override { return paths_.Revision(); }
 
  private:
   const data::CGameData& game_;

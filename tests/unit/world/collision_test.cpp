@@ -20,8 +20,8 @@ class Resources : public world::IInstanceResources {
     auto it = sprites.find(i);
     return it == sprites.end() ? nullptr : &it->second;
   }
-  double PathLength(int32_t) const override { return 0; }
-  world::PathSample PathPoint(int32_t, double) const override { return {}; }
+  const library::CPath* Path(int32_t) const override { return nullptr; }
+  uint64_t PathRevision() const override { return 0; }
 };
 
 // A sprite of `frames` images whose masks set the pixels `set` answers for.

@@ -6,6 +6,7 @@
 
 #include "data/Object_Class.h"
 #include "data/Sprite_Class.h"
+#include "library/Path_Class.h"
 #include "world/Instance_Class.h"
 
 using namespace brixel;
@@ -13,16 +14,11 @@ using world::CInstance;
 
 namespace {
 
-// A straight path from `from` to `to`, with a constant speed factor.
-struct Line {
-  double x0, y0, x1, y1, factor = 100;
-};
-
 class Resources : public world::IInstanceResources {
  public:
   std::map<int32_t, data::CObject> objects;
   std::map<int32_t, data::CSprite> sprites;
-  std::map<int32_t, Line> paths;
+  library::CPathTable paths;
 
   const data::CObject* Object(int32_t i) const override {
     auto it = objects.find(i);
@@ -32,15 +28,8 @@ class Resources : public world::IInstanceResources {
     auto it = sprites.find(i);
     return it == sprites.end() ? nullptr : &it->second;
   }
-  double PathLength(int32_t i) const override {
-    auto it = paths.find(i);
-    return it == paths.end() ? 0 : std::hypot(it->second.x1 - it->second.x0, it->second.y1 - it->second.y0);
-  }
-  world::PathSample PathPoint(int32_t i, double t) const override {
-    const Line& l = paths.at(i);
-    t = std::clamp(t, 0.0, 1.0);
-    return {l.x0 + (l.x1 - l.x0) * t, l.y0 + (l.y1 - l.y0) * t, l.factor};
-  }
+  const library::CPath* Path(int32_t i) const override { return paths.Get(i); }
+  uint64_t PathRevision() const override { return paths.Revision(); }
 };
 
 data::CSprite Square(int size, int origin, int frames = 1) {
@@ -197,7 +186,9 @@ TEST_F(InstanceTest, AlarmsAndPathPositionsStayInRange) {
 }
 
 TEST_F(InstanceTest, PathsMoveTheInstanceAndEndByTheirAction) {
-  res.paths[0] = {0, 0, 100, 0};
+  library::CPath line;
+  line.Reset({{0, 0, 100}, {100, 0, 100}}, library::kStraightPath, /*closed=*/false);
+  res.paths.Add(line);
   CInstance inst(100001, 3, 5, 5, &res);
   inst.StartPath(0, 25, /*end_action=*/0, 0, 1, /*relative=*/false);
   EXPECT_EQ(inst.X(), 0);  // an absolute path starts at its first point

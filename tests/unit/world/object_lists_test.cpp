@@ -26,8 +26,8 @@ class Objects : public world::IInstanceResources {
     return it == objects.end() ? nullptr : &it->second;
   }
   const data::CSprite* Sprite(int32_t) const override { return nullptr; }
-  double PathLength(int32_t) const override { return 0; }
-  world::PathSample PathPoint(int32_t, double) const override { return {}; }
+  const library::CPath* Path(int32_t) const override { return nullptr; }
+  uint64_t PathRevision() const override { return 0; }
   std::map<int32_t, data::CObject> objects;
 };
 
