@@ -28,7 +28,8 @@ struct RoomRun {
   std::vector<bench::QuadAt> quads;
   std::vector<data::TBitmap32> images;  // the first frame of each sprite drawn
   platform::Size size;
-  bool interpolate = false;  // the game's texture filtering, which the yardstick copies
+  bool interpolate = false;
+  double draw_calls = 0;  // in one frame of the room  // the game's texture filtering, which the yardstick copies
 };
 
 // Loads the game as the runner does, enters its first room and times its frames.
@@ -48,6 +49,14 @@ std::optional<RoomRun> TimeRoom(const std::string& game_file) {
     textures.CreateAll();
     graphics::CRoomDraw drawer(world, played.Builtins().caption, layer, textures);
     int64_t step = 0;
+    drawer.DrawRoom(++step);
+    drawer.PresentFrame();
+    layer.ReadScreen(0, 0, 1, 1);
+    const uint64_t calls_before = layer.Stats().draw_calls;
+    drawer.DrawRoom(++step);
+    drawer.PresentFrame();
+    layer.ReadScreen(0, 0, 1, 1);
+    run.draw_calls = static_cast<double>(layer.Stats().draw_calls - calls_before);
     run.time = bench::TimeFrames([&] {
       drawer.DrawRoom(++step);
       drawer.PresentFrame();
@@ -78,8 +87,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: room_bench GAME...\n");
     return 2;
   }
-  std::printf("%9s %7s | %10s %10s %10s | %11s %10s %10s | %10s %10s\n", "instances", "sprites", "room fps",
-              "wall ms", "cpu ms", "minimal fps", "wall ms", "cpu ms", "wall ratio", "cpu ratio");
+  std::printf("%9s %7s %6s %6s | %10s %10s %10s | %11s %10s %10s | %10s %10s\n", "instances", "sprites", "draws", "(min)",
+              "room fps", "wall ms", "cpu ms", "minimal fps", "wall ms", "cpu ms", "wall ratio", "cpu ratio");
   std::unique_ptr<platform::Window> yardstick;
   for (int g = 1; g < argc; ++g) {
     // The machine is shared: take the better of two interleaved runs each.
@@ -105,8 +114,10 @@ int main(int argc, char** argv) {
       bench::MinimalProgram program(run->images, run->size.width, run->size.height, run->interpolate);
       minimal.KeepBest(program.FrameMs(*yardstick, run->quads));
     }
-    std::printf("%9zu %7zu | %10.1f %10.2f %10.2f | %11.1f %10.2f %10.2f | %10.3f %10.3f\n", run->quads.size(),
-                run->images.size(),
+    size_t runs = 0;  // the minimal program's draw calls
+    for (size_t q = 0; q < run->quads.size(); ++q) runs += q == 0 || run->quads[q].image != run->quads[q - 1].image;
+    std::printf("%9zu %7zu %6.0f %6zu | %10.1f %10.2f %10.2f | %11.1f %10.2f %10.2f | %10.3f %10.3f\n", run->quads.size(),
+                run->images.size(), run->draw_calls, runs,
                 1000 / room.wall, room.wall, room.cpu, 1000 / minimal.wall, minimal.wall, minimal.cpu,
                 room.wall / minimal.wall, room.cpu / minimal.cpu);
   }

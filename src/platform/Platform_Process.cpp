@@ -1,7 +1,12 @@
 // Process priority and screen size on Linux; see Platform_Process.h.
 #include "platform/Platform_Process.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 
 namespace brixel::platform {
@@ -40,6 +45,16 @@ void RunWithStack(size_t stack_bytes, const std::function<void()>& work) {
   } else {
     work();
   }
+}
+
+void KeepFreedMemory(size_t bytes) {
+#if defined(__GLIBC__)
+  // Raising the trim threshold also fixes the mmap threshold at its
+  // default, so large blocks (decoded images) still go back at once.
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes, INT32_MAX)));
+#else
+  (void)bytes;
+#endif
 }
 
 }  // namespace brixel::platform

@@ -21,4 +21,11 @@ int32_t ScreenHeight();
 // limit. Where no such thread can be made, `work` runs on this one.
 void RunWithStack(size_t stack_bytes, const std::function<void()>& work);
 
+// Lets the allocator keep up to `bytes` of freed memory for reuse instead
+// of handing it back to the system at once. A software OpenGL driver builds
+// and frees tens of megabytes of per-frame state; given back each frame, all
+// of it comes back as fresh pages, and page faults then cost more than the
+// drawing. Where the C library offers no such setting, nothing changes.
+void KeepFreedMemory(size_t bytes);
+
 }  // namespace brixel::platform

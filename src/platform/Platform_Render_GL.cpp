@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/Platform_GL.h"
+#include "platform/Platform_Process.h"
 #include "platform/Platform_Render.h"
 
 namespace brixel::platform {
@@ -32,6 +33,9 @@ namespace {
 
 // The most memory a texture's clearing takes at once.
 constexpr size_t kUploadBandBytes = size_t{1} << 20;
+// How much freed memory the allocator keeps for reuse: more than a busy
+// frame of the software driver builds (over 16 MB at 5,000 texture changes).
+constexpr size_t kDriverFrameMemory = size_t{64} << 20;
 
 // Quads leave the normal attribute disabled: it reads as (0, 0, 0), and
 // they are never lit.
@@ -360,13 +364,20 @@ class OpenGLDevice final : public RenderDevice {
   DeviceStates states_;
   uint64_t transform_version_ = 1;
 
-  // The batch: quads in draw order, all of one texture and addressing.
+  // The batch: quads in draw order, under one set of states, uploaded once
+  // when flushed. A change of texture or addressing only starts a new run,
+  // drawn by its own call from the same upload, so sprites that alternate
+  // images cost a bind and a draw each, not an upload.
+  struct QuadRun {
+    TextureId texture = kNoTexture;
+    TextureAddress address = TextureAddress::Clamp;
+    bool tinted = false;  // most sprites are drawn untinted and skip the colour multiply
+    int first = 0, count = 0;  // quads
+  };
+  bool Batched(TextureId texture) const;
   std::vector<Vertex> vertices_;
   int queued_ = 0;
-  TextureId batch_texture_ = kNoTexture;
-  TextureAddress batch_address_ = TextureAddress::Clamp;
-  // Most sprites are drawn untinted; their batches skip the colour multiply.
-  bool batch_tinted_ = false;
+  std::vector<QuadRun> runs_;
 
   // 3D: the environment, the triangle batch and the meshes.
   Environment environment_;
@@ -407,6 +418,8 @@ OpenGLDevice::~OpenGLDevice() {
 }
 
 bool OpenGLDevice::Init(std::string* error) {
+  // A frame's worth of driver state is reused, not returned and refaulted.
+  KeepFreedMemory(kDriverFrameMemory);
   if (!LinkProgram({}, programs_[ProgramKey{}.Index()], error)) return false;
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   GLint max_size = 0;
@@ -601,7 +614,7 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
       block.height > texture->size.height - y) {
     return false;
   }
-  if (id == batch_texture_ || id == triangles_texture_) Flush();
+  if (Batched(id)) Flush();
   gl_.BindTexture(texture->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -612,7 +625,7 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
 void OpenGLDevice::FreeTexture(TextureId id) {
   auto found = textures_.find(id);
   if (found == textures_.end()) return;
-  if (id == batch_texture_ || id == triangles_texture_) Flush();
+  if (Batched(id)) Flush();
   if (id == target_) SetTarget(kNoTexture);
   GLTexture texture = found->second;
   textures_.erase(found);
@@ -739,13 +752,20 @@ void OpenGLDevice::ClearDepth() {
 
 void OpenGLDevice::DrawQuad(TextureId texture, TextureAddress address, const QuadCorners& corners) {
   FlushTriangles();
-  if (queued_ > 0 && (texture != batch_texture_ || address != batch_address_)) Flush();
   if (static_cast<size_t>(queued_ + 1) * 4 > vertices_.size()) Flush();
-  batch_texture_ = texture;
-  batch_address_ = address;
-  for (const Vertex& corner : corners) batch_tinted_ |= corner.argb != 0xFFFFFFFF;
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().address != address) {
+    runs_.push_back({texture, address, false, queued_, 0});
+  }
+  QuadRun& run = runs_.back();
+  for (const Vertex& corner : corners) run.tinted |= corner.argb != 0xFFFFFFFF;
   std::copy(corners.begin(), corners.end(), vertices_.begin() + queued_ * 4);
   ++queued_;
+  ++run.count;
+}
+
+bool OpenGLDevice::Batched(TextureId texture) const {
+  if (texture == triangles_texture_ && triangles_queued_ > 0) return true;
+  return std::any_of(runs_.begin(), runs_.end(), [&](const QuadRun& run) { return run.texture == texture; });
 }
 
 void OpenGLDevice::Flush() {
@@ -755,19 +775,27 @@ void OpenGLDevice::Flush() {
 
 void OpenGLDevice::FlushQuads() {
   if (queued_ == 0) return;
-  ApplyDrawState(batch_tinted_);
-  const GLTexture* texture = Find(batch_texture_);
-  gl_.BindTexture(texture ? texture->texture : white_);
-  gl_.BindSampler(SamplerFor(batch_address_));
+  ApplyDrawState(runs_.front().tinted);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(queued_) * 4 * sizeof(Vertex);
   // New storage each time lets the driver keep drawing the previous batch.
   glBufferData(GL_ARRAY_BUFFER, bytes, vertices_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, queued_ * 6, GL_UNSIGNED_INT, nullptr);
-  stats_.draw_calls++;
+  bool tinted = runs_.front().tinted;
+  for (const QuadRun& run : runs_) {
+    if (run.tinted != tinted) {
+      tinted = run.tinted;
+      ApplyDrawState(tinted);
+    }
+    const GLTexture* texture = Find(run.texture);
+    gl_.BindTexture(texture ? texture->texture : white_);
+    gl_.BindSampler(SamplerFor(run.address));
+    glDrawElements(GL_TRIANGLES, run.count * 6, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(run.first) * 6 * sizeof(GLuint)));
+    stats_.draw_calls++;
+  }
   stats_.quads += queued_;
   queued_ = 0;
-  batch_tinted_ = false;
+  runs_.clear();
 }
 
 void OpenGLDevice::DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,

@@ -191,6 +191,19 @@ TEST_F(QuadTest, BatchesKeepDrawingOrder) {
   EXPECT_LT(device_->Stats().draw_calls, 10u) << "quads of one texture should share draw calls";
 }
 
+// Quads waiting to be drawn show a texture as it was when they were queued,
+// also when other textures were drawn after them.
+TEST_F(QuadTest, ChangingATextureKeepsWhatWasQueuedBefore) {
+  const int changed = layer_->Textures().CreateFromImage(Solid(1, 1, kRed));
+  const int blue = layer_->Textures().CreateFromImage(Solid(1, 1, kBlue));
+  layer_->Clear(0);
+  layer_->DrawTexture(changed, 1, 1);
+  layer_->DrawTexture(blue, 2, 1);
+  ASSERT_TRUE(layer_->Textures().Fill(changed, Solid(1, 1, kGreen)));
+  layer_->DrawTexture(changed, 3, 1);
+  ExpectPixels(Screen(), {{1, 1, kRed}, {2, 1, kBlue}, {3, 1, kGreen}});
+}
+
 TEST_F(QuadTest, SettingAStateAgainKeepsTheBatch) {
   const int white = layer_->Textures().CreateFromImage(Solid(1, 1, 0xFFFFFFFF));
   Screen();
