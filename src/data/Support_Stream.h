@@ -34,8 +34,13 @@ class StreamError : public std::runtime_error {
 // Every inflated block is held whole in memory or could be; a block that
 // claims more than this is treated as damaged.
 constexpr size_t kMaxInflatedBytes = size_t{1} << 30;
-// Blocks whose content fits in this are inflated whole before they are read.
+// Blocks whose content fits in this are inflated whole before they are read
+// (the fuzzing build lowers it, so that both ways are taken often).
+#if defined(BRIXEL_WHOLE_BLOCK_BYTES)
+constexpr size_t kWholeBlockBytes = BRIXEL_WHOLE_BLOCK_BYTES;
+#else
 constexpr size_t kWholeBlockBytes = size_t{4} << 20;
+#endif
 
 // One zlib stream (RFC 1950) inflated on demand from bytes that stay in
 // place. Its state is kept from one block to the next.
