@@ -418,6 +418,7 @@ size_t CBlockInflater::MostRemaining() const {
 
 size_t CBlockInflater::Read(uint8_t* out, size_t count) {
   if (!error_.empty()) throw StreamError(error_);
+  if (ended_) return 0;
   const auto fail = [&](const char* why) {
     error_ = why;
     throw StreamError(error_);

@@ -22,17 +22,20 @@ std::ostream& operator<<(std::ostream& out, Outcome outcome) {
   return out << (outcome == Outcome::kLoaded ? "loaded" : outcome == Outcome::kRefused ? "refused" : "throws");
 }
 
-// The content of a sprite entry: exists, name, record.
-std::vector<uint8_t> SpriteEntry(CSprite sprite) {
+// The content of an entry: exists, name, record.
+template <class Record>
+std::vector<uint8_t> Entry(Record record) {
   CStream entry;
   RecordWriter io(entry);
   bool exists = true;
   std::string name = "spr_entry";
   io.Bool(exists);
   io.String(name);
-  sprite.Transfer(io);
+  record.Transfer(io);
   return entry.Bytes();
 }
+
+std::vector<uint8_t> SpriteEntry(const CSprite& sprite) { return Entry(sprite); }
 
 // A stream holding one compressed block of `packed` bytes, then a marker.
 CStream BlockStream(const std::vector<uint8_t>& packed) {
@@ -215,13 +218,7 @@ TEST(BlockStream, SpriteEntriesLoadOrFailAsFromWholeBlocks) {
 TEST(BlockStream, BackgroundPixelsInflateStraightIntoTheImage) {
   CBackground background;
   background.image = FilledImage(300, 200, 77);
-  CStream entry;
-  RecordWriter io(entry);
-  bool exists = true;
-  std::string name = "spr_entry";
-  io.Bool(exists);
-  io.String(name);
-  background.Transfer(io);
+  CStream entry(Entry(background));
   // A raw block longer than the pixels: the rest is passed over.
   entry.Bytes().resize(entry.Size() - background.image.pixels.size());
   const int32_t stored_length = static_cast<int32_t>(background.image.pixels.size() + 300);
