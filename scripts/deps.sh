@@ -13,6 +13,7 @@ packages=(
   lua5.4
   libsqlite3-dev
   libenet-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
 missing=()

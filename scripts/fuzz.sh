@@ -98,6 +98,10 @@ for bytes in '\x01\x01\x07\x00\x00\x00\x02\x00\x00\x00\x00\x00' '\x02\x01\x07\x0
   seed=$((seed + 1))
 done
 
+# Seeds for the video decoder: short videos written with libavcodec.
+mkdir -p "$work/video"
+build/fuzz/fuzz/video_seeds "$work/video"
+
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue

@@ -120,8 +120,8 @@ int32_t CompoundOperator(int32_t assignment) {
 
 // `mod` and `div` of a whole number |l| < 2^31 by a whole number 1 <= |r| <
 // 2^22, with exactly the result of FastRealBinary: for such operands the
-// quotient there is the exact truncated one, and so is this one after its
-// correction. A multiplication by 1 / |r| stands in for the division, which
+// quotient there is the exact truncated one, and so is this one (see
+// WholeQuotientBy). A multiplication by 1 / |r| stands in for the division, which
 // is slow and lies on the critical path of any loop that carries the value.
 // False for other operands (and for l = 0, whose sign FastRealBinary keeps).
 [[gnu::always_inline]] inline bool WholeDivisor(double r) {
@@ -129,27 +129,43 @@ int32_t CompoundOperator(int32_t assignment) {
   return ra >= 1 && ra < 4194304.0 && static_cast<double>(static_cast<int64_t>(ra)) == ra;
 }
 
-// The part after the divisor passed WholeDivisor.
+// The part after the divisor passed WholeDivisor. All of it stays in
+// doubles, which keeps conversions to and from integers off the path from l
+// to the result (a loop such as `s = (s + t) mod m` waits on that path).
+//
+// The quotient: l / |r| is k + m / |r| with k whole and m in 0 .. |r| - 1
+// (for l > 0), and l * (1 / |r|) lies within 2^-20 / |r| of it. Moving that
+// towards zero by b = (1 - 1 / |r|) / 2 and rounding to the nearest whole
+// number (adding and taking away 1.5 * 2^52) gives k: the moved value lies
+// in (k - 1/2, k + 1/2), at least 1 / (2 |r|) from either end. The
+// remainder l - k |r| is then exact, since every term is a whole number
+// below 2^53; the corrections after it are a guard that never fires.
 template <int32_t Op>
 [[gnu::always_inline]] inline bool WholeQuotientBy(double l, double r, double& out) {
   if (!(l > -2147483648.0 && l < 2147483648.0)) return false;
   const auto li = static_cast<int64_t>(l);
   if (static_cast<double>(li) != l || li == 0) return false;
+  constexpr double kShift = 6755399441055744.0;
   const double ra = std::fabs(r);
-  const auto ri = static_cast<int64_t>(ra);
-  auto q = static_cast<int64_t>(l * (1.0 / ra));  // off by at most one
-  int64_t rem = li - q * ri;
-  if (li > 0) {
-    if (rem < 0) rem += ri, --q;
-    else if (rem >= ri) rem -= ri, ++q;
+  const double inverse = 1.0 / ra;
+  const double towards_zero = 0.5 - 0.5 * inverse;
+  double q = 0;
+  double rem = 0;
+  if (l > 0) {
+    q = ((l * inverse - towards_zero) + kShift) - kShift;
+    rem = l - q * ra;
+    if (rem < 0) [[unlikely]] rem += ra, q -= 1;
+    else if (rem >= ra) [[unlikely]] rem -= ra, q += 1;
   } else {
-    if (rem > 0) rem -= ri, ++q;
-    else if (rem <= -ri) rem += ri, --q;
+    q = ((l * inverse + towards_zero) + kShift) - kShift;
+    rem = l - q * ra;
+    if (rem > 0) [[unlikely]] rem -= ra, q += 1;
+    else if (rem <= -ra) [[unlikely]] rem += ra, q -= 1;
   }
   if constexpr (Op == tok::kMod) {
-    out = static_cast<double>(rem);
+    out = rem;  // never -0: l is not 0, and x - x is +0
   } else {
-    out = static_cast<double>(r < 0 ? -q : q);
+    out = r < 0 ? 0.0 - q : q;  // a zero quotient stays +0
   }
   return true;
 }
@@ -447,28 +463,61 @@ struct CInterpreter::Shortcuts {
     return kNormal;
   }
 
-  static StatementRunner AssignFor(const RToken& n) {
-    int indices = LocalIndices(n.children[0]);
-    if (indices < 0 && n.children[0].real == &BuiltIn && n.children[1].real != &Never) {
-      switch (n.index) {
-        case tok::kAssign: return &AssignBuiltIn<tok::kAssign>;
-        case tok::kAddAssign: return &AssignBuiltIn<tok::kAddAssign>;
-        case tok::kSubtractAssign: return &AssignBuiltIn<tok::kSubtractAssign>;
-        case tok::kMultiplyAssign: return &AssignBuiltIn<tok::kMultiplyAssign>;
-        case tok::kDivideAssign: return &AssignBuiltIn<tok::kDivideAssign>;
-        default: return &AssignStatement;
+  // A real into a variable that one store holds directly (`n += 1` on a
+  // variable of self, say): combined in place, found through the node's
+  // hint. A missing variable, a string and every other selector take the
+  // general path, as in AssignBuiltIn.
+  template <int32_t Op>
+  static int32_t AssignStored(CInterpreter& in, Context& c, const RToken& n, RValue&) {
+    const RToken& target = n.children[0];
+    const RToken& source = n.children[1];
+    RealOutcome value = source.real(in, c, source);
+    if (!value.ok) return in.Assign(c, n);
+    bool direct = false;
+    RValue* place = in.DirectPlace(c, target, target.selector, 0, Op == tok::kAssign, direct);
+    if (!place) return in.Assign(c, n);
+    if constexpr (Op == tok::kAssign) {
+      place->SetReal(value.value);
+      return kNormal;
+    } else {
+      double combined = 0;
+      if (!place->IsReal() || !FastRealBinary(CompoundOperator(Op), place->Real(), value.value, combined)) {
+        return in.Assign(c, n);
       }
+      place->SetReal(combined);
+      return kNormal;
     }
-    if (indices < 0) return &AssignStatement;
-    Leaf v = LeafOf(n.children[1]);
-    switch (n.index) {
-      case tok::kAssign: return AssignLocalFor<tok::kAssign>(indices, v);
-      case tok::kAddAssign: return AssignLocalFor<tok::kAddAssign>(indices, v);
-      case tok::kSubtractAssign: return AssignLocalFor<tok::kSubtractAssign>(indices, v);
-      case tok::kMultiplyAssign: return AssignLocalFor<tok::kMultiplyAssign>(indices, v);
-      case tok::kDivideAssign: return AssignLocalFor<tok::kDivideAssign>(indices, v);
-      default: return &AssignStatement;  // the bitwise ones
+  }
+
+  // Calls `pick` with an assignment operator that has a shortcut as a
+  // compile-time constant; the general runner for the bitwise ones.
+  template <class Pick>
+  static StatementRunner ForOperator(int32_t op, Pick pick) {
+    switch (op) {
+      case tok::kAssign: return pick(std::integral_constant<int32_t, tok::kAssign>{});
+      case tok::kAddAssign: return pick(std::integral_constant<int32_t, tok::kAddAssign>{});
+      case tok::kSubtractAssign: return pick(std::integral_constant<int32_t, tok::kSubtractAssign>{});
+      case tok::kMultiplyAssign: return pick(std::integral_constant<int32_t, tok::kMultiplyAssign>{});
+      case tok::kDivideAssign: return pick(std::integral_constant<int32_t, tok::kDivideAssign>{});
+      default: return &AssignStatement;
     }
+  }
+
+  static StatementRunner AssignFor(const RToken& n) {
+    const RToken& target = n.children[0];
+    int indices = LocalIndices(target);
+    if (indices >= 0) {
+      Leaf v = LeafOf(n.children[1]);
+      return ForOperator(n.index, [indices, v](auto op) { return AssignLocalFor<decltype(op)::value>(indices, v); });
+    }
+    if (n.children[1].real == &Never) return &AssignStatement;
+    if (target.real == &BuiltIn) {
+      return ForOperator(n.index, [](auto op) -> StatementRunner { return &AssignBuiltIn<decltype(op)::value>; });
+    }
+    if (target.real == &Stored) {
+      return ForOperator(n.index, [](auto op) -> StatementRunner { return &AssignStored<decltype(op)::value>; });
+    }
+    return &AssignStatement;
   }
 
   template <int32_t (CInterpreter::*kRun)(Context&, const RToken&, RValue&)>
@@ -522,10 +571,23 @@ struct CInterpreter::Shortcuts {
     }
   };
 
-  // A counting for loop: its test compares a local with a constant or local
-  // and its step adds to or takes from a local a constant or local. While
-  // those hold reals, the test and the step work on the variables' places
-  // directly; otherwise they go through their nodes as in For.
+  // The bound of a counting loop's test, evaluated again on every round.
+  template <Leaf kBound>
+  [[gnu::always_inline]] static RealOutcome Bound(CInterpreter& in, Context& c, const RToken& n, PlainLocal& local) {
+    if constexpr (kBound == Leaf::kLocal) {
+      return RealOf(local.Get(c, n));
+    } else if constexpr (kBound == Leaf::kConstant) {
+      return {n.value.Real(), true};
+    } else {
+      return n.real(in, c, n);
+    }
+  }
+
+  // A counting for loop: its test compares a local with a constant, a local
+  // or any expression that has a real shortcut (`n - 1`), and its step adds
+  // to or takes from a local a constant or local. While those hold reals,
+  // the test and the step work on the variables' places directly; otherwise
+  // they go through their nodes as in For.
   template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
@@ -541,11 +603,10 @@ struct CInterpreter::Shortcuts {
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
     for (;;) {
       const RValue* left = counter.Get(c, counter_node);
-      const RValue* right = kBound == Leaf::kLocal ? bound.Get(c, bound_node) : &bound_node.value;
+      RealOutcome right = Bound<kBound>(in, c, bound_node, bound);
       bool truth = false;
       double compared = 0;
-      if (left && right && left->IsReal() && right->IsReal() &&
-          FastRealBinary(kTestOp, left->Real(), right->Real(), compared)) {
+      if (left && right.ok && left->IsReal() && FastRealBinary(kTestOp, left->Real(), right.value, compared)) {
         truth = compared >= 0.5;
       } else {
         RealOutcome outcome = test.real(in, c, test);
@@ -590,6 +651,7 @@ struct CInterpreter::Shortcuts {
   static StatementRunner ForWithTest(RealShortcut test, StatementRunner step) {
     if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step);
     if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step);
     return nullptr;
   }
 

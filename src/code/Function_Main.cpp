@@ -28,6 +28,7 @@ constexpr FamilyHandlers kFamilyHandlers[] = {
     {"Function_Game", InputHandlers},
     {"Function_Interaction", MotionHandlers},
     {"Function_Graphics", GraphicsHandlers},
+    {"Function_Misc", ProgramHandlers},
     {"Function_Data_Structures", DataStructureHandlers},
     {"Function_Resource", PathHandlers},
     {"Function_Interaction", MotionPlanningHandlers},

@@ -39,6 +39,8 @@ std::span<const RFunctionHandler> InputHandlers();
 std::span<const RFunctionHandler> SaveHandlers();
 // The drawing functions (defined in src/graphics).
 std::span<const RFunctionHandler> GraphicsHandlers();
+// The program's window handle, title and priority (defined in src/graphics).
+std::span<const RFunctionHandler> ProgramHandlers();
 // The run-time resource functions (defined in src/world and src/graphics).
 std::span<const RFunctionHandler> ResourceWorldHandlers();
 std::span<const RFunctionHandler> ResourceImageHandlers();

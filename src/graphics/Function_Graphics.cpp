@@ -232,4 +232,6 @@ std::span<const RFunctionHandler> GraphicsHandlers() {
   return all;
 }
 
+std::span<const RFunctionHandler> ProgramHandlers() { return graphics::detail::ProgramHandlers(); }
+
 }  // namespace brixel::code

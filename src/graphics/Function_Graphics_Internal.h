@@ -39,5 +39,6 @@ std::span<const RFunctionHandler> ShapeHandlers();
 std::span<const RFunctionHandler> SurfaceHandlers();
 std::span<const RFunctionHandler> TileHandlers();
 std::span<const RFunctionHandler> WindowHandlers();
+std::span<const RFunctionHandler> ProgramHandlers();
 
 }  // namespace brixel::graphics::detail

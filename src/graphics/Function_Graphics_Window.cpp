@@ -13,6 +13,7 @@
 
 #include "graphics/Function_Graphics_Internal.h"
 #include "graphics/Room_Draw.h"
+#include "platform/Platform_Process.h"
 #include "platform/Platform_Window.h"
 
 namespace brixel::graphics {
@@ -333,6 +334,24 @@ void ViewsMouseSet(RFunctionCall& call, CDrawing& d) {
   MoveMouseToArea(d, view ? ViewToArea(*view, target) : target);
 }
 
+// --- The program: window handle, application title, priority -----------------------------------
+
+void WindowHandle(RFunctionCall& call, CDrawing& d) {
+  const platform::Window* window = GameWindow(d);
+  call.result = window ? static_cast<double>(window->NativeHandle()) : 0.0;
+}
+void SetApplicationTitle(RFunctionCall& call, CDrawing& d) {
+  if (platform::Window* window = GameWindow(d)) window->SetApplicationTitle(Text(call, 0));
+}
+// Needs no window: 0 normal, 1 high, 2 highest, as the game's setting.
+void SetProgramPriority(RFunctionCall& call) { platform::SetPriority(call.Int(0)); }
+
+constexpr RFunctionHandler kProgram[] = {
+    {"window_handle", Drawn<WindowHandle>},
+    {"set_application_title", Drawn<SetApplicationTitle>},
+    {"set_program_priority", SetProgramPriority},
+};
+
 constexpr RFunctionHandler kWindow[] = {
     {"display_get_width", Drawn<DisplayWidth>},
     {"display_get_height", Drawn<DisplayHeight>},
@@ -393,6 +412,7 @@ constexpr RFunctionHandler kWindow[] = {
 }  // namespace
 
 std::span<const RFunctionHandler> WindowHandlers() { return kWindow; }
+std::span<const RFunctionHandler> ProgramHandlers() { return kProgram; }
 
 }  // namespace detail
 }  // namespace brixel::graphics

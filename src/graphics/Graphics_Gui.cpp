@@ -25,6 +25,7 @@ void CGuiDrawer::RefreshFonts(platform::Gui& gui) {
 CGuiDrawer::~CGuiDrawer() {
   ReleaseBackground();
   for (const auto& [image, texture] : images_) graphics_.Textures().Free(texture);
+  if (stream_ >= 0) graphics_.Textures().Free(stream_);
   if (font_texture_ >= 0) graphics_.Textures().Free(font_texture_);
 }
 
@@ -46,6 +47,21 @@ intptr_t CGuiDrawer::ImageId(const data::TBitmap32& image) {
   const int texture = graphics_.Textures().CreateFromImage(image);
   images_.emplace_back(image, texture);
   return ToId(texture);
+}
+
+intptr_t CGuiDrawer::StreamImage(const data::TBitmap32& image) {
+  if (stream_ >= 0 && (image.width != stream_width_ || image.height != stream_height_)) {
+    graphics_.Textures().Free(stream_);
+    stream_ = -1;
+  }
+  if (stream_ < 0) {
+    stream_ = graphics_.Textures().CreateFromImage(image);
+    stream_width_ = image.width;
+    stream_height_ = image.height;
+  } else {
+    graphics_.Textures().Fill(stream_, image);
+  }
+  return ToId(stream_);
 }
 
 void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool present) {

@@ -25,6 +25,8 @@ class CGuiDrawer {
   void ReleaseBackground();
   // The id an image has in ImGui frames (made on first use of the image).
   intptr_t ImageId(const data::TBitmap32& image);
+  // The id of the one texture each call fills with `image` (video frames).
+  intptr_t StreamImage(const data::TBitmap32& image);
   // The kept picture, then the batches, into the back buffer; then shown.
   void Draw(const std::vector<platform::GuiBatch>& batches, bool present);
 
@@ -32,6 +34,8 @@ class CGuiDrawer {
   CGraphics& graphics_;
   int font_texture_ = -1;
   int background_ = -1;
+  int stream_ = -1;
+  int stream_width_ = 0, stream_height_ = 0;
   std::vector<std::pair<data::TBitmap32, int>> images_;  // each image's texture
 };
 

@@ -93,6 +93,7 @@ CRoomDraw::CRoomDraw(world::CWorld& world, const world::RCaptionState& caption, 
 
 void CRoomDraw::DrawRoom(int64_t step) {
   DrawFrame();
+  if (draw_over) draw_over();
   ++cursor_image_;
   SaveScheduledScreenshots(step);
 }

@@ -108,6 +108,9 @@ class CRoomDraw final : public world::IRoomDrawer {
   std::function<void(const std::string& message)> report;
   // Waits between the frames of a transition (a display refresh); none: no wait.
   std::function<void()> wait_frame;
+  // Draws over every room frame, before its screenshots (the forms open
+  // over the running game); none: nothing.
+  std::function<void()> draw_over;
 
   // The steps of a frame, each usable on its own.
   // Moves every visible view that follows an instance towards it.

@@ -17,6 +17,11 @@ void ApplyPriority(int32_t level) {
   if (level == 2) setpriority(PRIO_PROCESS, 0, -10);
 }
 
+void SetPriority(int32_t level) {
+  // A refused change (raising without the right) leaves the priority as it is.
+  setpriority(PRIO_PROCESS, 0, level >= 2 ? -10 : level == 1 ? -5 : 0);
+}
+
 // The loading form is centred on this; the game window reports the real
 // screen once it exists.
 int32_t ScreenWidth() { return 1024; }

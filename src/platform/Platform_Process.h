@@ -11,6 +11,8 @@ namespace brixel::platform {
 // high and the main thread to highest. Lacking the right to do so is not an
 // error: the game just runs at normal priority.
 void ApplyPriority(int32_t level);
+// The same while the game runs, where 0 (or less) returns to normal.
+void SetPriority(int32_t level);
 
 // Size of the primary screen; 1024 x 768 when there is no display.
 int32_t ScreenWidth();

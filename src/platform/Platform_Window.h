@@ -58,6 +58,7 @@ struct WindowOptions {
   // shape windows (offscreen, say).
   const data::TBitmap32* shape = nullptr;
   uint32_t shape_key = 0;
+  std::string application_title{};  // shown while the caption is empty
 };
 
 class Window {
@@ -76,6 +77,12 @@ class Window {
   virtual Size ScreenSize() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
+  // The program's own title, which the desktop shows for the window while
+  // its caption is empty (the caption itself stays empty).
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+  // The desktop's number for the window (an X11 window id); 0 offscreen or
+  // where the desktop has none to give.
+  virtual uint64_t NativeHandle() const = 0;
   // Top-left corner of the client area on the desktop, in points.
   virtual Point Position() const = 0;
   virtual void SetPosition(Point position) = 0;

@@ -11,6 +11,10 @@
 #include "platform/Platform_Window.h"
 
 namespace brixel::platform {
+
+// In Platform_Window_Id.cpp, away from the X11 names that its header brings.
+uint64_t NativeWindowId(SDL_Window* window);
+
 namespace {
 
 // Without a screen to ask, offscreen windows pretend to live on this one,
@@ -63,6 +67,9 @@ class SdlWindow final : public Window {
         border_(options.border),
         sizeable_(options.sizeable),
         stay_on_top_(options.stay_on_top) {
+    caption_ = options.caption;
+    application_title_ = options.application_title;
+    ShowTitle();
     if (mode_ == VideoMode::Offscreen) Centre();
   }
   ~SdlWindow() override {
@@ -93,8 +100,16 @@ class SdlWindow final : public Window {
     }
     return {display.w, display.h};
   }
-  void SetCaption(const std::string& caption) override { SDL_SetWindowTitle(window_, caption.c_str()); }
-  std::string Caption() const override { return SDL_GetWindowTitle(window_); }
+  void SetCaption(const std::string& caption) override {
+    caption_ = caption;
+    ShowTitle();
+  }
+  std::string Caption() const override { return caption_; }
+  void SetApplicationTitle(const std::string& title) override {
+    application_title_ = title;
+    ShowTitle();
+  }
+  uint64_t NativeHandle() const override { return mode_ == VideoMode::Offscreen ? 0 : NativeWindowId(window_); }
   Point Position() const override {
     if (mode_ == VideoMode::Offscreen) return position_;
     Point position;
@@ -201,6 +216,13 @@ class SdlWindow final : public Window {
   void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
 
  private:
+  // What the desktop shows: the caption, or the program's title while the
+  // caption is empty.
+  void ShowTitle() {
+    SDL_SetWindowTitle(window_, (caption_.empty() ? application_title_ : caption_).c_str());
+  }
+
+  std::string caption_, application_title_;
   int Display() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
   Uint32 FullScreenFlag() const { return game_mode_ ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP; }
 

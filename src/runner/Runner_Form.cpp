@@ -209,7 +209,8 @@ void TRunnerForm::PrepareGraphics() {
                                    .caption = "",
                                    .border = settings.no_border ? platform::Border::None : platform::Border::Shown,
                                    .sizeable = settings.sizeable,
-                                   .stay_on_top = settings.stay_on_top},
+                                   .stay_on_top = settings.stay_on_top,
+                                   .application_title = title_},
                                   vsync);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
@@ -237,10 +238,12 @@ void TRunnerForm::PrepareGraphics() {
 namespace {
 
 // In debug mode the Pause key (and a Step asked for in the window) opens
-// the debug window between two steps; false when the player ends the game
-// there.
+// the scripted debug window between two steps (with a player, the overlay
+// takes the key and holds the game instead); false when the player ends the
+// game there or in the overlay.
 bool DebugBetweenSteps(code::CRuntime& runtime, system::CDebugState& debug) {
   constexpr int32_t kVkPause = 19;
+  if (debug.end_game) return false;
   world::CInputState& input = runtime.world->input;
   if (!debug.stepping && input.keyboard_lastkey != kVkPause) return true;
   if (input.keyboard_lastkey == kVkPause) input.keyboard_lastkey = 0;
@@ -299,6 +302,8 @@ void TRunnerForm::RunGame() {
   std::optional<graphics::CGuiDrawer> gui_drawer;
   std::optional<CRunnerFormScreen> form_screen;
   std::optional<system::CGuiFormPresenter> window_forms;
+  system::CDebugState debug;
+  const bool debug_mode = game_.debug || context_.debug;
   if (drawer) {
     gui.emplace();
     gui_drawer.emplace(*video_.graphics, *gui);
@@ -306,6 +311,22 @@ void TRunnerForm::RunGame() {
                         [&drawer, &input] { drawer->SaveScreenshotsOf(input.Step()); });
     window_forms.emplace(*form_screen, *gui, scripted_forms);
     system::Forms(runtime).presenter = &*window_forms;
+    // Forms that stay open over the running game: drawn with every frame,
+    // served first with the input, and in debug mode the overlay's pause.
+    drawer->draw_over = [&window_forms] { window_forms->DrawOverlays(system::OverlayFrame::kRunning); };
+    input.filter = [&window_forms](std::vector<platform::InputEvent>& events) { window_forms->TakeInput(events); };
+    window_forms->SetStepLength([&world]() -> int64_t {
+      const int32_t speed = world.Room() ? world.Room()->settings.speed : 30;
+      return 1000 / std::max(speed, 1);
+    });
+    if (debug_mode) {
+      window_forms->SetDebug(&debug, [&runtime, &debug] { return system::MakeDebugView(runtime, debug); });
+      loop.SetHold([&window_forms, &drawer, &input] {
+        if (!window_forms->HoldStep()) return false;
+        drawer->SaveScreenshotsOf(input.Step());
+        return true;
+      });
+    }
   }
   // Errors in a window are shown in the same way as the other forms.
   std::optional<CGuiErrorForm> window_errors;
@@ -319,14 +340,14 @@ void TRunnerForm::RunGame() {
   } errors_back{error_switch_};
   // Each step mixes one step of game time (on the loopback device).
   sound::CSoundLayer* sound = runtime.sound.get();
-  system::CDebugState debug;
-  const bool debug_mode = game_.debug || context_.debug;
   loop.Run(context_.max_steps, [&] {
     if (sound) sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
     if (debug_mode && !DebugBetweenSteps(runtime, debug)) return false;
     return !context_.between_steps || context_.between_steps();
   });
   world.input_feed = nullptr;
+  input.filter = nullptr;
+  if (drawer) drawer->draw_over = nullptr;
   system::Forms(runtime).presenter = nullptr;
   system::Forms(runtime).score_store = nullptr;
   result_.ended_by_error = world.room_request == world::kEndAfterError;

@@ -17,13 +17,14 @@ void CRunnerFormScreen::Poll(std::vector<platform::InputEvent>& events, bool wai
   if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(15));
   const size_t first = events.size();
   devices_.Poll(events);
-  for (size_t i = first; i < events.size(); ++i) {
-    platform::InputEvent& e = events[i];
-    if (e.kind != platform::InputEventKind::kMouseMove) continue;
-    if (const auto point = graphics_.WindowToArea({static_cast<double>(e.x), static_cast<double>(e.y)})) {
-      e.x = static_cast<int32_t>(point->x);
-      e.y = static_cast<int32_t>(point->y);
-    }
+  for (size_t i = first; i < events.size(); ++i) MouseToArea(events[i]);
+}
+
+void CRunnerFormScreen::MouseToArea(platform::InputEvent& e) {
+  if (e.kind != platform::InputEventKind::kMouseMove) return;
+  if (const auto point = graphics_.WindowToArea({static_cast<double>(e.x), static_cast<double>(e.y)})) {
+    e.x = static_cast<int32_t>(point->x);
+    e.y = static_cast<int32_t>(point->y);
   }
 }
 

@@ -34,6 +34,13 @@ class CRunnerFormScreen : public system::IFormScreen {
   bool Interactive() override { return !headless_ && devices_.Interactive(); }
   void RefreshFonts(platform::Gui& gui) override { drawer_.RefreshFonts(gui); }
   void HidePointer(bool hidden) override;
+  intptr_t StreamImage(const data::TBitmap32& image) override { return drawer_.StreamImage(image); }
+  void MouseToArea(platform::InputEvent& event) override;
+  void Hold(bool keep) override {
+    if (keep) drawer_.CaptureBackground();
+    else drawer_.ReleaseBackground();
+  }
+  void DrawOver(const std::vector<platform::GuiBatch>& batches) override { drawer_.Draw(batches, false); }
 
  private:
   graphics::CGraphics& graphics_;

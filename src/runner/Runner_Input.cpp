@@ -247,7 +247,9 @@ void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
     if (scripted.joystick) {
       devices_.Set(*scripted.joystick);
     } else {
-      world::ApplyInputEvent(world, scripted.event);
+      std::vector<InputEvent> one{scripted.event};
+      if (filter) filter(one);
+      for (const InputEvent& event : one) world::ApplyInputEvent(world, event);
     }
   }
 }
@@ -261,6 +263,7 @@ void CRunnerInputFeed::Feed(world::CWorld& world, Moment moment) {
   std::vector<InputEvent> events;
   events.swap(sent_);
   devices_.Poll(events);
+  if (filter) filter(events);
   for (const InputEvent& event : events) world::ApplyInputEvent(world, event);
   if (moment == Moment::kStepStart) DeliverScriptUpTo(world, ++step_);
 }

@@ -110,6 +110,10 @@ class CRunnerInputFeed final : public world::IInputFeed {
   // The steps begun so far.
   int64_t Step() const { return step_; }
   platform::InputDevices& Devices() override { return devices_; }
+  // Sees every event (the devices' and the script's) before the game does
+  // and removes those it takes (the forms open over the game); none: the
+  // game has them all.
+  std::function<void(std::vector<platform::InputEvent>&)> filter;
 
  private:
   void DeliverScriptUpTo(world::CWorld& world, int64_t step);

@@ -252,6 +252,18 @@ void CSoundLayer::SetGlobalVolume(double volume) {
   audio_->SetMasterVolume(master - 1000);
 }
 
+int32_t CSoundLayer::PlayStream(std::unique_ptr<platform::IAudioStream> stream, platform::AudioLoop loop) {
+  const int32_t channel = audio_->CreateChannel(platform::AudioChannelKind::kStereo);
+  if (channel >= 0) audio_->Play(channel, std::move(stream), loop);
+  return channel;
+}
+
+void CSoundLayer::StopStream(int32_t channel) {
+  if (channel < 0) return;
+  audio_->Stop(channel);
+  audio_->FreeChannel(channel);
+}
+
 void CSoundLayer::SetTempo(double factor) {
   audio_->SetTempo(static_cast<float>(std::clamp(factor, 0.01, 100.0)));
 }

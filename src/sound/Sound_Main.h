@@ -74,6 +74,11 @@ class CSoundLayer {
   void SetDistances(int32_t index, double minimum, double maximum);
   void SetCone(int32_t index, const RSound3D& cone);
   void SetGlobalVolume(double volume);
+  // A stream of no sound resource (a video's sound track) on a stereo
+  // channel of its own; the channel, or -1 when the mixer has no room.
+  // StopStream stops it and frees the channel.
+  int32_t PlayStream(std::unique_ptr<platform::IAudioStream> stream, platform::AudioLoop loop);
+  void StopStream(int32_t channel);
   void SetTempo(double factor);
   void SetSearchDirectory(std::string path) { search_directory_ = std::move(path); }
   const std::string& SearchDirectory() const { return search_directory_; }

@@ -1,10 +1,12 @@
 // The debug window, for games whose settings ask for debug mode (or played
-// with --debug): the Pause key opens it between two steps, with the game
-// paused. It shows the room, the step, the frame rate and the instances
+// with --debug): an overlay over the running game (F12 shows and hides it)
+// that shows the room, the step, the frame rate and the instances
 // (searchable by object name or id) with the variables of the one chosen,
 // and a watch list of expressions the player adds and removes, evaluated
-// afresh whenever the window opens. Continue closes it; Step runs one step
-// and opens it again; End game ends the game.
+// every step. Pause (the key or the button) holds the game and Continue lets
+// it go on; Step (or F10) runs one step of the held game; End game ends it.
+// Headless, the Pause key opens it as a scripted form between two steps
+// (Support_Forms.h).
 //
 // Everything here is plain data over the runtime; drawing it is the form
 // presenter's business (Support_Forms.h). Watch expressions run as the
@@ -47,7 +49,13 @@ struct CDebugState {
   std::vector<RDebugWatch> watches;
   std::string filter;        // shows instances whose object name or id holds it
   int32_t selected = -1;     // the chosen instance's id
-  bool stepping = false;     // open again after the next step
+  bool stepping = false;     // open again after the next step (scripted)
+  // The overlay's state, for the game loop and the overlay.
+  bool shown = false;            // drawn over the game
+  bool paused = false;           // the game is held
+  bool pause_requested = false;  // held once the next frame was drawn
+  bool step_once = false;        // one step of the held game
+  bool end_game = false;
   // Adds a watch; blank expressions are ignored.
   void AddWatch(const std::string& expression);
   void RemoveWatch(size_t index);

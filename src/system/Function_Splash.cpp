@@ -1,4 +1,5 @@
-// The splash screens (splash_*), show_image, show_text, show_video, the
+// The splash screens (splash_*), show_image, show_text, show_video (on the
+// platform's video decoder), the
 // game information (show_info, load_info) and web pages. Files the game
 // names are found through the game file-name resolver and read only when
 // they are regular files of a bounded size; every failure is one message
@@ -9,6 +10,8 @@
 #include "code/Function_Main.h"
 #include "data/Support_Image.h"
 #include "platform/Platform_ReadFile.h"
+#include "platform/Platform_Video.h"
+#include "sound/Sound_Main.h"
 #include "system/File_Name.h"
 #include "system/Support_Forms.h"
 #include "world/World_Main.h"
@@ -48,7 +51,8 @@ void Show(RFunctionCall& c, RSplashView view) {
   CForms& forms = Forms(c.runtime);
   view.settings = forms.splash;
   forms.Presenter().Splash(view);
-  ClearInputAfterForm(c.runtime);
+  // A splash that lets the game run leaves the player's keys alone.
+  if (view.settings.interrupt) ClearInputAfterForm(c.runtime);
 }
 
 void ShowImageFile(RFunctionCall& c, const std::string& name, bool full_screen, int32_t delay) {
@@ -83,16 +87,49 @@ void ShowTextFile(RFunctionCall& c, const std::string& name, bool full_screen, i
   Show(c, std::move(view));
 }
 
-// No video player is part of this runner: a missing file is reported as
-// such, any other video with one message, and the game goes on.
-void ShowVideoFile(RFunctionCall& c, const std::string& name) {
+// The sound track of a video, played until the last copy of the returned
+// handle goes; nothing when it has none or there is no sound layer. A
+// sound track that cannot be decoded leaves the video silent.
+std::shared_ptr<void> PlaySoundTrack(RFunctionCall& c, const std::string& path, bool loop) {
+  std::shared_ptr<sound::CSoundLayer> layer = c.runtime.sound;
+  if (!layer) return nullptr;
+  std::string error;
+  std::unique_ptr<platform::IAudioStream> stream = platform::OpenVideoSound(path, error);
+  if (!stream) return nullptr;
+  const int32_t channel = layer->PlayStream(std::move(stream), loop ? platform::AudioLoop::kLoop : platform::AudioLoop::kOnce);
+  if (channel < 0) return nullptr;
+  return std::shared_ptr<void>(nullptr, [layer, channel](void*) { layer->StopStream(channel); });
+}
+
+// A missing file and one that cannot be played are one message each; the
+// game goes on.
+void ShowVideoFile(RFunctionCall& c, const std::string& name, bool full_screen, bool loop) {
   const std::filesystem::path path = ResolveGamePath(name);
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
     c.Error("Video file not found (or name too long).");
     return;
   }
-  c.Error("Cannot play the video " + name + ": this runner does not play videos.");
+  std::string reason;
+  std::shared_ptr<platform::VideoFile> video = platform::VideoFile::Open(path.string(), reason);
+  platform::VideoFrame first;
+  if (video && !video->Next(first)) reason = video->Error().empty() ? "it holds no frame" : video->Error();
+  if (!video || first.bgra.empty()) {
+    c.Error("Cannot play the video " + name + ": " + reason + ".");
+    return;
+  }
+  RSplashView view;
+  view.kind = SplashKind::kVideo;
+  view.name = name;
+  view.image.width = first.width;
+  view.image.height = first.height;
+  view.image.pixels = std::move(first.bgra);
+  view.video = std::move(video);
+  view.loop = loop;
+  view.sound = PlaySoundTrack(c, path.string(), loop);
+  view.background = Forms(c.runtime).splash.colour;
+  view.full_screen = full_screen;
+  Show(c, std::move(view));
 }
 
 // --- splash_set_* ---------------------------------------------------------------------
@@ -123,10 +160,10 @@ void SetPosition(RFunctionCall& c) {
 void SplashShowImage(RFunctionCall& c) { ShowImageFile(c, c.Str(0), false, c.Int(1)); }
 // A splash text is black on white unless its own colours say otherwise.
 void SplashShowText(RFunctionCall& c) { ShowTextFile(c, c.Str(0), false, 0xFFFFFF, c.Int(1)); }
-void SplashShowVideo(RFunctionCall& c) { ShowVideoFile(c, c.Str(0)); }
+void SplashShowVideo(RFunctionCall& c) { ShowVideoFile(c, c.Str(0), false, c.Real(1) >= 0.5); }
 void ShowImage(RFunctionCall& c) { ShowImageFile(c, c.Str(0), c.Real(1) >= 0.5, c.Int(2)); }
 void ShowText(RFunctionCall& c) { ShowTextFile(c, c.Str(0), c.Real(1) >= 0.5, c.Int(2), c.Int(3)); }
-void ShowVideo(RFunctionCall& c) { ShowVideoFile(c, c.Str(0)); }
+void ShowVideo(RFunctionCall& c) { ShowVideoFile(c, c.Str(0), c.Real(1) >= 0.5, c.Real(2) >= 0.5); }
 
 // Only web addresses go to the browser: anything else (a file, a program)
 // would be run by the desktop's opener.

@@ -8,16 +8,27 @@
 // milliseconds or, with no delay, until the player stops it: a key (when
 // stop_key), a mouse button (when stop_mouse) or the window's close button
 // (always). While it is shown the game does not step; afterwards the input
-// state is cleared, as after a dialog. Videos cannot be played: the video
-// functions say so once and the game goes on.
+// state is cleared, as after a dialog. A video plays in the same way, its
+// frames as the picture, until it ends (a loop never does by itself), its
+// sound track playing beside it until the splash ends.
+//
+// splash_set_interrupt(false) lets the game run while a splash shows: it
+// stays over the game (drawn with every frame) until its delay, its end,
+// the stopping key or click, or its close button ends it. splash_set_top
+// keeps it in front of the other forms open over the game (the game
+// information, the debug overlay); without it, the one last clicked is in
+// front. Either way it is drawn over the game: the game window is the only
+// window there is.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/Bitmap32.h"
 #include "data/Option_Main.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Video.h"
 #include "system/Info_Text.h"
 
 namespace brixel::system {
@@ -29,24 +40,27 @@ struct RSplashSettings {
   int32_t width = 640, height = 480;  // the box, when not adapted to an image
   int32_t x = -1, y = -1;    // the box's place; negative centres it
   bool adapt = true;         // the box takes an image's size
-  bool top = true;           // kept; the box is always above the game
+  bool top = true;           // in front of the other forms open over the game
   int32_t colour = 0;        // around and behind what is shown
   bool main = true;          // in the whole game window
   double scale = 0;          // images: 0 fits the image in, else this factor
   bool cursor = true;        // the pointer is shown over the splash
-  bool interrupt = true;     // kept; the game always waits for a splash
+  bool interrupt = true;     // the game waits while the splash shows
   bool stop_key = true;
   bool close_button = true;  // the box shows a close button
   bool stop_mouse = true;
 };
 
-enum class SplashKind { kImage, kText };
+enum class SplashKind { kImage, kText, kVideo };
 
 struct RSplashView {
   SplashKind kind = SplashKind::kImage;
   std::string name;  // the file, as the game named it
-  data::TBitmap32 image;
+  data::TBitmap32 image;  // a video's first frame
   RRichText text;
+  std::shared_ptr<platform::VideoFile> video;  // opened, at its first frame
+  bool loop = false;                           // the video starts again at its end
+  std::shared_ptr<void> sound;                 // its sound plays while a copy holds this
   int32_t background = 0;  // colour behind the text or image
   int32_t delay = 0;       // milliseconds; 0 or less: until stopped
   bool full_screen = false;

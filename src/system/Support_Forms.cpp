@@ -102,6 +102,8 @@ void CScriptedFormPresenter::Information(const data::GameInformation&, const RRi
 
 void CScriptedFormPresenter::Splash(const RSplashView& view) {
   if (view.kind == SplashKind::kImage) out_ << "Image: " << view.name << std::endl;
+  else if (view.kind == SplashKind::kVideo)
+    out_ << "Video: " << view.name << " (" << view.image.width << "x" << view.image.height << ")" << std::endl;
   else out_ << view.text.PlainText() << std::endl;
 }
 

@@ -16,8 +16,9 @@
 // colour, -1 cancelled; for a file chooser 1 chosen, 0 cancelled), TEXT the
 // text typed into the input line, the file name chosen, or the name entered
 // into the highscore table. The game information and splash screens take no
-// answer: headless they write their text (an image its file name) and end
-// at once.
+// answer: headless they write their text (an image its file name, a video
+// "Video: NAME (WxH)") and end at once, unless drawn (see
+// Support_Forms_Gui.h).
 //
 // CForms holds the family's state for the run: the message form's look, the
 // highscore options and store, and the presenter.

@@ -12,6 +12,7 @@
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Program.h"
 #include "system/Dialog_Files.h"
+#include "system/Support_Forms_Draw.h"
 
 namespace brixel::system {
 
@@ -20,13 +21,6 @@ namespace {
 using platform::InputEvent;
 using platform::InputEventKind;
 
-constexpr int32_t kVkBack = 8, kVkReturn = 13, kVkEscape = 27, kVkControl = 17;
-
-ImU32 ToImColour(int32_t bgr, float alpha = 1) {
-  return IM_COL32(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF, static_cast<int>(alpha * 255));
-}
-
-ImVec2 Add(ImVec2 a, float x, float y) { return ImVec2(a.x + x, a.y + y); }
 
 bool Closing(const std::vector<InputEvent>& events) {
   return std::any_of(events.begin(), events.end(),
@@ -58,76 +52,6 @@ std::optional<int32_t> MessageKeys(const RMessageRequest& request, const std::ve
   return std::nullopt;
 }
 
-bool Escaping(const std::vector<InputEvent>& events) {
-  return std::any_of(events.begin(), events.end(), [](const InputEvent& e) {
-    return e.kind == InputEventKind::kCloseRequest || (e.kind == InputEventKind::kKeyDown && e.code == kVkEscape);
-  });
-}
-
-// Points to pixels of the form's font (96 pixels an inch).
-float PixelSize(const RTextStyle& style) { return static_cast<float>(style.half_points) / 3 * 2; }
-
-// The lines of a text, laid out again only when the width changes.
-struct RLaidOutText {
-  float width = -1;
-  RTextLayout layout;
-};
-
-// How a style is drawn: in the desktop's font of its name, size and weight
-// when one was loaded, else in the forms' own font scaled, with bold drawn
-// twice a pixel apart and italic sheared.
-struct RStyleFace {
-  ImFont* font = nullptr;
-  float size = 13;
-  bool fake_bold = false;
-  bool fake_italic = false;
-};
-using StyleFaces = std::function<RStyleFace(const RTextStyle&)>;
-
-// Formatted text from the window's cursor, `width` wide.
-void DrawRichText(const RRichText& text, float width, const StyleFaces& faces, RLaidOutText& laid_out) {
-  const RTextMeasure measure{
-      [&faces](std::string_view s, const RTextStyle& style) {
-        const RStyleFace face = faces(style);
-        return face.font->CalcTextSizeA(face.size, FLT_MAX, 0, s.data(), s.data() + s.size()).x +
-               (face.fake_bold ? 1.0f : 0.0f);
-      },
-      [&faces](const RTextStyle& style) { return faces(style).size * 1.25f; }};
-  if (laid_out.width != width) laid_out = {width, LayoutRichText(text, width, measure)};
-  const RTextLayout& layout = laid_out.layout;
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  // Only the lines in sight are drawn, so a long text scrolls as fast as a short one.
-  const float seen_top = list->GetClipRectMin().y, seen_bottom = list->GetClipRectMax().y;
-  for (const RPlacedText& piece : layout.pieces) {
-    if (origin.y + piece.top > seen_bottom || origin.y + piece.top + piece.height < seen_top) continue;
-    const RStyleFace face = faces(piece.style);
-    const float size = face.size;
-    const ImVec2 at = Add(origin, piece.x, piece.top + piece.height - size * 1.25f);
-    const char* begin = piece.text.data();
-    const char* end = begin + piece.text.size();
-    if (piece.style.background >= 0)
-      list->AddRectFilled(at, Add(at, piece.width, size * 1.25f), ToImColour(piece.style.background));
-    const ImU32 colour = ToImColour(piece.style.colour);
-    const int first = list->VtxBuffer.Size;
-    list->AddText(face.font, size, at, colour, begin, end);
-    if (face.fake_bold) list->AddText(face.font, size, Add(at, 1, 0), colour, begin, end);
-    if (face.fake_italic)
-      for (int v = first; v < list->VtxBuffer.Size; ++v) list->VtxBuffer[v].pos.x += (at.y + size - list->VtxBuffer[v].pos.y) * 0.2f;
-    if (piece.style.underline) list->AddLine(Add(at, 0, size), Add(at, piece.width, size), colour);
-  }
-  ImGui::Dummy(ImVec2(width, std::max(layout.height, 1.0f)));
-}
-
-ImFont* AtlasFont(int index) {
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  return index >= 0 && index < atlas->Fonts.Size ? atlas->Fonts[index] : ImGui::GetFont();
-}
-
-bool SameFace(const RTextStyle& a, const RTextStyle& b) {
-  return a.font == b.font && a.half_points == b.half_points && a.bold == b.bold && a.italic == b.italic;
-}
-
 }  // namespace
 
 int CGuiFormPresenter::FontIndex(const std::string& name, int32_t points, int32_t style) {
@@ -154,19 +78,9 @@ std::vector<std::pair<RTextStyle, int>> CGuiFormPresenter::LoadTextFonts(const R
   return fonts;
 }
 
-namespace {
-
-StyleFaces FacesOf(const std::vector<std::pair<RTextStyle, int>>& fonts) {
-  return [&fonts](const RTextStyle& style) {
-    for (const auto& [known, index] : fonts)
-      if (index >= 0 && SameFace(known, style)) return RStyleFace{AtlasFont(index), AtlasFont(index)->FontSize, false, false};
-    return RStyleFace{ImGui::GetFont(), PixelSize(style), style.bold, style.italic};
-  };
-}
-
-}  // namespace
-
-bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEvent>&)>& draw) {
+bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEvent>&)>& draw, RunUntil until) {
+  if (busy_) return false;
+  busy_ = true;
   if (gui_.TakeFontsChanged()) screen_.RefreshFonts(gui_);
   const bool scripted = scripted_.HasAnswer() || !screen_.Interactive();
   screen_.Open();
@@ -174,14 +88,15 @@ bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEven
   // ImGui sizes windows in their first frame; the second shows them whole.
   for (int frame = 0;; ++frame) {
     events.clear();
-    screen_.Poll(events, frame > 0);
+    screen_.Poll(events, frame > 0 && !scripted);
     gui_.NewFrame(screen_.Area(), scripted ? std::vector<InputEvent>() : events, 1.0f / 60);
     const bool closed = draw(scripted ? std::vector<InputEvent>() : events);
     screen_.Show(gui_.Render());
     if (frame == 1) screen_.FirstFrameShown();
-    if (frame >= 1 && (scripted || closed)) break;
+    if (frame >= 1 && ((scripted && until == RunUntil::kScripted) || closed)) break;
   }
   screen_.Close();
+  busy_ = false;
   return !scripted;
 }
 
@@ -368,23 +283,18 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
 }
 
 void CGuiFormPresenter::Information(const data::GameInformation& info, const RRichText& text) {
+  // Shown in a window of its own without freezing, it stays open over the game.
+  if (!info.in_game_window && !info.freeze_game) {
+    OpenInformation(info, text);
+    if (!screen_.Interactive()) scripted_.Information(info, text);
+    return;
+  }
   const platform::Size area = screen_.Area();
   const RBox box = InformationBox(info, area.width, area.height);
-  const bool own_window = !info.in_game_window && info.show_border;
-  const std::vector<std::pair<RTextStyle, int>> fonts = LoadTextFonts(text);
+  const TextFonts fonts = LoadTextFonts(text);
   RLaidOutText laid_out;
   const bool player = Run([&](const std::vector<InputEvent>& events) {
-    bool open = true;
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(box.width), static_cast<float>(box.height)), ImGuiCond_Appearing);
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse;
-    if (!own_window) flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
-    if (!info.sizeable) flags |= ImGuiWindowFlags_NoResize;
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(info.background_colour));
-    ImGui::Begin((info.caption + "##information").c_str(), own_window ? &open : nullptr, flags);
-    DrawRichText(text, std::max(ImGui::GetContentRegionAvail().x, 16.0f), FacesOf(fonts), laid_out);
-    ImGui::End();
-    ImGui::PopStyleColor();
+    const bool open = DrawInformationWindow(info, text, box, fonts, laid_out);
     return Escaping(events) || !open;
   });
   if (!player) scripted_.Information(info, text);
@@ -392,51 +302,27 @@ void CGuiFormPresenter::Information(const data::GameInformation& info, const RRi
 
 void CGuiFormPresenter::Splash(const RSplashView& view) {
   const RSplashSettings& s = view.settings;
+  // Without interrupting, it stays open over the running game.
+  if (!s.interrupt) {
+    OpenSplash(view);
+    if (!screen_.Interactive()) scripted_.Splash(view);
+    return;
+  }
   const platform::Size area = screen_.Area();
-  const RBox box = SplashBox(view, area.width, area.height);
-  const bool own_box = !(view.full_screen || s.full_screen || s.main);
-  const bool titled = own_box && s.border;
   const auto start = std::chrono::steady_clock::now();
   if (!s.cursor) screen_.HidePointer(true);
-  const std::vector<std::pair<RTextStyle, int>> fonts = LoadTextFonts(view.text);
+  const TextFonts fonts = LoadTextFonts(view.text);
   RLaidOutText laid_out;
+  CSplashPicture picture(view);
   const bool player = Run([&](const std::vector<InputEvent>& events) {
-    bool open = true;
     bool stopped = std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return StopsSplash(s, e); });
     const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (view.delay > 0 && shown.count() >= view.delay) stopped = true;
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(box.left), static_cast<float>(box.top)));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(box.width), static_cast<float>(box.height)));
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
-                             ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove;
-    if (!titled) flags |= ImGuiWindowFlags_NoTitleBar;
-    if (view.kind == SplashKind::kImage) flags |= ImGuiWindowFlags_NoScrollbar;
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColour(s.colour));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, own_box && s.border ? 1.0f : 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, own_box ? ImGui::GetStyle().WindowPadding : ImVec2(0, 0));
-    ImGui::Begin((s.caption + "##splash").c_str(), titled && s.close_button ? &open : nullptr, flags);
-    if (view.kind == SplashKind::kImage) {
-      const ImVec2 from = ImGui::GetCursorScreenPos();
-      const ImVec2 room = ImGui::GetContentRegionAvail();
-      const RBox inner{static_cast<int32_t>(from.x), static_cast<int32_t>(from.y), static_cast<int32_t>(room.x),
-                       static_cast<int32_t>(room.y)};
-      const RBox image = SplashImageBox(view, inner);
-      ImGui::GetWindowDrawList()->AddImage(
-          reinterpret_cast<ImTextureID>(screen_.ImageId(view.image)), ImVec2(static_cast<float>(image.left), static_cast<float>(image.top)),
-          ImVec2(static_cast<float>(image.left + image.width), static_cast<float>(image.top + image.height)));
-    } else {
-      const ImVec2 from = ImGui::GetCursorScreenPos();
-      const ImVec2 room = ImGui::GetContentRegionAvail();
-      ImGui::GetWindowDrawList()->AddRectFilled(from, Add(from, room.x, std::max(room.y, 0.0f)),
-                                                ToImColour(view.background));
-      DrawRichText(view.text, std::max(room.x, 16.0f), FacesOf(fonts), laid_out);
-    }
-    ImGui::End();
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor();
+    if (!picture.Advance(shown.count(), screen_.Interactive())) stopped = true;
+    const RBox box = SplashBox(picture.View(), area.width, area.height);
+    const bool open = DrawSplashWindow(picture.View(), box, picture.Texture(screen_), fonts, laid_out);
     return stopped || !open;
-  });
+  }, picture.Playing() ? RunUntil::kClosed : RunUntil::kScripted);
   if (!s.cursor) screen_.HidePointer(false);
   if (!player) scripted_.Splash(view);
 }
@@ -451,21 +337,6 @@ bool CGuiFormPresenter::WebPage(const std::string& address) {
 }
 
 namespace {
-
-bool KeyPressed(const std::vector<InputEvent>& events, int32_t code) {
-  return std::any_of(events.begin(), events.end(),
-                     [code](const InputEvent& e) { return e.kind == InputEventKind::kKeyDown && e.code == code; });
-}
-
-// A chooser's window in the middle of the area, at most `width` x `height`.
-void BeginChooser(const char* title, platform::Size area, float width, float height) {
-  const float w = std::min(width, static_cast<float>(area.width) - 8);
-  const float h = std::min(height, static_cast<float>(area.height) - 8);
-  ImGui::SetNextWindowPos(ImVec2((static_cast<float>(area.width) - w) / 2, (static_cast<float>(area.height) - h) / 2),
-                          ImGuiCond_Appearing);
-  ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
-  ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
-}
 
 // OK and Cancel at the window's bottom right; true when either was pressed.
 bool OkCancel(bool& ok) {
@@ -622,83 +493,10 @@ std::optional<platform::ErrorFormResult> CGuiFormPresenter::ErrorForm(
   return result;
 }
 
+// Paused in a window, the game is held by the debug overlay (DrawOverlays);
+// the scripted answers serve where no player can pause it.
 DebugAction CGuiFormPresenter::Debug(CDebugState& state, const std::function<RDebugView()>& refresh) {
-  // Watches may change the game: they are evaluated once for a scripted answer.
-  if (scripted_.HasAnswer() || !screen_.Interactive()) return scripted_.Debug(state, refresh);
-  RDebugView view = refresh();
-  std::string new_watch;
-  DebugAction action = DebugAction::kContinue;
-  const platform::Size area = screen_.Area();
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
-    bool changed = false, closed = false;
-    BeginChooser("Debug##debug", area, 620, 460);
-    ImGui::Text("Room %s   step %lld   %d fps   %d instances", view.room.c_str(), static_cast<long long>(view.step),
-                view.fps, view.instance_count);
-    ImGui::SetNextItemWidth(200);
-    changed |= ImGui::InputTextWithHint("##filter", "search instances", &state.filter);
-    const float bottom = ImGui::GetFrameHeightWithSpacing() * 5 + 8;
-    const float half = ImGui::GetContentRegionAvail().x / 2;
-    if (ImGui::BeginChild("##instances", ImVec2(half, -bottom), true)) {
-      for (const RDebugInstance& i : view.instances) {
-        const std::string label = std::to_string(i.id) + "  " + i.object + "  (" + code::FormatReal(i.x) + ", " +
-                                  code::FormatReal(i.y) + ")  depth " + code::FormatReal(i.depth);
-        if (ImGui::Selectable(label.c_str(), i.id == state.selected)) {
-          state.selected = i.id;
-          changed = true;
-        }
-      }
-    }
-    ImGui::EndChild();
-    ImGui::SameLine();
-    if (ImGui::BeginChild("##variables", ImVec2(0, -bottom), true)) {
-      for (const RDebugVariable& v : view.variables) ImGui::Text("%s = %s", v.name.c_str(), v.value.c_str());
-    }
-    ImGui::EndChild();
-    if (ImGui::BeginChild("##watches", ImVec2(0, ImGui::GetFrameHeightWithSpacing() * 3), true)) {
-      for (size_t w = 0; w < state.watches.size(); ++w) {
-        ImGui::PushID(static_cast<int>(w));
-        if (ImGui::SmallButton("x")) {
-          state.RemoveWatch(w);
-          ImGui::PopID();
-          changed = true;
-          break;
-        }
-        ImGui::SameLine();
-        ImGui::Text("%s = %s", state.watches[w].expression.c_str(), state.watches[w].value.c_str());
-        ImGui::PopID();
-      }
-    }
-    ImGui::EndChild();
-    ImGui::SetNextItemWidth(-80);
-    const bool entered =
-        ImGui::InputTextWithHint("##watch", "expression to watch", &new_watch, ImGuiInputTextFlags_EnterReturnsTrue);
-    ImGui::SameLine();
-    if ((ImGui::Button("Watch") || entered) && !new_watch.empty()) {
-      state.AddWatch(new_watch);
-      new_watch.clear();
-      changed = true;
-    }
-    if (ImGui::Button("Continue")) closed = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Step")) {
-      action = DebugAction::kStep;
-      closed = true;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("End game")) {
-      action = DebugAction::kEndGame;
-      closed = true;
-    }
-    ImGui::End();
-    if (changed) view = refresh();
-    if (Escaping(events)) {
-      action = DebugAction::kContinue;
-      closed = true;
-    }
-    return closed;
-  });
-  if (!player) return scripted_.Debug(state, refresh);
-  return action;
+  return scripted_.Debug(state, refresh);
 }
 
 }  // namespace brixel::system

@@ -5,7 +5,9 @@
 // Info_Text.h), the debug window and the error form.
 // A form is modal: until it closes the game does not step, while the window
 // keeps being redrawn and answers the close button (which closes the form as
-// Escape does).
+// Escape does). Some stay open over the running game instead (see
+// DrawOverlays): the game information that does not freeze the game, a
+// splash screen that does not interrupt it, and the debug overlay.
 //
 // Scripted answers (--input form lines) and headless runs draw the form once
 // (so a screenshot of that step shows it) and answer as the scripted
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,12 +51,54 @@ class IFormScreen {
   // Hides the pointer over the window (a splash screen without it), or
   // gives back the one it had.
   virtual void HidePointer(bool /*hidden*/) {}
+  // The id of one texture that each call fills with `image` (the frames of
+  // a video), in ImGui frames.
+  virtual intptr_t StreamImage(const data::TBitmap32& image) { return ImageId(image); }
+  // A mouse event's place from window pixels to area pixels.
+  virtual void MouseToArea(platform::InputEvent& /*event*/) {}
+  // Keeps the frame drawn now as the picture of the held game (true), drawn
+  // behind every DrawOver, or lets it go (false).
+  virtual void Hold(bool /*keep*/) {}
+  // Draws the batches over the frame being made (after the held picture,
+  // when one is kept), without showing it.
+  virtual void DrawOver(const std::vector<platform::GuiBatch>& /*batches*/) {}
 };
+
+// What a splash screen shows as its picture: its image, or the current
+// frame of its video, which moves on in real time (with a player) or one
+// frame a call (headless, never waiting; a loop plays once).
+class CSplashPicture {
+ public:
+  explicit CSplashPicture(const RSplashView& view);
+  bool Playing() const { return view_.video != nullptr; }
+  // Moves a video on to `milliseconds` after it started; false once it
+  // ended (an image never ends).
+  bool Advance(int64_t milliseconds, bool real_time);
+  // The view with the current frame as its image.
+  const RSplashView& View() const { return view_; }
+  // The picture's texture id, 0 for a text.
+  intptr_t Texture(IFormScreen& screen);
+
+ private:
+  bool ReadFrame(bool loop);
+
+  RSplashView view_;
+  data::TBitmap32 next_;
+  double next_time_ = 0;  // seconds after the start (of this round)
+  double interval_ = 0.04;  // seconds between the last two frames
+  bool next_ready_ = false;
+  bool started_ = false;  // headless: the first frame was shown
+  int64_t round_start_ = 0;  // milliseconds at which the current round of a loop begins
+  bool fresh_ = true;  // the image changed since its texture was filled
+  intptr_t texture_ = 0;
+};
+
+enum class OverlayFrame { kRunning, kHeld };
 
 class CGuiFormPresenter : public IFormPresenter {
  public:
-  CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted)
-      : screen_(screen), gui_(gui), scripted_(scripted) {}
+  CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted);
+  ~CGuiFormPresenter() override;
 
   RMessageAnswer Message(const RMessageRequest& request, const RMessageSettings& settings) override;
   int32_t Menu(const std::vector<std::string>& items, std::optional<std::pair<int32_t, int32_t>> at) override;
@@ -72,10 +117,53 @@ class CGuiFormPresenter : public IFormPresenter {
   std::optional<platform::ErrorFormResult> ErrorForm(platform::CErrorMemo& memo, platform::IgnoreButton ignore,
                                                      const std::function<void(const std::string&)>& copy);
 
+  // --- Forms open over the running game ---------------------------------------
+  // The game information shown without freezing the game, a splash screen
+  // (image, text or video) that does not interrupt it, and in debug mode the
+  // debug overlay are drawn over every frame of the room. Each input event
+  // passes TakeInput before the game sees it; the forms take what is meant
+  // for them:
+  // - the information window: Escape and F1 close it; clicks and the wheel
+  //   over it;
+  // - a splash screen: the key or click that stops it (a click on it), as
+  //   its settings allow; clicks and the wheel over it;
+  // - the debug overlay: F12 shows or hides it; Pause pauses and continues
+  //   the game (only with a player: headless, Pause opens the scripted debug
+  //   window); F10 runs one step while paused; clicks and the wheel over it,
+  //   keys while one of its lines is being edited, and every key and click
+  //   while the game is paused.
+  // The release of a key or button the forms took is theirs too. The rest
+  // (and every pointer move) goes to the game.
+  void TakeInput(std::vector<platform::InputEvent>& events);
+  // Draws the open forms over the frame just drawn (kHeld: over the picture
+  // kept when the debug overlay paused the game).
+  void DrawOverlays(OverlayFrame frame);
+  // Debug mode: the overlay over `state`, read again by `refresh` (every
+  // step while shown, and after the player changed something).
+  void SetDebug(CDebugState* state, std::function<RDebugView()> refresh);
+  // At a step's start: true when the debug overlay holds the game (paused,
+  // no single step asked for); the held frame was drawn. A single step asked
+  // for is let through once.
+  bool HoldStep();
+  // How long a step of the game lasts, in milliseconds (1000 / room
+  // speed). Headless, the forms over the game count their delays in steps
+  // drawn (a step is this long) instead of on the wall clock; none: 1/30 s.
+  void SetStepLength(std::function<int64_t()> milliseconds);
+  // True while any form is open over the game.
+  bool OverlaysOpen() const;
+
  private:
+  struct ROverlays;
+  enum class RunUntil { kScripted, kClosed };
   // Runs frames of `draw` until it returns true (closed); only one frame
-  // when the answer is scripted or nobody can answer.
-  bool Run(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw);
+  // when the answer is scripted or nobody can answer, unless `until` says
+  // to run it until it closes (a video playing through, without waiting).
+  bool Run(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw,
+           RunUntil until = RunUntil::kScripted);
+  void OpenInformation(const data::GameInformation& info, const RRichText& text);
+  void OpenSplash(const RSplashView& view);
+  bool Takes(const platform::InputEvent& event);
+  void DrawOpenForms(OverlayFrame frame);
   // The atlas index of the desktop's font of that name, size (points) and
   // style (1 bold, 2 italic, 3 both); -1 (ImGui's own font) when there is
   // none.
@@ -89,6 +177,11 @@ class CGuiFormPresenter : public IFormPresenter {
   std::vector<int> browsers_;  // started for web pages, until they end
   // Font files found for a name and style ("name/style"), or none.
   std::vector<std::pair<std::string, std::optional<std::string>>> font_files_;
+  // True while the presenter draws a frame of its own or reads the game for
+  // the debug overlay: a form the game asks for then answers as scripted,
+  // since frames cannot nest.
+  bool busy_ = false;
+  std::unique_ptr<ROverlays> overlays_;
 };
 
 }  // namespace brixel::system

@@ -65,6 +65,10 @@ void CGameLoop::Step() {
   ++steps_begun_;
   if (world_.input_feed) world_.input_feed->Feed(world_, IInputFeed::Moment::kStepStart);
   if (Stopped()) return;  // the close button's event ended the game, say
+  if (hold_ && hold_()) {
+    world_.input.ClearStepFlags();
+    return;
+  }
   HandleSpecialKeys();
   SavePreviousPositions();
   world_.PerformStepMoment(1);

@@ -32,6 +32,10 @@ class CGameLoop {
 
   // Where the room is drawn; none: nothing is drawn.
   void SetDrawer(IRoomDrawer* drawer) { world_.drawer = drawer; }
+  // Asked at every step after its input arrived: true holds the game for
+  // this step (the debug overlay's pause), which then runs nothing of the
+  // game and draws nothing; the one holding it shows the frame.
+  void SetHold(std::function<bool()> hold) { hold_ = std::move(hold); }
 
  private:
   bool Stopped() const { return world_.RequestPending(); }
@@ -52,6 +56,7 @@ class CGameLoop {
 
   CWorld& world_;
   platform::IClock& clock_;
+  std::function<bool()> hold_;
   int64_t steps_begun_ = 0;  // steps cut short included, unlike step_counter
 };
 

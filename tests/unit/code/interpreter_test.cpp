@@ -184,7 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"var i; i = \"a\"; while (i < 1) {}", "error: Cannot compare arguments.\n"},
         RunCase{"var i; while (i < 1) {}", "error: Unknown variable i\n"},
         RunCase{"var i; for (i = 0; i < 5; i += 1) if (i == 2) break; p(i)", "2\n"},
-        RunCase{"var i, a; for (i = 0; i < 3; i += 1) a[i * 2] = i; p(a[3]); p(a[4])", "0\n2\n"}));
+        RunCase{"var i, a; for (i = 0; i < 3; i += 1) a[i * 2] = i; p(a[3]); p(a[4])", "0\n2\n"},
+        // Counting loops whose variable or bound the body changes.
+        RunCase{"var i, n; n = 10; for (i = 0; i < n - 1; i += 1) n -= 1; p(i); p(n)", "5\n5\n"},
+        RunCase{"var i, n; n = 0; for (i = 0; i < 10; i += 1) { i += 2; n += 1 } p(i); p(n)", "12\n4\n"},
+        RunCase{"var i, n; n = 3; for (i = 0; i < n + 0; i += 1) if (i == 1) n = \"a\"",
+                "error: Wrong type of arguments to +.\n"},
+        RunCase{"var i; for (i = 0; i < 3; i += 1) i = \"s\"", "error: Wrong type of arguments to +.\n"},
+        RunCase{"var i, n; n = 4; for (i = 0; i <= n * 2; i += 3) { if (i == 3) continue; p(i) } p(i)",
+                "0\n6\n9\n"},
+        // Variables of self, other and global, combined in their stores.
+        RunCase{"n = 1; n += 2; n *= 3; p(n); n -= 0.5; p(n); n /= 2; p(n); n |= 6; p(n)", "9\n8.50\n4.25\n6\n"},
+        RunCase{"n += 1", "error: Unknown variable n\n"},
+        RunCase{"n = \"a\"; n += \"b\"; p(n); n += 1", "ab\nerror: Wrong type of arguments to +.\n"},
+        RunCase{"n = 1; n /= 0", "error: Division by 0.\n"},
+        RunCase{"n = 1; n += zz", "error: Unknown variable zz\n"},
+        RunCase{"globalvar g; g = 2; g += 3; p(global.g); global.h = 1; global.h -= 3; p(global.h)", "5\n-2\n"},
+        RunCase{"other.n = 1; other.n += 2; p(other.n); (100002).n *= 2; p(other.n); p(n)",
+                "3\n6\nerror: Unknown variable n\n"},
+        RunCase{"other.n = 1; with (other) { n += 1; other.m = n } p(m); p(other.n)", "2\n2\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Program,
@@ -204,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"execute_string(\"p(zz)\"); p(1)",
                 "1\nreport: Error in code at line 1:\r   p(zz)\r    ^\rat position 3: Unknown variable zz\n"},
         RunCase{"execute_string(); p(execute_string(\"p(argument1)\", 1, 2))", "2\n0\n"},
-        RunCase{"set_program_priority(0); set_program_priority(0); p(1)",
-                "1\nreport: Function set_program_priority is not supported yet.\n"},
+        RunCase{"set_program_priority(0); p(1)", "1\n"},
         // Argument slots a call does not fill hold 0, whatever an earlier
         // call on the same frame left there.
         RunCase{"p(arg2(1, 2, 3)); p(arg2(1))", "3\n0\n"},
@@ -229,6 +246,16 @@ TEST(Interpreter, ModAndDivAgreeWithTheOperatorRules) {
   for (int i = 0; i < 300; ++i) {
     lefts.push_back(static_cast<double>(static_cast<int32_t>(random())));
     rights.push_back(static_cast<double>(static_cast<int32_t>(random() % 8388608) - 4194304));
+  }
+  // Whole multiples of a divisor and their neighbours, where a quotient
+  // taken by multiplying with 1 / r could land one off.
+  for (double r : {3.0, 7.0, 1000007.0, 4194303.0}) {
+    for (double k : {1.0, 2.0, 511.0, std::floor(2147483647.0 / r)}) {
+      for (double d : {-1.0, 0.0, 1.0}) {
+        lefts.push_back(k * r + d);
+        lefts.push_back(-(k * r + d));
+      }
+    }
   }
   auto expect = [&](int32_t script, int32_t op, double l, double r) {
     RValue args[2] = {RValue(l), RValue(r)};

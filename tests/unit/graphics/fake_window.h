@@ -25,6 +25,8 @@ class FakeWindow final : public platform::Window {
   Size ScreenSize() const override { return {1024, 768}; }
   void SetCaption(const std::string& text) override { caption = text; }
   std::string Caption() const override { return caption; }
+  void SetApplicationTitle(const std::string& title) override { application_title = title; }
+  uint64_t NativeHandle() const override { return 0; }
   Point Position() const override { return position; }
   void SetPosition(Point place) override { position = place; }
   void SetVisible(bool on) override { visible = on; }
@@ -57,6 +59,7 @@ class FakeWindow final : public platform::Window {
   Size client{640, 480};
   int pixels_per_point = 1;
   std::string caption;
+  std::string application_title;
   Point position;
   bool visible = true;
   platform::Border border = platform::Border::Shown;

@@ -2,7 +2,9 @@
 // events on a screen that draws nothing: what each form answers to keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <sstream>
 
 #include "system/Support_Forms_Gui.h"
@@ -30,7 +32,17 @@ class CScriptedScreen : public IFormScreen {
     frames.pop_front();
   }
   intptr_t ImageId(const data::TBitmap32&) override { return 1; }
+  intptr_t StreamImage(const data::TBitmap32&) override { return ++streamed, 2; }
   void Show(const std::vector<platform::GuiBatch>&) override { ++frames_shown; }
+  void Hold(bool keep) override { held = keep; }
+  void DrawOver(const std::vector<platform::GuiBatch>& batches) override {
+    ++frames_over;
+    drawn_over = !batches.empty();
+  }
+  int streamed = 0;
+  int frames_over = 0;
+  bool drawn_over = false;
+  bool held = false;
   void FirstFrameShown() override {}
   bool Interactive() override { return true; }
   void RefreshFonts(platform::Gui& gui) override {
@@ -109,22 +121,124 @@ TEST_F(GuiForms, ErrorFormAbortsOnEnterAndKeepsTheMemo) {
   EXPECT_NE(memo.Text().find("second"), std::string::npos);
 }
 
-TEST_F(GuiForms, DebugWindowContinuesOnEscape) {
+// The events of `events` the forms over the game leave to the game.
+std::vector<InputEvent> LeftToGame(CGuiFormPresenter& forms, std::vector<InputEvent> events) {
+  forms.TakeInput(events);
+  return events;
+}
+
+TEST_F(GuiForms, InformationWithoutFreezeStaysOpenOverTheGame) {
+  data::GameInformation info;
+  info.freeze_game = false;
+  info.stay_on_top = true;
+  forms.Information(info, ParseRichText("Help"));
+  EXPECT_TRUE(forms.OverlaysOpen());
+  EXPECT_EQ(screen.frames_shown, 0);  // returned at once
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_TRUE(screen.drawn_over);
+  // Other keys and moves are the game's; Escape closes the window, and its
+  // release is the window's too.
+  const InputEvent move{InputEventKind::kMouseMove, 0, 5, 5};
+  EXPECT_EQ(LeftToGame(forms, {Key(65), move}), (std::vector<InputEvent>{Key(65), move}));
+  EXPECT_TRUE(LeftToGame(forms, {Key(27), {InputEventKind::kKeyUp, 27}}).empty());
+  EXPECT_FALSE(forms.OverlaysOpen());
+  EXPECT_EQ(LeftToGame(forms, {Key(27)}).size(), 1u);  // closed: Escape is the game's again
+  // F1 closes it too; with freeze on it is modal as before.
+  forms.Information(info, ParseRichText("Help"));
+  EXPECT_TRUE(LeftToGame(forms, {Key(112)}).empty());
+  EXPECT_FALSE(forms.OverlaysOpen());
+  info.freeze_game = true;
+  Then({Key(27)});
+  forms.Information(info, ParseRichText("Help"));
+  EXPECT_FALSE(forms.OverlaysOpen());
+  EXPECT_GT(screen.frames_shown, 0);
+}
+
+TEST_F(GuiForms, SplashWithoutInterruptRunsWithTheGame) {
+  RSplashView view;
+  view.kind = SplashKind::kText;
+  view.text = ParseRichText("Intro");
+  view.settings.interrupt = false;
+  view.settings.stop_key = false;
+  forms.Splash(view);
+  ASSERT_TRUE(forms.OverlaysOpen());
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_EQ(LeftToGame(forms, {Key(65)}).size(), 1u);  // no stop key: the game's
+  // A click on it (the whole window, by default) stops it and is taken.
+  EXPECT_TRUE(LeftToGame(forms, {{InputEventKind::kMouseMove, 0, 100, 100}, {InputEventKind::kButtonDown, 1},
+                                 {InputEventKind::kButtonUp, 1}})
+                  .size() == 1);
+  EXPECT_FALSE(forms.OverlaysOpen());
+  // With the stop key, the key that stops it is taken; a delay ends it by itself.
+  view.settings.stop_key = true;
+  forms.Splash(view);
+  EXPECT_TRUE(LeftToGame(forms, {Key(65)}).empty());
+  EXPECT_FALSE(forms.OverlaysOpen());
+  view.delay = 1;
+  forms.Splash(view);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_FALSE(forms.OverlaysOpen());
+}
+
+TEST_F(GuiForms, DebugOverlayShowsPausesAndSteps) {
   CDebugState state;
   state.AddWatch("x");
   int refreshed = 0;
-  const auto refresh = [&] {
+  forms.SetDebug(&state, [&] {
     ++refreshed;
     RDebugView view;
     view.room = "rm";
     view.instances = {{100001, "obj", 1, 2, 0}};
     view.variables = {{"x", "1"}};
     return view;
-  };
-  Then({Key(27)});
-  EXPECT_EQ(forms.Debug(state, refresh), DebugAction::kContinue);
-  EXPECT_EQ(refreshed, 1);
+  });
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_EQ(refreshed, 0);  // hidden: nothing read, nothing drawn
+  EXPECT_EQ(screen.frames_over, 0);
+  EXPECT_TRUE(LeftToGame(forms, {Key(123)}).empty());  // F12 shows it
+  EXPECT_TRUE(state.shown);
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_EQ(refreshed, 2);  // every step
+  EXPECT_FALSE(forms.HoldStep());
+  // Pause holds the game from the next frame on, keeping that frame.
+  EXPECT_TRUE(LeftToGame(forms, {Key(19)}).empty());
+  EXPECT_FALSE(forms.HoldStep());
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_TRUE(state.paused);
+  EXPECT_TRUE(screen.held);
+  EXPECT_TRUE(forms.HoldStep());
+  // Held, every key is the overlay's; F10 lets one step through.
+  EXPECT_TRUE(LeftToGame(forms, {Key(65), Key(121)}).empty());
+  EXPECT_FALSE(forms.HoldStep());
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_TRUE(forms.HoldStep());
+  // Pause again continues; F12 hides it.
+  EXPECT_TRUE(LeftToGame(forms, {Key(19)}).empty());
+  EXPECT_FALSE(forms.HoldStep());
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_FALSE(screen.held);
+  EXPECT_TRUE(LeftToGame(forms, {Key(123)}).empty());
+  EXPECT_FALSE(state.shown);
+  EXPECT_EQ(LeftToGame(forms, {Key(65)}).size(), 1u);
   EXPECT_EQ(out.str(), "");
+}
+
+// A watch that opens a form while the overlay reads the game: frames
+// cannot nest, so the form answers as scripted, on standard error.
+TEST_F(GuiForms, AFormOpenedByAWatchAnswersAsScripted) {
+  CDebugState state;
+  state.shown = true;
+  RMessageAnswer answer{-1, ""};
+  forms.SetDebug(&state, [&] {
+    answer = forms.Message(MessageRequest("From a watch "), RMessageSettings());
+    return RDebugView();
+  });
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_EQ(answer.button, 2);  // OK, as Enter would
+  EXPECT_EQ(out.str(), "From a watch\n");
+  EXPECT_EQ(screen.frames_shown, 0);
 }
 
 TEST_F(GuiForms, MessageFontsFromTheDesktop) {

@@ -30,7 +30,7 @@ splash_show_image("logo.png", 100);  // expect error: Image: logo.png
 show_image("notes.txt", true, 0);  // expect error: Cannot show the image notes.txt:
 show_image("nothing.png", true, 0);  // expect error: Image file not found.
 show_image(".", true, 0);  // a folder is no image file
-show_video("intro.avi", true, false);  // expect error: Cannot play the video intro.avi: this runner does not play videos.
+show_video("intro.avi", true, false);  // expect error: Cannot play the video intro.avi: it is not a video file that can be read.
 splash_show_video("nothing.avi", false);  // expect error: Video file not found (or name too long).
 splash_show_web("https://example.com/", 0);  // expect error: Web page: https://example.com/
 splash_show_web("/bin/sh", 0);  // expect error: Failed to open the webpage.

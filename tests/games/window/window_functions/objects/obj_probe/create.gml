@@ -60,3 +60,15 @@ show_debug_message(string(window_get_color()));                    // expect: 25
 // The caption holds until the next frame writes the room's.
 window_set_caption("Set by code " + string(7));
 show_debug_message(window_get_caption());                          // expect: Set by code 7
+
+// The program's title shows only while the caption is empty; the caption
+// itself is what the game set. Headless there is no desktop window id.
+set_application_title("Probe program");
+window_set_caption("");
+show_debug_message("[" + window_get_caption() + "]");              // expect: []
+window_set_caption("Set by code " + string(7));
+show_debug_message(string(window_handle()));                       // expect: 0
+// Raising the priority needs a right the tests lack; either way nothing fails.
+set_program_priority(2);
+set_program_priority(0);
+show_debug_message("priority set");                                // expect: priority set
