@@ -5,12 +5,14 @@
 #   - starting a game of 10,000 objects that each have events;
 #   - 100 precise place_meeting tests between two sprites scaled 10,000 times;
 #   - the memory peak of an 8000 x 8000 sprite with a precise mask, and of a
-#     background of that size, beside the size of the decoded image.
+#     background of that size, beside the size of the decoded image; then the
+#     peak of loading that game alone (no window, no textures), which is the
+#     loader's share: the decoded image, its mask and what reading costs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
-ninja -C "$build" brixel-run brixel-pack >/dev/null
+ninja -C "$build" brixel-run brixel-pack load_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,6 +45,8 @@ seconds() { /usr/bin/time -f '%e' "$build/brixel-run" --headless --fast --steps 
 # peak GAME: the largest resident size in MB.
 peak() { /usr/bin/time -f '%M' "$build/brixel-run" --headless --fast --steps 1 "$1" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'; }
 pack() { "$build/brixel-pack" "$1" -o "$1.game" >/dev/null; echo "$1.game"; }
+# load_peak GAME: the peak in MB of a process that only reads and loads it.
+load_peak() { "$build/bench/load_bench" --peak "$1" | sed 's/.*, \([0-9.]*\) MB after the load/\1/'; }
 
 project empty >/dev/null
 printf '[create]\ncode = x = 0;\n' >"$work/empty/objects/obj_main.ini"
@@ -80,8 +84,10 @@ dir=$(project sprite)
 png "$dir/sprites/spr_huge.png" 8000 8000
 printf 'mask = precise\n' >"$dir/sprites/spr_huge.ini"
 printf 'sprite = spr_huge\n' >"$dir/objects/obj_main.ini"
-echo "8000 x 8000 sprite with a precise mask: peak $(peak "$(pack "$dir")") MB (decoded image $decoded MB, empty game $(peak "$base") MB)"
+game=$(pack "$dir")
+echo "8000 x 8000 sprite with a precise mask: peak $(peak "$game") MB (decoded image $decoded MB, empty game $(peak "$base") MB; the load alone $(load_peak "$game") MB)"
 dir=$(project background)
 png "$dir/backgrounds/bg_huge.png" 8000 8000
 printf '[create]\ncode = x = 0;\n' >"$dir/objects/obj_main.ini"
-echo "8000 x 8000 background: peak $(peak "$(pack "$dir")") MB (decoded image $decoded MB)"
+game=$(pack "$dir")
+echo "8000 x 8000 background: peak $(peak "$game") MB (decoded image $decoded MB; the load alone $(load_peak "$game") MB)"

@@ -47,43 +47,6 @@ size_t SwapPartner(size_t i, const PermutationTable& table) {
 
 }  // namespace
 
-void Unscramble(const uint8_t* stored, uint8_t* out, size_t n, const PermutationTable& table) {
-  if (n == 0) return;
-  const PermutationTable inverse = Inverse(table);
-  // Pass one needs only stored bytes: b[i] from stored b[i] and b[i - 1]. It
-  // runs upward, keeping the stored byte before i in hand, so `out` may lie
-  // at or below `stored` in the same memory.
-  uint8_t before = stored[0];
-  out[0] = before;
-  for (size_t i = 1; i < n; ++i) {
-    const uint8_t here = stored[i];
-    out[i] = static_cast<uint8_t>(inverse[here] - before - i);
-    before = here;
-  }
-  // Then the swaps, downward; the partner lies at most 255 bytes back, and
-  // only the first 256 bytes can have one before the start.
-  uint8_t* b = out;
-  size_t i = n;
-  for (; i > 256;) {
-    --i;
-    const size_t j = i - table[i & 255];
-    const uint8_t t = b[i];
-    b[i] = b[j];
-    b[j] = t;
-  }
-  for (; i-- > 0;) {
-    const size_t shift = table[i & 255];
-    const size_t j = i >= shift ? i - shift : 0;
-    const uint8_t t = b[i];
-    b[i] = b[j];
-    b[j] = t;
-  }
-}
-
-void Unscramble(std::vector<uint8_t>& bytes, const PermutationTable& table) {
-  Unscramble(bytes.data(), bytes.data(), bytes.size(), table);
-}
-
 void Scramble(std::vector<uint8_t>& b, const PermutationTable& table) {
   for (size_t i = 0; i < b.size(); ++i) std::swap(b[i], b[SwapPartner(i, table)]);
   // Upward: each stored byte depends on the stored byte before it.

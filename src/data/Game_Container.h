@@ -42,9 +42,14 @@ void WriteScrambledBody(CStream& stream, const CStream& body, std::mt19937& rand
 
 // The two passes themselves, in place. Scramble is the exact inverse.
 void Unscramble(std::vector<uint8_t>& bytes, const PermutationTable& table);
+// kFastest uses the processor's byte-permuting instructions where it has them
+// (HasFastUnscramble); kPortable never does. Both give the same bytes.
+enum class UnscrambleKernel { kFastest, kPortable };
+bool HasFastUnscramble();
 // The same from `n` stored bytes into `out`, which is either separate memory
 // or lies at or below `stored` in the same memory.
-void Unscramble(const uint8_t* stored, uint8_t* out, size_t n, const PermutationTable& table);
+void Unscramble(const uint8_t* stored, uint8_t* out, size_t n, const PermutationTable& table,
+                UnscrambleKernel kernel = UnscrambleKernel::kFastest);
 void Scramble(std::vector<uint8_t>& bytes, const PermutationTable& table);
 
 // Seeded substitution over [start, start + length) of the stream's bytes;

@@ -23,7 +23,10 @@ namespace brixel::data {
 class RecordReader {
  public:
   static constexpr bool kReading = true;
-  explicit RecordReader(CStream& stream) : s_(stream) {}
+  // Compressed blocks whose content is larger than `whole_block_limit` are
+  // read as they are inflated rather than inflated whole first.
+  explicit RecordReader(CStream& stream, size_t whole_block_limit = kWholeBlockBytes)
+      : s_(stream), whole_block_limit_(whole_block_limit) {}
   CStream& Stream() { return s_; }
 
   // Reads the version and tells whether it is the expected one.
@@ -44,12 +47,22 @@ class RecordReader {
 
   // Runs `body(RecordReader&)` on the content of the next compressed block.
   // Every block read at this level inflates into the same buffer, so a long
-  // section does not allocate and fill a fresh one per entry.
+  // section does not allocate and fill a fresh one per entry; a large block
+  // is inflated as it is read. Either way the whole block is inflated and
+  // checked before the result counts, so that a damaged block fails the
+  // same whatever the record made of its first part.
   template <class F>
   auto Compressed(F&& body) {
-    s_.ReadCompressedBlock(block_);
-    RecordReader inner(block_);
-    return body(inner);
+    s_.OpenCompressedBlock(block_, inflater_, whole_block_limit_);
+    RecordReader inner(block_, whole_block_limit_);
+    try {
+      auto result = body(inner);
+      block_.CloseCompressedBlock();
+      return result;
+    } catch (...) {
+      block_.CloseCompressedBlock();
+      throw;
+    }
   }
 
   // A list whose int32 count is stored first; `item(io, element)` transfers one.
@@ -64,7 +77,9 @@ class RecordReader {
 
  private:
   CStream& s_;
+  size_t whole_block_limit_;
   CStream block_;  // the content of the compressed block being read
+  CBlockInflater inflater_;
 };
 
 class RecordWriter {

@@ -71,7 +71,7 @@ struct TMask {
       // Refuse sizes the remaining bytes cannot hold before allocating.
       if (width < 0 || height < 0) return false;
       const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-      if (count > io.Stream().Remaining() / 4) throw StreamError("mask larger than the data that remains");
+      if (count > io.Stream().MostRemaining() / 4) throw StreamError("mask larger than the data that remains");
       packed.assign(PackedSize(static_cast<size_t>(count)), 0);
     }
     io.PackedBools(packed, BitCount(width, height));

@@ -18,9 +18,6 @@ namespace brixel::data {
 
 namespace {
 
-// Every inflated block is held whole in memory; a block that claims more than
-// this is treated as damaged rather than allowed to exhaust memory.
-constexpr size_t kMaxInflatedBytes = size_t{1} << 30;
 constexpr size_t kZlibChunk = 32768;
 constexpr int32_t kImageVersion = 800;
 
@@ -47,22 +44,72 @@ void CStream::SaveToFile(const std::string& path) const {
   if (!out) throw StreamError("cannot write " + path);
 }
 
-void CStream::Need(size_t count) const {
-  if (count > Remaining()) throw StreamError("read past the end of the stream");
+void CStream::Need(size_t count) {
+  if (count > Remaining() && !(source_ && Pull(count))) throw StreamError("read past the end of the stream");
+}
+
+size_t CStream::MostRemaining() const {
+  const size_t rest = source_ ? source_->MostRemaining() : 0;
+  return Remaining() + std::min(rest, kMaxInflatedBytes);
+}
+
+bool CStream::Pull(size_t count) {
+  if (count > MostRemaining()) return false;
+  // Drop what was read, then inflate at least a refill's worth behind the rest.
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(std::min(pos_, bytes_.size())));
+  pos_ = 0;
+  while (bytes_.size() < count && !source_->Ended()) {
+    const size_t have = bytes_.size();
+    bytes_.resize(have + std::max(count - have, pull_bytes_));
+    bytes_.resize(have + source_->Read(bytes_.data() + have, bytes_.size() - have));
+  }
+  return bytes_.size() >= count;
 }
 
 void CStream::ReadBytes(void* out, size_t count) {
-  Need(count);
-  if (count) std::memcpy(out, bytes_.data() + pos_, count);
-  pos_ += count;
+  if (count <= Remaining()) {
+    if (count) std::memcpy(out, bytes_.data() + pos_, count);
+    pos_ += count;
+    return;
+  }
+  if (!source_ || count - Remaining() < pull_bytes_) {
+    Need(count);
+    std::memcpy(out, bytes_.data() + pos_, count);
+    pos_ += count;
+    return;
+  }
+  // A large read of an opened block: what is held, then the rest inflated
+  // straight into place.
+  if (count > MostRemaining()) throw StreamError("read past the end of the stream");
+  const size_t held = Remaining();
+  if (held) std::memcpy(out, bytes_.data() + pos_, held);
+  pos_ += held;
+  const size_t rest = count - held;
+  if (source_->Read(static_cast<uint8_t*>(out) + held, rest) < rest)
+    throw StreamError("read past the end of the stream");
 }
 
 std::vector<uint8_t> CStream::ReadBytes(size_t count) {
-  Need(count);
-  std::vector<uint8_t> out(bytes_.begin() + static_cast<ptrdiff_t>(pos_),
-                           bytes_.begin() + static_cast<ptrdiff_t>(pos_ + count));
-  pos_ += count;
+  if (count > MostRemaining()) throw StreamError("read past the end of the stream");
+  if (!source_) {
+    std::vector<uint8_t> out(bytes_.begin() + static_cast<ptrdiff_t>(pos_),
+                             bytes_.begin() + static_cast<ptrdiff_t>(pos_ + count));
+    pos_ += count;
+    return out;
+  }
+  std::vector<uint8_t> out(count);
+  ReadBytes(out.data(), count);
   return out;
+}
+
+void CStream::Skip(size_t count) {
+  while (count > Remaining()) {
+    if (!source_) throw StreamError("read past the end of the stream");
+    count -= Remaining();
+    pos_ = bytes_.size();
+    Need(std::min(count, pull_bytes_));
+  }
+  pos_ += count;
 }
 
 void CStream::WriteBytes(const void* data, size_t count) {
@@ -91,9 +138,10 @@ double CStream::ReadDouble() {
 
 bool CStream::ReadBool() { return ReadInt() > 0; }
 
-void CStream::ReadPackedBools(uint8_t* out, size_t count) {
-  if (count > Remaining() / 4) throw StreamError("read past the end of the stream");
-  const uint8_t* in = bytes_.data() + pos_;
+namespace {
+
+// `count` stored bools (int32 each) into bits, from bit 0 of `out` on.
+void PackBools(const uint8_t* in, uint8_t* out, size_t count) {
   size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen stored int32 at a time: compare with zero, narrow to bytes and
@@ -116,7 +164,25 @@ void CStream::ReadPackedBools(uint8_t* out, size_t count) {
     if ((i & 7) == 0) out[i / 8] = 0;
     if (static_cast<int32_t>(u) > 0) out[i / 8] |= bit;
   }
-  pos_ += count * 4;
+}
+
+}  // namespace
+
+void CStream::ReadPackedBools(uint8_t* out, size_t count) {
+  if (count > MostRemaining() / 4) throw StreamError("read past the end of the stream");
+  // An opened block is packed a refill at a time, in whole bytes of bits.
+  size_t done = 0;
+  while (done < count) {
+    size_t now = std::min(count - done, Remaining() / 4);
+    if (now < count - done) now &= ~size_t{7};
+    if (now == 0) {
+      Need(std::min(count - done, pull_bytes_ / 4 + 8) * 4);
+      continue;
+    }
+    PackBools(bytes_.data() + pos_, out + done / 8, now);
+    pos_ += now * 4;
+    done += now;
+  }
 }
 
 std::string CStream::ReadString() {
@@ -131,7 +197,9 @@ std::string CStream::ReadString() {
 int32_t CStream::ReadCount(size_t min_item_bytes) {
   int32_t n = ReadInt();
   if (n < 0) throw StreamError("negative count");
-  if (min_item_bytes > 0 && static_cast<size_t>(n) > Remaining() / min_item_bytes)
+  // Of an opened block, the items' least bytes are inflated ahead to check.
+  if (min_item_bytes > 0 && static_cast<size_t>(n) > Remaining() / min_item_bytes &&
+      !(source_ && Pull(static_cast<size_t>(n) * min_item_bytes)))
     throw StreamError("count larger than the data that remains");
   return n;
 }
@@ -153,8 +221,39 @@ void CStream::ReadCompressedBlock(CStream& block) {
   if (n < 0) throw StreamError("negative block length");
   Need(static_cast<size_t>(n));
   block.pos_ = 0;
+  block.source_ = nullptr;
   InflateInto(bytes_.data() + pos_, static_cast<size_t>(n), block.bytes_);
   pos_ += static_cast<size_t>(n);
+}
+
+void CStream::OpenCompressedBlock(CStream& block, CBlockInflater& inflater, size_t whole_limit) {
+  int32_t n = ReadInt();
+  if (n < 0) throw StreamError("negative block length");
+  Need(static_cast<size_t>(n));
+  inflater.Start(bytes_.data() + pos_, static_cast<size_t>(n));
+  pos_ += static_cast<size_t>(n);
+  // As much as the whole-block limit allows at once, into memory that is
+  // reused: most blocks end here and are read as if inflated whole.
+  block.source_ = nullptr;
+  block.pos_ = 0;
+  block.pull_bytes_ = std::max<size_t>(whole_limit, 64);
+  std::vector<uint8_t>& out = block.bytes_;
+  out.resize(std::min(whole_limit, std::max({out.size(), kZlibChunk, static_cast<size_t>(n) * 4})));
+  size_t produced = 0;
+  for (;;) {
+    produced += inflater.Read(out.data() + produced, out.size() - produced);
+    if (inflater.Ended() || out.size() >= whole_limit) break;
+    out.resize(std::min(whole_limit, std::max(out.size() * 2, out.capacity())));
+  }
+  out.resize(produced);
+  if (!inflater.Ended()) block.source_ = &inflater;
+}
+
+void CStream::CloseCompressedBlock() {
+  if (!source_) return;
+  CBlockInflater* source = source_;
+  source_ = nullptr;
+  source->Finish();
 }
 
 std::optional<TBitmap32> CStream::ReadBitmap() {
@@ -178,12 +277,24 @@ bool CStream::ReadImage32(TBitmap32& image) {
     int32_t n = ReadInt();
     uint64_t need = uint64_t(w) * uint64_t(h) * 4;
     if (n < 0 || static_cast<uint64_t>(n) < need) return false;
-    Need(static_cast<size_t>(n));
+    if (!source_) {
+      Need(static_cast<size_t>(n));
+      image.width = w;
+      image.height = h;
+      image.pixels.assign(bytes_.begin() + static_cast<ptrdiff_t>(pos_),
+                          bytes_.begin() + static_cast<ptrdiff_t>(pos_ + need));
+      pos_ += static_cast<size_t>(n);
+      return true;
+    }
+    // An opened block inflates the pixels straight into the image.
+    if (static_cast<size_t>(n) > MostRemaining()) return false;
     image.width = w;
     image.height = h;
-    image.pixels.assign(bytes_.begin() + static_cast<ptrdiff_t>(pos_),
-                        bytes_.begin() + static_cast<ptrdiff_t>(pos_ + need));
-    pos_ += static_cast<size_t>(n);
+    image.pixels.clear();
+    image.pixels.shrink_to_fit();
+    image.pixels.resize(static_cast<size_t>(need));
+    ReadBytes(image.pixels.data(), static_cast<size_t>(need));
+    Skip(static_cast<size_t>(n) - static_cast<size_t>(need));
     return true;
   } catch (const StreamError&) {
     return false;
@@ -267,6 +378,81 @@ void CStream::FromHex(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); i += 2)
     bytes_.push_back(static_cast<uint8_t>(digit(text[i]) << 4 | digit(text[i + 1])));
   pos_ = 0;
+}
+
+struct CBlockInflater::State {
+  z_stream z{};
+  bool started = false;
+  ~State() {
+    if (started) inflateEnd(&z);
+  }
+};
+
+CBlockInflater::CBlockInflater() = default;
+CBlockInflater::~CBlockInflater() = default;
+
+void CBlockInflater::Start(const uint8_t* data, size_t size) {
+  if (!state_) state_ = std::make_unique<State>();
+  z_stream& z = state_->z;
+  if (!state_->started) {
+    if (inflateInit(&z) != Z_OK) throw StreamError("zlib cannot start");
+    state_->started = true;
+  } else if (inflateReset(&z) != Z_OK) {
+    throw StreamError("zlib cannot start");
+  }
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = 0;
+  in_left_ = size;
+  produced_ = 0;
+  ended_ = false;
+  error_.clear();
+}
+
+size_t CBlockInflater::MostRemaining() const {
+  if (ended_) return 0;
+  // Deflate cannot expand its input more than about 1032 times.
+  const size_t input = in_left_ + (state_ ? state_->z.avail_in : 0);
+  const size_t bound = input > kMaxInflatedBytes / 1032 ? kMaxInflatedBytes : input * 1032 + 65536;
+  return std::min(bound, kMaxInflatedBytes - std::min(produced_, kMaxInflatedBytes));
+}
+
+size_t CBlockInflater::Read(uint8_t* out, size_t count) {
+  if (!error_.empty()) throw StreamError(error_);
+  if (ended_) return 0;
+  const auto fail = [&](const char* why) {
+    error_ = why;
+    throw StreamError(error_);
+  };
+  z_stream& z = state_->z;
+  size_t got = 0;
+  while (got < count && !ended_) {
+    if (produced_ >= kMaxInflatedBytes) fail("compressed block too large");
+    if (z.avail_in == 0 && in_left_ > 0) {
+      const size_t now = std::min(in_left_, size_t{std::numeric_limits<uInt>::max()});
+      z.avail_in = static_cast<uInt>(now);
+      in_left_ -= now;
+    }
+    const size_t want = std::min({count - got, kMaxInflatedBytes - produced_, size_t{std::numeric_limits<uInt>::max()}});
+    z.next_out = out + got;
+    z.avail_out = static_cast<uInt>(want);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    const size_t made = want - z.avail_out;
+    got += made;
+    produced_ += made;
+    if (rc == Z_STREAM_END) {
+      ended_ = true;
+      break;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) fail("damaged compressed block");
+    if (made == 0 && z.avail_in == 0 && in_left_ == 0) fail("compressed block cut short");
+  }
+  return got;
+}
+
+void CBlockInflater::Finish() {
+  uint8_t sink[4096];
+  while (!ended_) Read(sink, sizeof sink);
+  if (!error_.empty()) throw StreamError(error_);
 }
 
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {

@@ -6,10 +6,16 @@
 // Reading past the end, or a length or count that claims more bytes than
 // remain, throws StreamError: the load sequence reports such a file as
 // corrupted. Nothing is allocated for a length before it has been checked.
+//
+// A compressed block can also be read as it is inflated (OpenCompressedBlock):
+// a block whose content is larger than a few megabytes is then never held
+// whole, and large reads (pixels, raw blocks) inflate straight into their
+// destination. Such a stream supports the reads only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +29,48 @@ namespace brixel::data {
 class StreamError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Every inflated block is held whole in memory or could be; a block that
+// claims more than this is treated as damaged.
+constexpr size_t kMaxInflatedBytes = size_t{1} << 30;
+// Blocks whose content fits in this are inflated whole before they are read
+// (the fuzzing build lowers it, so that both ways are taken often).
+#if defined(BRIXEL_WHOLE_BLOCK_BYTES)
+constexpr size_t kWholeBlockBytes = BRIXEL_WHOLE_BLOCK_BYTES;
+#else
+constexpr size_t kWholeBlockBytes = size_t{4} << 20;
+#endif
+
+// One zlib stream (RFC 1950) inflated on demand from bytes that stay in
+// place. Its state is kept from one block to the next.
+class CBlockInflater {
+ public:
+  CBlockInflater();
+  ~CBlockInflater();
+  CBlockInflater(const CBlockInflater&) = delete;
+  CBlockInflater& operator=(const CBlockInflater&) = delete;
+
+  // Begins the stream stored in [data, data + size), which must stay valid.
+  void Start(const uint8_t* data, size_t size);
+  // Up to `count` inflated bytes into `out`; fewer only at the stream's end.
+  // Throws StreamError for damaged data, for input that ends before the
+  // stream does and for more than kMaxInflatedBytes in all; the error then
+  // sticks, and every later Read throws it again.
+  size_t Read(uint8_t* out, size_t count);
+  // Reads through the end of the stream, which checks it whole.
+  void Finish();
+  bool Ended() const { return ended_; }
+  // At least as many bytes as Read can still give.
+  size_t MostRemaining() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  size_t in_left_ = 0;  // input not yet handed to zlib
+  size_t produced_ = 0;
+  bool ended_ = true;
+  std::string error_;
 };
 
 class CStream {
@@ -58,6 +106,16 @@ class CStream {
   CStream ReadCompressedBlock();
   // The same into `block`, whose memory is reused; it ends at position 0.
   void ReadCompressedBlock(CStream& block);
+  // The same, but a content larger than `whole_limit` is not inflated whole:
+  // `block` holds the first part and inflates the rest through `inflater` as
+  // it is read. Both this stream and `inflater` must outlive the reading,
+  // which CloseCompressedBlock ends.
+  void OpenCompressedBlock(CStream& block, CBlockInflater& inflater, size_t whole_limit = kWholeBlockBytes);
+  // Inflates what was not read of an opened block, so that a damaged or cut
+  // block fails as it would have failed if inflated whole.
+  void CloseCompressedBlock();
+  // An upper bound of the bytes that remain (those not yet inflated too).
+  size_t MostRemaining() const;
   // A bitmap that is absent or does not decode as a BMP file reads as nothing.
   std::optional<TBitmap32> ReadBitmap();
   // False when the version is not 800 or the stored image is cut short.
@@ -66,6 +124,8 @@ class CStream {
   // Reads an int32 count of items that each take at least `min_item_bytes`
   // bytes, and checks that the items can still be there.
   int32_t ReadCount(size_t min_item_bytes);
+  // Passes over `count` bytes.
+  void Skip(size_t count);
 
   void WriteInt(int32_t value);
   void WriteDouble(double value);
@@ -83,10 +143,16 @@ class CStream {
   void FromHex(std::string_view text);
 
  private:
-  void Need(size_t count) const;
+  void Need(size_t count);
+  // Inflates more of an opened block until `count` bytes remain unread;
+  // false when the block ends first.
+  bool Pull(size_t count);
 
   std::vector<uint8_t> bytes_;
   size_t pos_ = 0;
+  // Set while the rest of an opened block is still to be inflated.
+  CBlockInflater* source_ = nullptr;
+  size_t pull_bytes_ = kWholeBlockBytes;
 };
 
 // zlib streams (RFC 1950). Inflate throws StreamError on damaged data.

@@ -66,6 +66,33 @@ TEST(Container, UnscrambleIntoLowerMemoryMatchesInPlace) {
   }
 }
 
+TEST(Container, FastAndPortableUnscrambleAgree) {
+  // The fast kernel works on 64-byte registers and 256-byte blocks: lengths
+  // around those edges, tables with swaps of every reach (0 and 255 among
+  // them), in place and into lower memory. Where the processor lacks the
+  // instructions both runs take the portable kernel.
+  std::mt19937 random(5);
+  for (int t = 0; t < 4; ++t) {
+    PermutationTable table{};
+    std::iota(table.begin(), table.end(), uint8_t{0});
+    if (t > 0) std::shuffle(table.begin(), table.end(), random);
+    if (t == 3) std::reverse(table.begin(), table.end());
+    for (size_t length : {511, 512, 513, 575, 767, 768, 1000, 4096, 65536 + 77}) {
+      std::vector<uint8_t> stored(length);
+      for (auto& b : stored) b = static_cast<uint8_t>(random());
+      std::vector<uint8_t> expected(length);
+      Unscramble(stored.data(), expected.data(), length, table, UnscrambleKernel::kPortable);
+      for (size_t gap : {0, 1, 300}) {
+        std::vector<uint8_t> memory(gap, 0xEE);
+        memory.insert(memory.end(), stored.begin(), stored.end());
+        Unscramble(memory.data() + gap, memory.data(), length, table, UnscrambleKernel::kFastest);
+        memory.resize(length);
+        EXPECT_EQ(memory, expected) << "table " << t << ", length " << length << ", gap " << gap;
+      }
+    }
+  }
+}
+
 TEST(Container, BodyFramingRoundTrips) {
   std::mt19937 random(3);
   CStream body(std::vector<uint8_t>{1, 2, 3, 4, 5, 250});
