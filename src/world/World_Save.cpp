@@ -132,7 +132,16 @@ void SaveRoom(CStream& s, const CLiveRoom& room) {
 constexpr size_t kMinInstanceBytes = 200;
 constexpr size_t kTileBytes = 80;
 
-std::unique_ptr<CLiveRoom> LoadRoom(CStream& s, int32_t index, const IInstanceResources* resources) {
+// An instance must be of an object slot the game has (a deleted object
+// keeps its slot): a damaged index would otherwise make the room's object
+// lists ask for billions of entries.
+void RequireObjectSlot(const CInstance& instance, int32_t object_slots) {
+  if (instance.object_index >= object_slots)
+    throw data::StreamError("an instance of an object the game does not have");
+}
+
+std::unique_ptr<CLiveRoom> LoadRoom(CStream& s, int32_t index, const IInstanceResources* resources,
+                                    int32_t object_slots) {
   if (s.ReadInt() != kSaveVersion) throw data::StreamError("room record of another version");
   data::CRoom r;
   r.caption = s.ReadString();
@@ -149,12 +158,14 @@ std::unique_ptr<CLiveRoom> LoadRoom(CStream& s, int32_t index, const IInstanceRe
   auto room = std::make_unique<CLiveRoom>(index, r, resources);
   for (int32_t active = s.ReadCount(kMinInstanceBytes); active > 0; --active) {
     auto instance = CInstance::Load(s, resources);
+    RequireObjectSlot(*instance, object_slots);
     instance->deactivated = false;
     room->instances.Adopt(std::move(instance));
   }
   const int32_t deactivated = s.ReadCount(kMinInstanceBytes);
   for (int32_t i = 0; i < deactivated; ++i) {
     auto instance = CInstance::Load(s, resources);
+    RequireObjectSlot(*instance, object_slots);
     instance->deactivated = true;
     room->instances.Adopt(std::move(instance));
   }
@@ -215,7 +226,7 @@ struct RSavedGame {
   int32_t last_tile_id = 0;
 };
 
-void ReadSavedGame(CStream& s, RSavedGame& saved, const IInstanceResources* resources) {
+void ReadSavedGame(CStream& s, RSavedGame& saved, const IInstanceResources* resources, int32_t object_slots) {
   saved.room = s.ReadInt();
   saved.transition_kind = s.ReadInt();
   saved.score = s.ReadInt();
@@ -229,7 +240,7 @@ void ReadSavedGame(CStream& s, RSavedGame& saved, const IInstanceResources* reso
   const int32_t slots = s.ReadCount(4);
   saved.rooms.resize(static_cast<size_t>(slots));
   for (int32_t i = 0; i < slots; ++i)
-    if (s.ReadBool()) saved.rooms[static_cast<size_t>(i)] = LoadRoom(s, i, resources);
+    if (s.ReadBool()) saved.rooms[static_cast<size_t>(i)] = LoadRoom(s, i, resources, object_slots);
   saved.last_instance_id = s.ReadInt();
   saved.last_tile_id = s.ReadInt();
   if (saved.room < 0 || saved.room >= slots || !saved.rooms[static_cast<size_t>(saved.room)])
@@ -243,7 +254,7 @@ LoadOutcome LoadGameStream(CWorld& world, CStream& s) {
   try {
     if (s.ReadInt() != kSaveVersion) return LoadOutcome::kOtherVersion;
     if (s.ReadInt() != world.game.game_id) return LoadOutcome::kOtherGame;
-    ReadSavedGame(s, saved, &world.resources);
+    ReadSavedGame(s, saved, &world.resources, world.game.objects.Count());
   } catch (const data::StreamError&) {
     return LoadOutcome::kDamaged;
   } catch (const std::bad_alloc&) {

@@ -105,6 +105,12 @@ TEST_F(SavedGames, ARefusedFileChangesNothing) {
   other[8] = 7;
   data::CStream no_room(other);
   expect_unchanged(LoadGameStream(world, no_room), LoadOutcome::kDamaged, 0);
+  // An instance of an object the game has no slot for.
+  CInstance* placed = world.At(0);
+  placed->object_index = 2147483647;
+  data::CStream unknown_object(SaveGameStream(world).Bytes());
+  placed->object_index = 0;
+  expect_unchanged(LoadGameStream(world, unknown_object), LoadOutcome::kDamaged, 0);
 }
 
 }  // namespace
