@@ -260,6 +260,25 @@ class CClipStream : public IAudioStream {
   size_t position_ = 0;
 };
 
+// A MIDI file whose chunks are whole: the header chunk of at least six
+// bytes, then chunks that each fit in what is left. FluidSynth can hang on
+// a chunk that claims more bytes than the file has, so such data never
+// reaches it.
+bool WholeMidiChunks(std::span<const uint8_t> bytes) {
+  const auto length_at = [&](size_t at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+           uint32_t{bytes[at + 3]};
+  };
+  if (bytes.size() < 14 || length_at(4) < 6) return false;
+  size_t at = 0;
+  while (bytes.size() - at >= 8) {
+    const uint32_t length = length_at(at + 4);
+    if (length > bytes.size() - at - 8) return false;
+    at += 8 + length;
+  }
+  return true;
+}
+
 }  // namespace
 
 CAudioDecoders::CAudioDecoders() : synths_(std::make_shared<CMidiSynths>()) {}
@@ -278,6 +297,10 @@ std::unique_ptr<IAudioStream> CAudioDecoders::Open(SoundBytes bytes, std::string
   }
   if (IsMidi(*bytes)) {
     CMidiSynths::Synth synth;
+    if (!WholeMidiChunks(*bytes)) {
+      error = "the MIDI data is damaged";
+      return nullptr;
+    }
     if (!synths_->Take(synth, error)) return nullptr;
     auto stream = std::make_unique<CMidiStream>(synths_, synth, bytes);
     if (!stream->Start()) {

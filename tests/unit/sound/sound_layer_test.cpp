@@ -159,6 +159,10 @@ TEST(AudioDecoders, AcceptSoundFilesAndRefuseTheRest) {
       {"truncated header", truncated, 0},
       {"nothing", {}, 0},
       {"text", {'h', 'e', 'l', 'l', 'o'}, 0},
+      // A MIDI chunk longer than the file (once hung the synthesiser).
+      {"MIDI chunk past the end",
+       {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      {"MIDI header too short", {'M', 'T', 'h', 'd', 0, 0, 0, 2, 0, 0}, 0},
   };
   for (const Case& c : cases) {
     std::string error;
