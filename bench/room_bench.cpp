@@ -28,8 +28,8 @@ struct RoomRun {
   std::vector<bench::QuadAt> quads;
   std::vector<data::TBitmap32> images;  // the first frame of each sprite drawn
   platform::Size size;
-  bool interpolate = false;
-  double draw_calls = 0;  // in one frame of the room  // the game's texture filtering, which the yardstick copies
+  bool interpolate = false;  // the game's texture filtering, which the yardstick copies
+  double draw_calls = 0;     // in one frame of the room
 };
 
 // Loads the game as the runner does, enters its first room and times its frames.

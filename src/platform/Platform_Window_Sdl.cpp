@@ -221,8 +221,6 @@ class SdlWindow final : public Window {
   void ShowTitle() {
     SDL_SetWindowTitle(window_, (caption_.empty() ? application_title_ : caption_).c_str());
   }
-
-  std::string caption_, application_title_;
   int Display() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
   Uint32 FullScreenFlag() const { return game_mode_ ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
@@ -249,6 +247,7 @@ class SdlWindow final : public Window {
   VideoMode mode_;
   SDL_Window* window_;
   SDL_GLContext context_;
+  std::string caption_, application_title_;
   bool full_screen_ = false;
   bool visible_ = true;
   Border border_;
