@@ -103,6 +103,10 @@ class CSprite {
 
   // The union of the masks' boxes; (0, 0, 0, 0) without frames.
   void ComputeBoundingBox();
+  // Makes every frame's pixels whole (see TBitmap32::Unpack).
+  void Unpack() {
+    for (TBitmap32& frame : frames) frame.Unpack();
+  }
 
   template <class IO>
   bool Transfer(IO& io) {

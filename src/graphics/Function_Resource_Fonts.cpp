@@ -72,8 +72,9 @@ std::unique_ptr<CFont> SystemFont(const RFunctionCall& call, int32_t a) {
 // character as wide as its opaque columns; else as wide as the frame. `sep`
 // pixels more between characters.
 std::unique_ptr<CFont> SpriteFont(const RFunctionCall& call, CWorld& world, int32_t a) {
-  const data::CSprite* sprite = Existing(call, world.game.sprites, a, "sprite");
+  data::CSprite* sprite = Existing(call, world.game.sprites, a, "sprite");
   if (!sprite) return nullptr;
+  sprite->Unpack();
   const int32_t first = std::clamp(call.Int(a + 1), 0, 255);
   const bool proportional = call.Real(a + 2) >= 0.5;
   const int32_t sep = call.Int(a + 3);

@@ -210,7 +210,7 @@ void SpriteSetOffset(RFunctionCall& call) {
   if (!sprite) return;
   sprite->x_origin = call.Int(1);
   sprite->y_origin = call.Int(2);
-  SpriteChanged(*world, call.Int(0));
+  world::RefreshInstanceBoxes(*world);  // the textures stay as they are
 }
 
 // Frame i takes its alpha from frame i of the other sprite (its frames
@@ -218,8 +218,10 @@ void SpriteSetOffset(RFunctionCall& call) {
 void SpriteSetAlphaFromSprite(RFunctionCall& call) {
   CWorld* world = nullptr;
   CSprite* sprite = SpriteToChange(call, world);
-  const CSprite* source = sprite ? Existing(call, world->game.sprites, 1, "sprite") : nullptr;
+  CSprite* source = sprite ? Existing(call, world->game.sprites, 1, "sprite") : nullptr;
   if (!source || source->frames.empty()) return;
+  sprite->Unpack();
+  source->Unpack();
   const std::vector<TBitmap32> alpha = source->frames;  // the sprite may be its own source
   for (size_t i = 0; i < sprite->frames.size(); ++i) data::AlphaFromImage(sprite->frames[i], alpha[i % alpha.size()]);
   SpriteChanged(*world, call.Int(0));
@@ -240,6 +242,7 @@ void SpriteCollisionMask(RFunctionCall& call) {
   options.manual_box = {call.Int(3), call.Int(4), call.Int(5), call.Int(6)};
   options.shape = static_cast<data::MaskShape>(shape);
   options.alpha_tolerance = std::clamp(call.Int(8), 0, 255);
+  sprite->Unpack();
   data::GenerateMasks(*sprite, options);
   SpriteChanged(*world, call.Int(0));
 }
@@ -314,6 +317,7 @@ void SpriteCreateFromSurface(RFunctionCall& call) {
 // One more frame, stretched to the sprite's size (a sprite without frames
 // takes the picture's).
 void AppendFrame(CWorld& world, int32_t index, CSprite& sprite, const TBitmap32& image) {
+  sprite.Unpack();
   if (sprite.frames.empty()) sprite.frames.push_back(image);
   else sprite.frames.push_back(data::Stretch(image, sprite.Width(), sprite.Height()));
   DefaultMasks(sprite);
@@ -342,8 +346,10 @@ void SpriteAddFromSurface(RFunctionCall& call) {
 void SpriteMerge(RFunctionCall& call) {
   CWorld* world = nullptr;
   CSprite* sprite = SpriteToChange(call, world);
-  const CSprite* source = sprite ? Existing(call, world->game.sprites, 1, "sprite") : nullptr;
+  CSprite* source = sprite ? Existing(call, world->game.sprites, 1, "sprite") : nullptr;
   if (!source) return;
+  sprite->Unpack();
+  source->Unpack();
   const std::vector<TBitmap32> added = source->frames;
   for (const TBitmap32& frame : added)
     sprite->frames.push_back(sprite->frames.empty() ? frame : data::Stretch(frame, sprite->Width(), sprite->Height()));
@@ -355,7 +361,7 @@ void SpriteMerge(RFunctionCall& call) {
 void SpriteSave(RFunctionCall& call) {
   CWorld* world = WorldOf(call);
   if (!world) return;
-  const CSprite* sprite = Existing(call, world->game.sprites, 0, "sprite");
+  CSprite* sprite = Existing(call, world->game.sprites, 0, "sprite");
   if (!sprite) return;
   if (sprite->frames.empty()) {
     call.Error("The sprite has no images to save.");
@@ -363,19 +369,21 @@ void SpriteSave(RFunctionCall& call) {
   }
   const int64_t count = static_cast<int64_t>(sprite->frames.size());
   const int64_t frame = ((static_cast<int64_t>(std::floor(call.Real(1))) % count) + count) % count;
-  const TBitmap32& image = sprite->frames[static_cast<size_t>(frame)];
+  TBitmap32& image = sprite->frames[static_cast<size_t>(frame)];
+  image.Unpack();
   WriteFile(call, call.Str(2), data::EncodeImageForName(image, call.Str(2)));
 }
 
 void SpriteSaveStrip(RFunctionCall& call) {
   CWorld* world = WorldOf(call);
   if (!world) return;
-  const CSprite* sprite = Existing(call, world->game.sprites, 0, "sprite");
+  CSprite* sprite = Existing(call, world->game.sprites, 0, "sprite");
   if (!sprite) return;
   if (sprite->frames.empty()) {
     call.Error("The sprite has no images to save.");
     return;
   }
+  sprite->Unpack();
   WriteFile(call, call.Str(1), data::EncodeImageForName(data::JoinStrip(sprite->frames), call.Str(1)));
 }
 
@@ -403,8 +411,10 @@ CBackground* BackgroundToChange(const RFunctionCall& call, CWorld*& world) {
 void BackgroundSetAlphaFromBackground(RFunctionCall& call) {
   CWorld* world = nullptr;
   CBackground* back = BackgroundToChange(call, world);
-  const CBackground* source = back ? Existing(call, world->game.backgrounds, 1, "background") : nullptr;
+  CBackground* source = back ? Existing(call, world->game.backgrounds, 1, "background") : nullptr;
   if (!source) return;
+  back->image.Unpack();
+  source->image.Unpack();
   const TBitmap32 alpha = source->image;
   data::AlphaFromImage(back->image, alpha);
   BackgroundChanged(*world, call.Int(0));
@@ -495,12 +505,13 @@ void BackgroundReplaceBackground(RFunctionCall& call) {
 void BackgroundSave(RFunctionCall& call) {
   CWorld* world = WorldOf(call);
   if (!world) return;
-  const CBackground* back = Existing(call, world->game.backgrounds, 0, "background");
+  CBackground* back = Existing(call, world->game.backgrounds, 0, "background");
   if (!back) return;
   if (back->image.Empty()) {
     call.Error("The background has no image to save.");
     return;
   }
+  back->image.Unpack();
   WriteFile(call, call.Str(1), data::EncodeImageForName(back->image, call.Str(1)));
 }
 

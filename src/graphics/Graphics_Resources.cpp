@@ -46,19 +46,24 @@ int CResourceTextures::Font(int32_t font) {
   return entry->textures.empty() ? -1 : entry->textures[0];
 }
 
+int CResourceTextures::MakeImage(data::TBitmap32& image) {
+  if (image.Empty()) return -1;
+  if (!image.Packed() && image.pixels.size() > pack_bytes_) data::CPackedBitmap::Pack(image);
+  return graphics_.Textures().CreateFromImage(image);
+}
+
 void CResourceTextures::MakeSprite(int32_t sprite, Entry& entry) {
   entry.made = true;
-  const data::CSprite* record = game_.sprites.Get(sprite);
+  data::CSprite* record = game_.sprites.Get(sprite);
   if (!record) return;
-  for (const data::TBitmap32& frame : record->frames)
-    entry.textures.push_back(frame.Empty() ? -1 : graphics_.Textures().CreateFromImage(frame));
+  for (data::TBitmap32& frame : record->frames) entry.textures.push_back(MakeImage(frame));
 }
 
 void CResourceTextures::MakeBackground(int32_t background, Entry& entry) {
   entry.made = true;
-  const data::CBackground* record = game_.backgrounds.Get(background);
+  data::CBackground* record = game_.backgrounds.Get(background);
   if (!record || record->image.Empty()) return;
-  entry.textures.push_back(graphics_.Textures().CreateFromImage(record->image));
+  entry.textures.push_back(MakeImage(record->image));
 }
 
 void CResourceTextures::MakeFont(int32_t font, Entry& entry) {

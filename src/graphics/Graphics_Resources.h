@@ -2,8 +2,14 @@
 // background and one per font atlas, made when the graphics are prepared
 // (backgrounds, then sprites, then fonts) and looked up by resource index
 // when drawn. A resource added after that gets its textures when first drawn.
+//
+// A large sprite frame or background image is not held whole twice, in
+// memory and in its texture: making its texture packs its pixels (see
+// data/Bitmap_Packed.h), and a texture made again later is filled from the
+// packed image. Whatever reads or changes the pixels unpacks them first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +20,11 @@ namespace brixel::graphics {
 
 class CResourceTextures {
  public:
-  CResourceTextures(CGraphics& graphics, const data::CGameData& game) : graphics_(graphics), game_(game) {}
+  // Images of more bytes than this are packed once their textures are made.
+  static constexpr size_t kPackBytes = size_t{4} << 20;
+
+  CResourceTextures(CGraphics& graphics, data::CGameData& game, size_t pack_bytes = kPackBytes)
+      : graphics_(graphics), game_(game), pack_bytes_(pack_bytes) {}
 
   // Makes every texture; without a started layer nothing is made.
   void CreateAll();
@@ -42,9 +52,13 @@ class CResourceTextures {
   void MakeSprite(int32_t sprite, Entry& entry);
   void MakeBackground(int32_t background, Entry& entry);
   void MakeFont(int32_t font, Entry& entry);
+  // The texture of a sprite frame or background image, -1 for none; packs
+  // a large image.
+  int MakeImage(data::TBitmap32& image);
 
   CGraphics& graphics_;
-  const data::CGameData& game_;
+  data::CGameData& game_;
+  size_t pack_bytes_;
   std::vector<Entry> sprites_, backgrounds_, fonts_;
 };
 

@@ -49,10 +49,10 @@ int CTextureTable::FreeSlot() {
   return static_cast<int>(slots_.size()) - 1;
 }
 
-int CTextureTable::Create(int w, int h, platform::TextureUsage usage) {
+int CTextureTable::Create(int w, int h, platform::TextureUsage usage, platform::TextureStart start) {
   const platform::Size size = TextureSizeFor({w, h}, device_.Caps());
   if (size.width == 0) return -1;
-  const platform::TextureId texture = device_.CreateTexture(size, usage);
+  const platform::TextureId texture = device_.CreateTexture(size, usage, start);
   if (texture == platform::kNoTexture) return -1;
   const int index = FreeSlot();
   slots_[index] = {texture, w, h, size.width, size.height, true};
@@ -61,7 +61,8 @@ int CTextureTable::Create(int w, int h, platform::TextureUsage usage) {
 
 bool CTextureTable::Fill(int index, const data::TBitmap32& image) {
   const RTexture* record = Get(index);
-  if (!record || image.Empty()) return false;
+  if (!record || image.Empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
+    return false;
   // In bands of rows of about a megabyte: a large image is never copied whole.
   const platform::Size texture{record->texture_width, record->texture_height};
   const int height = std::min(image.height + 1, texture.height);
@@ -72,12 +73,41 @@ bool CTextureTable::Fill(int index, const data::TBitmap32& image) {
   return true;
 }
 
+int CTextureTable::CreateForImage(int w, int h) {
+  // The uploaded block covers the texture when the texture is at most one
+  // texel wider and higher than the image.
+  const platform::Size size = TextureSizeFor({w, h}, device_.Caps());
+  const bool covered = w + 1 >= size.width && h + 1 >= size.height;
+  return Create(w, h, platform::TextureUsage::Image,
+                covered ? platform::TextureStart::Undefined : platform::TextureStart::Cleared);
+}
+
 int CTextureTable::CreateFromImage(const data::TBitmap32& image) {
-  const int index = Create(image.width, image.height);
+  if (image.Packed()) return CreateFromPacked(*image.packed);
+  const int index = CreateForImage(image.width, image.height);
   if (index < 0) return -1;
   if (!Fill(index, image)) {
     Free(index);
     return -1;
+  }
+  return index;
+}
+
+int CTextureTable::CreateFromPacked(const data::CPackedBitmap& image) {
+  const int index = CreateForImage(image.Width(), image.Height());
+  if (index < 0) return -1;
+  const RTexture& record = slots_[index];
+  for (int32_t band = 0; band < image.Bands(); ++band) {
+    // Each band's block is cut as the whole image's would be; the last one
+    // brings the row repeated below the image.
+    const int32_t y = band * image.BandRows();
+    const data::TBitmap32 rows = image.Band(band);
+    const int count = band + 1 == image.Bands() ? rows.height + 1 : rows.height;
+    const platform::Size below{record.texture_width, record.texture_height - y};
+    if (!device_.UploadTexture(record.texture, TextureBlock(rows, below, 0, count), 0, y)) {
+      Free(index);
+      return -1;
+    }
   }
   return index;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Bitmap32.h"
+#include "data/Bitmap_Packed.h"
 #include "platform/Platform_Render.h"
 
 namespace brixel::graphics {
@@ -39,13 +40,17 @@ class CTextureTable {
   CTextureTable(const CTextureTable&) = delete;
   CTextureTable& operator=(const CTextureTable&) = delete;
 
-  // A new, transparent texture of w × h; -1 when it cannot be made.
-  int Create(int w, int h, platform::TextureUsage usage = platform::TextureUsage::Image);
+  // A new texture of w × h, transparent unless `start` leaves it to the
+  // caller to fill; -1 when it cannot be made.
+  int Create(int w, int h, platform::TextureUsage usage = platform::TextureUsage::Image,
+             platform::TextureStart start = platform::TextureStart::Cleared);
   // Loads an image into a texture; false (texture unchanged) for an invalid
-  // index or an empty image.
+  // index or an image without its pixels (empty or packed).
   bool Fill(int index, const data::TBitmap32& image);
-  // Create and fill in one; -1 and nothing kept when either fails.
+  // Create and fill in one; -1 and nothing kept when either fails. A packed
+  // image is unpacked a band at a time on the way.
   int CreateFromImage(const data::TBitmap32& image);
+  int CreateFromPacked(const data::CPackedBitmap& image);
   // White pixels whose alpha is the coverage byte (font glyphs); w × h bytes.
   int CreateFromCoverage(int w, int h, const std::vector<uint8_t>& coverage);
   void Free(int index);
@@ -61,6 +66,8 @@ class CTextureTable {
 
  private:
   int FreeSlot();
+  // A texture for an image of w × h, cleared unless the image covers it.
+  int CreateForImage(int w, int h);
 
   platform::RenderDevice& device_;
   std::vector<RTexture> slots_;

@@ -59,6 +59,10 @@ enum class BlendFactor : int {
 enum class PrimitiveKind : int { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
 
 enum class TextureUsage { Image, RenderTarget };
+// What a new texture holds: transparent black, or nothing defined yet (its
+// maker uploads every texel before drawing with it, and no memory is spent
+// on clearing it first).
+enum class TextureStart { Cleared, Undefined };
 enum class TextureAddress { Clamp, Wrap };
 enum class TextureFilter { Point, Linear };
 // Modulate multiplies the texel by the vertex colour; Replace uses the texel.
@@ -162,8 +166,8 @@ class RenderDevice {
   virtual void Present(Rect source, Rect destination, Size client, uint32_t surround,
                        TextureFilter filter = TextureFilter::Linear) = 0;
 
-  // Zero when the texture cannot be made. Contents start transparent black.
-  virtual TextureId CreateTexture(Size size, TextureUsage usage) = 0;
+  // Zero when the texture cannot be made.
+  virtual TextureId CreateTexture(Size size, TextureUsage usage, TextureStart start) = 0;
   // Writes a block of BGRA pixels into the texture, its top-left at (x, y).
   virtual bool UploadTexture(TextureId texture, const data::TBitmap32& block, int x, int y) = 0;
   virtual void FreeTexture(TextureId texture) = 0;

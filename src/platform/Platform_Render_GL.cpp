@@ -290,7 +290,7 @@ class OpenGLDevice final : public RenderDevice {
   DeviceStats Stats() const override { return stats_; }
   void SetBackBufferSize(Size size) override;
   void Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) override;
-  TextureId CreateTexture(Size size, TextureUsage usage) override;
+  TextureId CreateTexture(Size size, TextureUsage usage, TextureStart start) override;
   bool UploadTexture(TextureId texture, const data::TBitmap32& block, int x, int y) override;
   void FreeTexture(TextureId texture) override;
   void SetTarget(TextureId target) override;
@@ -560,7 +560,7 @@ void OpenGLDevice::Blit(Rect source, Rect destination, Size client, uint32_t sur
                     GL_COLOR_BUFFER_BIT, smooth ? GL_LINEAR : GL_NEAREST);
 }
 
-TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
+TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage, TextureStart start) {
   if (size.width < 1 || size.height < 1 || size.width > caps_.max_texture_size ||
       size.height > caps_.max_texture_size) {
     return kNoTexture;
@@ -571,14 +571,16 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage) {
   gl_.BindTexture(texture.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   // Cleared in bands of rows, so that a large texture does not need a copy
-  // of its size in memory.
-  const size_t row_bytes = static_cast<size_t>(size.width) * 4;
-  const int band = static_cast<int>(std::max<size_t>(1, kUploadBandBytes / row_bytes));
-  const std::vector<uint8_t> zeros(row_bytes * static_cast<size_t>(std::min(band, size.height)), 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  for (int y = 0; y < size.height; y += band)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width, std::min(band, size.height - y), GL_BGRA, GL_UNSIGNED_BYTE,
-                    zeros.data());
+  // of its size in memory; not at all when its maker fills it.
+  if (start == TextureStart::Cleared || usage == TextureUsage::RenderTarget) {
+    const size_t row_bytes = static_cast<size_t>(size.width) * 4;
+    const int band = static_cast<int>(std::max<size_t>(1, kUploadBandBytes / row_bytes));
+    const std::vector<uint8_t> zeros(row_bytes * static_cast<size_t>(std::min(band, size.height)), 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int y = 0; y < size.height; y += band)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width, std::min(band, size.height - y), GL_BGRA, GL_UNSIGNED_BYTE,
+                      zeros.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   if (usage == TextureUsage::RenderTarget) {
     glGenFramebuffers(1, &texture.framebuffer);

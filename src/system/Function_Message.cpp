@@ -58,20 +58,22 @@ void ShowError(RFunctionCall& c) {
 }
 
 void MessageBackground(RFunctionCall& c) {
-  const data::CBackground* background = c.runtime.world ? c.runtime.world->game.backgrounds.Get(c.Int(0)) : nullptr;
+  data::CBackground* background = c.runtime.world ? c.runtime.world->game.backgrounds.Get(c.Int(0)) : nullptr;
   if (!background) {
     c.Error("Trying to set a non-existing message background");
     return;
   }
+  background->image.Unpack();
   Forms(c.runtime).message.background = background->image;
 }
 
 void MessageButton(RFunctionCall& c) {
-  const data::CSprite* sprite = c.runtime.world ? c.runtime.world->game.sprites.Get(c.Int(0)) : nullptr;
+  data::CSprite* sprite = c.runtime.world ? c.runtime.world->game.sprites.Get(c.Int(0)) : nullptr;
   if (!sprite) {
     c.Error("Trying to set a non-existing message button");
     return;
   }
+  sprite->Unpack();
   std::array<data::TBitmap32, 3> pictures;
   for (size_t i = 0; i < 3 && i < sprite->frames.size(); ++i) pictures[i] = sprite->frames[i];
   Forms(c.runtime).message.buttons = std::move(pictures);

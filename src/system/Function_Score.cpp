@@ -25,9 +25,11 @@ void ShowTable(RFunctionCall& c, int32_t score) {
   TScoreTable table = Table(c);
   RScoreView view;
   view.options = forms.score;
-  if (const data::CBackground* background =
-          c.runtime.world ? c.runtime.world->game.backgrounds.Get(forms.score.background) : nullptr)
+  if (data::CBackground* background =
+          c.runtime.world ? c.runtime.world->game.backgrounds.Get(forms.score.background) : nullptr) {
+    background->image.Unpack();
     if (!background->image.Empty()) view.background = &background->image;
+  }
   view.new_rank = table.Insert("", score);
   view.rows = table.All();
   const std::string name = forms.Presenter().Highscores(view);

@@ -154,6 +154,26 @@ TEST_F(QuadTest, StretchedImageEdgesDoNotFade) {
   EXPECT_EQ(CountOf(screen, kRed), 12 * 12);
 }
 
+// A packed image uploads band by band what the whole image uploads,
+// repeated edge column and row included: stretched with linear filtering,
+// the two draw alike.
+TEST_F(QuadTest, PackedImagesDrawAsTheWholeImage) {
+  data::TBitmap32 image = Image(3, 5, {kRed, kGreen, kBlue, kYellow, kRed, kGreen, kBlue, kYellow, kRed, kGreen,
+                                       kBlue, kYellow, kRed, kGreen, kBlue});
+  const auto draw = [&](int texture) {
+    layer_->Clear(0);
+    layer_->DrawTextureExt(texture, {.x = 1, .y = 0, .xscale = 3.5, .yscale = 3});
+    return Screen();
+  };
+  const data::TBitmap32 whole = draw(layer_->Textures().CreateFromImage(image));
+  data::CPackedBitmap::Pack(image, 3 * 4 * 2);  // bands of two rows
+  ASSERT_TRUE(image.Packed());
+  ASSERT_EQ(image.packed->Bands(), 3);
+  const int packed = layer_->Textures().CreateFromPacked(*image.packed);
+  ASSERT_GE(packed, 0);
+  EXPECT_EQ(draw(packed), whole);
+}
+
 // Font glyphs: white, with the coverage as alpha (written as it is here).
 TEST_F(QuadTest, CoverageMapsBecomeWhiteWithAlpha) {
   const int texture = layer_->Textures().CreateFromCoverage(3, 1, {255, 128, 0});
