@@ -1,12 +1,15 @@
 // The layer's bookkeeping and arithmetic, without a GPU: colour conversion,
 // blend modes, texture sizes and edge blocks, quad corners, region scaling,
-// read and copy rectangles, and the texture and surface tables on the null
-// device with bad indices and resets.
+// read and copy rectangles, the texture and surface tables on the null
+// device with bad indices and resets, and large images packed beside their
+// textures.
 #include <gtest/gtest.h>
 
 #include <numbers>
 
+#include "data/Game_Data.h"
 #include "graphics/Graphics_Layer.h"
+#include "graphics/Graphics_Resources.h"
 #include "graphics/fake_window.h"
 #include "graphics/render_fixture.h"
 
@@ -165,6 +168,32 @@ class NullLayerTest : public ::testing::Test {
   FakeWindow window;
   CGraphics layer{*device, &window};
 };
+
+// Images over the packing size are held once: their pixels are packed when
+// their textures are made, also when made again, and smaller ones stay whole.
+TEST_F(NullLayerTest, LargeImagesKeepTheirPixelsPackedBesideTheirTextures) {
+  data::CGameData game;
+  auto sprite = std::make_unique<data::CSprite>();
+  sprite->frames = {data::TBitmap32(32, 32), data::TBitmap32(8, 8)};  // 4 KB and 256 bytes
+  game.sprites.Add("spr", std::move(sprite));
+  auto background = std::make_unique<data::CBackground>();
+  background->image = data::TBitmap32(32, 32);
+  game.backgrounds.Add("bg", std::move(background));
+  CResourceTextures textures(layer, game, 1024);
+  textures.CreateAll();
+  const data::CSprite& frames = *game.sprites.Get(0);
+  EXPECT_TRUE(frames.frames[0].Packed());
+  EXPECT_TRUE(frames.frames[0].pixels.empty());
+  EXPECT_FALSE(frames.frames[1].Packed());
+  EXPECT_TRUE(game.backgrounds.Get(0)->image.Packed());
+  EXPECT_GE(textures.Sprite(0, 0), 0);
+  EXPECT_GE(textures.Background(0), 0);
+
+  textures.ForgetSprite(0);
+  EXPECT_GE(textures.Sprite(0, 0), 0) << "made again from the packed pixels";
+  game.sprites.Get(0)->Unpack();
+  EXPECT_EQ(game.sprites.Get(0)->frames[0], data::TBitmap32(32, 32));
+}
 
 TEST_F(NullLayerTest, DrawingAreaIsClampedToTheScreen) {
   layer.SetDrawingArea(5000, 100);
