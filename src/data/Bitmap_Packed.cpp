@@ -33,18 +33,20 @@ void PackPixels(const uint32_t* p, size_t n, std::vector<uint32_t>& out) {
   }
 }
 
-// Unpacks into exactly n pixels; what the words do not cover stays as it is.
-void UnpackPixels(const std::vector<uint32_t>& words, uint32_t* p, size_t n) {
+// Unpacks into exactly n pixels of 4 bytes at `out`; what the words do not
+// cover stays as it is.
+void UnpackPixels(const std::vector<uint32_t>& words, uint8_t* out, size_t n) {
   size_t k = 0, o = 0;
   while (k < words.size() && o < n) {
     const uint32_t word = words[k++];
     const size_t count = std::min<size_t>(word & ~kRun, n - o);
     if (word & kRun) {
       if (k >= words.size()) return;
-      std::fill_n(p + o, count, words[k++]);
+      const uint32_t pixel = words[k++];
+      for (size_t i = 0; i < count; ++i) std::memcpy(out + (o + i) * 4, &pixel, 4);
     } else {
       const size_t copied = std::min(count, words.size() - k);
-      std::copy_n(words.data() + k, copied, p + o);
+      std::memcpy(out + o * 4, words.data() + k, copied * 4);
       k += word;
       if (copied < count) return;
     }
@@ -76,22 +78,20 @@ void CPackedBitmap::Pack(TBitmap32& image, size_t band_bytes) {
   image.packed = std::move(packed);
 }
 
+int32_t CPackedBitmap::RowsOf(int32_t band) const { return std::min(band_rows_, height_ - band * band_rows_); }
+
 TBitmap32 CPackedBitmap::Band(int32_t band) const {
   if (band < 0 || band >= Bands()) return {};
-  const int32_t rows = std::min(band_rows_, height_ - band * band_rows_);
-  TBitmap32 out(width_, rows);
-  std::vector<uint32_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(rows));
-  UnpackPixels(bands_[static_cast<size_t>(band)], pixels.data(), pixels.size());
-  std::memcpy(out.pixels.data(), pixels.data(), pixels.size() * 4);
+  TBitmap32 out(width_, RowsOf(band));
+  UnpackPixels(bands_[static_cast<size_t>(band)], out.pixels.data(), out.pixels.size() / 4);
   return out;
 }
 
 TBitmap32 CPackedBitmap::Unpack() const {
   TBitmap32 out(width_, height_);
-  for (int32_t b = 0; b < Bands(); ++b) {
-    const TBitmap32 rows = Band(b);
-    std::memcpy(out.Pixel(0, b * band_rows_), rows.pixels.data(), rows.pixels.size());
-  }
+  for (int32_t b = 0; b < Bands(); ++b)
+    UnpackPixels(bands_[static_cast<size_t>(b)], out.Pixel(0, b * band_rows_),
+                 static_cast<size_t>(width_) * static_cast<size_t>(RowsOf(b)));
   return out;
 }
 

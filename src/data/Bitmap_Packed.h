@@ -37,6 +37,9 @@ class CPackedBitmap {
   size_t Bytes() const;
 
  private:
+  // The rows of an existing band: BandRows(), fewer in the last.
+  int32_t RowsOf(int32_t band) const;
+
   int32_t width_ = 0, height_ = 0, band_rows_ = 1;
   std::vector<std::vector<uint32_t>> bands_;
 };
