@@ -48,7 +48,7 @@ Source Split(std::istream& in) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: bench_run FILE.gml\n";
+    std::cerr << "usage: bench_run FILE.brx\n";
     return 2;
   }
   std::ifstream file(argv[1], std::ios::binary);

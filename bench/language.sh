@@ -27,14 +27,14 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 status=0
 printf '%-10s %10s %10s %7s  %s\n' program runner lua ratio checksum
 runs=${RUNS:-5}
-for gml in "$root"/bench/language/${PROGRAMS:-*}.gml; do
-  name="$(basename "$gml" .gml)"
+for prog in "$root"/bench/language/${PROGRAMS:-*}.brx; do
+  name="$(basename "$prog" .brx)"
   : >"$work/ours"
   : >"$work/theirs"
   for ((run = 0; run < runs; run++)); do
-    cpu_ms "$build/bench/bench_run" "$gml" >>"$work/ours"
+    cpu_ms "$build/bench/bench_run" "$prog" >>"$work/ours"
     ours=$(cat "$work/out")
-    cpu_ms lua5.4 "${gml%.gml}.lua" >>"$work/theirs"
+    cpu_ms lua5.4 "${prog%.brx}.lua" >>"$work/theirs"
     theirs=$(cat "$work/out")
   done
   runner_ms=$(median <"$work/ours")

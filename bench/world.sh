@@ -22,16 +22,16 @@ mkdir -p "$work/project/objects/obj_mover" "$work/project/rooms"
 printf '[game]\nroom_order = room0\n' >"$work/project/game.ini"
 cat >"$work/project/objects/obj_mover.ini" <<'OBJECT'
 [create]
-code = @obj_mover/create.gml
+code = @obj_mover/create.brx
 
 [step 0]
-code = @obj_mover/step.gml
+code = @obj_mover/step.brx
 OBJECT
-cat >"$work/project/objects/obj_mover/create.gml" <<'CODE'
+cat >"$work/project/objects/obj_mover/create.brx" <<'CODE'
 hspeed_ = 1 + (x mod 3);
 n = 0;
 CODE
-cat >"$work/project/objects/obj_mover/step.gml" <<'CODE'
+cat >"$work/project/objects/obj_mover/step.brx" <<'CODE'
 x += hspeed_;
 if (x > room_width) x = 0;
 n += 1;

@@ -36,7 +36,7 @@ for clip in $(find examples tests/games -name '*.wav' -o -name '*.mid' -o -name 
 done
 
 # Seeds for the compiler: every code file of the projects.
-find examples tests/games -name '*.gml' -exec cp {} "$work/compile/" \; 2>/dev/null || true
+find examples tests/games -name '*.brx' -exec cp {} "$work/compile/" \; 2>/dev/null || true
 
 # Seeds for the saved-game reader: the saves the saved-game test writes.
 mkdir -p "$work/save_read" "$work/saves"

@@ -3,7 +3,7 @@
 
 A test game is a project folder (it holds game.ini). Its expectations:
 
-* In any code file (*.gml), a line comment `// expect: TEXT` means the game
+* In any code file (*.brx), a line comment `// expect: TEXT` means the game
   writes TEXT as the next line of standard output; all such comments, taken
   file by file in name order and line by line, make up the whole expected
   standard output.
@@ -183,7 +183,7 @@ def check_wav(work, settings, failures):
 
 def expectations(project):
     stdout, stderr = [], []
-    for path in sorted(project.rglob("*.gml")):
+    for path in sorted(project.rglob("*.brx")):
         for line in path.read_text(errors="replace").splitlines():
             if "// expect error:" in line:
                 stderr.append(line.split("// expect error:", 1)[1].strip())

@@ -318,7 +318,7 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   ini.Set("target", a.has_target);
   ini.Set("execute", NamedValueText(a.execution_kind, kExecutionKinds));
   WriteText(ini, "function", a.function_name, t.folder, file_base + ".function");
-  if (!a.code.empty()) WriteText(ini, "code", a.code, t.folder, file_base + ".gml");
+  if (!a.code.empty()) WriteText(ini, "code", a.code, t.folder, file_base + ".brx");
   ini.Set("applies_to", a.applies_to == data::kAppliesToSelf    ? std::string("self")
                         : a.applies_to == data::kAppliesToOther ? std::string("other")
                                                                 : ReferenceText(a.applies_to, game.objects));
@@ -328,7 +328,7 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   for (int32_t i = 0; i < data::kMaxActionArguments; ++i) {
     if (a.argument_texts[i].empty() && a.argument_kinds[i] == 0) continue;
     const std::string key = "arg" + std::to_string(i);
-    WriteText(ini, key, a.argument_texts[i], t.folder, file_base + "_" + key + ".gml");
+    WriteText(ini, key, a.argument_texts[i], t.folder, file_base + "_" + key + ".brx");
     ini.Set(key + "_kind", a.argument_kinds[i]);
   }
 }
@@ -340,7 +340,7 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
   t.ini.Section(section);
   if (own_keys) own_keys(t.ini);
   if (event.actions.size() == 1 && event.actions[0] == MakeCodeAction(event.actions[0].argument_texts[0])) {
-    WriteText(t.ini, "code", event.actions[0].argument_texts[0], t.folder, t.stem + "/" + FileSafe(section) + ".gml");
+    WriteText(t.ini, "code", event.actions[0].argument_texts[0], t.folder, t.stem + "/" + FileSafe(section) + ".brx");
     return;
   }
   for (size_t i = 0; i < event.actions.size(); ++i)

@@ -3,7 +3,7 @@
 //
 // An event is a section "[EVENT]"; its actions are sections "[EVENT : 0]",
 // "[EVENT : 1]" ... with the action's keys. An event holding just one piece of
-// code can say so in its own section: "code = ..." (inline or "@file.gml").
+// code can say so in its own section: "code = ..." (inline or "@file.brx").
 #pragma once
 
 #include <functional>
@@ -25,7 +25,7 @@ struct NamedEvent {
 };
 std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game);
 
-// Writes one event's sections; long texts go to `FOLDER/STEM/*.gml`.
+// Writes one event's sections; long texts go to `FOLDER/STEM/*.brx`.
 // `own_keys` adds keys to the event's own section.
 void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget& t, const data::CGameData& game,
                const std::function<void(IniWriter&)>& own_keys = {});

@@ -256,7 +256,17 @@ void PackConstants(const IniFile& ini, data::CGameData& game) {
 
 void PackLibraryCode(const fs::path& project, data::CGameData& game) {
   game.library_init_code.clear();
-  for (const auto& path : ListFiles(project / "library", ".gml")) game.library_init_code.push_back(ReadTextFile(path));
+  for (const auto& path : ListFiles(project / "library", ".brx")) game.library_init_code.push_back(ReadTextFile(path));
+}
+
+// Code files were once named *.gml; such a project would pack without its
+// code, so it is refused with the one step that mends it.
+void RefuseOldCodeFiles(const fs::path& project) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(project, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".gml") continue;
+    throw ProjectError(it->path().string() + ": code files end in .brx: rename the .gml files of the project to .brx");
+  }
 }
 
 }  // namespace
@@ -268,6 +278,7 @@ void PackProject(const fs::path& project, data::CGameData& game) {
     throw ProjectError(project.string() + ": not a project folder: a project holds game.ini (its settings, "
                        "which may be empty) and folders such as sprites/, objects/ and rooms/ "
                        "(see docs/project-format.md)");
+  RefuseOldCodeFiles(project);
   IniFile ini = IniFile::Load(settings_path);
   game.game_id = ini.Int("game", "game_id", 0);
   game.debug = ini.Bool("game", "debug", false);
@@ -303,7 +314,7 @@ void DumpProject(const data::CGameData& game, const fs::path& project) {
   DumpIncludedFiles(game, project);
   for (size_t i = 0; i < game.library_init_code.size(); ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "%03zu.gml", i);
+    std::snprintf(name, sizeof name, "%03zu.brx", i);
     WriteTextFile(project / "library" / name, game.library_init_code[i]);
   }
   DumpResources(game, project);

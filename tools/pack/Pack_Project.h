@@ -100,7 +100,7 @@ struct ResourceFile {
 // slot without a resource is empty. Throws on a duplicate index.
 std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile> files, const std::string& kind);
 
-// The files of `folder` whose extension is `extension` (".ini", ".gml"),
+// The files of `folder` whose extension is `extension` (".ini", ".brx"),
 // sorted by name. A missing folder has none.
 std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension);
 

@@ -242,7 +242,7 @@ void PackResources(const fs::path& project, data::CGameData& game) {
   const ResourceSlots sprites = ListKind(project / "sprites", {".ini", ".png"}, "sprite");
   const ResourceSlots backgrounds = ListKind(project / "backgrounds", {".ini", ".png"}, "background");
   const ResourceSlots paths = ListKind(project / "paths", {".ini"}, "path");
-  const ResourceSlots scripts = ListKind(project / "scripts", {".ini", ".gml"}, "script");
+  const ResourceSlots scripts = ListKind(project / "scripts", {".ini", ".brx"}, "script");
   const ResourceSlots fonts = ListKind(project / "fonts", {".ini"}, "font");
   const ResourceSlots time_lines = ListKind(project / "timelines", {".ini"}, "time line");
   const ResourceSlots objects = ListKind(project / "objects", {".ini"}, "object");

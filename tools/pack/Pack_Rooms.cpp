@@ -198,7 +198,7 @@ void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& gam
   ini.Set("persistent", room.persistent);
   ini.SetColour("colour", room.background_colour);
   ini.Set("draw_colour", room.draw_background_colour);
-  WriteText(ini, "creation_code", room.creation_code, t.folder, t.stem + "/creation_code.gml");
+  WriteText(ini, "creation_code", room.creation_code, t.folder, t.stem + "/creation_code.brx");
   ini.Set("views_enabled", room.views_enabled);
   for (int32_t i = 0; i < data::kRoomLayers; ++i) DumpLayer(ini, i, room.backgrounds[i], game);
   for (int32_t i = 0; i < data::kRoomViews; ++i) DumpView(ini, i, room.views[i], game);
@@ -208,7 +208,7 @@ void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& gam
     const std::string key = std::to_string(i);
     ini.Set(key, ReferenceText(in.object, game.objects) + ", " + JoinNumbers({double(in.x), double(in.y), double(in.id)}));
     if (!in.creation_code.empty())
-      WriteText(ini, key + kCodeSuffix, in.creation_code, t.folder, t.stem + "/instance_" + key + ".gml");
+      WriteText(ini, key + kCodeSuffix, in.creation_code, t.folder, t.stem + "/instance_" + key + ".brx");
   }
   ini.Section("tiles");
   for (size_t i = 0; i < room.tiles.size(); ++i) {

@@ -1,4 +1,4 @@
-// Scripts and triggers in a project. A script is scripts/N.gml, whose bytes
+// Scripts and triggers in a project. A script is scripts/N.brx, whose bytes
 // are its source, with an optional scripts/N.ini (index, name). A trigger is
 // triggers/N.ini: condition, moment (step, begin or end) and constant name.
 #include "pack/Pack_Resources.h"
@@ -11,11 +11,11 @@ const std::vector<std::string> kMoments = {"step", "begin", "end"};
 
 std::unique_ptr<data::CScript> PackScript(const ProjectResource& r) {
   auto script = std::make_unique<data::CScript>();
-  script->source = ReadTextFile(r.Companion(".gml"));
+  script->source = ReadTextFile(r.Companion(".brx"));
   return script;
 }
 
-void DumpScript(const data::CScript& script, DumpTarget& t) { WriteTextFile(t.Companion(".gml"), script.source); }
+void DumpScript(const data::CScript& script, DumpTarget& t) { WriteTextFile(t.Companion(".brx"), script.source); }
 
 std::unique_ptr<data::CTrigger> PackTrigger(const ProjectResource& r) {
   auto trigger = std::make_unique<data::CTrigger>();
@@ -27,7 +27,7 @@ std::unique_ptr<data::CTrigger> PackTrigger(const ProjectResource& r) {
 }
 
 void DumpTrigger(const data::CTrigger& trigger, DumpTarget& t) {
-  WriteText(t.ini, "condition", trigger.condition, t.folder, t.stem + ".condition.gml");
+  WriteText(t.ini, "condition", trigger.condition, t.folder, t.stem + ".condition.brx");
   t.ini.Set("moment", NamedValueText(trigger.moment, kMoments));
   WriteText(t.ini, "constant", trigger.constant_name, t.folder, t.stem + ".constant");
 }
@@ -36,9 +36,9 @@ void DumpTrigger(const data::CTrigger& trigger, DumpTarget& t) {
 
 void PackScripts(const ResourceSlots& slots, data::CGameData& game) {
   for (const auto& slot : slots)
-    if (slot && !fs::exists(slot->Companion(".gml")))
+    if (slot && !fs::exists(slot->Companion(".brx")))
       throw ProjectError(slot->Companion(".ini").string() + ": the script's code " + slot->stem +
-                         ".gml is missing");
+                         ".brx is missing");
   PackKind(slots, game.scripts, PackScript);
 }
 void DumpScripts(const data::CGameData& game, const fs::path& project) {

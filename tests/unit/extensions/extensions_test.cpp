@@ -140,7 +140,7 @@ struct PackageFixture : RuntimeFixture {
     package.name = "tools";
     package.folder_name = "tools_folder";
     data::CExtensionFile script;
-    script.file_name = "helpers.gml";
+    script.file_name = "helpers.brx";
     script.kind = static_cast<int32_t>(data::ExtensionFileKind::kScriptFile);
     script.data = Bytes(script_text);
     script.init_function = "start";

@@ -150,7 +150,7 @@ TEST_F(EveryKindProject, ObjectsEventsAndActions) {
   EXPECT_TRUE(player.events[4].count(1));
   const data::CAction& create = player.FindEvent(0, 0)->actions.at(0);
   EXPECT_EQ(create.kind, 7);
-  EXPECT_EQ(create.argument_texts[0], ReadTextFile(kEveryKind / "objects/obj_player/create.gml"));
+  EXPECT_EQ(create.argument_texts[0], ReadTextFile(kEveryKind / "objects/obj_player/create.brx"));
   const auto& step = player.FindEvent(3, 2)->actions;
   ASSERT_EQ(step.size(), 4u);
   EXPECT_EQ(step[2].kind, 6);
@@ -243,7 +243,8 @@ TEST(PackErrors, NameTheFileAndTheFault) {
       {"instance numbers", "rooms/room_b.ini", "[instances]\n0 = -1, 1\n", "expected 2 to 3 numbers"},
       {"moment order", "timelines/tl.ini", "[moment 1]\nstep = 3\n", "expected [moment 0]"},
       {"font file", "fonts/fnt.ini", "file = none.ttf\n", "none.ttf is not a readable TrueType font"},
-      {"script code", "scripts/scr.ini", "index = 1\n", "scr.gml is missing"},
+      {"script code", "scripts/scr.ini", "index = 1\n", "scr.brx is missing"},
+      {"old code extension", "scripts/scr.gml", "x = 1;\n", "scr.gml: code files end in .brx"},
       {"action form", "objects/obj_a.ini", "[step : 0]\naction = action_move(1, 2\n", "expected 'NAME(ARGUMENT, ...)'"},
       {"action count", "objects/obj_a.ini", "[step : 0]\naction = action_move(1)\n", "action_move takes 2 arguments"},
       {"action and function", "objects/obj_a.ini", "[step : 0]\naction = exit\nfunction = f\n",
@@ -289,9 +290,9 @@ TEST(ProjectText, TrailingCommentsAreNotValues) {
   // --dump writes a text that would read back shorter into a file of its own.
   const fs::path folder = FreshFolder("comments");
   IniWriter writer;
-  WriteText(writer, "code", "x = 1; # one", folder, "code.gml");
+  WriteText(writer, "code", "x = 1; # one", folder, "code.brx");
   WriteText(writer, "function", "", folder, "function.txt");
-  EXPECT_EQ(writer.Text(), "code = @code.gml\nfunction = \n");
+  EXPECT_EQ(writer.Text(), "code = @code.brx\nfunction = \n");
 }
 
 // A resource with two sources is refused (which one wins would be a guess).
@@ -322,23 +323,23 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
     const char* content;
   } files[] = {
       {"game.ini", "[game]\nroom_order = room_a\n[constants]\nGEM_POINTS = 10 +   # points\n"},
-      {"scripts/scr_a.gml", "var a;\na = 1 +;\n"},
-      {"objects/obj_a.ini", "[create]\ncode = x = 1; shw_message(\"a\");\n\n[keyboard vk_left]\ncode = @obj_a/left.gml\n"},
-      {"objects/obj_a/left.gml", "// left\n\nx -= ;\n"},
-      {"rooms/room_a.ini", "creation_code = @room_a/start.gml\n[instances]\np = obj_a, 1, 2\np_code = y = 2 3;\n"},
-      {"rooms/room_a/start.gml", "score = 1;\nif (x) {\n  y = ];\n}\n"},
+      {"scripts/scr_a.brx", "var a;\na = 1 +;\n"},
+      {"objects/obj_a.ini", "[create]\ncode = x = 1; shw_message(\"a\");\n\n[keyboard vk_left]\ncode = @obj_a/left.brx\n"},
+      {"objects/obj_a/left.brx", "// left\n\nx -= ;\n"},
+      {"rooms/room_a.ini", "creation_code = @room_a/start.brx\n[instances]\np = obj_a, 1, 2\np_code = y = 2 3;\n"},
+      {"rooms/room_a/start.brx", "score = 1;\nif (x) {\n  y = ];\n}\n"},
       {"triggers/tr_a.ini", "condition = return 1 +;\n"},
       {"timelines/tl_a.ini", "[moment 0]\nstep = 3\ncode = z = );\n"},
   };
   for (const auto& f : files) WriteTextFile(project / f.file, f.content);
   const std::string expected[] = {
       "game.ini:4:17: Unexpected symbol in expression. (in constant GEM_POINTS)",
-      "scripts/scr_a.gml:2:8: Unexpected symbol in expression. (in script scr_a)",
+      "scripts/scr_a.brx:2:8: Unexpected symbol in expression. (in script scr_a)",
       "triggers/tr_a.ini:1:23: Unexpected symbol in expression. (in trigger tr_a)",
       "objects/obj_a.ini:2:15: Unknown function or script: shw_message (in object obj_a, Create Event, action 1)",
-      "objects/obj_a/left.gml:3:6: Unexpected symbol in expression. (in object obj_a, Keyboard Event for <Left> Key",
+      "objects/obj_a/left.brx:3:6: Unexpected symbol in expression. (in object obj_a, Keyboard Event for <Left> Key",
       "timelines/tl_a.ini:3:12: Unexpected symbol in expression. (in time line tl_a, step 3, action 1)",
-      "rooms/room_a/start.gml:3:7: Unexpected symbol in expression. (in room room_a, creation code)",
+      "rooms/room_a/start.brx:3:7: Unexpected symbol in expression. (in room room_a, creation code)",
       "rooms/room_a.ini:4:",
   };
   data::CGameData game;

@@ -263,8 +263,8 @@ TEST(SplashVideo, AGamePlaysAVideoAndGoesOnAfterADamagedOne) {
   folder.Write("broken.avi", "RIFF....AVI LIST damaged");
   folder.Write("project/game.ini", "[game]\ngame_id = 57\nroom_order = room0\n");
   folder.Write("project/rooms/room0.ini", "width = 320\nheight = 240\ncolour = #00FF00\n\n[instances]\np = obj_p, 0, 0\n");
-  folder.Write("project/objects/obj_p.ini", "[create]\ncode = n = 0;\n\n[step 0]\ncode = @obj_p/step.gml\n");
-  folder.Write("project/objects/obj_p/step.gml",
+  folder.Write("project/objects/obj_p.ini", "[create]\ncode = n = 0;\n\n[step 0]\ncode = @obj_p/step.brx\n");
+  folder.Write("project/objects/obj_p/step.brx",
                "n += 1;\n"
                "if (n == 2) { show_video(\"broken.avi\", true, false); show_video(\"CLIP.avi\", true, false); }\n"
                "if (n == 4) { splash_set_interrupt(false); splash_set_main(false); splash_set_size(100, 80);\n"

@@ -36,7 +36,7 @@ fs::path PackGame(const fs::path& dir, const std::string& code,
   std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
   std::ofstream(project / "rooms" / "room0.ini") << "[instances]\na = obj_main, 0, 0\n";
   std::ofstream(project / "objects" / "obj_main.ini") << "[create]\ncode = " << code << "\n";
-  for (const auto& [name, body] : scripts) std::ofstream(project / "scripts" / (name + ".gml")) << body << "\n";
+  for (const auto& [name, body] : scripts) std::ofstream(project / "scripts" / (name + ".brx")) << body << "\n";
   const fs::path game = dir / "game.game";
   const std::string pack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string();
   EXPECT_EQ(std::system(pack.c_str()), 0);
