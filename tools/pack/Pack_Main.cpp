@@ -3,7 +3,9 @@
 #include "pack/Pack_Main.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -60,8 +62,8 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   data::CStream file = PackGameFile(project, options, std::move(runner_bytes));
   try {
     file.SaveToFile(output);
-  } catch (const data::StreamError&) {
-    throw ProjectError(output + ": cannot write the game file");
+  } catch (const data::StreamError& e) {
+    throw ProjectError(output + ": cannot write the game file (" + e.what() + "); the old one is kept");
   }
   if (!runner.empty()) std::filesystem::permissions(output, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   return 0;
@@ -148,8 +150,10 @@ int PackMain(int argc, char** argv) {
     };
     try {
       if (a == "-h" || a == "--help") {
-        std::cout << kUsage;
-        return 0;
+        std::cout << kUsage << std::flush;
+        if (std::cout) return 0;
+        std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
+        return 1;
       } else if (a == "-o" || a == "--output") {
         output = value("-o");
       } else if (a == "--runner") {
