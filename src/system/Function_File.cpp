@@ -73,7 +73,9 @@ using detail::RFunctionCall;
 // is none), which replaces it at closing.
 bool OpenBinary(const std::filesystem::path& path, int32_t mode, RBinaryFile& out) {
   if (path.empty()) return false;
-  out = {.readable = mode != 1, .writable = mode != 0};
+  out = {};
+  out.readable = mode != 1;
+  out.writable = mode != 0;
   if (mode != 0) {
     std::string reason;
     out.replacing = platform::CReplacingFile::Open(path, platform::ReplaceStart::kCopyOfOld, reason);

@@ -333,9 +333,13 @@ TEST(Process, PackingOntoAFullDiskKeepsTheOldGame) {
 
 // Text asked for on the command line that cannot be written is a failure.
 TEST(Process, RequestedTextThatCannotBeWrittenFails) {
-  for (const std::string& command :
-       {std::string(BRIXEL_RUN) + " --help", std::string(BRIXEL_RUN) + " --list-unsupported",
-        std::string(BRIXEL_RUN) + " --function-reference", std::string(BRIXEL_PACK) + " --help"}) {
+  std::vector<std::string> commands = {std::string(BRIXEL_RUN) + " --help",
+                                       std::string(BRIXEL_RUN) + " --function-reference",
+                                       std::string(BRIXEL_PACK) + " --help"};
+  // An empty list writes nothing, so nothing can fail then.
+  if (!Shell(std::string(BRIXEL_RUN) + " --list-unsupported").output.empty())
+    commands.push_back(std::string(BRIXEL_RUN) + " --list-unsupported");
+  for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     Result run = Shell("( " + command + " > /dev/full )");
     EXPECT_NE(run.status, 0) << run.output;
