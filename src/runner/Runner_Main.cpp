@@ -3,6 +3,7 @@
 #include "runner/Runner_Main.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -232,6 +233,9 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
 }  // namespace
 
 int RunnerMain(int argc, char** argv) {
+  // A file over the size limit is a refused write that the writer reports,
+  // as on a full disk, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TempDirectory temp;
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc), temp);

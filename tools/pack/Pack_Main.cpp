@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -138,6 +139,9 @@ data::CStream PackGameFile(const std::string& project, const PackOptions& option
 }
 
 int PackMain(int argc, char** argv) {
+  // A file over the size limit is a refused write that is reported, as on a
+  // full disk, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string project, output, runner, dump_game, dump_dir;
   PackOptions options;

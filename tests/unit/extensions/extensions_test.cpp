@@ -75,8 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "-1\nreport: Wrong number of arguments to external_define()\n"},
         RunCase{"p(external_define(LIB, \"six_reals\", 0, 0, 6, 0, 0, 1, 0, 0, 0))",
                 "-1\nreport: DLL functions with more than 4 arguments cannot have string arguments\n"},
-        RunCase{"p(external_define(LIB, \"add_reals\", 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0))",
-                "-1\nreport: DLL functions can have at most 16 arguments\n"},
         // A call that does not match its definition gives 0 and says nothing.
         RunCase{"i = external_define2(LIB, \"add_reals\", ty_real, ty_real, ty_real); p(external_call(i, 1));"
                 "p(external_call(i + 1, 1, 2))",

@@ -288,7 +288,7 @@ TEST(Process, WritesThatFailKeepTheOldFiles) {
   };
 
   prepare();
-  Result limited = Shell("bash -c 'trap \"\" XFSZ; ulimit -f 2; " + run + "'");
+  Result limited = Shell("bash -c 'ulimit -f 2; " + run + "'");
   EXPECT_EQ(limited.status, 3) << limited.output;
   for (const std::string& name : written) EXPECT_EQ(FileBytes(dir + "/" + name), "OLD") << name;
   for (const char* message :
@@ -315,14 +315,14 @@ TEST(Process, PackingOntoAFullDiskKeepsTheOldGame) {
   std::filesystem::create_directories(dir);
   const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
   std::ofstream(dir + "/old.game") << "OLD";
-  Result packed = Shell("bash -c 'trap \"\" XFSZ; ulimit -f 2; " + std::string(BRIXEL_PACK) + " " + demo + " -o " +
+  Result packed = Shell("bash -c 'ulimit -f 2; " + std::string(BRIXEL_PACK) + " " + demo + " -o " +
                         dir + "/old.game'");
   EXPECT_EQ(packed.status, 1) << packed.output;
   EXPECT_NE(packed.output.find("cannot write the game file"), std::string::npos) << packed.output;
   EXPECT_EQ(FileBytes(dir + "/old.game"), "OLD");
 
   ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + demo + " -o " + dir + "/demo.game").status, 0);
-  Result dumped = Shell("bash -c 'trap \"\" XFSZ; ulimit -f 2; " + std::string(BRIXEL_PACK) + " --dump " + dir +
+  Result dumped = Shell("bash -c 'ulimit -f 2; " + std::string(BRIXEL_PACK) + " --dump " + dir +
                         "/demo.game " + dir + "/dumped'");
   EXPECT_EQ(dumped.status, 1) << dumped.output;
   EXPECT_NE(dumped.output.find("cannot write the file"), std::string::npos) << dumped.output;
