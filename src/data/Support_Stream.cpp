@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/Platform_ReadFile.h"
+#include "platform/Platform_WriteFile.h"
 
 namespace brixel::data {
 
@@ -39,9 +40,9 @@ CStream CStream::FromFile(const std::string& path) {
 }
 
 void CStream::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
-  if (!out) throw StreamError("cannot write " + path);
+  // The old file stays until the new one is complete.
+  std::string reason;
+  if (!platform::ReplaceFile(path, bytes_, reason)) throw StreamError("cannot write " + path + ": " + reason);
 }
 
 void CStream::Need(size_t count) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "code/Code_Main.h"
+#include "platform/Platform_WriteFile.h"
 #include "world/Instance_Class.h"
 
 namespace brixel::extensions {
@@ -114,9 +115,9 @@ bool CExtensions::Extract(const data::CExtensionPackage& package, const std::fil
                       ": its name is not a plain file name.");
       continue;
     }
-    std::ofstream out(folder / file.file_name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
-    if (!out) runtime_.Report("Cannot write the file " + file.file_name + " of extension package " + package.name);
+    std::string reason;
+    if (!platform::ReplaceFile(folder / file.file_name, file.data, reason))
+      runtime_.Report("Cannot write the file " + file.file_name + " of extension package " + package.name);
   }
   return true;
 }

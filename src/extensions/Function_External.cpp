@@ -24,6 +24,12 @@ bool Refused(RFunctionCall& call) {
   return true;
 }
 
+// A definition that is refused answers -1: 0 is the number of a function.
+bool DefinitionRefused(RFunctionCall& call) {
+  call.result = -1;
+  return Refused(call);
+}
+
 // Defines the function and gives its index, or -1 after reporting why.
 void Define(RFunctionCall& call, int32_t convention, int32_t result_kind, std::span<const bool> string_arguments) {
   const std::string library = call.Arg(0).IsString() ? call.Str(0) : code::FormatReal(call.Real(0));
@@ -44,7 +50,7 @@ void Define(RFunctionCall& call, int32_t convention, int32_t result_kind, std::s
 
 // external_define(library, name, calltype, restype, argnumb, argtype1 … argtypeN)
 void ExternalDefine(RFunctionCall& call) {
-  if (Refused(call)) return;
+  if (DefinitionRefused(call)) return;
   const int32_t count = call.count >= 5 ? call.Int(4) : -1;
   if (call.count < 5 || count + 5 != call.count) {
     call.Error("Wrong number of arguments to external_define()");
@@ -69,7 +75,7 @@ void ExternalDefine(RFunctionCall& call) {
 // external_defineN(library, name, argtype1 … argtypeN, restype), N = 0 … 4.
 template <int32_t N>
 void ExternalDefineKinds(RFunctionCall& call) {
-  if (Refused(call)) return;
+  if (DefinitionRefused(call)) return;
   std::array<bool, kMaxExternalArguments> strings{};
   for (int32_t i = 0; i < N; ++i) strings[static_cast<size_t>(i)] = call.Int(2 + i) == kTyString;
   Define(call, kCdecl, call.Int(2 + N), std::span<const bool>(strings.data(), N));
@@ -78,7 +84,7 @@ void ExternalDefineKinds(RFunctionCall& call) {
 // external_defineN(library, name, restype) with N = 5 … 8 real arguments.
 template <int32_t N>
 void ExternalDefineReals(RFunctionCall& call) {
-  if (Refused(call)) return;
+  if (DefinitionRefused(call)) return;
   const std::array<bool, kMaxExternalArguments> strings{};
   Define(call, kCdecl, call.Int(2), std::span<const bool>(strings.data(), N));
 }

@@ -12,6 +12,7 @@
 #include "code/Function_Main.h"
 #include "graphics/Function_Graphics_Internal.h"
 #include "graphics/Graphics_3D.h"
+#include "platform/Platform_WriteFile.h"
 #include "system/File_Name.h"
 #include "system/Secure_Mode.h"
 
@@ -279,9 +280,10 @@ void ModelSave(RFunctionCall& call, C3DState& s) {
   if (!model) return;
   const auto path = system::WritePath(call, call.Str(1));
   if (!path) return;
-  std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-  file << ModelText(*model);
-  if (path->empty() || !file.good()) return call.Error("Model file " + call.Str(1) + " cannot be written.");
+  // The old file stays until the new one is complete.
+  std::string reason;
+  if (path->empty() || !platform::ReplaceFile(*path, ModelText(*model), reason))
+    return call.Error("Model file " + call.Str(1) + " cannot be written.");
   call.result = 1;
 }
 

@@ -38,7 +38,9 @@ void SaveSurface(RFunctionCall& call, CDrawing& d, int x, int y, int w, int h) {
     call.Error("Trying to save surface to empty image file name.");
     return;
   }
-  if (const auto path = system::WritePath(call, file)) SaveSurfacePng(d.graphics, call.Int(0), *path, x, y, w, h);
+  const auto path = system::WritePath(call, file);
+  if (path && SaveSurfacePng(d.graphics, call.Int(0), *path, x, y, w, h) == PngSave::kWriteFailed)
+    call.Error("Cannot write the file " + file + ".");
 }
 void SurfaceSave(RFunctionCall& call, CDrawing& d) {
   const int surface = call.Int(0);
@@ -101,7 +103,9 @@ void SaveScreen(RFunctionCall& call, CDrawing& d, int x, int y, int w, int h) {
     call.Error("Trying to save screen to empty image file name.");
     return;
   }
-  if (const auto path = system::WritePath(call, file)) SaveScreenPng(d.graphics, *path, x, y, w, h);
+  const auto path = system::WritePath(call, file);
+  if (path && SaveScreenPng(d.graphics, *path, x, y, w, h) == PngSave::kWriteFailed)
+    call.Error("Cannot write the file " + file + ".");
 }
 void ScreenSave(RFunctionCall& call, CDrawing& d) {
   const platform::Size area = d.graphics.DrawingArea();

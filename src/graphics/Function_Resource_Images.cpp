@@ -18,6 +18,7 @@
 #include "data/Support_Image.h"
 #include "data/Support_Stream.h"
 #include "graphics/Function_Graphics.h"
+#include "platform/Platform_WriteFile.h"
 #include "world/Resource_Runtime.h"
 
 namespace brixel::graphics {
@@ -150,9 +151,9 @@ std::optional<TBitmap32> FromSurface(const RFunctionCall& call, CWorld& world, i
 bool WriteFile(const RFunctionCall& call, const std::string& name, const std::vector<uint8_t>& bytes) {
   std::optional<std::string> path = world::FileToWrite(call, name);
   if (!path) return false;
-  std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
+  // The old file stays until the new one is complete.
+  std::string reason;
+  if (!platform::ReplaceFile(*path, bytes, reason)) {
     call.Error("Cannot write the file " + name + ".");
     return false;
   }

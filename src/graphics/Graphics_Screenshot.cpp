@@ -1,29 +1,27 @@
 // PNG files of the screen and of surfaces.
 #include "graphics/Graphics_Screenshot.h"
 
-#include <fstream>
-
 #include "data/Support_Png.h"
+#include "platform/Platform_WriteFile.h"
 
 namespace brixel::graphics {
 namespace {
 
-bool WritePng(const std::optional<data::TBitmap32>& image, const std::filesystem::path& file) {
-  if (!image) return false;
-  const std::vector<uint8_t> png = data::EncodePng(*image);
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(out);
+PngSave WritePng(const std::optional<data::TBitmap32>& image, const std::filesystem::path& file) {
+  if (!image) return PngSave::kNothingToSave;
+  // The old file stays until the new one is complete.
+  std::string reason;
+  return platform::ReplaceFile(file, data::EncodePng(*image), reason) ? PngSave::kSaved : PngSave::kWriteFailed;
 }
 
 }  // namespace
 
-bool SaveScreenPng(CGraphics& graphics, const std::filesystem::path& file, int x, int y, int w, int h) {
+PngSave SaveScreenPng(CGraphics& graphics, const std::filesystem::path& file, int x, int y, int w, int h) {
   return WritePng(graphics.ReadScreen(x, y, w, h), file);
 }
 
-bool SaveSurfacePng(CGraphics& graphics, int surface, const std::filesystem::path& file, int x, int y, int w,
-                    int h) {
+PngSave SaveSurfacePng(CGraphics& graphics, int surface, const std::filesystem::path& file, int x, int y, int w,
+                       int h) {
   return WritePng(graphics.SurfaceRead(surface, x, y, w, h), file);
 }
 

@@ -2,17 +2,21 @@
 // (screenshots, screen_save) or a surface (surface_save).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "graphics/Graphics_Layer.h"
 
 namespace brixel::graphics {
 
-// A rectangle of the drawn area, cut to it. False when nothing could be read
-// or the file could not be written.
-bool SaveScreenPng(CGraphics& graphics, const std::filesystem::path& file, int x, int y, int w, int h);
-// A rectangle of a surface, cut to it; false as above or for a bad index.
-bool SaveSurfacePng(CGraphics& graphics, int surface, const std::filesystem::path& file, int x, int y, int w,
-                    int h);
+// What became of a save.
+enum class PngSave { kSaved, kNothingToSave, kWriteFailed };
+
+// A rectangle of the drawn area, cut to it. The file is replaced only by a
+// complete image: a failed write keeps the old file.
+PngSave SaveScreenPng(CGraphics& graphics, const std::filesystem::path& file, int x, int y, int w, int h);
+// A rectangle of a surface, cut to it; nothing to save also for a bad index.
+PngSave SaveSurfacePng(CGraphics& graphics, int surface, const std::filesystem::path& file, int x, int y, int w,
+                       int h);
 
 }  // namespace brixel::graphics

@@ -449,7 +449,7 @@ void CRoomDraw::ToggleFullScreen() {
 
 bool CRoomDraw::SaveScreenshot(const std::string& file) {
   const platform::Size area = graphics_.DrawingArea();
-  return SaveScreenPng(graphics_, file, 0, 0, area.width, area.height);
+  return SaveScreenPng(graphics_, file, 0, 0, area.width, area.height) == PngSave::kSaved;
 }
 
 void CRoomDraw::SaveScheduledScreenshots(int64_t step) {

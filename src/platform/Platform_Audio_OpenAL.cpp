@@ -14,15 +14,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/Platform_Audio.h"
+#include "platform/Platform_WriteFile.h"
 
 namespace brixel::platform {
 
@@ -246,8 +250,9 @@ ALfloat Al(double value) { return static_cast<ALfloat>(value); }
 
 class COpenALAudio : public IAudio {
  public:
-  COpenALAudio(ALCdevice* device, ALCcontext* context, AudioOutput output, SNDFILE* capture)
-      : device_(device), context_(context), output_(output), capture_(capture) {
+  COpenALAudio(ALCdevice* device, ALCcontext* context, AudioOutput output, SNDFILE* capture,
+               std::unique_ptr<CReplacingFile> capture_file)
+      : device_(device), context_(context), output_(output), capture_(capture), capture_file_(std::move(capture_file)) {
     alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends_);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     start_ = std::chrono::steady_clock::now();
@@ -261,7 +266,12 @@ class COpenALAudio : public IAudio {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
-    if (capture_) sf_close(capture_);
+    if (capture_ && sf_close(capture_) != 0 && capture_file_) capture_file_->Fail(EIO);
+    // The capture replaces an old file only when it is whole.
+    std::string reason;
+    if (capture_file_ && !capture_file_->Commit(reason))
+      std::cerr << "brixel-run: the sound capture " << capture_file_->Destination().string()
+                << " cannot be written: " << reason << "\n";
   }
 
   int32_t CreateChannel(AudioChannelKind kind) override {
@@ -432,7 +442,7 @@ class COpenALAudio : public IAudio {
     if (capture_) {
       pcm_.resize(mix_.size());
       for (size_t i = 0; i < mix_.size(); ++i) pcm_[i] = Sample(mix_[i] * 32767.0);
-      sf_writef_short(capture_, pcm_.data(), frames);
+      if (sf_writef_short(capture_, pcm_.data(), frames) != frames && capture_file_) capture_file_->Fail(errno);
     }
     Reap();
   }
@@ -705,6 +715,7 @@ class COpenALAudio : public IAudio {
   ALCcontext* context_;
   AudioOutput output_;
   SNDFILE* capture_;
+  std::unique_ptr<CReplacingFile> capture_file_;  // what capture_ writes into
   ALCint sends_ = 0;
   // Slots shared by channels with the same effect, with their users.
   struct RSharedSlot {
@@ -744,14 +755,22 @@ class CNullAudio : public IAudio {
   void Advance(int32_t) override {}
 };
 
-SNDFILE* OpenCapture(const std::string& path, std::string& failure) {
+SNDFILE* OpenCapture(const std::string& path, std::unique_ptr<CReplacingFile>& into, std::string& failure) {
   if (path.empty()) return nullptr;
   SF_INFO info{};
   info.samplerate = kAudioRate;
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) failure = "cannot write " + path + ": " + sf_strerror(nullptr);
+  into = CReplacingFile::Open(path, ReplaceStart::kEmpty, failure);
+  if (!into) {
+    failure = "cannot write " + path + ": " + failure;
+    return nullptr;
+  }
+  SNDFILE* file = sf_open_fd(into->Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (!file) {
+    failure = "cannot write " + path + ": " + sf_strerror(nullptr);
+    into.reset();
+  }
   return file;
 }
 
@@ -768,7 +787,7 @@ RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path) {
       attributes.push_back(0);
       ALCcontext* context = alcCreateContext(device, attributes.data());
       if (context && alcMakeContextCurrent(context)) {
-        opened.audio = std::make_unique<COpenALAudio>(device, context, output, nullptr);
+        opened.audio = std::make_unique<COpenALAudio>(device, context, output, nullptr, nullptr);
         return opened;
       }
       if (context) alcDestroyContext(context);
@@ -790,8 +809,10 @@ RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path) {
     opened.audio = std::make_unique<CNullAudio>();
     return opened;
   }
-  SNDFILE* capture = OpenCapture(capture_path, opened.capture_failure);
-  opened.audio = std::make_unique<COpenALAudio>(device, context, AudioOutput::kLoopback, capture);
+  std::unique_ptr<CReplacingFile> capture_file;
+  SNDFILE* capture = OpenCapture(capture_path, capture_file, opened.capture_failure);
+  opened.audio =
+      std::make_unique<COpenALAudio>(device, context, AudioOutput::kLoopback, capture, std::move(capture_file));
   return opened;
 }
 

@@ -2,14 +2,67 @@
 #include "platform/Platform_Library.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <ffi.h>
 
 #include <array>
+#include <cstring>
 #include <fstream>
 
 namespace brixel::platform {
 
+namespace {
+
+// Reads `count` bytes at `offset`; false when the file ends before.
+bool ReadAt(std::ifstream& file, uint64_t offset, void* out, size_t count) {
+  file.seekg(static_cast<std::streamoff>(offset));
+  file.read(static_cast<char*>(out), static_cast<std::streamsize>(count));
+  return file.gcount() == static_cast<std::streamsize>(count);
+}
+
+template <class Header, class Segment>
+std::string CheckSegments(std::ifstream& file, uint64_t size) {
+  Header header{};
+  if (!ReadAt(file, 0, &header, sizeof header)) return "its header is cut off";
+  if (header.e_phnum == 0) return "";
+  if (header.e_phentsize != sizeof(Segment)) return "its program headers have an unknown size";
+  const uint64_t table_end = uint64_t{header.e_phoff} + uint64_t{header.e_phnum} * sizeof(Segment);
+  if (header.e_phoff > size || table_end > size) return "its program headers are cut off";
+  for (uint16_t i = 0; i < header.e_phnum; ++i) {
+    Segment segment{};
+    if (!ReadAt(file, header.e_phoff + uint64_t{i} * sizeof(Segment), &segment, sizeof segment))
+      return "its program headers are cut off";
+    const uint64_t offset = segment.p_offset, length = segment.p_filesz;
+    if (offset > size || length > size - offset)
+      return "it is cut off: " + std::to_string(size) + " bytes, where a part reaches to byte " +
+             std::to_string(offset + length);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string CheckElfLibrary(const std::filesystem::path& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return error.message();
+  std::ifstream file(path, std::ios::binary);
+  unsigned char ident[EI_NIDENT] = {};
+  if (!ReadAt(file, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return "it is not an ELF file";
+  switch (ident[EI_CLASS]) {
+    case ELFCLASS64: return CheckSegments<Elf64_Ehdr, Elf64_Phdr>(file, size);
+    case ELFCLASS32: return CheckSegments<Elf32_Ehdr, Elf32_Phdr>(file, size);
+    default: return "its ELF class is unknown";
+  }
+}
+
 std::unique_ptr<NativeLibrary> NativeLibrary::Open(const std::filesystem::path& path, std::string& error) {
+  // The loader maps the file's parts without checking them against its
+  // size: a cut-off file would crash the whole program when touched.
+  if (const std::string problem = CheckElfLibrary(path); !problem.empty()) {
+    error = "The library " + path.filename().string() + " cannot be loaded: " + problem;
+    return nullptr;
+  }
   // RTLD_LOCAL keeps two games' libraries (or two libraries of one game)
   // from answering each other's symbol lookups.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -18,7 +18,8 @@ namespace brixel::platform {
 
 class NativeLibrary {
  public:
-  // The library at `path`; null with `error` set when it cannot be opened.
+  // The library at `path`; null with `error` set when it cannot be opened,
+  // also when the file is cut off (CheckElfLibrary).
   static std::unique_ptr<NativeLibrary> Open(const std::filesystem::path& path, std::string& error);
   ~NativeLibrary();
   NativeLibrary(const NativeLibrary&) = delete;
@@ -50,6 +51,10 @@ constexpr int32_t kMaxNativeArguments = 16;
 // Calls `entry`; false (nothing called) for more than 16 arguments or a
 // call libffi cannot prepare. A null string result reads as "".
 bool CallNative(void* entry, std::span<const NativeArgument> arguments, NativeKind result, NativeResult& out);
+
+// Why the ELF file at `path` cannot be mapped whole: its headers, or a part
+// its program headers name, lie past its end. Empty when it is whole.
+std::string CheckElfLibrary(const std::filesystem::path& path);
 
 // What a file holds, judged by its first bytes.
 enum class LibraryFormat { kMissing, kElf, kWindows, kOther };

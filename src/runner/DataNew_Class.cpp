@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Platform_Path.h"
+#include "platform/Platform_WriteFile.h"
 
 namespace brixel::runner {
 
@@ -61,10 +62,12 @@ void ExportOne(CDataFile& file, const ExportContext& context) {
   if (target.empty()) return;
   std::error_code ec;
   if (file.overwrite || !fs::exists(target, ec)) {
-    // A failed write is not an error of the load: the file just is not there.
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    file.written_by_run = out.is_open();
-    if (out) out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
+    // A failed write is not an error of the load: the file just is not
+    // there, or the old one stays, and the player is told.
+    std::string reason;
+    file.written_by_run = platform::ReplaceFile(target, file.data, reason);
+    if (!file.written_by_run && context.report)
+      context.report("Cannot export the data file " + file.file_name + ": " + reason);
   }
   if (file.free_after_export) {
     file.data.clear();

@@ -2,6 +2,9 @@
 // load sequence, and clean-up also when the process is interrupted.
 #include "runner/Runner_Main.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -112,6 +115,15 @@ int ExitStatus(const RRunResult& result, bool strict) {
   return kExitFinished;
 }
 
+// Text asked for on the command line; a standard output that refuses it
+// (a full disk, a closed pipe) is a failure, not a success.
+int PrintRequested(const std::string& text) {
+  std::cout << text << std::flush;
+  if (std::cout) return kExitFinished;
+  std::cerr << "brixel-run: cannot write to the standard output: " << std::strerror(errno) << "\n";
+  return kExitLoadFailed;
+}
+
 int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   std::string error;
   auto options = ParseRunnerOptions(args, error);
@@ -119,20 +131,15 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
     std::cerr << "brixel-run: " << error << "\n" << kRunnerUsage;
     return kExitUsage;
   }
-  if (options->help) {
-    std::cout << kRunnerUsage;
-    return kExitFinished;
-  }
+  if (options->help) return PrintRequested(kRunnerUsage);
   if (options->list_unsupported) {
     // Family unit and name, one function a line, in registry order.
+    std::string list;
     for (const code::RUnsupportedFunction& function : code::UnsupportedFunctions())
-      std::cout << function.unit << " " << function.name << "\n";
-    return kExitFinished;
+      list += function.unit + " " + function.name + "\n";
+    return PrintRequested(list);
   }
-  if (options->function_reference) {
-    std::cout << code::FunctionReference();
-    return kExitFinished;
-  }
+  if (options->function_reference) return PrintRequested(code::FunctionReference());
   for (const Screenshot& shot : options->screenshots) {
     if (!options->game.empty() && SamePath(shot.file, options->game)) {
       std::cerr << "brixel-run: --screenshot " << shot.step << ":" << shot.file
@@ -226,6 +233,9 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
 }  // namespace
 
 int RunnerMain(int argc, char** argv) {
+  // A file over the size limit is a refused write that the writer reports,
+  // as on a full disk, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TempDirectory temp;
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc), temp);

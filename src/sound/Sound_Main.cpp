@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Platform_WriteFile.h"
+
 namespace brixel::sound {
 
 namespace {
@@ -112,11 +114,8 @@ void CSoundLayer::LoadIntoMixer(int32_t index, RState& state, const data::CSound
 void CSoundLayer::LoadIntoMediaPlayer(RState& state, const data::CSound& sound) {
   const std::string name = context_.temp_file_name ? context_.temp_file_name(sound.file_type) : std::string();
   if (name.empty()) return;
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(sound.data->data()), static_cast<std::streamsize>(sound.data->size()));
-  out.close();
-  std::error_code ec;
-  if (!out || !std::filesystem::exists(name, ec)) return;
+  std::string reason;
+  if (!platform::ReplaceFile(name, *sound.data, reason)) return;
   state.file = name;
   state.player = Player::kMedia;
 }

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/Platform_WriteFile.h"
+
 namespace brixel::system {
 
 namespace fs = std::filesystem;
@@ -71,21 +73,8 @@ bool CIniFile::Save() const {
     if (i + 1 < lines_.size() || final_line_end_) text += line_end_;
   }
   // A new file beside the old one, renamed over it once it is complete.
-  std::string temporary = path_.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  std::error_code ec;
-  if (ok) {
-    // Keep the permissions the file had.
-    const fs::file_status status = fs::status(path_, ec);
-    fs::permissions(temporary, fs::exists(status) ? status.permissions() : fs::perms(0644), ec);
-    ok = std::rename(temporary.c_str(), path_.c_str()) == 0;
-  }
-  if (!ok) fs::remove(temporary, ec);
-  return ok;
+  std::string reason;
+  return platform::ReplaceFile(path_, text, reason);
 }
 
 std::optional<size_t> CIniFile::FindSection(const std::string& section) const {

@@ -29,19 +29,22 @@ bool CTextFile::Open(const fs::path& path, TextOpen how) {
     mode_ = TextMode::kRead;
     return true;
   }
-  out_ = std::fopen(path.c_str(), how == TextOpen::kWrite ? "wb" : "ab");
+  std::string reason;
+  out_ = platform::CReplacingFile::Open(
+      path, how == TextOpen::kWrite ? platform::ReplaceStart::kEmpty : platform::ReplaceStart::kCopyOfOld, reason);
   if (!out_) return false;
   mode_ = TextMode::kWrite;
   return true;
 }
 
-void CTextFile::Close() {
-  if (out_) std::fclose(out_);
-  out_ = nullptr;
+bool CTextFile::Close(std::string& reason) {
+  const bool committed = !out_ || out_->Commit(reason);
+  out_.reset();
   text_.clear();
   text_.shrink_to_fit();
   position_ = 0;
   mode_ = TextMode::kClosed;
+  return committed;
 }
 
 std::string CTextFile::ReadString() {
@@ -59,9 +62,7 @@ void CTextFile::ReadLine() {
 }
 
 bool CTextFile::Write(const std::string& text) {
-  if (!out_) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
-  return std::fflush(out_) == 0 && written;
+  return out_ && out_->Write(text);
 }
 
 std::string TextReal(double value) {

@@ -1,8 +1,9 @@
 // Text files as the file functions read and write them.
 //
 // A file open for reading is read whole into memory and read from there by
-// the rules below; one open for writing (or appending) is written and
-// flushed with every call. Lines are written with CR LF ends; reading takes
+// the rules below. One open for writing (or appending) is written into a
+// temporary copy beside it, which replaces the file when it is closed: until
+// then the old file is untouched, and a write the disk refuses keeps it. Lines are written with CR LF ends; reading takes
 // CR LF, LF or a lone CR as a line end.
 //
 // The text-real form: a space, a minus sign for negative values, the
@@ -15,7 +16,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/Platform_WriteFile.h"
 
 namespace brixel::system {
 
@@ -32,7 +36,13 @@ class CTextFile {
   // False when the file cannot be opened so (a missing file for reading,
   // a folder, no permission); the file is closed then.
   bool Open(const std::filesystem::path& path, TextOpen how);
-  void Close();
+  // A file open for writing replaces the old one now; false with `reason`
+  // set when that failed (the old file then stays as it was).
+  bool Close(std::string& reason);
+  void Close() {
+    std::string ignored;
+    Close(ignored);
+  }
   TextMode Mode() const { return mode_; }
 
   // Reading.
@@ -44,14 +54,14 @@ class CTextFile {
   // To the start of the next line.
   void ReadLine();
 
-  // Writing; false when the disk refused.
+  // Writing; false when the disk refused (closing then keeps the old file).
   bool Write(const std::string& text);
 
  private:
   TextMode mode_ = TextMode::kClosed;
   std::string text_;
   size_t position_ = 0;
-  std::FILE* out_ = nullptr;
+  std::unique_ptr<platform::CReplacingFile> out_;
 };
 
 std::string TextReal(double value);

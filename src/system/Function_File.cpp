@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -22,9 +24,27 @@ namespace brixel::system {
 
 CFiles::CFiles() = default;
 
+namespace {
+
+// Closes the file; one open for writing replaces the old file now. False
+// with `reason` set when that failed (the old file is then kept).
+bool CloseBinary(RBinaryFile& file, std::string& reason) {
+  bool ok = true;
+  if (file.file && std::fclose(file.file) != 0) {
+    ok = false;
+    reason = std::strerror(errno);
+    if (file.replacing) file.replacing->Fail(errno);
+  }
+  if (file.replacing) ok = file.replacing->Commit(reason) && ok;
+  file = {};
+  return ok;
+}
+
+}  // namespace
+
 CFiles::~CFiles() {
-  for (RBinaryFile& file : binary)
-    if (file.file) std::fclose(file.file);
+  std::string ignored;  // the game has ended: nobody is left to tell
+  for (RBinaryFile& file : binary) CloseBinary(file, ignored);
 }
 
 CFiles& Files(code::CRuntime& runtime) {
@@ -49,20 +69,33 @@ using detail::RFunctionCall;
 // --- Binary files ------------------------------------------------------------------------
 
 // Opens without blocking on a FIFO and refuses anything but a regular file.
-std::FILE* OpenBinary(const std::filesystem::path& path, int32_t mode) {
-  if (path.empty()) return nullptr;
-  const int flags = mode == 0 ? O_RDONLY : (mode == 1 ? O_WRONLY | O_CREAT : O_RDWR | O_CREAT);
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+// A file opened for writing is a copy of the old one (or empty, when there
+// is none), which replaces it at closing.
+bool OpenBinary(const std::filesystem::path& path, int32_t mode, RBinaryFile& out) {
+  if (path.empty()) return false;
+  out = {};
+  out.readable = mode != 1;
+  out.writable = mode != 0;
+  if (mode != 0) {
+    std::string reason;
+    out.replacing = platform::CReplacingFile::Open(path, platform::ReplaceStart::kCopyOfOld, reason);
+    const int fd = out.replacing ? ::dup(out.replacing->Descriptor()) : -1;
+    if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) == 0) out.file = ::fdopen(fd, "r+b");
+    if (fd >= 0 && !out.file) ::close(fd);
+    if (!out.file) out = {};
+    return out.file != nullptr;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return nullptr;
+    return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, mode == 0 ? "rb" : (mode == 1 ? "wb" : "r+b"));
-  if (!file) ::close(fd);
-  return file;
+  out.file = ::fdopen(fd, "rb");
+  if (!out.file) ::close(fd);
+  return out.file != nullptr;
 }
 
 int32_t FreeSlot(const RFunctionCall& call, const auto& table, auto is_free) {
@@ -99,12 +132,10 @@ void FileBinOpen(RFunctionCall& call) {
     return;
   }
   // A file opened only for reading must exist: reading never creates one.
-  std::FILE* file = OpenBinary(path, mode);
-  if (!file) {
+  if (!OpenBinary(path, mode, files.binary[static_cast<size_t>(slot)])) {
     call.Error("Error opening binary file.");
     return;
   }
-  files.binary[static_cast<size_t>(slot)] = {file, mode != 1, mode != 0};
   call.result = slot + 1;
 }
 
@@ -119,8 +150,8 @@ void FileBinRewrite(RFunctionCall& call) {
 void FileBinClose(RFunctionCall& call) {
   RBinaryFile* file = Binary(call, "Trying to close unopened file.");
   if (!file) return;
-  if (std::fclose(file->file) != 0) call.Error("Error closing file.");
-  *file = {};
+  std::string reason;
+  if (!CloseBinary(*file, reason)) call.Error("Error closing file.");
 }
 
 void FileBinSize(RFunctionCall& call) {
@@ -170,6 +201,7 @@ void FileBinWriteByte(RFunctionCall& call) {
   if (!file) return;
   const int byte = static_cast<int>(static_cast<uint32_t>(call.Int(1)) & 0xFF);
   if (!file->writable || std::fputc(byte, file->file) == EOF) {
+    if (file->writable && file->replacing) file->replacing->Fail(errno);
     std::clearerr(file->file);
     call.Error("Error writing byte.");
   }
@@ -214,13 +246,20 @@ void FileTextOpen(RFunctionCall& call) {
   if (slot >= 0 && OpenText(call, files.text[static_cast<size_t>(slot)], Kind)) call.result = slot + 1;
 }
 
+// A file written to replaces the old one at closing; a failure keeps the old
+// one and is reported.
+void CloseText(RFunctionCall& call, CTextFile& file) {
+  std::string reason;
+  if (!file.Close(reason)) call.Error("Error closing file.");
+}
+
 void FileTextClose(RFunctionCall& call) {
   const int32_t handle = call.Int(0);
   if (handle < 1 || handle > kMaxOpenFiles) {
     call.Error("Trying to close unexisting text file.");
     return;
   }
-  Files(call.runtime).text[static_cast<size_t>(handle - 1)].Close();
+  CloseText(call, Files(call.runtime).text[static_cast<size_t>(handle - 1)]);
 }
 
 // The text file of a handle call (argument 0) or of an old-function call,
@@ -292,10 +331,10 @@ void WriteLine(RFunctionCall& call) {
 template <const TextOpenKind& Kind>
 void FileOpen(RFunctionCall& call) {
   CTextFile& file = Files(call.runtime).old_file;
-  file.Close();
+  CloseText(call, file);
   OpenText(call, file, Kind);
 }
-void FileClose(RFunctionCall& call) { Files(call.runtime).old_file.Close(); }
+void FileClose(RFunctionCall& call) { CloseText(call, Files(call.runtime).old_file); }
 
 constexpr auto kHandle = TextTarget::kHandle;
 constexpr auto kOld = TextTarget::kOldFile;

@@ -31,10 +31,13 @@ class CIniFile;
 
 constexpr int32_t kMaxOpenFiles = 32;
 
+// A file opened for writing is changed in a copy beside it, which replaces
+// it when the file is closed (Platform_WriteFile.h).
 struct RBinaryFile {
   std::FILE* file = nullptr;
   bool readable = false;
   bool writable = false;
+  std::unique_ptr<platform::CReplacingFile> replacing;
 };
 
 // A running file_find_ search: the names found, in byte order.

@@ -12,6 +12,7 @@
 #include "code/Code_Runtime.h"
 #include "data/Game_Data.h"
 #include "platform/Platform_Program.h"
+#include "platform/Platform_WriteFile.h"
 #include "system/File_Find.h"
 #include "system/File_Name.h"
 #include "system/Function_File.h"
@@ -62,8 +63,11 @@ void FileCopy(RFunctionCall& call) {
   if (!MayWrite(call, "In Secure mode you cannot copy file " + from + " to " + to, {to})) return;
   const fs::path source = ResolveGamePath(from), target = ResolveGamePath(to, PathUse::kWrite);
   std::error_code ec;
-  if (IsFile(source) && !target.empty() && !fs::is_directory(target, ec) && !fs::equivalent(source, target, ec))
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+  if (!IsFile(source) || target.empty() || fs::is_directory(target, ec) || fs::equivalent(source, target, ec)) return;
+  // The copy is complete before it replaces the target; a failed one keeps the old target.
+  std::string reason;
+  if (!platform::ReplaceFileWithCopy(source, target, reason))
+    call.Error("Failed to copy file " + from + " to " + to + ": " + reason);
 }
 
 void DirectoryCreate(RFunctionCall& call) {
@@ -119,10 +123,11 @@ bool Exportable(CFiles& files, const runner::CDataFile& file) {
   return file.stored && files.discarded.count(file.file_name) == 0;
 }
 
-void WriteBytes(const fs::path& target, const std::vector<uint8_t>& bytes) {
+void WriteBytes(RFunctionCall& call, const fs::path& target, const runner::CDataFile& file) {
   if (target.empty() || IsOtherThanFile(target)) return;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::string reason;
+  if (!platform::ReplaceFile(target, file.data, reason))
+    call.Error("Failed to export file " + file.file_name + ": " + reason);
 }
 
 // Where the game's settings put the file: the temporary folder, the
@@ -144,13 +149,13 @@ void ExportIncludeFile(RFunctionCall& call) {
       break;
     default: target = ResolveGamePath(file->file_name, PathUse::kWrite);
   }
-  WriteBytes(target, file->data);
+  WriteBytes(call, target, *file);
 }
 
 void ExportIncludeFileLocation(RFunctionCall& call) {
   const runner::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
   if (!file || !MayLeaveGameFolder(call, "In secure mode you cannot export a file to a location.")) return;
-  if (Exportable(Files(call.runtime), *file)) WriteBytes(ResolveGamePath(Text(call, 1), PathUse::kWrite), file->data);
+  if (Exportable(Files(call.runtime), *file)) WriteBytes(call, ResolveGamePath(Text(call, 1), PathUse::kWrite), *file);
 }
 
 void DiscardIncludeFile(RFunctionCall& call) {

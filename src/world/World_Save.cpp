@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/Function_Graphics.h"
+#include "platform/Platform_WriteFile.h"
 #include "system/File_Name.h"
 #include "world/World_Main.h"
 
@@ -279,7 +280,8 @@ LoadOutcome LoadGameStream(CWorld& world, CStream& s) {
 
 void SaveGameFile(CWorld& world, const std::string& name) {
   const std::filesystem::path file = system::ResolveGamePath(name, system::PathUse::kWrite);
-  if (file.empty() || !WriteFileAtomically(file, SaveGameStream(world).Bytes()))
+  std::string reason;
+  if (file.empty() || !platform::ReplaceFile(file, SaveGameStream(world).Bytes(), reason))
     world.runtime.Report("Failed to save game to file " + name);
 }
 
@@ -304,23 +306,5 @@ void LoadGameFile(CWorld& world, const std::string& name) {
   }
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
 
 }  // namespace brixel::world

@@ -45,11 +45,6 @@ void SaveGameFile(CWorld& world, const std::string& name);
 // of another version or game, or damaged, is reported and changes nothing.
 void LoadGameFile(CWorld& world, const std::string& name);
 
-// Writes the bytes to the file through a temporary file in the same folder
-// that is flushed and renamed over it; false when any of it fails (the old
-// file then stays as it was).
-bool WriteFileAtomically(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
-
 // Throws data::StreamError unless the next int32 is `version`; reads nothing.
 void RequireVersion(data::CStream& stream, int32_t version);
 

@@ -3,7 +3,10 @@
 #include "pack/Pack_Main.h"
 
 #include <charconv>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -60,8 +63,8 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   data::CStream file = PackGameFile(project, options, std::move(runner_bytes));
   try {
     file.SaveToFile(output);
-  } catch (const data::StreamError&) {
-    throw ProjectError(output + ": cannot write the game file");
+  } catch (const data::StreamError& e) {
+    throw ProjectError(output + ": cannot write the game file (" + e.what() + "); the old one is kept");
   }
   if (!runner.empty()) std::filesystem::permissions(output, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   return 0;
@@ -136,6 +139,9 @@ data::CStream PackGameFile(const std::string& project, const PackOptions& option
 }
 
 int PackMain(int argc, char** argv) {
+  // A file over the size limit is a refused write that is reported, as on a
+  // full disk, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string project, output, runner, dump_game, dump_dir;
   PackOptions options;
@@ -148,8 +154,10 @@ int PackMain(int argc, char** argv) {
     };
     try {
       if (a == "-h" || a == "--help") {
-        std::cout << kUsage;
-        return 0;
+        std::cout << kUsage << std::flush;
+        if (std::cout) return 0;
+        std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
+        return 1;
       } else if (a == "-o" || a == "--output") {
         output = value("-o");
       } else if (a == "--runner") {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "data/Support_Png.h"
+#include "platform/Platform_WriteFile.h"
 #include "data/Text_Comment.h"
 #include "platform/Platform_ReadFile.h"
 
@@ -262,9 +263,8 @@ std::string ReadTextFile(const fs::path& path) {
 void WriteTextFile(const fs::path& path, const std::string& text) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw ProjectError(path.string() + ": cannot write the file");
+  std::string reason;
+  if (!platform::ReplaceFile(path, text, reason)) throw ProjectError(path.string() + ": cannot write the file: " + reason);
 }
 
 data::TBitmap32 LoadProjectPng(const fs::path& path) {

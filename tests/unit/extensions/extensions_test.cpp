@@ -70,10 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, ExternalFunctions,
     ::testing::Values(
+        // A refused definition answers -1, never the number of a function.
         RunCase{"p(external_define(LIB, \"add_reals\", 0, 0, 2, 0))",
-                "0\nreport: Wrong number of arguments to external_define()\n"},
+                "-1\nreport: Wrong number of arguments to external_define()\n"},
         RunCase{"p(external_define(LIB, \"six_reals\", 0, 0, 6, 0, 0, 1, 0, 0, 0))",
-                "0\nreport: DLL functions with more than 4 arguments cannot have string arguments\n"},
+                "-1\nreport: DLL functions with more than 4 arguments cannot have string arguments\n"},
         // A call that does not match its definition gives 0 and says nothing.
         RunCase{"i = external_define2(LIB, \"add_reals\", ty_real, ty_real, ty_real); p(external_call(i, 1));"
                 "p(external_call(i + 1, 1, 2))",
@@ -96,8 +97,26 @@ TEST(ExternalFunctionsRefused, WindowsLibraryAndSecureMode) {
 
   RuntimeFixture secure;
   secure.runtime.secure_mode = true;
-  EXPECT_EQ(secure.Run(Lib("p(external_define0(LIB, \"no_arguments\", ty_real)); p(external_call0(0))")),
-            "0\n0\nreport: In secure mode you cannot use DLLs\nreport: In secure mode you cannot use DLLs\n");
+  EXPECT_EQ(secure.Run(Lib("p(external_define0(LIB, \"no_arguments\", ty_real)); p(external_call0(0));"
+                           "p(external_define(LIB, \"add_reals\", 0, 0, 2, 0, 0)); p(external_define6(LIB, \"six_reals\", 0))")),
+            "-1\n0\n-1\n-1\nreport: In secure mode you cannot use DLLs\nreport: In secure mode you cannot use DLLs\n"
+            "report: In secure mode you cannot use DLLs\nreport: In secure mode you cannot use DLLs\n");
+}
+
+// A library cut off anywhere (in its program headers, or in a part they
+// name) is refused before the loader maps it, which would crash the run.
+TEST(ExternalFunctionsRefused, CutOffLibrary) {
+  const uintmax_t size = std::filesystem::file_size(kLibrary);
+  for (const uintmax_t keep : {uintmax_t{20}, uintmax_t{80}, size / 2}) {
+    SCOPED_TRACE(keep);
+    brixel::system::testing::ScratchFolder folder;
+    std::filesystem::copy_file(kLibrary, folder.Path() / "cut.so");
+    std::filesystem::resize_file(folder.Path() / "cut.so", keep);
+    RuntimeFixture fixture;
+    const std::string output = fixture.Run("p(external_define0(\"cut.dll\", \"no_arguments\", ty_real))");
+    EXPECT_EQ(output.rfind("-1\nreport: The library cut.so cannot be loaded: ", 0), 0u) << output;
+    EXPECT_NE(output.find("\nreport: Error defining an external function.\n"), std::string::npos) << output;
+  }
 }
 
 TEST(ScriptFileSections, SplitAtDefineLines) {

@@ -289,23 +289,23 @@ TEST_F(TargetTest, ScreenshotsAreRealPngFiles) {
     std::filesystem::remove(path);
     return data::DecodePng(bytes);
   };
-  ASSERT_TRUE(SaveScreenPng(*layer_, directory / "brixel_screen.png", 0, 0, 100, 100));
+  ASSERT_EQ(SaveScreenPng(*layer_, directory / "brixel_screen.png", 0, 0, 100, 100), PngSave::kSaved);
   const auto screen = read(directory / "brixel_screen.png");
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->width, kSize);
   EXPECT_EQ(ArgbAt(*screen, 8, 8), kRed);
   EXPECT_EQ(ArgbAt(*screen, 0, 0), 0xFF0000FFu);
 
-  ASSERT_TRUE(SaveSurfacePng(*layer_, surface, directory / "brixel_surface.png", 1, 0, 5, 5));
+  ASSERT_EQ(SaveSurfacePng(*layer_, surface, directory / "brixel_surface.png", 1, 0, 5, 5), PngSave::kSaved);
   const auto part = read(directory / "brixel_surface.png");
   ASSERT_TRUE(part);
   EXPECT_EQ(part->width, 2);
   EXPECT_EQ(part->height, 2);
   EXPECT_EQ(ArgbAt(*part, 1, 1), kRed);
 
-  EXPECT_FALSE(SaveSurfacePng(*layer_, surface + 1, directory / "brixel_none.png", 0, 0, 1, 1));
+  EXPECT_EQ(SaveSurfacePng(*layer_, surface + 1, directory / "brixel_none.png", 0, 0, 1, 1), PngSave::kNothingToSave);
   EXPECT_FALSE(std::filesystem::exists(directory / "brixel_none.png"));
-  EXPECT_FALSE(SaveScreenPng(*layer_, directory / "no_such_folder" / "x.png", 0, 0, 1, 1));
+  EXPECT_EQ(SaveScreenPng(*layer_, directory / "no_such_folder" / "x.png", 0, 0, 1, 1), PngSave::kWriteFailed);
 }
 
 // Start-up opens its own offscreen window beside the tests' one; each

@@ -249,3 +249,101 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   EXPECT_EQ(repacked.status, 0) << repacked.output;
   std::filesystem::remove_all(dir);
 }
+
+// Every file a game writes, written over an old one under a file-size limit
+// (as on a full disk): each writer reports, --strict fails, every old file
+// is whole and no temporary is left. Without the limit the same game
+// replaces them all, so the writers did run.
+TEST(Process, WritesThatFailKeepTheOldFiles) {
+  const std::string dir = Scratch() + "/full_disk";
+  std::filesystem::create_directories(dir + "/project/objects");
+  std::filesystem::create_directories(dir + "/project/rooms");
+  std::filesystem::create_directories(dir + "/tmp");
+  std::ofstream(dir + "/project/game.ini") << "[game]\nroom_order = room_first\n";
+  std::ofstream(dir + "/project/rooms/room_first.ini") << "[instances]\nfirst = obj_writer, 0, 0, 100001\n";
+  std::ofstream(dir + "/project/objects/obj_writer.ini")
+      << "[create]\ncode = big = \"\"; repeat (300) big += \"0123456789\";"
+         " f = file_text_open_write(\"text.txt\"); file_text_write_string(f, big); file_text_close(f);"
+         " f = file_text_open_append(\"append.txt\"); file_text_write_string(f, big); file_text_close(f);"
+         " f = file_bin_open(\"bin.dat\", 1); repeat (3000) file_bin_write_byte(f, 65); file_bin_close(f);"
+         " file_copy(\"source.txt\", \"copy.txt\");"
+         " ini_open(\"settings.ini\"); ini_write_string(\"s\", \"k\", big); ini_close();"
+         " global.big = big; game_save(\"game.sav\");"
+         " s = surface_create(64, 64); surface_set_target(s);"
+         " for (i = 0; i < 4096; i += 1) draw_point_color(i mod 64, i div 64, irandom(16777215));"
+         " surface_reset_target(); surface_save(s, \"surface.png\");"
+         " sprite_save(sprite_create_from_surface(s, 0, 0, 64, 64, false, false, 0, 0), 0, \"sprite.png\");"
+         " background_save(background_create_from_surface(s, 0, 0, 64, 64, false, false), \"background.png\");"
+         " m = d3d_model_create(); d3d_model_primitive_begin(m, pr_pointlist);"
+         " repeat (200) d3d_model_vertex(m, 1.5, 2.5, 3.5); d3d_model_primitive_end(m);"
+         " d3d_model_save(m, \"model.d3d\"); game_end();\n";
+  ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + dir + "/project -o " + dir + "/writer.game").status, 0);
+  const std::vector<std::string> written = {"text.txt", "append.txt", "bin.dat", "copy.txt", "settings.ini",
+                                            "game.sav", "surface.png", "sprite.png", "background.png", "model.d3d"};
+  const std::string run = "cd " + dir + " && TMPDIR=" + dir + "/tmp timeout 120 " + BRIXEL_RUN +
+                          " --headless --fast --strict --steps 3 writer.game";
+  auto prepare = [&] {
+    for (const std::string& name : written) std::ofstream(dir + "/" + name) << "OLD";
+    std::ofstream(dir + "/source.txt") << std::string(3000, 's');
+  };
+
+  prepare();
+  Result limited = Shell("bash -c 'ulimit -f 2; " + run + "'");
+  EXPECT_EQ(limited.status, 3) << limited.output;
+  for (const std::string& name : written) EXPECT_EQ(FileBytes(dir + "/" + name), "OLD") << name;
+  for (const char* message :
+       {"Error closing file.", "Failed to copy file source.txt to copy.txt", "Cannot write INI file",
+        "Failed to save game to file game.sav", "Cannot write the file surface.png.",
+        "Cannot write the file sprite.png.", "Cannot write the file background.png.",
+        "Model file model.d3d cannot be written."})
+    EXPECT_NE(limited.output.find(message), std::string::npos) << message << "\n" << limited.output;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".brixel-tmp-"), std::string::npos) << entry.path();
+
+  prepare();
+  Result free = Shell(run);
+  EXPECT_EQ(free.status, 0) << free.output;
+  for (const std::string& name : written) EXPECT_NE(FileBytes(dir + "/" + name), "OLD") << name;
+  EXPECT_EQ(FileBytes(dir + "/append.txt").rfind("OLD0123", 0), 0u);
+  std::filesystem::remove_all(dir);
+}
+
+// The packer replaces a game file or a dumped project's files only with
+// complete ones: on a full disk the old game is kept and the failure said.
+TEST(Process, PackingOntoAFullDiskKeepsTheOldGame) {
+  const std::string dir = Scratch() + "/full_pack";
+  std::filesystem::create_directories(dir);
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  std::ofstream(dir + "/old.game") << "OLD";
+  Result packed = Shell("bash -c 'ulimit -f 2; " + std::string(BRIXEL_PACK) + " " + demo + " -o " +
+                        dir + "/old.game'");
+  EXPECT_EQ(packed.status, 1) << packed.output;
+  EXPECT_NE(packed.output.find("cannot write the game file"), std::string::npos) << packed.output;
+  EXPECT_EQ(FileBytes(dir + "/old.game"), "OLD");
+
+  ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + demo + " -o " + dir + "/demo.game").status, 0);
+  Result dumped = Shell("bash -c 'ulimit -f 2; " + std::string(BRIXEL_PACK) + " --dump " + dir +
+                        "/demo.game " + dir + "/dumped'");
+  EXPECT_EQ(dumped.status, 1) << dumped.output;
+  EXPECT_NE(dumped.output.find("cannot write the file"), std::string::npos) << dumped.output;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".brixel-tmp-"), std::string::npos) << entry.path();
+  std::filesystem::remove_all(dir);
+}
+
+// Text asked for on the command line that cannot be written is a failure.
+TEST(Process, RequestedTextThatCannotBeWrittenFails) {
+  std::vector<std::string> commands = {std::string(BRIXEL_RUN) + " --help",
+                                       std::string(BRIXEL_RUN) + " --function-reference",
+                                       std::string(BRIXEL_PACK) + " --help"};
+  // An empty list writes nothing, so nothing can fail then.
+  if (!Shell(std::string(BRIXEL_RUN) + " --list-unsupported").output.empty())
+    commands.push_back(std::string(BRIXEL_RUN) + " --list-unsupported");
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    Result run = Shell("( " + command + " > /dev/full )");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot write to the standard output: No space left on device"), std::string::npos)
+        << run.output;
+  }
+}

@@ -197,6 +197,7 @@ TEST(SecureMode, PlainNamesWriteAndOthersAreRefused) {
   EXPECT_EQ(t.Run(R"(
     show_debug_message(string(file_text_open_write("plain.txt")) + " " + string(file_text_open_write("C:\x.txt")) + " " +
                        string(file_bin_open("..\x.bin", 1)) + " " + string(file_bin_open("sub\read.bin", 0)));
+    file_text_close(1);  // a file written to is in place once closed
     file_delete("..\x"); file_rename("a", "b/c"); file_copy("a", "C:\b"); directory_create("d\e");
     file_text_open_append("/tmp/x");
     execute_program("true", "", 0);
