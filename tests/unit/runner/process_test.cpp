@@ -110,7 +110,7 @@ TEST(Process, PackReportsProjectErrorsByFile) {
   FILE* f = fopen((dir + "/game.ini").c_str(), "w");
   fputs("[settings]\nscaling = big\n", f);
   fclose(f);
-  Result packed = Shell(std::string(BRIXEL_PACK) + " " + dir + " -o " + dir + "/out.game");
+  Result packed = Shell(std::string(BRIXEL_PACK) + " " + dir + " -o " + dir + ".game");
   EXPECT_EQ(packed.status, 1);
   EXPECT_NE(packed.output.find("game.ini:2: 'scaling': expected a whole number, found 'big'"), std::string::npos)
       << packed.output;
@@ -323,9 +323,9 @@ TEST(Process, NoOutputOverwritesAnInput) {
     cases.push_back({run + "--screenshot 5:" + t.output + " " + t.play, "--screenshot 5:" + t.output + " ", t.input});
   }
   const std::string pack = std::string(BRIXEL_PACK) + " ";
-  for (const std::string& output : {"t", "t/game.ini", "t/objects/obj_ball.ini", "t/sprites/spr_ball.png",
+  for (const char* output : {"t", "t/game.ini", "t/objects/obj_ball.ini", "t/sprites/spr_ball.png",
                                     "tlink/objects/obj_ball.ini", "t/t.game"})
-    cases.push_back({pack + "t -o " + output, "-o " + output + " is inside", "the project folder t"});
+    cases.push_back({pack + "t -o " + output, std::string("-o ") + output + " is inside", "the project folder t"});
   cases.push_back({pack + "t -o tiny.game --runner link.game", "-o tiny.game would overwrite", "the runner link.game"});
   cases.push_back({pack + "--dump d/objects/g.game d --force", "--dump d/objects/g.game d would write over",
                    "the game d/objects/g.game"});
