@@ -57,7 +57,7 @@ struct GameSource {
 std::optional<std::string> OutputOverInput(const RunnerOptions& options) {
   std::error_code ec;
   const std::vector<platform::RCommandInput> inputs = {
-      {options.game.empty() ? "the runner, which holds the game,"
+      {options.game.empty() ? "the runner holding the game"
                             : std::filesystem::is_directory(options.game, ec) ? "the project folder" : "the game",
        options.game.empty() ? platform::ExecutablePath().string() : options.game},
       {"the input script", options.input}};

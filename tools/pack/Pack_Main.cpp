@@ -145,7 +145,8 @@ bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folde
   if (relative.empty() || relative == "." || *relative.begin() == "..") return true;
   const std::string first = relative.begin()->string();
   const auto is = [&first](const char* name) { return first == name; };
-  if (std::next(relative.begin()) == relative.end()) return std::any_of(std::begin(kProjectFiles), std::end(kProjectFiles), is);
+  if (std::next(relative.begin()) == relative.end())
+    return std::any_of(std::begin(kProjectFiles), std::end(kProjectFiles), is);
   return first == "included" ||
          std::any_of(std::begin(kKindFolders), std::end(kKindFolders), [&](const KindFolder& k) { return is(k.name); });
 }

@@ -186,7 +186,8 @@ int32_t IniFile::Colour(const std::string& section, const std::string& key, int3
     return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   }
   int32_t bgr = 0;
-  if (!ParseInt(t, bgr)) Fail(section, key, "expected a colour '#RRGGBB' (or a whole number 0xBBGGRR), found '" + t + "'");
+  if (!ParseInt(t, bgr))
+    Fail(section, key, "expected a colour '#RRGGBB' (or a whole number 0xBBGGRR), found '" + t + "'");
   return bgr;
 }
 
