@@ -173,8 +173,14 @@ void TRunnerForm::PrepareSounds() {
                           context_.audio_out);
   if (!opened.failure.empty() && context_.dialogs)
     context_.dialogs->ShowMessage(title_, "No sound device detected. Sounds might not play.");
-  if (!opened.capture_failure.empty() && context_.report_error)
-    context_.report_error("No sound is written: " + opened.capture_failure);
+  if (!context_.audio_out.empty()) {
+    // Without the loopback device there is no mix to write either.
+    const std::string& failure = opened.capture_failure.empty() ? opened.failure : opened.capture_failure;
+    if (!failure.empty()) {
+      result_.audio_missing = true;
+      if (context_.report_error) context_.report_error("No sound is written: " + failure);
+    }
+  }
   sound::RSoundContext sounds;
   sounds.table = &game_.sounds;
   if (context_.temp && context_.temp->Exists() && context_.random)
@@ -276,6 +282,11 @@ void TRunnerForm::RunGame() {
   CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
   world.input_feed = &input;
   system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
+  // A form answer the form does not have ends the run as a faulty script.
+  scripted_forms.wrong_answer = [this](const std::string& message) {
+    result_.wrong_form_answer = true;
+    if (context_.report_error) context_.report_error("brixel-run: " + message);
+  };
   system::Forms(runtime).presenter = &scripted_forms;
   // The highscore table lives in the player's registry, from run to run.
   system::CRegistryScoreStore scores([&runtime] {
@@ -342,6 +353,7 @@ void TRunnerForm::RunGame() {
   sound::CSoundLayer* sound = runtime.sound.get();
   loop.Run(context_.max_steps, [&] {
     if (sound) sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
+    if (result_.wrong_form_answer) return false;
     if (debug_mode && !DebugBetweenSteps(runtime, debug)) return false;
     return !context_.between_steps || context_.between_steps();
   });

@@ -76,6 +76,8 @@ struct RRunResult {
   bool ended_by_error = false;       // a fatal error, abort on error, a room that does not exist
   int64_t errors_reported = 0;       // every error of game code, shown or not
   int64_t screenshots_missing = 0;   // requested frames that were not written
+  bool audio_missing = false;        // the --audio-out file could not be written
+  bool wrong_form_answer = false;    // the input script answered a form with a number it does not have
 };
 
 // The display mode the settings ask for at start (when they ask for one):

@@ -152,7 +152,7 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   if (w[0] == "form" && w.size() >= 2) {
     const auto button = Number<int32_t>(w[1]);
     if (!button) return why = "form needs a button number, not '" + std::string(w[1]) + "'", std::nullopt;
-    system::RFormAnswer answer{0, *button, std::nullopt};
+    system::RFormAnswer answer{0, *button, std::nullopt, {}};
     if (w.size() > 2) {
       const size_t start = static_cast<size_t>(w[2].data() - rest.data());
       answer.text = std::string(rest.substr(start));
@@ -193,7 +193,10 @@ std::optional<std::vector<RScriptedEvent>> ParseInputScript(std::string_view tex
     } else if (auto parsed = ParseEvent(space == std::string::npos ? "" : trimmed.substr(space + 1), why)) {
       for (RScriptedEvent& event : *parsed) {
         event.step = *step;
-        if (event.form) event.form->step = *step;
+        if (event.form) {
+          event.form->step = *step;
+          event.form->source = file + ":" + std::to_string(line);
+        }
         events.push_back(std::move(event));
       }
       continue;

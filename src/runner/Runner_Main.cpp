@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <variant>
 
@@ -17,6 +18,7 @@
 #include "pack/Pack_Main.h"
 #include "pack/Pack_Project.h"
 #include "platform/Platform_ErrorForm.h"
+#include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "runner/Runner_ErrorRepeats.h"
@@ -39,7 +41,7 @@ constexpr int kExitFinished = 0;
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitGameError = 3;
-constexpr int kExitScreenshotMissing = 4;
+constexpr int kExitOutputMissing = 4;  // a screenshot or the --audio-out file
 
 // Without a display a window cannot open; play as run.sh does then.
 constexpr int64_t kStepsWithoutDisplay = 300;
@@ -52,10 +54,24 @@ struct GameSource {
   data::CStream bytes;
 };
 
-bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+// Nothing the run writes may land on what it reads: the game file or
+// project folder (or this executable, which then holds the game), and the
+// input script. Checked before anything is written.
+std::optional<std::string> OutputOverInput(const RunnerOptions& options) {
   std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  const std::vector<platform::RCommandInput> inputs = {
+      {options.game.empty() ? "the runner holding the game"
+                            : std::filesystem::is_directory(options.game, ec) ? "the project folder" : "the game",
+       options.game.empty() ? platform::ExecutablePath().string() : options.game},
+      {"the input script", options.input}};
+  std::vector<std::pair<std::string, std::string>> outputs;  // as given on the command line, and the file
+  if (!options.audio_out.empty()) outputs.emplace_back("--audio-out " + options.audio_out, options.audio_out);
+  for (const Screenshot& shot : options.screenshots)
+    outputs.emplace_back("--screenshot " + std::to_string(shot.step) + ":" + shot.file, shot.file);
+  for (const auto& [option, file] : outputs)
+    if (const platform::RCommandInput* input = platform::InputOverwrittenBy(file, inputs))
+      return platform::OverwriteRefusal(option, *input);
+  return std::nullopt;
 }
 
 bool HoldsGameData(data::CStream& stream) {
@@ -78,7 +94,7 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
     GameSource self{platform::ExecutablePath().stem().string(),
                     data::CStream::FromFile(platform::ExecutablePath().string())};
     if (!HoldsGameData(self.bytes)) {
-      std::cerr << "brixel-run: no game given, and none is appended to this executable\n" << kRunnerUsage;
+      std::cerr << "brixel-run: no game given, and none is appended to this executable\n" << kRunnerHint;
       return kExitUsage;
     }
     self.bytes.Seek(0);
@@ -110,8 +126,9 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
 }
 
 int ExitStatus(const RRunResult& result, bool strict) {
+  if (result.wrong_form_answer) return kExitUsage;
   if (result.ended_by_error || (strict && result.errors_reported > 0)) return kExitGameError;
-  if (result.screenshots_missing > 0) return kExitScreenshotMissing;
+  if (result.screenshots_missing > 0 || result.audio_missing) return kExitOutputMissing;
   return kExitFinished;
 }
 
@@ -128,7 +145,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   std::string error;
   auto options = ParseRunnerOptions(args, error);
   if (!options) {
-    std::cerr << "brixel-run: " << error << "\n" << kRunnerUsage;
+    std::cerr << "brixel-run: " << error << "\n" << kRunnerHint;
     return kExitUsage;
   }
   if (options->help) return PrintRequested(kRunnerUsage);
@@ -140,12 +157,9 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
     return PrintRequested(list);
   }
   if (options->function_reference) return PrintRequested(code::FunctionReference());
-  for (const Screenshot& shot : options->screenshots) {
-    if (!options->game.empty() && SamePath(shot.file, options->game)) {
-      std::cerr << "brixel-run: --screenshot " << shot.step << ":" << shot.file
-                << " would overwrite the game; choose another file\n";
-      return kExitUsage;
-    }
+  if (const std::optional<std::string> refusal = OutputOverInput(*options)) {
+    std::cerr << "brixel-run: " << *refusal << "\n";
+    return kExitUsage;
   }
   std::vector<RScriptedEvent> input_script;
   if (!options->input.empty()) {

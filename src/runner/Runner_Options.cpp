@@ -24,8 +24,11 @@ const char* const kRunnerUsage =
     "                         the game asks)\n"
     "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
     "                         one step of game time per step (nothing is heard)\n"
-    "  --debug                play in debug mode: the Pause key opens the debug\n"
-    "                         window (as when the game's settings ask for it)\n"
+    "                         An output that is the game, a file in the project\n"
+    "                         folder or the input script is refused.\n"
+    "  --debug                play in debug mode (as when the game's settings ask\n"
+    "                         for it): F12 shows the debug overlay, Pause holds\n"
+    "                         the game; headless, Pause writes the debug view\n"
     "  --verbose              write the loading progress to standard error\n"
     "  --strict               exit with status 3 when game code reported any error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
@@ -36,7 +39,9 @@ const char* const kRunnerUsage =
     "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
     "started; 2 a wrong command line or input script; 3 the game ended through\n"
     "an error of its code (or, with --strict, reported one); 4 a requested\n"
-    "screenshot was not written.\n";
+    "screenshot or the --audio-out file was not written.\n";
+
+const char* const kRunnerHint = "Try 'brixel-run --help' for the command line.\n";
 
 namespace {
 

@@ -37,5 +37,7 @@ struct RunnerOptions {
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error);
 
 extern const char* const kRunnerUsage;
+// The one line after a command-line error.
+extern const char* const kRunnerHint;
 
 }  // namespace brixel::runner

@@ -235,6 +235,12 @@ bool CGuiFormPresenter::Takes(const InputEvent& e) {
     }
     case InputEventKind::kWheelUp:
     case InputEventKind::kWheelDown: return o.Held() || o.Pointed();
+    case InputEventKind::kCloseRequest:
+      // The held game runs no step that could see the close button: it ends
+      // now, as with End game, and no Escape is left for a later Continue.
+      if (!o.Held()) return false;
+      d->end_game = true;
+      return true;
     default: return false;
   }
 }

@@ -48,12 +48,35 @@ std::optional<RFormAnswer> CScriptedFormPresenter::Take() {
   return answer;
 }
 
+void CScriptedFormPresenter::Refuse(const RFormAnswer& answer, const std::string& choices) {
+  const std::string message = answer.source + (answer.source.empty() ? "" : ": ") + "form " +
+                              std::to_string(answer.button) + ": " + choices;
+  if (wrong_answer) wrong_answer(message);
+  else out_ << message << std::endl;
+}
+
+namespace {
+
+// "buttons 1 (Yes), 3 (No) and 0 (Escape)"
+std::string MessageChoices(const RMessageRequest& request) {
+  std::string list;
+  for (int32_t b = 1; b <= 3; ++b) {
+    const std::string& label = request.labels[static_cast<size_t>(b - 1)];
+    if (!label.empty()) list += std::to_string(b) + " (" + ButtonCaption(label) + "), ";
+  }
+  return "this message has the buttons " + list.substr(0, list.empty() ? 0 : list.size() - 2) +
+         (list.empty() ? "" : " and ") + "0 (Escape)";
+}
+
+}  // namespace
+
 RMessageAnswer CScriptedFormPresenter::Message(const RMessageRequest& request, const RMessageSettings&) {
   out_ << Shown(request.text) << std::endl;
   RMessageAnswer answer{DefaultButton(request), request.input_text};
   if (std::optional<RFormAnswer> scripted = Take()) {
     const int32_t b = scripted->button;
     if (b == 0 || (b >= 1 && b <= 3 && !request.labels[static_cast<size_t>(b - 1)].empty())) answer.button = b;
+    else Refuse(*scripted, MessageChoices(request));
     if (scripted->text && request.input) answer.input = *scripted->text;
   }
   return answer;
@@ -68,32 +91,43 @@ int32_t CScriptedFormPresenter::Menu(const std::vector<std::string>& items,
   if (!scripted) return -1;
   int32_t count = 0;
   for (int32_t number : MenuNumbers(items)) count = std::max(count, number + 1);
-  return scripted->button >= 0 && scripted->button < count ? scripted->button : -1;
+  if (scripted->button >= -1 && scripted->button < count) return scripted->button;
+  Refuse(*scripted, "this menu has the items 0 to " + std::to_string(count - 1) + " and -1 (none)");
+  return -1;
 }
 
 int32_t CScriptedFormPresenter::Colour(int32_t preset) {
   out_ << "Colour: " << preset << std::endl;
   std::optional<RFormAnswer> scripted = Take();
-  return scripted ? scripted->button : preset;
+  if (!scripted) return preset;
+  if (scripted->button >= -1 && scripted->button <= 0xFFFFFF) return scripted->button;
+  Refuse(*scripted, "the colour chooser takes a colour from 0 to 16777215, or -1 (cancel)");
+  return preset;
 }
 
 std::optional<std::string> CScriptedFormPresenter::FileName(const RFileRequest& request) {
   out_ << (request.kind == FileDialog::kDirectory ? "Folder: " : "File: ") << request.name << std::endl;
   std::optional<RFormAnswer> scripted = Take();
   if (!scripted || scripted->button == 0) return std::nullopt;
+  if (scripted->button != 1) {
+    Refuse(*scripted, "the file chooser takes 1 (choose TEXT) or 0 (cancel)");
+    return std::nullopt;
+  }
   return scripted->text.value_or(request.name);
 }
 
 std::string CScriptedFormPresenter::Highscores(const RScoreView& view) {
+  // The new rank shows the name entered for it (no text caret in a log).
+  std::optional<RFormAnswer> scripted = view.new_rank > 0 ? Take() : std::nullopt;
+  const std::string typed = scripted && scripted->text ? *scripted->text : std::string();
   out_ << view.options.caption << std::endl;
   for (int32_t rank = 1; rank <= kScoreRanks; ++rank) {
     const RScoreEntry& row = view.rows[static_cast<size_t>(rank - 1)];
     const std::string& name = row.name == "<nobody>" ? view.options.nobody : row.name;
-    out_ << rank << ". " << (rank == view.new_rank ? std::string("|") : name) << " " << row.score << std::endl;
+    out_ << rank << ". " << (rank == view.new_rank ? typed : name) << " " << row.score << std::endl;
   }
   out_ << view.options.bottom << std::endl;
-  std::optional<RFormAnswer> scripted = view.new_rank > 0 ? Take() : std::nullopt;
-  return scripted && scripted->text ? *scripted->text : std::string();
+  return typed;
 }
 
 void CScriptedFormPresenter::Information(const data::GameInformation&, const RRichText& text) {
@@ -122,6 +156,7 @@ DebugAction CScriptedFormPresenter::Debug(CDebugState& state, const std::functio
   if (!scripted) return DebugAction::kContinue;
   if (scripted->button == 1) return DebugAction::kStep;
   if (scripted->button == 2) return DebugAction::kEndGame;
+  if (scripted->button != 0) Refuse(*scripted, "the debug window takes 0 (continue), 1 (step) or 2 (end the game)");
   return DebugAction::kContinue;
 }
 

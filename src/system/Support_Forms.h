@@ -11,11 +11,15 @@
 //   STEP form BUTTON [TEXT]
 //
 // answers the first form opened at or after step STEP (forms opened before
-// the first step count as step 1): BUTTON is the button
-// pressed (0 Escape; for a menu the item number, -1 none; for get_color the
-// colour, -1 cancelled; for a file chooser 1 chosen, 0 cancelled), TEXT the
-// text typed into the input line, the file name chosen, or the name entered
-// into the highscore table. The game information and splash screens take no
+// the first step count as step 1): BUTTON is the button pressed (0 Escape,
+// else the number of a shown button: show_message's OK is 2, show_question's
+// Yes 1 and No 3, get_string's and get_integer's OK 2, show_message_ext's
+// 1 to 3 as labelled; for a menu the item number, -1 none; for get_color the
+// colour, -1 cancelled; for a file chooser 1 chosen, 0 cancelled; for the
+// debug window 0 continue, 1 step, 2 end the game), TEXT the text typed into
+// the input line, the file name chosen, a watch to add, or the name entered
+// into the highscore table (which reads TEXT only). A number the form does
+// not have is refused through `wrong_answer`, and the form takes its default. The game information and splash screens take no
 // answer: headless they write their text (an image its file name, a video
 // "Video: NAME (WxH)") and end at once, unless drawn (see
 // Support_Forms_Gui.h).
@@ -75,7 +79,7 @@ class IFormPresenter {
   virtual bool WebPage(const std::string& address) = 0;
   // The debug window over the paused game; `refresh` reads the game again
   // (after the player changed the filter, the choice or the watches).
-  // Scripted: TEXT adds a watch, BUTTON 1 steps, 2 ends the game, any other
+  // Scripted: TEXT adds a watch, BUTTON 1 steps, 2 ends the game, 0 (or none)
   // continues.
   virtual DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) = 0;
 };
@@ -84,6 +88,7 @@ struct RFormAnswer {
   int64_t step = 0;
   int32_t button = 0;
   std::optional<std::string> text;
+  std::string source;  // "FILE:LINE" of the script line, for messages
   bool operator==(const RFormAnswer&) const = default;
 };
 
@@ -104,10 +109,15 @@ class CScriptedFormPresenter : public IFormPresenter {
   DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) override;
   // True when a scripted answer waits for the next form.
   bool HasAnswer() const;
+  // Hears "FILE:LINE: form N: ..." for an answer the form does not have;
+  // none: the text goes to the presenter's stream.
+  std::function<void(const std::string&)> wrong_answer;
 
  private:
   // The next scripted answer when its step has come.
   std::optional<RFormAnswer> Take();
+  // Says that `answer` is none of `choices` (the numbers the form has).
+  void Refuse(const RFormAnswer& answer, const std::string& choices);
 
   std::ostream& out_;
   std::deque<RFormAnswer> answers_;

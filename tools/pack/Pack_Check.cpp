@@ -156,9 +156,10 @@ void CCodeChecker::CheckObjects() {
     for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
       for (const auto& [number, event] : object->events[static_cast<size_t>(kind)]) {
         const std::string name = game_.objects.names[o];
-        CheckActions(event.actions,
-                     {"objects", name,
-                      "object " + name + ", " + world::EventName(kind, number, object_name, trigger_name)});
+        // The game's own name of the step event starts with its (empty) prefix's blank.
+        std::string event_name = world::EventName(kind, number, object_name, trigger_name);
+        if (event_name.front() == ' ') event_name.erase(0, 1);
+        CheckActions(event.actions, {"objects", name, "object " + name + ", " + event_name});
       }
   }
   for (int32_t t = 0; t < game_.time_lines.Count(); ++t) {

@@ -2,6 +2,7 @@
 // file writer.
 #include "pack/Pack_Main.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "pack/Pack_Check.h"
 #include "pack/Pack_Game.h"
 #include "pack/Pack_Project.h"
+#include "platform/Platform_Overwrite.h"
 
 namespace brixel::pack {
 
@@ -33,9 +35,17 @@ constexpr const char* kUsage =
     "--dump writes any game file back out as a project folder: a new or empty\n"
     "one, or with --force one whose project files are replaced.\n";
 
+// A wrong command line: what is wrong and where to read more, status 2.
+constexpr const char* kHint = "Try 'brixel-pack --help' for the command line.\n";
+
 int Usage(const std::string& problem) {
-  if (!problem.empty()) std::cerr << "brixel-pack: " << problem << "\n";
-  std::cerr << kUsage;
+  std::cerr << "brixel-pack: " << problem << "\n" << kHint;
+  return 2;
+}
+
+// A command line that would write over its own input: one line, status 2.
+int Refuse(const std::string& problem) {
+  std::cerr << "brixel-pack: " << problem << "\n";
   return 2;
 }
 
@@ -70,12 +80,46 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   return 0;
 }
 
-// What --dump writes at the top of a project folder; with --force these go
-// first, so that no resource is left with an old source beside the new one.
-constexpr const char* kProjectEntries[] = {
-    "game.ini", "information.rtf", "included.ini", "included", "library", "resources.ini",
-    "loading.png", "bar_back.png", "bar_front.png", "rooms", "sprites", "backgrounds", "sounds",
-    "fonts", "paths", "scripts", "objects", "timelines", "triggers", "extensions"};
+// The project files of a folder: what the packer reads as a source. With
+// --force these go before a dump, so that no resource is left with an old
+// source beside the new one; every other file of the folder stays.
+constexpr const char* kProjectFiles[] = {"game.ini",          "information.rtf", "included.ini",   "resources.ini",
+                                         "loading_image.png", "back_image.png",  "front_image.png"};
+struct KindFolder {
+  const char* name;
+  std::vector<std::string> extensions;  // of the files that list a resource
+};
+const KindFolder kKindFolders[] = {
+    {"sprites", {".ini", ".png"}}, {"backgrounds", {".ini", ".png"}}, {"scripts", {".ini", ".brx"}},
+    {"rooms", {".ini"}},           {"sounds", {".ini"}},              {"fonts", {".ini"}},
+    {"paths", {".ini"}},           {"objects", {".ini"}},             {"timelines", {".ini"}},
+    {"triggers", {".ini"}},        {"extensions", {".ini"}},          {"library", {".brx"}}};
+
+bool HasExtension(const fs::path& file, const std::vector<std::string>& extensions) {
+  return std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end();
+}
+
+void RemoveProjectFiles(const fs::path& folder) {
+  std::error_code ec;
+  for (const char* name : kProjectFiles)
+    if (fs::is_regular_file(folder / name, ec)) fs::remove(folder / name, ec);
+  for (const KindFolder& kind : kKindFolders) {
+    const fs::path kind_folder = folder / kind.name;
+    if (!fs::is_directory(kind_folder, ec)) continue;
+    std::vector<fs::path> doomed, frame_folders;
+    for (const auto& entry : fs::directory_iterator(kind_folder, ec)) {
+      if (entry.is_regular_file(ec) && HasExtension(entry.path(), kind.extensions)) doomed.push_back(entry.path());
+      // A sprite's frames and masks: STEM/N.png, STEM/KEY.png.
+      if (std::string(kind.name) == "sprites" && entry.is_directory(ec)) frame_folders.push_back(entry.path());
+    }
+    for (const fs::path& frames : frame_folders) {
+      for (const auto& entry : fs::directory_iterator(frames, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".png") doomed.push_back(entry.path());
+    }
+    for (const fs::path& file : doomed) fs::remove(file, ec);
+    for (const fs::path& frames : frame_folders) fs::remove(frames, ec);  // only when now empty
+  }
+}
 
 bool PrepareDumpFolder(const std::string& folder, bool force) {
   std::error_code ec;
@@ -90,8 +134,24 @@ bool PrepareDumpFolder(const std::string& folder, bool force) {
               << ": the folder is not empty; dump into a new folder, or give --force to replace its project files\n";
     return false;
   }
-  for (const char* entry : kProjectEntries) fs::remove_all(fs::path(folder) / entry);
+  RemoveProjectFiles(folder);
   return true;
+}
+
+// The game file may sit in the folder it is dumped into, but not where the
+// dump writes or removes a project file.
+bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folder) {
+  if (!platform::InputOverwrittenBy(game_path, {{"", folder}})) return false;
+  std::error_code ec;
+  const fs::path game = fs::weakly_canonical(fs::absolute(game_path), ec);
+  const fs::path relative = game.lexically_relative(fs::weakly_canonical(fs::absolute(folder), ec));
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return true;
+  const std::string first = relative.begin()->string();
+  const auto is = [&first](const char* name) { return first == name; };
+  if (std::next(relative.begin()) == relative.end())
+    return std::any_of(std::begin(kProjectFiles), std::end(kProjectFiles), is);
+  return first == "included" ||
+         std::any_of(std::begin(kKindFolders), std::end(kKindFolders), [&](const KindFolder& k) { return is(k.name); });
 }
 
 int Dump(const std::string& game_path, const std::string& folder, bool force) {
@@ -185,13 +245,23 @@ int PackMain(int argc, char** argv) {
       return Usage(e.what());
     }
   }
+  if (args.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
   try {
     if (!dump_game.empty()) {
       if (!project.empty() || !output.empty()) return Usage("--dump takes a game file and a folder only");
+      if (DumpWouldReplaceGame(dump_game, dump_dir))
+        return Refuse("--dump " + dump_game + " " + dump_dir + " would write over the game " + dump_game +
+                      " where the project's files go; choose another folder");
       return Dump(dump_game, dump_dir, force);
     }
     if (project.empty()) return Usage("no project folder given");
     if (output.empty()) return Usage("no output file given (-o GAME)");
+    const std::vector<platform::RCommandInput> inputs = {{"the project folder", project}, {"the runner", runner}};
+    if (const platform::RCommandInput* input = platform::InputOverwrittenBy(output, inputs))
+      return Refuse(platform::OverwriteRefusal("-o " + output, *input));
     return Pack(project, output, runner, options);
   } catch (const CodeCheckError& e) {
     std::cerr << e.what() << "\n";  // FILE:LINE:COLUMN: lines, as compilers write them

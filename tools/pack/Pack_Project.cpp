@@ -25,6 +25,11 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
 bool ParseInt(const std::string& text, int32_t& out) {
   const char* begin = text.data();
   const char* end = begin + text.size();
@@ -66,6 +71,8 @@ IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
   ini.sections_.push_back({"", Section{0, true, {}}});
   while (std::getline(in, raw)) {
     ++line;
+    // Editors may begin a UTF-8 file with a byte-order mark.
+    if (line == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     std::string s = Trim(raw);
     if (s.empty() || s[0] == '#' || s[0] == ';') continue;
     s = Trim(std::string(data::WithoutTrailingComment(s)));
@@ -179,7 +186,10 @@ int32_t IniFile::Colour(const std::string& section, const std::string& key, int3
       Fail(section, key, "expected a colour '#RRGGBB', found '" + t + "'");
     return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
   }
-  return Int(section, key, fallback);
+  int32_t bgr = 0;
+  if (!ParseInt(t, bgr))
+    Fail(section, key, "expected a colour '#RRGGBB' (or a whole number 0xBBGGRR), found '" + t + "'");
+  return bgr;
 }
 
 void IniFile::CheckAllUsed() const {
@@ -247,8 +257,18 @@ std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& exten
   std::vector<fs::path> out;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return out;
-  for (auto& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file() && entry.path().extension() == extension) out.push_back(entry.path());
+  for (auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string found = entry.path().extension().string();
+    if (found == extension) {
+      out.push_back(entry.path());
+    } else if (Lower(found) == extension) {
+      // Not read (the files beside it are named with a lower-case extension),
+      // so not passed over in silence either.
+      throw ProjectError(entry.path().string() + ": the packer reads only files ending in '" + extension +
+                         "' in lower case; rename it");
+    }
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

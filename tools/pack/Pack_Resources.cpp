@@ -118,8 +118,13 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 
 std::vector<double> NumberList(const IniFile& ini, const std::string& section, const std::string& key,
                                size_t min_count, size_t max_count) {
+  return NumberListIn(ini.String(section, key), ini, section, key, min_count, max_count);
+}
+
+std::vector<double> NumberListIn(const std::string& text, const IniFile& ini, const std::string& section,
+                                 const std::string& key, size_t min_count, size_t max_count) {
   std::vector<double> values;
-  for (const std::string& item : SplitCommas(ini.String(section, key))) {
+  for (const std::string& item : SplitCommas(text)) {
     double value = 0;
     auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
     if (item.empty() || ec != std::errc() || ptr != item.data() + item.size())

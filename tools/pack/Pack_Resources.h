@@ -93,6 +93,9 @@ void WriteText(IniWriter& ini, const std::string& key, const std::string& text, 
 // when the count is not within [min_count, max_count].
 std::vector<double> NumberList(const IniFile& ini, const std::string& section, const std::string& key,
                                size_t min_count, size_t max_count);
+// The same for a part of the key's value, `text`; errors name the key's line.
+std::vector<double> NumberListIn(const std::string& text, const IniFile& ini, const std::string& section,
+                                 const std::string& key, size_t min_count, size_t max_count);
 std::vector<std::string> SplitCommas(const std::string& text);
 std::string JoinNumbers(const std::vector<double>& values);
 

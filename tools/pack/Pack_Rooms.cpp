@@ -38,8 +38,7 @@ std::pair<int32_t, std::vector<double>> ReferenceAndNumbers(const IniFile& ini, 
   if (!index && !first.empty() && !LooksLikeNumber(first))
     ini.Fail(section, key, "there is no " + kind + " named '" + first + "'");
   if (!index || comma == std::string::npos) ini.Fail(section, key, "expected the " + kind + " (a name or a number) first, then numbers");
-  IniFile numbers = IniFile::Parse("v = " + text.substr(comma + 1), ini.FileName() + " [" + section + "] " + key);
-  return {*index, NumberList(numbers, "", "v", min, max)};
+  return {*index, NumberListIn(text.substr(comma + 1), ini, section, key, min, max)};
 }
 
 void PackLayer(const IniFile& ini, const std::string& s, data::CBack& b, const data::CGameData& game) {

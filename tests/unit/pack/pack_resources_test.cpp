@@ -240,7 +240,12 @@ TEST(PackErrors, NameTheFileAndTheFault) {
        "room_b.ini:2: '0': there is no object named 'obj_none'"},
       {"instance numbers only", "rooms/room_b.ini", "[instances]\n0 = obj_none\n", "there is no object named 'obj_none'"},
       {"trailing comment", "game.ini", "[game]\ngame_id = x # names\n", "expected a whole number, found 'x'"},
-      {"instance numbers", "rooms/room_b.ini", "[instances]\n0 = -1, 1\n", "expected 2 to 3 numbers"},
+      {"instance numbers", "rooms/room_b.ini", "[instances]\n0 = -1, 1\n", "room_b.ini:2: '0': expected 2 to 3 numbers"},
+      {"tile numbers", "rooms/room_b.ini", "[tiles]\nt = -1, 1, x\n", "room_b.ini:2: 't': expected a list of numbers"},
+      {"colour by name", "game.ini", "[settings]\nwindow_colour = black\n",
+       "game.ini:2: 'window_colour': expected a colour '#RRGGBB' (or a whole number 0xBBGGRR), found 'black'"},
+      {"extension case", "sprites/spr_x.PNG", "", "spr_x.PNG: the packer reads only files ending in '.png' in lower case"},
+      {"library extension case", "library/init.BRX", "", "init.BRX: the packer reads only files ending in '.brx'"},
       {"moment order", "timelines/tl.ini", "[moment 1]\nstep = 3\n", "expected [moment 0]"},
       {"font file", "fonts/fnt.ini", "file = none.ttf\n", "none.ttf is not a readable TrueType font"},
       {"script code", "scripts/scr.ini", "index = 1\n", "scr.brx is missing"},
@@ -286,6 +291,8 @@ TEST(ProjectText, TrailingCommentsAreNotValues) {
   EXPECT_EQ(ini.String("game", "code"), "s = \"a # b\";");
   EXPECT_EQ(ini.String("game", "caption"), "Bob's game");
   EXPECT_EQ(ini.String("settings", "sizeable"), "true#not a comment");
+  // A byte-order mark before the first line is not part of it.
+  EXPECT_EQ(IniFile::Parse("\xEF\xBB\xBF[game]\ngame_id = 7\n", "game.ini").Int("game", "game_id", 0), 7);
 
   // --dump writes a text that would read back shorter into a file of its own.
   const fs::path folder = FreshFolder("comments");
@@ -324,7 +331,8 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   } files[] = {
       {"game.ini", "[game]\nroom_order = room_a\n[constants]\nGEM_POINTS = 10 +   # points\n"},
       {"scripts/scr_a.brx", "var a;\na = 1 +;\n"},
-      {"objects/obj_a.ini", "[create]\ncode = x = 1; shw_message(\"a\");\n\n[keyboard vk_left]\ncode = @obj_a/left.brx\n"},
+      {"objects/obj_a.ini",
+       "[create]\ncode = x = 1; shw_message(\"a\");\n\n[keyboard vk_left]\ncode = @obj_a/left.brx\n[step]\ncode = q = ;\n"},
       {"objects/obj_a/left.brx", "// left\n\nx -= ;\n"},
       {"rooms/room_a.ini", "creation_code = @room_a/start.brx\n[instances]\np = obj_a, 1, 2\np_code = y = 2 3;\n"},
       {"rooms/room_a/start.brx", "score = 1;\nif (x) {\n  y = ];\n}\n"},
@@ -338,6 +346,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
       "triggers/tr_a.ini:1:23: Unexpected symbol in expression. (in trigger tr_a)",
       "objects/obj_a.ini:2:15: Unknown function or script: shw_message (in object obj_a, Create Event, action 1)",
       "objects/obj_a/left.brx:3:6: Unexpected symbol in expression. (in object obj_a, Keyboard Event for <Left> Key",
+      "objects/obj_a.ini:7:12: Unexpected symbol in expression. (in object obj_a, Step Event, action 1)",
       "timelines/tl_a.ini:3:12: Unexpected symbol in expression. (in time line tl_a, step 3, action 1)",
       "rooms/room_a/start.brx:3:7: Unexpected symbol in expression. (in room room_a, creation code)",
       "rooms/room_a.ini:4:",
@@ -350,7 +359,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   } catch (const CodeCheckError& e) {
     const std::string message = e.what();
     for (const std::string& line : expected) EXPECT_NE(message.find(line), std::string::npos) << line << "\n" << message;
-    EXPECT_NE(message.find("8 errors in the project's code"), std::string::npos) << message;
+    EXPECT_NE(message.find("9 errors in the project's code"), std::string::npos) << message;
   }
 }
 

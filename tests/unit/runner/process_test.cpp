@@ -1,10 +1,12 @@
 // brixel-run and brixel-pack as processes: exit status and standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,7 @@ TEST(Process, PackReportsProjectErrorsByFile) {
   FILE* f = fopen((dir + "/game.ini").c_str(), "w");
   fputs("[settings]\nscaling = big\n", f);
   fclose(f);
-  Result packed = Shell(std::string(BRIXEL_PACK) + " " + dir + " -o " + dir + "/out.game");
+  Result packed = Shell(std::string(BRIXEL_PACK) + " " + dir + " -o " + dir + ".game");
   EXPECT_EQ(packed.status, 1);
   EXPECT_NE(packed.output.find("game.ini:2: 'scaling': expected a whole number, found 'big'"), std::string::npos)
       << packed.output;
@@ -170,15 +172,18 @@ TEST(Process, CommandLinesThatCannotWorkAreRefused) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"", "usage: brixel-run"},
+      {"", "no game given"},
       {"--screenshot 0:" + dir + "/a.png " + game, "step 0 is never drawn"},
       {"--screenshot 1:" + game + " " + game, "would overwrite the game"},
+      {"--steps x " + game, "Try 'brixel-run --help'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     Result run = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 2 " + c.args);
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    // The error and a hint, not the whole usage.
+    EXPECT_EQ(run.output.find("--function-reference"), std::string::npos) << run.output;
   }
   EXPECT_EQ(std::filesystem::file_size(game), size);
   std::filesystem::remove_all(dir);
@@ -235,6 +240,14 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   std::ofstream(project + "/notes.txt") << "mine";
   const std::string game = dir + "/demo.game";
   ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + game).status, 0);
+  // Files of the user's beside the resources, and a sprite the game does not
+  // have (a source that would come back with the dumped project).
+  std::ofstream(project + "/objects/notes.txt") << "my notes";
+  std::ofstream(project + "/sprites/spr_ball.xcf") << "my layers";
+  std::filesystem::copy_file(project + "/sprites/spr_ball.png", project + "/sprites/spr_stale.png");
+  std::filesystem::create_directories(project + "/sprites/spr_old");
+  std::filesystem::copy_file(project + "/sprites/spr_ball.png", project + "/sprites/spr_old/0.png");
+  const std::string script_maker = FileBytes(project + "/sounds/make_sounds.py");
   const std::string settings = FileBytes(project + "/game.ini");
 
   Result refused = Shell(std::string(BRIXEL_PACK) + " --dump " + game + " " + project);
@@ -245,8 +258,14 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   Result forced = Shell(std::string(BRIXEL_PACK) + " --dump " + game + " " + project + " --force");
   EXPECT_EQ(forced.status, 0) << forced.output;
   EXPECT_EQ(FileBytes(project + "/notes.txt"), "mine");
+  EXPECT_EQ(FileBytes(project + "/objects/notes.txt"), "my notes");
+  EXPECT_EQ(FileBytes(project + "/sprites/spr_ball.xcf"), "my layers");
+  EXPECT_EQ(FileBytes(project + "/sounds/make_sounds.py"), script_maker);
+  EXPECT_FALSE(std::filesystem::exists(project + "/sprites/spr_stale.png"));
+  EXPECT_FALSE(std::filesystem::exists(project + "/sprites/spr_old"));
   Result repacked = Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + dir + "/again.game");
   EXPECT_EQ(repacked.status, 0) << repacked.output;
+  EXPECT_EQ(FileBytes(dir + "/again.game"), FileBytes(game));
   std::filesystem::remove_all(dir);
 }
 
@@ -346,4 +365,92 @@ TEST(Process, RequestedTextThatCannotBeWrittenFails) {
     EXPECT_NE(run.output.find("cannot write to the standard output: No space left on device"), std::string::npos)
         << run.output;
   }
+// No output ever lands on an input: every output option of both programs
+// against the game file, the project folder and any file in it, the input
+// script and the runner, also named another way (./x, a symbolic link, a
+// hard link). Each is refused with one line naming both, status 2, and
+// nothing is written.
+TEST(Process, NoOutputOverwritesAnInput) {
+  namespace fs = std::filesystem;
+  const std::string dir = Scratch() + "/outputs";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(BRIXEL_SOURCE_DIR) + "/examples/demo", dir + "/t", fs::copy_options::recursive);
+  ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + dir + "/t -o " + dir + "/tiny.game").status, 0);
+  std::ofstream(dir + "/in.txt") << "1 key down A\n";
+  fs::create_symlink(dir + "/tiny.game", dir + "/link.game");
+  fs::create_directory_symlink(dir + "/t", dir + "/tlink");
+  fs::create_hard_link(dir + "/tiny.game", dir + "/hard.game");
+  fs::copy(dir + "/t", dir + "/d", fs::copy_options::recursive);
+  fs::copy_file(dir + "/tiny.game", dir + "/d/objects/g.game");
+  const std::vector<std::string> inputs = {"tiny.game", "in.txt", "t/game.ini", "t/objects/obj_ball.ini",
+                                           "t/sprites/spr_ball.png", "d/objects/g.game", "d/game.ini"};
+  std::map<std::string, std::string> before;
+  for (const std::string& file : inputs) before[file] = FileBytes(dir + "/" + file);
+
+  struct Target {
+    std::string play;    // what brixel-run reads: the game and the options naming inputs
+    std::string output;  // a file that is one of them, or inside the project folder
+    std::string input;   // how the message names the input
+  };
+  const std::vector<Target> targets = {
+      {"tiny.game", "tiny.game", "the game tiny.game"},
+      {"tiny.game", "./tiny.game", "the game tiny.game"},
+      {"tiny.game", "link.game", "the game tiny.game"},
+      {"tiny.game", "hard.game", "the game tiny.game"},
+      {"./link.game", "tiny.game", "the game ./link.game"},
+      {"t", "t/objects/obj_ball.ini", "the project folder t"},
+      {"t", "t/game.ini", "the project folder t"},
+      {"t", "tlink/sprites/spr_ball.png", "the project folder t"},
+      {"t", "t/new_file", "the project folder t"},
+      {"t/", "t", "the project folder t/"},
+      {"--input in.txt tiny.game", "in.txt", "the input script in.txt"},
+      {"--input ./in.txt tiny.game", "in.txt", "the input script ./in.txt"},
+  };
+  struct Case {
+    std::string command;
+    std::string output;  // the output as the message names it
+    std::string input;   // the input as the message names it
+  };
+  std::vector<Case> cases;
+  const std::string run = std::string(BRIXEL_RUN) + " --headless --fast --steps 5 ";
+  for (const Target& t : targets) {
+    cases.push_back({run + "--audio-out " + t.output + " " + t.play, "--audio-out " + t.output + " ", t.input});
+    cases.push_back({run + "--screenshot 5:" + t.output + " " + t.play, "--screenshot 5:" + t.output + " ", t.input});
+  }
+  const std::string pack = std::string(BRIXEL_PACK) + " ";
+  for (const char* output : {"t", "t/game.ini", "t/objects/obj_ball.ini", "t/sprites/spr_ball.png",
+                                    "tlink/objects/obj_ball.ini", "t/t.game"})
+    cases.push_back({pack + "t -o " + output, std::string("-o ") + output + " is inside", "the project folder t"});
+  cases.push_back({pack + "t -o tiny.game --runner link.game", "-o tiny.game would overwrite", "the runner link.game"});
+  cases.push_back({pack + "--dump d/objects/g.game d --force", "--dump d/objects/g.game d would write over",
+                   "the game d/objects/g.game"});
+  cases.push_back({pack + "--dump ./d/game.ini d --force", "--dump ./d/game.ini d would write over",
+                   "the game ./d/game.ini"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Result result = Shell("cd " + dir + " && " + c.command);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.input), std::string::npos) << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    for (const std::string& file : inputs) EXPECT_EQ(FileBytes(dir + "/" + file), before[file]) << file;
+    EXPECT_FALSE(fs::exists(dir + "/t/new_file"));
+    EXPECT_FALSE(fs::exists(dir + "/t/t.game"));
+  }
+  // The same outputs elsewhere are written.
+  EXPECT_EQ(Shell("cd " + dir + " && " + run + "--audio-out out.wav --input in.txt t").status, 0);
+  EXPECT_TRUE(fs::exists(dir + "/out.wav"));
+  EXPECT_EQ(Shell("cd " + dir + " && " + pack + "t -o t.game --runner tiny.game").status, 0);
+  fs::remove_all(dir);
+}
+
+// An --audio-out file that cannot be written is said and makes the exit
+// status 4, as a screenshot that was not written does.
+TEST(Process, AnAudioFileThatCannotBeWrittenExitsWithStatus4) {
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  const Result run = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 3 --audio-out " + Scratch() +
+                           "/no_such_folder/mix.wav " + demo);
+  EXPECT_EQ(run.status, 4) << run.output;
+  EXPECT_NE(run.output.find("No sound is written: cannot write"), std::string::npos) << run.output;
 }

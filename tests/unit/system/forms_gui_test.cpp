@@ -225,6 +225,28 @@ TEST_F(GuiForms, DebugOverlayShowsPausesAndSteps) {
   EXPECT_EQ(out.str(), "");
 }
 
+// The window's close button while the game is held ends the game, as End
+// game does, instead of leaving an Escape behind for a later Continue; not
+// held, it is the game's. Hiding the overlay lets the held game go on, so
+// the next Pause holds it again rather than continuing.
+TEST_F(GuiForms, DebugOverlayCloseButtonWhileHeldEndsTheGame) {
+  CDebugState state;
+  forms.SetDebug(&state, [] { return RDebugView(); });
+  const InputEvent close{InputEventKind::kCloseRequest};
+  EXPECT_EQ(LeftToGame(forms, {close}).size(), 1u);
+  EXPECT_FALSE(state.end_game);
+  EXPECT_TRUE(LeftToGame(forms, {Key(19)}).empty());
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  ASSERT_TRUE(state.paused);
+  EXPECT_TRUE(LeftToGame(forms, {Key(123)}).empty());  // hidden: no longer held
+  EXPECT_FALSE(state.paused);
+  EXPECT_TRUE(LeftToGame(forms, {Key(19)}).empty());
+  forms.DrawOverlays(OverlayFrame::kRunning);
+  EXPECT_TRUE(state.shown && state.paused);
+  EXPECT_TRUE(LeftToGame(forms, {close}).empty());
+  EXPECT_TRUE(state.end_game);
+}
+
 // A watch that opens a form while the overlay reads the game: frames
 // cannot nest, so the form answers as scripted, on standard error.
 TEST_F(GuiForms, AFormOpenedByAWatchAnswersAsScripted) {

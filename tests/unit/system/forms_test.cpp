@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "runner/Runner_Input.h"
 #include "system/Run_Score.h"
+#include "system/Support_Forms.h"
 #include "system/Support_Message.h"
 
 using namespace brixel;
@@ -121,8 +124,84 @@ TEST(InputScript, FormLinesAnswerForms) {
   const std::vector<RFormAnswer> answers = runner::TakeFormAnswers(*script);
   ASSERT_EQ(script->size(), 1u);
   ASSERT_EQ(answers.size(), 2u);
-  EXPECT_EQ(answers[0], (RFormAnswer{2, 2, "Alice Smith"}));
-  EXPECT_EQ(answers[1], (RFormAnswer{3, -1, std::nullopt}));
+  EXPECT_EQ(answers[0], (RFormAnswer{2, 2, "Alice Smith", "in.txt:2"}));
+  EXPECT_EQ(answers[1], (RFormAnswer{3, -1, std::nullopt, "in.txt:3"}));
   EXPECT_FALSE(runner::ParseInputScript("1 form yes\n", "in.txt", error));
   EXPECT_EQ(error, "in.txt:1: form needs a button number, not 'yes'");
+}
+
+// A scripted answer is a number the form has; any other is refused with the
+// script's file and line, and the form takes its default (Enter) instead.
+TEST(InputScript, FormAnswersTheFormDoesNotHaveAreRefused) {
+  using Ask = std::function<int32_t(CScriptedFormPresenter&)>;
+  const Ask question = [](CScriptedFormPresenter& p) { return p.Message(QuestionRequest("Quit?"), {}).button; };
+  const Ask message = [](CScriptedFormPresenter& p) { return p.Message(MessageRequest("Hi"), {}).button; };
+  const Ask ext = [](CScriptedFormPresenter& p) {
+    return p.Message(RMessageRequest{"Go?", {"&Yes", "", "&No"}, false, ""}, {}).button;
+  };
+  const Ask menu = [](CScriptedFormPresenter& p) { return p.Menu({"New", "-", "Quit"}, std::nullopt); };
+  const Ask colour = [](CScriptedFormPresenter& p) { return p.Colour(0x123456); };
+  const Ask file = [](CScriptedFormPresenter& p) { return p.FileName({}).has_value() ? 1 : 0; };
+  const Ask debug = [](CScriptedFormPresenter& p) {
+    CDebugState state;
+    return static_cast<int32_t>(p.Debug(state, [] { return RDebugView(); }));
+  };
+  struct Case {
+    const char* name;
+    const Ask* ask;
+    int32_t button;
+    int32_t answer;
+    std::string refusal;  // empty: taken
+  };
+  const int32_t kContinue = static_cast<int32_t>(DebugAction::kContinue);
+  const Case cases[] = {
+      {"question yes", &question, 1, 1, ""},
+      {"question no", &question, 3, 3, ""},
+      {"question escape", &question, 0, 0, ""},
+      {"question 2", &question, 2, 1, "this message has the buttons 1 (Yes), 3 (No) and 0 (Escape)"},
+      {"question 7", &question, 7, 1, "this message has the buttons 1 (Yes), 3 (No) and 0 (Escape)"},
+      {"message ok", &message, 2, 2, ""},
+      {"message 1", &message, 1, 2, "this message has the buttons 2 (OK) and 0 (Escape)"},
+      {"labelled 3", &ext, 3, 3, ""},
+      {"unlabelled 2", &ext, 2, 1, "this message has the buttons 1 (Yes), 3 (No) and 0 (Escape)"},
+      {"menu item", &menu, 1, 1, ""},
+      {"menu none", &menu, -1, -1, ""},
+      {"menu past the end", &menu, 2, -1, "this menu has the items 0 to 1 and -1 (none)"},
+      {"colour", &colour, 255, 255, ""},
+      {"colour cancel", &colour, -1, -1, ""},
+      {"colour too large", &colour, 0x1000000, 0x123456, "the colour chooser takes a colour from 0 to 16777215"},
+      {"file chosen", &file, 1, 1, ""},
+      {"file cancelled", &file, 0, 0, ""},
+      {"file 2", &file, 2, 0, "the file chooser takes 1 (choose TEXT) or 0 (cancel)"},
+      {"debug end", &debug, 2, static_cast<int32_t>(DebugAction::kEndGame), ""},
+      {"debug 3", &debug, 3, kContinue, "the debug window takes 0 (continue), 1 (step) or 2 (end the game)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    std::vector<std::string> refused;
+    CScriptedFormPresenter presenter(out, {RFormAnswer{1, c.button, "x.txt", "in.txt:4"}}, nullptr);
+    presenter.wrong_answer = [&](const std::string& message) { refused.push_back(message); };
+    EXPECT_EQ((*c.ask)(presenter), c.answer);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(refused.empty()) << refused.front();
+    } else {
+      ASSERT_EQ(refused.size(), 1u);
+      EXPECT_EQ(refused[0].rfind("in.txt:4: form " + std::to_string(c.button) + ": " + c.refusal, 0), 0u) << refused[0];
+    }
+  }
+}
+
+// Headless, the highscore table's new rank shows the name typed for it, not
+// a text caret.
+TEST(Highscores, HeadlessTableShowsTheTypedName) {
+  std::ostringstream out;
+  CScriptedFormPresenter presenter(out, {RFormAnswer{1, 1, "Zed", "in.txt:1"}}, nullptr);
+  RScoreView view;
+  for (int32_t rank = 0; rank < kScoreRanks; ++rank) view.rows[static_cast<size_t>(rank)] = {"<nobody>", 0};
+  view.rows[1] = {"", 50};
+  view.new_rank = 2;
+  EXPECT_EQ(presenter.Highscores(view), "Zed");
+  EXPECT_NE(out.str().find("\n2. Zed 50\n"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find('|'), std::string::npos) << out.str();
 }

@@ -1,0 +1,59 @@
+// Outputs that would land on inputs; see Platform_Overwrite.h.
+#include "platform/Platform_Overwrite.h"
+
+#include <filesystem>
+
+namespace brixel::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The path with every link in its existing part followed: a file that does
+// not exist yet still resolves through the folders that hold it.
+fs::path Resolved(const std::string& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) return fs::path(path).lexically_normal();
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : resolved;
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool IsSameOrInside(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // the trailing "" of "dir/"
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+bool Overwrites(const std::string& output, const RCommandInput& input) {
+  std::error_code ec;
+  if (fs::equivalent(output, input.path, ec)) return true;
+  const fs::path resolved = Resolved(output);
+  if (IsFolder(input.path)) return IsSameOrInside(resolved, Resolved(input.path));
+  return resolved == Resolved(input.path);
+}
+
+}  // namespace
+
+const RCommandInput* InputOverwrittenBy(const std::string& output, const std::vector<RCommandInput>& inputs) {
+  if (output.empty()) return nullptr;
+  for (const RCommandInput& input : inputs)
+    if (!input.path.empty() && Overwrites(output, input)) return &input;
+  return nullptr;
+}
+
+std::string OverwriteRefusal(const std::string& output_option, const RCommandInput& input) {
+  if (IsFolder(input.path))
+    return output_option + " is inside " + input.role + " " + input.path + "; choose a file outside it";
+  return output_option + " would overwrite " + input.role + " " + input.path + "; choose another file";
+}
+
+}  // namespace brixel::platform
