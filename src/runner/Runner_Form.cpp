@@ -96,6 +96,10 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
     case data::ReadOutcome::kResourceError: return Fail("Error: Error in resource data.");
     case data::ReadOutcome::kOk: break;
   }
+  if (context_.enter_game_folders) {
+    const std::string error = context_.enter_game_folders(game_.game_id);
+    if (!error.empty()) return Fail(error);
+  }
   Progress(1, "Reading data");
   load_form_.Setup(game_.settings, game_.debug, platform::ScreenWidth(), platform::ScreenHeight());
   if (context_.video == RunnerVideo::kWindow && load_window_.Open(load_form_, platform::VideoMode::Windowed))
@@ -263,7 +267,8 @@ void TRunnerForm::RunGame() {
   builtins.Attach(&world);
   builtins.secure_mode = context_.secure_mode;
   builtins.temp_directory = context_.temp ? context_.temp->Path() : std::string();
-  builtins.program_directory = platform::ExecutableDirectory().string();
+  builtins.program_directory =
+      context_.program_directory.empty() ? platform::ExecutableDirectory().string() : context_.program_directory;
   runtime.instances = &world;
   runtime.world = &world;
   runtime.action = &world;

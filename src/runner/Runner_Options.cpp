@@ -24,6 +24,10 @@ const char* const kRunnerUsage =
     "                         the game asks)\n"
     "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
     "                         one step of game time per step (nothing is heard)\n"
+    "  --workdir DIR          the folder the game works in and writes its files\n"
+    "                         to (default: the game file's folder when it may\n"
+    "                         write there; see README.md, \"Where a game's files\n"
+    "                         go\")\n"
     "  --debug                play in debug mode: the Pause key opens the debug\n"
     "                         window (as when the game's settings ask for it)\n"
     "  --verbose              write the loading progress to standard error\n"
@@ -100,6 +104,14 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       const std::string* v = value();
       if (!v) return std::nullopt;
       options.audio_out = *v;
+    } else if (a == "--workdir") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--workdir needs a folder";
+        return std::nullopt;
+      }
+      options.workdir = *v;
     } else if (a == "--input") {
       const std::string* v = value();
       if (!v) return std::nullopt;
