@@ -15,6 +15,7 @@
 #include "runner/Runner_Forms.h"
 #include "sound/Sound_Main.h"
 #include "system/Function_File.h"
+#include "system/Secure_Mode.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
@@ -122,7 +123,10 @@ bool TRunnerForm::PrepareGame() {
   // The steps below prepare what the game language, sound and graphics need;
   // each reports its own failure message.
   error_switch_.base = context_.error_form ? context_.error_form : &headless_error_form_;
-  language_ = std::make_unique<CGameLanguage>(game_, error_switch_, error_effects_);
+  // In secure mode the log is not written through a link out of the game's folder.
+  std::string log_path = "game_errors.log";
+  if (context_.secure_mode && !system::StaysInFolder(log_path, system::SecureWriteFolder())) log_path.clear();
+  language_ = std::make_unique<CGameLanguage>(game_, error_switch_, error_effects_, log_path);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   system::CFiles& files = system::Files(language_->Runtime());
