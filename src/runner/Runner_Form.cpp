@@ -97,10 +97,6 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
     case data::ReadOutcome::kResourceError: return Fail("Error: Error in resource data.");
     case data::ReadOutcome::kOk: break;
   }
-  if (context_.enter_game_folders) {
-    const std::string error = context_.enter_game_folders(game_.game_id);
-    if (!error.empty()) return Fail(error);
-  }
   Progress(1, "Reading data");
   load_form_.Setup(game_.settings, game_.debug, platform::ScreenWidth(), platform::ScreenHeight());
   if (context_.video == RunnerVideo::kWindow && load_window_.Open(load_form_, platform::VideoMode::Windowed))
@@ -109,6 +105,10 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
   if (data::TakeGameBody(file, game_, progress) != data::ReadOutcome::kOk)
     return Fail("Error: Error in resource data.");
+  if (context_.enter_game_folders) {
+    const std::string error = context_.enter_game_folders(game_.game_id);
+    if (!error.empty()) return Fail(error);
+  }
   return true;
 }
 

@@ -70,8 +70,8 @@ struct RunnerContext {
   // --debug: the debug window as in a game whose settings ask for it.
   bool debug = false;
   // Chooses and enters the game's folders (system/Game_Folder.h) once the
-  // game's id is known, before anything of the game is written; the error
-  // message, or empty. None: the process stays where it is.
+  // game is read (its id is known) and before anything of it is written;
+  // the error message, or empty. None: the process stays where it is.
   std::function<std::string(int32_t game_id)> enter_game_folders;
   // program_directory: the game's folder; empty: the runner's folder.
   std::string program_directory;

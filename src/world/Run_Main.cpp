@@ -137,9 +137,9 @@ void CGameLoop::SaveNumberedScreenshot() {
   for (int32_t n = 100;; ++n) {
     const std::string file = "screenshot" + std::to_string(n) + ".png";
     std::error_code error;
-    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(file, error));
-    if (error) return;
-    if (taken) continue;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (status.type() == std::filesystem::file_type::none) return;  // cannot tell
+    if (std::filesystem::exists(status)) continue;
     world_.drawer->SaveScreenshot(file);
     return;
   }
