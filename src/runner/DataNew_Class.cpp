@@ -62,7 +62,8 @@ void ExportOne(CDataFile& file, const ExportContext& context) {
   if (target.empty()) return;
   // A link in the game's folder (an unpacked archive may carry one) must not
   // carry the file out of it.
-  const fs::path allowed = kind == ExportKind::kTempDirectory ? fs::path(context.temp_directory) : system::SecureWriteFolder();
+  const fs::path allowed =
+      kind == ExportKind::kTempDirectory ? fs::path(context.temp_directory) : system::SecureWriteFolder();
   if (context.secure_mode && !system::StaysInFolder(target, allowed)) {
     if (context.report) context.report("In secure mode you cannot export a data file to " + file.file_name);
     return;

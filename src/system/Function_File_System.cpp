@@ -61,7 +61,8 @@ void FileRename(RFunctionCall& call) {
 
 void FileCopy(RFunctionCall& call) {
   const std::string from = Text(call, 0), to = Text(call, 1);
-  const std::optional<fs::path> checked = CheckedWritePath(call, "In Secure mode you cannot copy file " + from + " to " + to, to);
+  const std::optional<fs::path> checked =
+      CheckedWritePath(call, "In Secure mode you cannot copy file " + from + " to " + to, to);
   if (!checked) return;
   const fs::path source = ResolveGamePath(from), target = *checked;
   std::error_code ec;
@@ -71,7 +72,8 @@ void FileCopy(RFunctionCall& call) {
 
 void DirectoryCreate(RFunctionCall& call) {
   const std::string name = Text(call, 0);
-  const std::optional<fs::path> path = CheckedWritePath(call, "In Secure mode you cannot create directory " + name, name);
+  const std::optional<fs::path> path =
+      CheckedWritePath(call, "In Secure mode you cannot create directory " + name, name);
   std::error_code ec;
   if (path && !path->empty()) fs::create_directories(*path, ec);
 }
