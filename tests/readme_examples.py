@@ -87,6 +87,8 @@ def run(command, work, tools):
                 words[1:1] = [option] + extra
     words[0] = tools[words[0]]
     environment = {k: v for k, v in __import__("os").environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    # A project played directly writes to the user's data folder: keep it here.
+    environment["XDG_DATA_HOME"] = str(work / ".data")
     return subprocess.run(words, cwd=work, capture_output=True, text=True, timeout=300, env=environment)
 
 

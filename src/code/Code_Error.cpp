@@ -146,6 +146,7 @@ void CErrorReporter::ReportAction(std::string_view message, Fatality fatality,
 // The log is truncated by the first write of the run only; a file that cannot
 // be opened or written is ignored.
 void CErrorReporter::WriteLog(std::string_view message) {
+  if (log_path_.empty()) return;
   auto mode = std::ios::binary | (first_log_write_ ? std::ios::trunc : std::ios::app);
   first_log_write_ = false;
   std::ofstream log(log_path_, std::ios::out | mode);

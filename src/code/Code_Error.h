@@ -109,6 +109,7 @@ std::string ActionErrorHeader(const ActionPlace& place, Fatality fatality);
 
 class CErrorReporter {
  public:
+  // An empty log path writes no log.
   CErrorReporter(ErrorSettings settings, platform::IErrorForm& form, IErrorEffects& effects,
                  std::string log_path = "game_errors.log");
 

@@ -1,12 +1,13 @@
 // The external_ functions: defining, calling and freeing functions of native
 // libraries from game code. Argument and result kinds are ty_real (0) and
 // ty_string (1): only 1 selects a string. Everything is refused in secure
-// mode. A library name is looked up beside the game (see FindLibrary).
+// mode. A library name is looked up in the game's folder (see FindLibrary).
 #include <array>
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
 #include "extensions/Extension_Main.h"
+#include "system/Game_Folder.h"
 
 namespace brixel::extensions {
 
@@ -35,7 +36,9 @@ void Define(RFunctionCall& call, int32_t convention, int32_t result_kind, std::s
   const std::string library = call.Arg(0).IsString() ? call.Str(0) : code::FormatReal(call.Real(0));
   const std::string name = call.Arg(1).IsString() ? call.Str(1) : code::FormatReal(call.Real(1));
   std::string reason;
-  const std::filesystem::path file = FindLibrary(library, ".", reason);
+  // Libraries come with the game, as on the system games are made on.
+  const system::RGameFolders* folders = system::CurrentGameFolders();
+  const std::filesystem::path file = FindLibrary(library, folders ? folders->game : ".", reason);
   int32_t index = -1;
   if (!file.empty()) {
     index = ExternalFunctions(call.runtime)

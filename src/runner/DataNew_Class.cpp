@@ -7,6 +7,7 @@
 
 #include "platform/Platform_Path.h"
 #include "platform/Platform_WriteFile.h"
+#include "system/Secure_Mode.h"
 
 namespace brixel::runner {
 
@@ -60,6 +61,14 @@ void ExportOne(CDataFile& file, const ExportContext& context) {
   }
   const fs::path target = Target(file, context);
   if (target.empty()) return;
+  // A link in the game's folder (an unpacked archive may carry one) must not
+  // carry the file out of it.
+  const fs::path allowed =
+      kind == ExportKind::kTempDirectory ? fs::path(context.temp_directory) : system::SecureWriteFolder();
+  if (context.secure_mode && !system::StaysInFolder(target, allowed)) {
+    if (context.report) context.report("In secure mode you cannot export a data file to " + file.file_name);
+    return;
+  }
   std::error_code ec;
   if (file.overwrite || !fs::exists(target, ec)) {
     // A failed write is not an error of the load: the file just is not

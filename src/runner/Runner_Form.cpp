@@ -15,6 +15,7 @@
 #include "runner/Runner_Forms.h"
 #include "sound/Sound_Main.h"
 #include "system/Function_File.h"
+#include "system/Secure_Mode.h"
 #include "system/Support_Forms.h"
 #include "world/Run_Main.h"
 
@@ -104,6 +105,10 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
   if (data::TakeGameBody(file, game_, progress) != data::ReadOutcome::kOk)
     return Fail("Error: Error in resource data.");
+  if (context_.enter_game_folders) {
+    const std::string error = context_.enter_game_folders(game_.game_id);
+    if (!error.empty()) return Fail(error);
+  }
   return true;
 }
 
@@ -118,7 +123,10 @@ bool TRunnerForm::PrepareGame() {
   // The steps below prepare what the game language, sound and graphics need;
   // each reports its own failure message.
   error_switch_.base = context_.error_form ? context_.error_form : &headless_error_form_;
-  language_ = std::make_unique<CGameLanguage>(game_, error_switch_, error_effects_);
+  // In secure mode the log is not written through a link out of the game's folder.
+  std::string log_path = "game_errors.log";
+  if (context_.secure_mode && !system::StaysInFolder(log_path, system::SecureWriteFolder())) log_path.clear();
+  language_ = std::make_unique<CGameLanguage>(game_, error_switch_, error_effects_, log_path);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   system::CFiles& files = system::Files(language_->Runtime());
@@ -269,7 +277,8 @@ void TRunnerForm::RunGame() {
   builtins.Attach(&world);
   builtins.secure_mode = context_.secure_mode;
   builtins.temp_directory = context_.temp ? context_.temp->Path() : std::string();
-  builtins.program_directory = platform::ExecutableDirectory().string();
+  builtins.program_directory =
+      context_.program_directory.empty() ? platform::ExecutableDirectory().string() : context_.program_directory;
   runtime.instances = &world;
   runtime.world = &world;
   runtime.action = &world;

@@ -69,6 +69,12 @@ struct RunnerContext {
   std::optional<bool> vsync;
   // --debug: the debug window as in a game whose settings ask for it.
   bool debug = false;
+  // Chooses and enters the game's folders (system/Game_Folder.h) once the
+  // game is read (its id is known) and before anything of it is written;
+  // the error message, or empty. None: the process stays where it is.
+  std::function<std::string(int32_t game_id)> enter_game_folders;
+  // program_directory: the game's folder; empty: the runner's folder.
+  std::string program_directory;
 };
 
 // How the game went, for the runner's exit status.

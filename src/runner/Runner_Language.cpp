@@ -26,8 +26,10 @@ std::optional<int32_t> CNameIndex::Find(std::string_view name) const {
 }
 
 CGameLanguage::CGameLanguage(const data::CGameData& game, platform::IErrorForm& form,
-                             code::IErrorEffects& effects)
-    : game_(game), reporter_(code::ErrorSettingsFrom(game.settings), form, effects), runtime_(names_) {
+                             code::IErrorEffects& effects, std::string log_path)
+    : game_(game),
+      reporter_(code::ErrorSettingsFrom(game.settings), form, effects, std::move(log_path)),
+      runtime_(names_) {
   // Resource names in their order of precedence: objects, sprites, sounds,
   // backgrounds, paths, fonts, time lines, scripts, rooms.
   AddNames(resources_, game.objects);

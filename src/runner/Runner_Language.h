@@ -54,8 +54,10 @@ class CNameIndex : public code::INameIndex {
 
 class CGameLanguage {
  public:
-  // Error messages go to `form`; `effects` is what a reported error does to the game.
-  CGameLanguage(const data::CGameData& game, platform::IErrorForm& form, code::IErrorEffects& effects);
+  // Error messages go to `form`; `effects` is what a reported error does to
+  // the game; the error log is `log_path` (empty: none).
+  CGameLanguage(const data::CGameData& game, platform::IErrorForm& form, code::IErrorEffects& effects,
+                std::string log_path = "game_errors.log");
 
   // The game's constants after the built-in ones; a bad one is shown
   // through `show_message` and ends the definition with false.

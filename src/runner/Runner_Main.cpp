@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -26,6 +27,8 @@
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
 #include "runner/Runner_Signals.h"
+#include "system/File_Name.h"
+#include "system/Game_Folder.h"
 #include "system/Secure_Mode.h"
 
 namespace brixel::runner {
@@ -52,6 +55,7 @@ bool HasDisplay() { return ProcessEnv("DISPLAY").has_value() || ProcessEnv("WAYL
 struct GameSource {
   std::string title;
   data::CStream bytes;
+  system::RGameFolderRequest folders;
 };
 
 // Nothing the run writes may land on what it reads: the game file or
@@ -92,7 +96,9 @@ std::string FolderName(const std::filesystem::path& folder) {
 std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
   if (options.game.empty()) {
     GameSource self{platform::ExecutablePath().stem().string(),
-                    data::CStream::FromFile(platform::ExecutablePath().string())};
+                    data::CStream::FromFile(platform::ExecutablePath().string()),
+                    {system::GameSource::kGameFile, platform::ExecutableDirectory(),
+                     platform::ExecutablePath().stem().string(), {}}};
     if (!HoldsGameData(self.bytes)) {
       std::cerr << "brixel-run: no game given, and none is appended to this executable\n" << kRunnerHint;
       return kExitUsage;
@@ -109,7 +115,8 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
   std::error_code ec;
   if (!std::filesystem::is_directory(path, ec)) {
     try {
-      return GameSource{title, data::CStream::FromFile(options.game)};
+      return GameSource{title, data::CStream::FromFile(options.game),
+                        {system::GameSource::kGameFile, std::filesystem::absolute(path).parent_path(), title, {}}};
     } catch (const data::StreamError& e) {
       return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what());
     }
@@ -119,10 +126,31 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
                 "': it is a folder, and not a project (a project folder holds game.ini; see "
                 "docs/project-format.md)");
   try {
-    return GameSource{FolderName(path), pack::PackGameFile(options.game, {})};
+    return GameSource{FolderName(path), pack::PackGameFile(options.game, {}),
+                      {system::GameSource::kProject, std::filesystem::absolute(path), FolderName(path), {}}};
   } catch (const pack::ProjectError& e) {
     return fail(e.what());
   }
+}
+
+// The runner's own files named on the command line are relative to where it
+// was started; the game then works in a folder of its own.
+void MakeOwnFilesAbsolute(RunnerOptions& options) {
+  std::error_code ec;
+  for (Screenshot& shot : options.screenshots) shot.file = std::filesystem::absolute(shot.file, ec).string();
+  if (!options.audio_out.empty()) options.audio_out = std::filesystem::absolute(options.audio_out, ec).string();
+  if (!options.workdir.empty()) options.workdir = std::filesystem::absolute(options.workdir, ec).string();
+}
+
+// Enters the game's folders once the game's id is known; see Game_Folder.h.
+std::function<std::string(int32_t)> GameFolderEntry(system::RGameFolderRequest request) {
+  return [request](int32_t game_id) {
+    const system::RGameFolders folders = system::ChooseGameFolders(request, game_id, system::UserDataFolder(),
+                                                                   system::FolderWritable(request.game_folder));
+    std::string error;
+    system::EnterGameFolders(folders, error);
+    return error;
+  };
 }
 
 int ExitStatus(const RRunResult& result, bool strict) {
@@ -177,6 +205,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
               << " steps\n";
   }
 
+  MakeOwnFilesAbsolute(*options);
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
                                                            : platform::DialogMode::kWindowed);
   auto source = ReadGameSource(*options, *dialogs);
@@ -210,6 +239,10 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   context.fast = options->fast;
   context.integer_scale = options->integer_scale;
   context.debug = options->debug;
+  game.folders.workdir = options->workdir;
+  std::error_code ec;
+  context.program_directory = std::filesystem::weakly_canonical(game.folders.game_folder, ec).string();
+  context.enter_game_folders = GameFolderEntry(game.folders);
   context.vsync = options->vsync;
   context.between_steps = [] { return StopSignal() == 0; };
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };

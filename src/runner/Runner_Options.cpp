@@ -26,6 +26,10 @@ const char* const kRunnerUsage =
     "                         one step of game time per step (nothing is heard)\n"
     "                         An output that is the game, a file in the project\n"
     "                         folder or the input script is refused.\n"
+    "  --workdir DIR          the folder the game works in and writes its files\n"
+    "                         to (default: the game file's folder when it may\n"
+    "                         write there; see README.md, \"Where a game's files\n"
+    "                         go\")\n"
     "  --debug                play in debug mode (as when the game's settings ask\n"
     "                         for it): F12 shows the debug overlay, Pause holds\n"
     "                         the game; headless, Pause writes the debug view\n"
@@ -105,6 +109,14 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       const std::string* v = value();
       if (!v) return std::nullopt;
       options.audio_out = *v;
+    } else if (a == "--workdir") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--workdir needs a folder";
+        return std::nullopt;
+      }
+      options.workdir = *v;
     } else if (a == "--input") {
       const std::string* v = value();
       if (!v) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "system/Game_Folder.h"
+
 namespace brixel::system {
 
 namespace fs = std::filesystem;
@@ -61,20 +63,15 @@ fs::path DriveFolder(char letter) {
   return data / "drives" / std::string(1, LowerAscii(letter));
 }
 
-fs::path ResolveGamePath(std::string_view name, PathUse use) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
-  fs::path result;
-  if (HasDriveLetter(name)) {
-    result = DriveFolder(name[0]);
-    if (result.empty()) return {};
-    if (use == PathUse::kWrite) {
-      std::error_code ignored;
-      fs::create_directories(result, ignored);
-    }
-    name.remove_prefix(2);
-  } else if (IsPathSeparator(name.front())) {
-    result = "/";
-  }
+namespace {
+
+struct RWalked {
+  fs::path path;
+  bool found = true;  // every part exists
+};
+
+// `name` part by part below `result` (empty: the current directory).
+RWalked Walk(fs::path result, std::string_view name) {
   // Once a part is missing, nothing below it can exist.
   bool found_so_far = true;
   size_t start = 0;
@@ -93,7 +90,59 @@ fs::path ResolveGamePath(std::string_view name, PathUse use) {
     result /= match ? *match : part;
     found_so_far = match.has_value();
   }
-  return result;
+  return {result, found_so_far};
+}
+
+// `name` relative to a folder of the game's when it stands for a file there:
+// a relative name, or an absolute one inside the work or the game's folder.
+std::optional<std::string> InGameFolders(std::string_view name, const RGameFolders& folders) {
+  if (!IsPathSeparator(name.front())) return std::string(name);
+  std::string native(name);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  const fs::path path = fs::path(native).lexically_normal();
+  for (const fs::path& folder : {folders.work, folders.game}) {
+    const fs::path inside = path.lexically_relative(folder);
+    if (!inside.empty() && *inside.begin() != "..") return inside.generic_string();
+  }
+  return std::nullopt;
+}
+
+// The work folder over the game's folder (see Game_Folder.h).
+fs::path Overlay(std::string_view name, PathUse use, const RGameFolders& folders) {
+  const RWalked work = Walk(folders.work, name);
+  if (work.found || use == PathUse::kWrite) return work.path;
+  const RWalked game = Walk(folders.game, name);
+  std::error_code ec;
+  if (!game.found) return work.path;
+  if (use == PathUse::kRead || !fs::is_regular_file(game.path, ec)) return game.path;
+  // Changed in place: the game's copy, under its own name, becomes the work
+  // folder's first.
+  const fs::path copy = folders.work / game.path.lexically_relative(folders.game);
+  fs::create_directories(copy.parent_path(), ec);
+  fs::copy_file(game.path, copy, fs::copy_options::skip_existing, ec);
+  return copy;
+}
+
+}  // namespace
+
+fs::path ResolveGamePath(std::string_view name, PathUse use) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  fs::path result;
+  if (HasDriveLetter(name)) {
+    result = DriveFolder(name[0]);
+    if (result.empty()) return {};
+    if (use != PathUse::kRead) {
+      std::error_code ignored;
+      fs::create_directories(result, ignored);
+    }
+    name.remove_prefix(2);
+  } else if (const RGameFolders* folders = CurrentGameFolders(); folders && folders->Overlaid()) {
+    if (const std::optional<std::string> inside = InGameFolders(name, *folders)) return Overlay(*inside, use, *folders);
+    result = "/";
+  } else if (IsPathSeparator(name.front())) {
+    result = "/";
+  }
+  return Walk(result, name).path;
 }
 
 }  // namespace brixel::system

@@ -6,8 +6,10 @@
 // resolves the name here, so that all of them agree:
 //
 // - "\" and "/" both separate folders.
-// - A relative name is relative to the working directory (the game's
-//   folder); the result stays relative too.
+// - A relative name is relative to the working directory (the game's work
+//   folder); the result stays relative too. When the work folder lies over
+//   the game's folder, names resolve as Game_Folder.h says (the result is
+//   absolute then).
 // - A name that starts with a separator is absolute on this system, so
 //   working_directory + "\save.txt" works.
 // - A drive letter stands for a folder of the user's own,
@@ -29,7 +31,10 @@
 
 namespace brixel::system {
 
-enum class PathUse { kRead, kWrite };
+// kUpdate: a file written where it stands (appended to, opened for reading
+// and writing, an INI file); it is copied into the work folder first when
+// only the game's folder holds it.
+enum class PathUse { kRead, kWrite, kUpdate };
 
 std::filesystem::path ResolveGamePath(std::string_view name, PathUse use = PathUse::kRead);
 

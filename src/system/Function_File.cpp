@@ -126,7 +126,7 @@ void FileBinOpen(RFunctionCall& call) {
   std::filesystem::path path;
   if (mode == 0) {
     path = ResolveGamePath(name);
-  } else if (auto checked = WritePath(call, name)) {
+  } else if (auto checked = WritePath(call, name, kWriteRefusal, mode == 2 ? PathUse::kUpdate : PathUse::kWrite)) {
     path = *checked;
   } else {
     return;
@@ -213,12 +213,13 @@ struct TextOpenKind {
   TextOpen how;
   const char* refusal;  // secure mode
   const char* failure;
+  PathUse use;
 };
-constexpr TextOpenKind kOpenRead{TextOpen::kRead, "", "Error opening file for reading."};
+constexpr TextOpenKind kOpenRead{TextOpen::kRead, "", "Error opening file for reading.", PathUse::kRead};
 constexpr TextOpenKind kOpenWrite{TextOpen::kWrite, "In secure mode you cannot write file ",
-                                  "Error opening file for writing."};
+                                  "Error opening file for writing.", PathUse::kWrite};
 constexpr TextOpenKind kOpenAppend{TextOpen::kAppend, "In secure mode you cannot append to file ",
-                                   "Error opening file for appending."};
+                                   "Error opening file for appending.", PathUse::kUpdate};
 
 // Opens `file` as `kind` says; false after any report.
 bool OpenText(RFunctionCall& call, CTextFile& file, const TextOpenKind& kind) {
@@ -228,7 +229,7 @@ bool OpenText(RFunctionCall& call, CTextFile& file, const TextOpenKind& kind) {
     path = ResolveGamePath(name);
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return false;  // missing: -1 without a word
-  } else if (auto checked = WritePath(call, name, kind.refusal)) {
+  } else if (auto checked = WritePath(call, name, kind.refusal, kind.use)) {
     path = *checked;
   } else {
     return false;

@@ -33,8 +33,9 @@ void IniOpen(RFunctionCall& call) {
     call.Error("INI files must be located in the same directory as the program");
     return;
   }
-  const std::filesystem::path path = ResolveGamePath(name);
-  if (!path.empty()) files.ini = std::make_unique<CIniFile>(path);
+  // Written where it stands, so secure mode looks where it leads.
+  const std::optional<std::filesystem::path> path = WritePath(call, name, kWriteRefusal, PathUse::kUpdate);
+  if (path && !path->empty()) files.ini = std::make_unique<CIniFile>(*path);
 }
 
 void IniClose(RFunctionCall& call) { Files(call.runtime).ini.reset(); }

@@ -52,16 +52,20 @@ void FileDelete(RFunctionCall& call) {
 // A rename never replaces a file that is already there.
 void FileRename(RFunctionCall& call) {
   const std::string from = Text(call, 0), to = Text(call, 1);
-  if (!MayWrite(call, "In Secure mode you cannot rename file " + from + " into " + to, {from, to})) return;
-  const fs::path source = ResolveGamePath(from), target = ResolveGamePath(to, PathUse::kWrite);
-  if (source.empty() || target.empty()) return;
-  ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  const std::string refusal = "In Secure mode you cannot rename file " + from + " into " + to;
+  if (!MayWrite(call, refusal, {from})) return;
+  const std::optional<fs::path> target = CheckedWritePath(call, refusal, to);
+  const fs::path source = ResolveGamePath(from);
+  if (source.empty() || !target || target->empty()) return;
+  ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE);
 }
 
 void FileCopy(RFunctionCall& call) {
   const std::string from = Text(call, 0), to = Text(call, 1);
-  if (!MayWrite(call, "In Secure mode you cannot copy file " + from + " to " + to, {to})) return;
-  const fs::path source = ResolveGamePath(from), target = ResolveGamePath(to, PathUse::kWrite);
+  const std::optional<fs::path> checked =
+      CheckedWritePath(call, "In Secure mode you cannot copy file " + from + " to " + to, to);
+  if (!checked) return;
+  const fs::path source = ResolveGamePath(from), target = *checked;
   std::error_code ec;
   if (!IsFile(source) || target.empty() || fs::is_directory(target, ec) || fs::equivalent(source, target, ec)) return;
   // The copy is complete before it replaces the target; a failed one keeps the old target.
@@ -72,10 +76,10 @@ void FileCopy(RFunctionCall& call) {
 
 void DirectoryCreate(RFunctionCall& call) {
   const std::string name = Text(call, 0);
-  if (!MayWrite(call, "In Secure mode you cannot create directory " + name, {name})) return;
-  const fs::path path = ResolveGamePath(name, PathUse::kWrite);
+  const std::optional<fs::path> path =
+      CheckedWritePath(call, "In Secure mode you cannot create directory " + name, name);
   std::error_code ec;
-  if (!path.empty()) fs::create_directories(path, ec);
+  if (path && !path->empty()) fs::create_directories(*path, ec);
 }
 
 void FileFindNext(RFunctionCall& call) {
@@ -136,18 +140,27 @@ void ExportIncludeFile(RFunctionCall& call) {
   const runner::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
   CFiles& files = Files(call.runtime);
   if (!file || !Exportable(files, *file)) return;
-  if (!MayWrite(call, "In secure mode you cannot export a data file to " + file->file_name, {file->file_name})) return;
+  const std::string refusal = "In secure mode you cannot export a data file to " + file->file_name;
+  if (!MayWrite(call, refusal, {file->file_name})) return;
   fs::path target;
   switch (static_cast<runner::ExportKind>(file->export_kind)) {
     case runner::ExportKind::kTempDirectory:
       if (files.temp_directory.empty()) return;
       target = fs::path(files.temp_directory) / FileNameName(file->file_name);
+      if (call.runtime.secure_mode && !StaysInFolder(target, files.temp_directory)) {
+        call.Error(refusal);
+        return;
+      }
       break;
     case runner::ExportKind::kFolder:
       if (!MayLeaveGameFolder(call, "In secure mode you cannot export a data file to an indicated directory.")) return;
       target = ResolveGamePath(file->export_folder + "\\" + file->file_name, PathUse::kWrite);
       break;
-    default: target = ResolveGamePath(file->file_name, PathUse::kWrite);
+    default:
+      if (const std::optional<fs::path> checked = CheckedWritePath(call, refusal, file->file_name))
+        target = *checked;
+      else
+        return;
   }
   WriteBytes(call, target, *file);
 }

@@ -7,6 +7,7 @@
 #include "code/Code_Function.h"
 #include "code/Code_Runtime.h"
 #include "system/File_Name.h"
+#include "system/Game_Folder.h"
 
 namespace brixel::system {
 
@@ -87,10 +88,58 @@ bool MayLeaveGameFolder(const code::RFunctionCall& call, std::string_view refusa
   return false;
 }
 
+namespace {
+
+// `path` with the links of its folder and of its last part followed, or
+// empty when they go round in a circle.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  namespace fs = std::filesystem;
+  constexpr int kMostLinks = 40;
+  std::error_code ec;
+  path = fs::absolute(path, ec);
+  for (int links = 0; links <= kMostLinks; ++links) {
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+    if (ec) return {};
+    const fs::path full = (folder / path.filename()).lexically_normal();
+    if (!fs::is_symlink(fs::symlink_status(full, ec))) return full;
+    const fs::path target = fs::read_symlink(full, ec);
+    if (ec) return {};
+    path = target.is_absolute() ? target : folder / target;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool StaysInFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path inside_of = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+  const std::filesystem::path followed = FollowLinks(path);
+  if (ec || followed.empty()) return false;
+  const std::filesystem::path relative = followed.lexically_relative(inside_of);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+std::filesystem::path SecureWriteFolder() {
+  if (const RGameFolders* folders = CurrentGameFolders()) return folders->work;
+  std::error_code ec;
+  return std::filesystem::current_path(ec);
+}
+
+std::optional<std::filesystem::path> CheckedWritePath(const code::RFunctionCall& call, std::string_view refusal,
+                                                      std::string_view name, PathUse use) {
+  if (!MayWrite(call, refusal, {name})) return std::nullopt;
+  std::filesystem::path path = ResolveGamePath(name, use);
+  if (call.runtime.secure_mode && !path.empty() && !StaysInFolder(path, SecureWriteFolder())) {
+    call.Error(refusal);
+    return std::nullopt;
+  }
+  return path;
+}
+
 std::optional<std::filesystem::path> WritePath(const code::RFunctionCall& call, std::string_view name,
-                                               std::string_view refusal_prefix) {
-  if (!MayWrite(call, std::string(refusal_prefix) + std::string(name), {name})) return std::nullopt;
-  return ResolveGamePath(name, PathUse::kWrite);
+                                               std::string_view refusal_prefix, PathUse use) {
+  return CheckedWritePath(call, std::string(refusal_prefix) + std::string(name), name, use);
 }
 
 }  // namespace brixel::system

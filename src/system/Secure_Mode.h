@@ -15,7 +15,11 @@
 // outside the game's folder is refused and the refusal reported. Such a name
 // holds "\" or "/", starts with a drive letter (drives stand for folders
 // elsewhere, see File_Name.h) or is "." or "..". The rule looks at the name
-// as the game wrote it, before it is resolved.
+// as the game wrote it, before it is resolved; then the resolved file is
+// looked at too: a symbolic link (an unpacked archive may carry one, and the
+// match ignoring letter case may find one) is followed, and a name that
+// leads out of the game's work folder that way, or through a link that
+// leads nowhere yet, is refused as well.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +28,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "system/File_Name.h"
 
 namespace brixel::code {
 struct RFunctionCall;
@@ -52,12 +58,24 @@ bool MayWrite(const code::RFunctionCall& call, std::string_view refusal,
 // false after reporting `refusal` in secure mode.
 bool MayLeaveGameFolder(const code::RFunctionCall& call, std::string_view refusal);
 
+// False when `path`, with every symbolic link in it followed (also one that
+// leads nowhere yet), is not inside `folder`.
+bool StaysInFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+// The folder secure mode lets a game write to: its work folder (see
+// Game_Folder.h), the current directory before one is entered.
+std::filesystem::path SecureWriteFolder();
+
 constexpr std::string_view kWriteRefusal = "In secure mode you cannot write file ";
 
 // Where a call writes the file `name`: the resolved path, or none after
-// reporting refusal_prefix + name when secure mode refuses it. An empty path
-// when the name names no file (see ResolveGamePath).
+// reporting refusal_prefix + name when secure mode refuses it (the name, or
+// where its links lead). An empty path when the name names no file (see
+// ResolveGamePath).
 std::optional<std::filesystem::path> WritePath(const code::RFunctionCall& call, std::string_view name,
-                                               std::string_view refusal_prefix = kWriteRefusal);
+                                               std::string_view refusal_prefix = kWriteRefusal,
+                                               PathUse use = PathUse::kWrite);
+// The same with the whole refusal given.
+std::optional<std::filesystem::path> CheckedWritePath(const code::RFunctionCall& call, std::string_view refusal,
+                                                      std::string_view name, PathUse use = PathUse::kWrite);
 
 }  // namespace brixel::system

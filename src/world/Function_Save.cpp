@@ -18,7 +18,7 @@ using code::RFunctionCall;
 void GameSave(RFunctionCall& call) {
   if (!call.runtime.world) return;
   const std::string& name = call.Str(0);
-  if (!system::MayWrite(call, "In secure mode you cannot save game to file " + name, {name})) return;
+  if (!system::CheckedWritePath(call, "In secure mode you cannot save game to file " + name, name)) return;
   SaveGameFile(*call.runtime.world, name);
 }
 

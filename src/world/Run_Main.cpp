@@ -131,15 +131,15 @@ void CGameLoop::HandleSpecialKeys() {
 }
 
 // "screenshot" + n + ".png" in the working folder, for the first n from 100
-// whose file does not exist yet.
+// whose name is free: a link there, even one that leads nowhere, takes it.
 void CGameLoop::SaveNumberedScreenshot() {
   if (!world_.drawer) return;
   for (int32_t n = 100;; ++n) {
     const std::string file = "screenshot" + std::to_string(n) + ".png";
     std::error_code error;
-    const bool taken = std::filesystem::exists(file, error);
-    if (error) return;
-    if (taken) continue;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (status.type() == std::filesystem::file_type::none) return;  // cannot tell
+    if (std::filesystem::exists(status)) continue;
     world_.drawer->SaveScreenshot(file);
     return;
   }

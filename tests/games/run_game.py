@@ -17,18 +17,34 @@ A test game is a project folder (it holds game.ini). Its expectations:
     input = input.txt         --input with this file of the project folder
     project = PATH            pack the project at PATH (relative to the test
                               folder) instead of the test folder itself, so
-                              a test can play a game kept elsewhere
+                              a test can play a game kept elsewhere; its
+                              expectations are those of the test folder's
+                              code files, or of the project's when the test
+                              folder has none
     exit = N                  expected exit status (default 0)
     stderr = TEXT             a line of standard error contains TEXT
                               (several: stderr.1, stderr.2, ...)
     files = a.txt, b.txt      files that must exist in the working folder
-                              after the run (it is the game's own folder)
+                              after the run (it is the game's own folder
+                              and holds the game file)
     absent = c.txt            files that must not exist after the run
     content.NAME = TEXT       the file NAME holds exactly TEXT after the run
     setup = name=content      files written into the working folder first
                               (several: setup.1, setup.2, ...; a name may
                               hold folders)
+    link.TARGET = A B ...     symbolic links A, B ... in the working folder
+                              to TARGET (relative links, as an archive
+                              carries them)
+    empty = FOLDER            the folder exists and is empty after the run
     secure = 1                play in secure mode
+    draws = 1                 the test needs drawing: skipped when the
+                              runner could not draw
+    cwd = outside             start the runner in the outside folder (default:
+                              the working folder)
+    readonly = 1              the working folder has no write permission
+                              while the game runs
+    play = 1                  copy the project into the working folder as
+                              project/ and play that folder, unpacked
     copy = a.wav, b.mid       files of the project folder copied into the
                               working folder first
     audio = NAME.wav          --audio-out NAME.wav: the run's whole mix
@@ -43,6 +59,9 @@ A test game is a project folder (it holds game.ini). Its expectations:
                               pixels of the PNG file NAME have these colours
                               (alpha is not compared), each channel within T
                               when ~T follows (blending may round either way)
+
+A name in these keys that starts with "outside/" is in a folder beside the
+working folder, outside the game's (emptied before the run).
 
 The game sees the working folder's .data and .config as its user's data and
 configuration folders (XDG_DATA_HOME, XDG_CONFIG_HOME), so the registry and
@@ -203,9 +222,19 @@ def main():
     project = pathlib.Path(options.project).resolve()
     name = project.parent.name + "_" + project.name
     work = pathlib.Path(options.work).resolve() / name
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    outside = work.with_name(name + ".outside")
+    for folder in (work, outside):
+        if folder.exists():
+            folder.chmod(0o755)
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
     game = work / (name + ".game")
+
+    def place(file_name):
+        file_name = file_name.strip()
+        if file_name.startswith("outside/"):
+            return outside / file_name[len("outside/"):]
+        return work / file_name
 
     test = configparser.ConfigParser(interpolation=None)
     test.read(project / "test.ini")
@@ -214,8 +243,13 @@ def main():
     for key, value in settings.items():
         if key == "setup" or key.startswith("setup."):
             file_name, content = value.split("=", 1)
-            (work / file_name.strip()).parent.mkdir(parents=True, exist_ok=True)
-            (work / file_name.strip()).write_text(content)
+            place(file_name).parent.mkdir(parents=True, exist_ok=True)
+            place(file_name).write_text(content)
+    for key, value in settings.items():
+        if key.startswith("link."):
+            target = os.path.relpath(place(key[len("link."):]), work)
+            for link in value.split():
+                (work / link).symlink_to(target)
     for file_name in [f.strip() for f in settings.get("copy", "").split(",") if f.strip()]:
         shutil.copy(project / file_name, work / pathlib.Path(file_name).name)
     environment = dict(os.environ, XDG_DATA_HOME=str(work / ".data"), XDG_CONFIG_HOME=str(work / ".config"))
@@ -224,11 +258,15 @@ def main():
         (work / ".config" / "brixel" / "preferences").write_text("[Preferences]\nWarning = 1\n")
 
     source = (project / settings["project"]).resolve() if "project" in settings else project
-    packed = subprocess.run([options.pack, str(source), "-o", str(game)] + shlex.split(settings.get("pack_args", "")),
-                            capture_output=True, text=True)
-    if packed.returncode != 0:
-        print("packing failed:\n" + packed.stderr)
-        return 1
+    if settings.get("play", "0").strip() == "1":
+        game = work / "project"
+        shutil.copytree(source, game)
+    else:
+        packed = subprocess.run([options.pack, str(source), "-o", str(game)] +
+                                shlex.split(settings.get("pack_args", "")), capture_output=True, text=True)
+        if packed.returncode != 0:
+            print("packing failed:\n" + packed.stderr)
+            return 1
 
     command = [options.run, "--headless", "--fast", "--steps", settings.get("steps", "100")]
     if "input" in settings:
@@ -236,11 +274,19 @@ def main():
     if "audio" in settings:
         command += ["--audio-out", settings["audio"]]
     command += shlex.split(settings.get("args", "")) + [str(game)] + shlex.split(settings.get("game_args", ""))
-    result = subprocess.run(command, capture_output=True, text=True, cwd=work, timeout=120,
-                            env=environment)
+    start = outside if settings.get("cwd", "").strip() == "outside" else work
+    readonly = settings.get("readonly", "0").strip() == "1"
+    if readonly:
+        (work / ".data").mkdir(exist_ok=True)  # the user's data folder stays writable
+        work.chmod(0o555)
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, cwd=start, timeout=120,
+                                env=environment)
+    finally:
+        work.chmod(0o755)
 
     failures = []
-    want_out, want_err = expectations(project)
+    want_out, want_err = expectations(project if any(project.rglob("*.brx")) else source)
     for key, value in settings.items():
         if key == "stderr" or key.startswith("stderr."):
             want_err.append(value)
@@ -254,13 +300,17 @@ def main():
     if result.returncode != want_exit:
         failures.append("exit status %d, expected %d" % (result.returncode, want_exit))
     for file_name in [f.strip() for f in settings.get("files", "").split(",") if f.strip()]:
-        if not (work / file_name).exists():
+        if not place(file_name).exists():
             failures.append("file %s was not made" % file_name)
     for file_name in [f.strip() for f in settings.get("absent", "").split(",") if f.strip()]:
-        if (work / file_name).exists():
+        if os.path.lexists(place(file_name)):
             failures.append("file %s should not be there" % file_name)
+    for folder in [f.strip() for f in settings.get("empty", "").split(",") if f.strip()]:
+        if not place(folder).is_dir() or any(place(folder).iterdir()):
+            failures.append("folder %s should be there and empty" % folder)
 
     checks_png = any(k.startswith("size.") or k.startswith("pixels.") for k in settings)
+    checks_png = checks_png or settings.get("draws", "0").strip() == "1"
     if checks_png and "Drawing is off" in result.stderr:
         print("skipped: the runner could not draw here\n" + result.stderr)
         return SKIPPED
@@ -269,7 +319,7 @@ def main():
 
     for key, value in settings.items():
         if key.startswith("content."):
-            path = work / key[len("content."):]
+            path = place(key[len("content."):])
             got = path.read_text() if path.exists() else None
             if got is None or got.rstrip("\n") != value:
                 failures.append("file %s holds %r, expected %r" % (path.name, got, value))

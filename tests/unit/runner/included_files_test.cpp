@@ -108,6 +108,42 @@ TEST_F(IncludedFilesTest, SecureModeRefusesFoldersButTheLoadGoesOn) {
   EXPECT_TRUE(fs::exists("plain.txt"));
 }
 
+// An unpacked archive may carry links: in secure mode none carries an export
+// out of the working folder or the temporary directory.
+TEST_F(IncludedFilesTest, SecureModeRefusesLinksThatLeadOut) {
+  fs::create_directories(root_ / "outside");
+  std::ofstream(root_ / "outside" / "target.txt") << "kept";
+  fs::create_symlink("../outside/target.txt", root_ / "work" / "to_file.txt");
+  fs::create_symlink("../outside/new.txt", root_ / "work" / "to_nowhere.txt");
+  fs::create_symlink(root_ / "outside" / "target.txt", root_ / "temp" / "temp_link.txt");
+  const auto add_kept = [this](const char* name, ExportKind kind) {
+    CDataFile& file = Add(name, kind);
+    file.overwrite = true;
+    file.free_after_export = false;  // exported again out of secure mode
+  };
+  add_kept("to_file.txt", ExportKind::kWorkingDirectory);
+  add_kept("to_nowhere.txt", ExportKind::kWorkingDirectory);
+  add_kept("temp_link.txt", ExportKind::kTempDirectory);
+  Add("plain.txt", ExportKind::kWorkingDirectory);
+  for (bool secure : {true, false}) {
+    context_.secure_mode = secure;
+    reports_.clear();
+    EXPECT_TRUE(ExportAllIncludedFiles(files_, context_));
+    if (!secure) break;
+    EXPECT_EQ(reports_, (std::vector<std::string>{
+                            "In secure mode you cannot export a data file to to_file.txt",
+                            "In secure mode you cannot export a data file to to_nowhere.txt",
+                            "In secure mode you cannot export a data file to temp_link.txt",
+                        }));
+    EXPECT_EQ(Read(root_ / "outside" / "target.txt"), "kept");
+    EXPECT_FALSE(fs::exists(root_ / "outside" / "new.txt"));
+    EXPECT_TRUE(fs::exists("plain.txt"));
+  }
+  // Out of secure mode links are followed, as the game asked.
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(Read(root_ / "outside" / "target.txt"), "data");
+}
+
 TEST_F(IncludedFilesTest, AWriteThatFailsIsSwallowed) {
   Add("missing_folder\\x.txt", ExportKind::kWorkingDirectory);
   Add("ok.txt", ExportKind::kWorkingDirectory);

@@ -190,6 +190,10 @@ TEST(RunnerOptions, ParsesTheContract) {
 
   EXPECT_FALSE(options->integer_scale);
   EXPECT_FALSE(options->vsync) << "the game's own setting";
+  EXPECT_EQ(options->workdir, "") << "the usual work folder";
+  auto workdir = runner::ParseRunnerOptions({"--workdir", "saves", "game.exe"}, error);
+  ASSERT_TRUE(workdir) << error;
+  EXPECT_EQ(workdir->workdir, "saves");
 
   auto with_arguments = runner::ParseRunnerOptions({"game.exe", "--fast", "--", "a", "--fast"}, error);
   ASSERT_TRUE(with_arguments) << error;
@@ -204,7 +208,7 @@ TEST(RunnerOptions, ParsesTheContract) {
 
   const std::vector<std::vector<std::string>> bad = {
       {"--steps"}, {"--steps", "-3"}, {"--steps", "many"}, {"--screenshot", "x.png"}, {"--bogus"}, {"a", "b"},
-      {"--vsync"}, {"--vsync", "yes"},
+      {"--vsync"}, {"--vsync", "yes"}, {"--workdir"}, {"--workdir", ""},
   };
   for (const auto& args : bad) EXPECT_FALSE(runner::ParseRunnerOptions(args, error)) << args[0];
 }
