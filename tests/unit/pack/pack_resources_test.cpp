@@ -400,7 +400,9 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
       {"rooms/room_a.ini", "creation_code = @room_a/start.brx\n[instances]\np = obj_a, 1, 2\np_code = y = 2 3;\n"},
       {"rooms/room_a/start.brx", "score = 1;\nif (x) {\n  y = ];\n}\n"},
       {"triggers/tr_a.ini", "condition = return 1 +;\n"},
-      {"timelines/tl_a.ini", "[moment 0]\nstep = 3\ncode = z = );\n"},
+      {"timelines/tl_a.ini",
+       "[moment 0]\nstep = 3\ncode = z = );\n[moment 1]\nstep = 4\n[moment 1 : 0]\nkind = variable\narg0 = hp\n"
+       "arg1 = 2 *\n"},
   };
   for (const auto& f : files) WriteTextFile(project / f.file, f.content);
   const std::string expected[] = {
@@ -412,6 +414,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
       "timelines/tl_a.ini:3:12: Unexpected symbol in expression. (in time line tl_a, step 3, action 1)",
       "rooms/room_a/start.brx:3:7: Unexpected symbol in expression. (in room room_a, creation code)",
       "rooms/room_a.ini:4:",
+      "timelines/tl_a.ini:9:10: Unexpected symbol in expression. (in time line tl_a, step 4, action 1)",
   };
   data::CGameData game;
   PackProject(project, game);
@@ -421,7 +424,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   } catch (const CodeCheckError& e) {
     const std::string message = e.what();
     for (const std::string& line : expected) EXPECT_NE(message.find(line), std::string::npos) << line << "\n" << message;
-    EXPECT_NE(message.find("8 errors in the project's code"), std::string::npos) << message;
+    EXPECT_NE(message.find("9 errors in the project's code"), std::string::npos) << message;
   }
 }
 
