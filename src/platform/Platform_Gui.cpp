@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,7 +111,7 @@ bool Gui::TakeFontsChanged() {
 // order, for the next frame.
 size_t Gui::EventsForThisFrame(const std::vector<InputEvent>& queue) {
   bool button_changed[3] = {false, false, false};
-  std::vector<bool> key_changed(kKeyCount, false);
+  std::bitset<kKeyCount> key_changed;
   bool any_button_changed = false;
   for (size_t i = 0; i < queue.size(); ++i) {
     const InputEvent& e = queue[i];
@@ -118,8 +119,8 @@ size_t Gui::EventsForThisFrame(const std::vector<InputEvent>& queue) {
       case InputEventKind::kKeyDown:
       case InputEventKind::kKeyUp:
         if (e.code < 0 || e.code >= kKeyCount) break;
-        if (key_changed[static_cast<size_t>(e.code)]) return i;
-        key_changed[static_cast<size_t>(e.code)] = true;
+        if (key_changed.test(static_cast<size_t>(e.code))) return i;
+        key_changed.set(static_cast<size_t>(e.code));
         break;
       case InputEventKind::kButtonDown:
       case InputEventKind::kButtonUp:

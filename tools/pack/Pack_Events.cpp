@@ -241,13 +241,16 @@ int32_t DefaultExecution(const data::CAction& a) {
 // do something other than what they say.
 void CheckRunnable(const IniFile& ini, const std::string& s, const data::CAction& a) {
   using data::ActionKind;
-  const std::string kind = NamedValueText(a.kind, kActionKinds);
+  const std::string name = NamedValueText(a.kind, kActionKinds);
+  // "a code action", "an exit action"
+  const std::string a_kind =
+      (!name.empty() && std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ") + name;
   if (RunsCodeOfItsArguments(a)) {
     if (a.execution_kind != static_cast<int32_t>(data::ExecutionKind::kCode))
-      ini.Fail(s, "execute", "a " + kind + " action runs the code of its arguments: leave 'execute' out or say code");
+      ini.Fail(s, "execute", a_kind + " action runs the code of its arguments: leave 'execute' out or say code");
     if (!a.code.empty())
-      ini.Fail(s, "code", "a " + kind + " action takes its code from its arguments, not from 'code'");
-    if (!a.function_name.empty()) ini.Fail(s, "function", "a " + kind + " action calls no function");
+      ini.Fail(s, "code", a_kind + " action takes its code from its arguments, not from 'code'");
+    if (!a.function_name.empty()) ini.Fail(s, "function", a_kind + " action calls no function");
   }
   if (a.kind == static_cast<int32_t>(ActionKind::kVariable) &&
       (a.argument_texts[0].empty() || a.argument_texts[1].empty()))
@@ -258,7 +261,7 @@ void CheckRunnable(const IniFile& ini, const std::string& s, const data::CAction
     ini.Fail(s, "execute", "'execute = function' needs the function's name in 'function'");
   const bool flow = a.kind >= static_cast<int32_t>(ActionKind::kBeginGroup) &&
                     a.kind <= static_cast<int32_t>(ActionKind::kRepeat);
-  if (flow && a.is_question) ini.Fail(s, "question", "a " + kind + " action cannot be a question");
+  if (flow && a.is_question) ini.Fail(s, "question", a_kind + " action cannot be a question");
 }
 
 data::CAction PackAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {

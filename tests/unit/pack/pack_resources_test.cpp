@@ -318,7 +318,7 @@ TEST(PackErrors, ActionsThatCannotRunAsWrittenAreRefused) {
       {"function without name", "objects/obj_a.ini", "[step : 0]\nexecute = function\n",
        "obj_a.ini:2: 'execute': 'execute = function' needs the function's name"},
       {"exit as question", "objects/obj_a.ini", "[step : 0]\nkind = exit\nquestion = true\n",
-       "obj_a.ini:3: 'question': a exit action cannot be a question"},
+       "obj_a.ini:3: 'question': an exit action cannot be a question"},
       {"begin as question", "timelines/tl.ini", "[moment 0]\nstep = 1\n[moment 0 : 0]\nkind = begin\nquestion = true\n",
        "tl.ini:5: 'question': a begin action cannot be a question"},
   };
