@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,17 +104,55 @@ bool Gui::TakeFontsChanged() {
   return changed;
 }
 
+// A frame takes at most one change of each key and mouse button, and no
+// mouse move after a button changed: ImGui sees only the state at the start
+// of the frame, so a press and its release in one frame would never press
+// anything. What follows the first change that does not fit waits, in
+// order, for the next frame.
+size_t Gui::EventsForThisFrame(const std::vector<InputEvent>& queue) {
+  bool button_changed[3] = {false, false, false};
+  std::bitset<kKeyCount> key_changed;
+  bool any_button_changed = false;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const InputEvent& e = queue[i];
+    switch (e.kind) {
+      case InputEventKind::kKeyDown:
+      case InputEventKind::kKeyUp:
+        if (e.code < 0 || e.code >= kKeyCount) break;
+        if (key_changed.test(static_cast<size_t>(e.code))) return i;
+        key_changed.set(static_cast<size_t>(e.code));
+        break;
+      case InputEventKind::kButtonDown:
+      case InputEventKind::kButtonUp:
+        if (e.code < 1 || e.code > 3) break;
+        if (button_changed[e.code - 1]) return i;
+        button_changed[e.code - 1] = any_button_changed = true;
+        break;
+      case InputEventKind::kMouseMove:
+        if (any_button_changed) return i;
+        break;
+      default: break;
+    }
+  }
+  return queue.size();
+}
+
 void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds) {
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(size.width), static_cast<float>(size.height));
   io.DeltaTime = seconds > 0 ? seconds : 1.0f / 60;
   io.MouseWheel = 0;
-  for (const InputEvent& e : events) {
+  // A player that never stops clicking must not grow the queue for ever.
+  if (waiting_.size() > kMostWaitingEvents) waiting_.clear();
+  waiting_.insert(waiting_.end(), events.begin(), events.end());
+  const size_t count = EventsForThisFrame(waiting_);
+  for (size_t i = 0; i < count; ++i) {
+    const InputEvent& e = waiting_[i];
     switch (e.kind) {
       case InputEventKind::kKeyDown:
       case InputEventKind::kKeyUp:
-        if (e.code >= 0 && e.code < 512) io.KeysDown[e.code] = e.kind == InputEventKind::kKeyDown;
+        if (e.code >= 0 && e.code < kKeyCount) io.KeysDown[e.code] = e.kind == InputEventKind::kKeyDown;
         if (e.code == kVkShift) io.KeyShift = e.kind == InputEventKind::kKeyDown;
         if (e.code == kVkControl) io.KeyCtrl = e.kind == InputEventKind::kKeyDown;
         break;
@@ -130,6 +169,7 @@ void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds)
       default: break;
     }
   }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
   ImGui::NewFrame();
 }
 

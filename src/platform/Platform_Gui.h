@@ -46,8 +46,12 @@ class Gui {
   bool TakeFontsChanged();
 
   // Starts a frame of an area of `size` pixels. Events are the runner's
-  // (virtual-key codes, characters, mouse in area pixels).
+  // (virtual-key codes, characters, mouse in area pixels). A key or mouse
+  // button that changes twice within `events` (a quick tap or click) takes
+  // its second change, and everything after it, into the next frame.
   void NewFrame(Size size, std::span<const InputEvent> events, float seconds);
+  // Forgets the events still waiting for a frame: those of a form that closed.
+  void DropWaitingEvents() { waiting_.clear(); }
   // Ends the frame: what it draws, in order.
   std::vector<GuiBatch> Render();
 
@@ -60,6 +64,11 @@ class Gui {
   };
   std::vector<RLoadedFont> fonts_;
   bool fonts_changed_ = false;
+  // Events that wait for a later frame, in the order they came.
+  static constexpr int kKeyCount = 512;
+  static constexpr size_t kMostWaitingEvents = 4096;
+  std::vector<InputEvent> waiting_;
+  static size_t EventsForThisFrame(const std::vector<InputEvent>& queue);
 };
 
 }  // namespace brixel::platform

@@ -95,6 +95,8 @@ bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEven
     if (frame == 1) screen_.FirstFrameShown();
     if (frame >= 1 && ((scripted && until == RunUntil::kScripted) || closed)) break;
   }
+  // The rest of a quick click that closed the form must not reach the next.
+  gui_.DropWaitingEvents();
   screen_.Close();
   busy_ = false;
   return !scripted;

@@ -33,13 +33,15 @@ void DrawInActionFont(RFunctionCall& call, CWorld& world, Delegate draw, std::in
 // `string` writes it (whole numbers as integers, others with 2 decimals).
 std::string Written(const RValue& value) { return value.IsString() ? value.Str() : code::FormatReal(value.Real()); }
 
-void DrawSprite(RFunctionCall& call, CWorld&) {
+void DrawSprite(RFunctionCall& call, CWorld& world) {
+  if (!world.game.sprites.Exists(call.Int(0))) return call.Error("Trying to draw a non-existing sprite.");
   double image = call.Real(3);
   if (image < 0) image = call.self ? call.self->image_index : 0;
   CallDelegate(call, Delegate::kDrawSprite, {call.Arg(0), image, X(call, 1), Y(call, 2)});
 }
 
-void DrawBackground(RFunctionCall& call, CWorld&) {
+void DrawBackground(RFunctionCall& call, CWorld& world) {
+  if (!world.game.backgrounds.Exists(call.Int(0))) return call.Error("Trying to draw a non-existing background.");
   CallDelegate(call, Flag(call, 3) ? Delegate::kDrawBackgroundTiled : Delegate::kDrawBackground,
                {call.Arg(0), X(call, 1), Y(call, 2)});
 }

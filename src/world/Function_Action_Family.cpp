@@ -17,10 +17,16 @@ void Clear(RFunctionCall& call) { CallDelegate(call, Delegate::kIoClear, {}); }
 
 // --- Sound -----------------------------------------------------------------------------
 
-void Sound(RFunctionCall& call, CWorld&) {
+// The sound actions name a missing sound in their own words, not in those
+// of the sound functions they call.
+void Sound(RFunctionCall& call, CWorld& world) {
+  if (!world.game.sounds.Exists(call.Int(0))) return call.Error("Trying to play non-existing sound.");
   CallDelegate(call, Flag(call, 1) ? Delegate::kSoundLoop : Delegate::kSoundPlay, {call.Arg(0)});
 }
-void EndSound(RFunctionCall& call, CWorld&) { CallDelegate(call, Delegate::kSoundStop, {call.Arg(0)}); }
+void EndSound(RFunctionCall& call, CWorld& world) {
+  if (!world.game.sounds.Exists(call.Int(0))) return call.Error("Trying to stop non-existing sound.");
+  CallDelegate(call, Delegate::kSoundStop, {call.Arg(0)});
+}
 void IfSound(RFunctionCall& call, CWorld&) {
   call.result = Bool(Truth(CallDelegate(call, Delegate::kSoundIsPlaying, {call.Arg(0)})));
 }
@@ -82,6 +88,7 @@ void SplashWeb(RFunctionCall& call, CWorld&) {
     OpenWebPage(call);
     return;
   }
+  if (!call.Arg(0).IsString() || !IsWebAddress(call.Str(0))) return call.Error("Web page not found.");
   CallDelegate(call, Delegate::kSplashShowWeb, {call.Arg(0), -1.0});
 }
 void WebPage(RFunctionCall& call, CWorld&) { OpenWebPage(call); }

@@ -88,7 +88,9 @@ class CCodeChecker {
   const std::vector<std::string>& Errors() const { return errors_; }
 
  private:
-  void Check(const std::string& text, code::CodeSort sort, const RCodeSource& source);
+  // Compiles `text`; an error is placed where `shown` (default: the text)
+  // stands in the project's files. False after an error.
+  bool Check(const std::string& text, code::CodeSort sort, const RCodeSource& source, const std::string* shown = nullptr);
   void CheckActions(const std::vector<data::CAction>& actions, const RCodeSource& event);
   void CheckConstants();
   void CheckObjects();
@@ -104,21 +106,34 @@ class CCodeChecker {
   std::vector<std::string> errors_;
 };
 
-void CCodeChecker::Check(const std::string& text, code::CodeSort sort, const RCodeSource& source) {
+bool CCodeChecker::Check(const std::string& text, code::CodeSort sort, const RCodeSource& source,
+                         const std::string* shown) {
   code::CRuntime& runtime = language_.Runtime();
   code::CCode unit(text, sort);
   runtime.recorder.Clear();
-  if (!runtime.Compile(unit)) AddError(text, ParseCompileError(runtime.recorder.Message()), source);
+  const bool compiled = runtime.Compile(unit);
+  if (!compiled) AddError(shown ? *shown : text, ParseCompileError(runtime.recorder.Message()), source);
   runtime.recorder.Clear();
+  return compiled;
 }
 
 void CCodeChecker::CheckActions(const std::vector<data::CAction>& actions, const RCodeSource& event) {
   for (size_t i = 0; i < actions.size(); ++i) {
     RCodeSource source = event;
     source.what += ", action " + std::to_string(i + 1);
-    for (const world::RActionCode& piece : world::ActionCodeUnits(actions[i])) {
+    const data::CAction& action = actions[i];
+    const bool variable = action.kind == static_cast<int32_t>(data::ActionKind::kVariable);
+    for (const world::RActionCode& piece : world::ActionCodeUnits(action)) {
       RCodeSource where = source;
       if (piece.argument >= 0) where.what += ", argument " + std::to_string(piece.argument);
+      // A variable action's code is made of its two arguments, so it stands
+      // nowhere whole: the value is checked where it is written, and what
+      // is left to go wrong starts with the variable.
+      if (variable && piece.argument < 0) {
+        if (Check(action.argument_texts[1], code::CodeSort::kExpression, where))
+          Check(piece.text, piece.sort, where, &action.argument_texts[0]);
+        continue;
+      }
       Check(piece.text, piece.sort, where);
     }
   }

@@ -220,6 +220,50 @@ void DumpShortAction(IniWriter& ini, const data::CAction& a, const std::string& 
   if (a.negate) ini.Set("not", true);
 }
 
+// --- The long form: the action's keys -------------------------------------------------
+
+bool RunsCodeOfItsArguments(const data::CAction& a) {
+  return a.kind == static_cast<int32_t>(data::ActionKind::kCode) ||
+         a.kind == static_cast<int32_t>(data::ActionKind::kVariable);
+}
+
+// What an action does when its keys do not say: code and variable actions
+// run the code made of their arguments; others call their function or run
+// their code, whichever they have.
+int32_t DefaultExecution(const data::CAction& a) {
+  if (RunsCodeOfItsArguments(a) || (a.function_name.empty() && !a.code.empty()))
+    return static_cast<int32_t>(data::ExecutionKind::kCode);
+  if (!a.function_name.empty()) return static_cast<int32_t>(data::ExecutionKind::kFunction);
+  return static_cast<int32_t>(data::ExecutionKind::kNothing);
+}
+
+// Refuses an action whose keys contradict each other, so that the game would
+// do something other than what they say.
+void CheckRunnable(const IniFile& ini, const std::string& s, const data::CAction& a) {
+  using data::ActionKind;
+  const std::string name = NamedValueText(a.kind, kActionKinds);
+  // "a code action", "an exit action"
+  const std::string a_kind =
+      (!name.empty() && std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ") + name;
+  if (RunsCodeOfItsArguments(a)) {
+    if (a.execution_kind != static_cast<int32_t>(data::ExecutionKind::kCode))
+      ini.Fail(s, "execute", a_kind + " action runs the code of its arguments: leave 'execute' out or say code");
+    if (!a.code.empty())
+      ini.Fail(s, "code", a_kind + " action takes its code from its arguments, not from 'code'");
+    if (!a.function_name.empty()) ini.Fail(s, "function", a_kind + " action calls no function");
+  }
+  if (a.kind == static_cast<int32_t>(ActionKind::kVariable) &&
+      (a.argument_texts[0].empty() || a.argument_texts[1].empty()))
+    ini.Fail(s, "kind", "a variable action takes the variable in arg0 and its value in arg1");
+  if (a.kind == static_cast<int32_t>(ActionKind::kRepeat) && (a.argument_count < 1 || a.argument_texts[0].empty()))
+    ini.Fail(s, "kind", "a repeat action takes its count in arg0");
+  if (a.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction) && a.function_name.empty())
+    ini.Fail(s, "execute", "'execute = function' needs the function's name in 'function'");
+  const bool flow = a.kind >= static_cast<int32_t>(ActionKind::kBeginGroup) &&
+                    a.kind <= static_cast<int32_t>(ActionKind::kRepeat);
+  if (flow && a.is_question) ini.Fail(s, "question", a_kind + " action cannot be a question");
+}
+
 data::CAction PackAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {
   const IniFile& ini = r.ini;
   if (ini.Has(s, "action")) return PackShortAction(r, s, game);
@@ -232,8 +276,7 @@ data::CAction PackAction(const ProjectResource& r, const std::string& s, const d
   a.has_target = ini.Bool(s, "target", false);
   a.function_name = ini.String(s, "function");
   a.code = ReadText(ini, s, "code", r.folder);
-  const int32_t execute = !a.function_name.empty() ? 1 : !a.code.empty() ? 2 : 0;
-  a.execution_kind = NamedValue(ini, s, "execute", kExecutionKinds, execute);
+  a.execution_kind = NamedValue(ini, s, "execute", kExecutionKinds, DefaultExecution(a));
   a.applies_to = AppliesTo(ini, s, game);
   a.relative = ini.Bool(s, "relative", false);
   a.negate = ini.Bool(s, "not", false);
@@ -247,6 +290,7 @@ data::CAction PackAction(const ProjectResource& r, const std::string& s, const d
   a.argument_count = ini.Int(s, "arguments", used);
   if (a.argument_count > data::kMaxActionArguments)
     ini.Fail(s, "arguments", "an action has at most 8 arguments");
+  CheckRunnable(ini, s, a);
   return a;
 }
 

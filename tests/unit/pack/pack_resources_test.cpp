@@ -303,6 +303,77 @@ TEST(ProjectText, TrailingCommentsAreNotValues) {
 }
 
 // A resource with two sources is refused (which one wins would be a guess).
+// An action whose keys contradict its kind would do something other than what
+// they say in the game: it is refused at the key that contradicts.
+TEST(PackErrors, ActionsThatCannotRunAsWrittenAreRefused) {
+  const BadProject cases[] = {
+      {"code action calling", "objects/obj_a.ini", "[step : 0]\nkind = code\narg0 = x = 1;\nexecute = function\n",
+       "obj_a.ini:4: 'execute': a code action runs the code of its arguments"},
+      {"code action doing nothing", "objects/obj_a.ini", "[step : 0]\nkind = code\nexecute = none\narg0 = x = 1;\n",
+       "obj_a.ini:3: 'execute': a code action runs the code of its arguments"},
+      {"code action with code", "objects/obj_a.ini", "[step : 0]\nkind = code\ncode = x = 1;\n",
+       "obj_a.ini:3: 'code': a code action takes its code from its arguments"},
+      {"variable action with function", "objects/obj_a.ini",
+       "[step : 0]\nkind = variable\narg0 = x\narg1 = 1\nfunction = action_move\n",
+       "obj_a.ini:5: 'function': a variable action calls no function"},
+      {"variable without value", "objects/obj_a.ini", "[step : 0]\nkind = variable\narg0 = x\n",
+       "obj_a.ini:2: 'kind': a variable action takes the variable in arg0 and its value in arg1"},
+      {"variable without name", "objects/obj_a.ini", "[step : 0]\nkind = 6\narg1 = 4\n",
+       "obj_a.ini:2: 'kind': a variable action takes the variable in arg0"},
+      {"repeat without count", "objects/obj_a.ini", "[step : 0]\nkind = repeat\n",
+       "obj_a.ini:2: 'kind': a repeat action takes its count in arg0"},
+      {"function without name", "objects/obj_a.ini", "[step : 0]\nexecute = function\n",
+       "obj_a.ini:2: 'execute': 'execute = function' needs the function's name"},
+      {"exit as question", "objects/obj_a.ini", "[step : 0]\nkind = exit\nquestion = true\n",
+       "obj_a.ini:3: 'question': an exit action cannot be a question"},
+      {"begin as question", "timelines/tl.ini", "[moment 0]\nstep = 1\n[moment 0 : 0]\nkind = begin\nquestion = true\n",
+       "tl.ini:5: 'question': a begin action cannot be a question"},
+  };
+  for (const BadProject& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path project = FreshFolder("bad_action");
+    WriteTextFile(project / "game.ini", "[game]\n");
+    WriteTextFile(project / "rooms/room_a.ini", "");
+    WriteTextFile(project / c.file, c.content);
+    data::CGameData game;
+    try {
+      PackProject(project, game);
+      ADD_FAILURE() << "no error";
+    } catch (const ProjectError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Each documented form of an action is stored so that the game carries it
+// out: code and variable actions run code, the others keep what they say.
+TEST(PackActions, DocumentedFormsAreStoredToRun) {
+  const fs::path project = FreshFolder("action_forms");
+  WriteTextFile(project / "game.ini", "[game]\n");
+  WriteTextFile(project / "rooms/room_a.ini", "");
+  WriteTextFile(project / "objects/obj_a.ini",
+                "[create : 0]\nkind = code\narguments = 1\narg0 = x = 1;\narg0_kind = 1\n"
+                "[create : 1]\nkind = variable\narg0 = y\narg1 = 2\n"
+                "[create : 2]\nkind = repeat\narg0 = 3\n"
+                "[create : 3]\nkind = begin\n"
+                "[create : 4]\nfunction = action_move\narg0 = \"000010000\"\narg1 = 4\n"
+                "[create : 5]\ncode = z = 3;\n"
+                "[create : 6]\nkind = end\n"
+                "[create : 7]\nkind = exit\n");
+  data::CGameData game;
+  PackProject(project, game);
+  const data::CObject* object = game.objects.Get(0);
+  ASSERT_NE(object, nullptr);
+  const data::CEvent* create = object->FindEvent(0, 0);
+  ASSERT_NE(create, nullptr);
+  const std::vector<data::CAction>& actions = create->actions;
+  ASSERT_EQ(actions.size(), 8u);
+  const int32_t expected[] = {2, 2, 0, 0, 1, 2, 0, 0};  // execution kinds
+  for (size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i].execution_kind, expected[i]) << "action " << i;
+  EXPECT_EQ(actions[1].argument_count, 2);
+  EXPECT_EQ(actions[2].argument_count, 1);
+}
+
 TEST(PackErrors, AResourceWithTwoSourcesIsRefused) {
   const fs::path project = FreshFolder("two_sources");
   WriteTextFile(project / "game.ini", "");
@@ -337,7 +408,9 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
       {"rooms/room_a.ini", "creation_code = @room_a/start.brx\n[instances]\np = obj_a, 1, 2\np_code = y = 2 3;\n"},
       {"rooms/room_a/start.brx", "score = 1;\nif (x) {\n  y = ];\n}\n"},
       {"triggers/tr_a.ini", "condition = return 1 +;\n"},
-      {"timelines/tl_a.ini", "[moment 0]\nstep = 3\ncode = z = );\n"},
+      {"timelines/tl_a.ini",
+       "[moment 0]\nstep = 3\ncode = z = );\n[moment 1]\nstep = 4\n[moment 1 : 0]\nkind = variable\narg0 = hp\n"
+       "arg1 = 2 *\n"},
   };
   for (const auto& f : files) WriteTextFile(project / f.file, f.content);
   const std::string expected[] = {
@@ -350,6 +423,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
       "timelines/tl_a.ini:3:12: Unexpected symbol in expression. (in time line tl_a, step 3, action 1)",
       "rooms/room_a/start.brx:3:7: Unexpected symbol in expression. (in room room_a, creation code)",
       "rooms/room_a.ini:4:",
+      "timelines/tl_a.ini:9:10: Unexpected symbol in expression. (in time line tl_a, step 4, action 1)",
   };
   data::CGameData game;
   PackProject(project, game);

@@ -272,5 +272,42 @@ TEST_F(GuiForms, MessageFontsFromTheDesktop) {
   EXPECT_EQ(forms.Message(MessageRequest("Hello "), settings).button, 2);
 }
 
+// A tap on a touchpad or a click from an automation tool brings the press
+// and the release within one frame; the button still presses, however the
+// events fall into frames.
+TEST_F(GuiForms, AQuickClickPressesTheButton) {
+  RMessageSettings settings;
+  settings.x = 20;
+  settings.y = 30;
+  settings.width = 300;
+  settings.height = 120;
+  const RMessageRequest request{"Go?", {"&Yes", "", "&No"}, false, ""};
+  const RMessageLayout layout = LayoutMessage(settings, request, 0, 640, 480);
+  for (int32_t b : {0, 2}) {
+    const RRect& r = layout.buttons[static_cast<size_t>(b)];
+    const int32_t x = layout.form_left + r.left + r.width / 2, y = layout.form_top + r.top + r.height / 2;
+    const InputEvent move{InputEventKind::kMouseMove, 0, x, y}, down{InputEventKind::kButtonDown, 1},
+        up{InputEventKind::kButtonUp, 1};
+    const struct {
+      const char* name;
+      std::deque<std::vector<InputEvent>> frames;
+    } cases[] = {
+        {"all in one frame", {{}, {}, {move, down, up}}},
+        {"press and release in one frame", {{}, {}, {move}, {down, up}}},
+        {"two clicks in one frame", {{}, {}, {move, down, up, down, up}}},
+        {"press and release in two frames", {{}, {}, {move, down}, {up}}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      screen.frames = c.frames;
+      // Escape ends a form the click missed.
+      screen.frames.push_back({});
+      screen.frames.push_back({Key(27)});
+      EXPECT_EQ(forms.Message(request, settings).button, b + 1);
+      screen.frames.clear();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brixel::system

@@ -49,6 +49,15 @@ struct ActionRun {
   world::CInstance self{100001, 0};
 
   ActionRun() {
+    // Sounds, sprites and backgrounds 1 to 3 exist; 0 is an empty slot.
+    game.sounds.Add("", nullptr);
+    game.sprites.Add("", nullptr);
+    game.backgrounds.Add("", nullptr);
+    for (int32_t i = 1; i < 4; ++i) {
+      game.sounds.Add("snd" + std::to_string(i), std::make_unique<data::CSound>());
+      game.sprites.Add("spr" + std::to_string(i), std::make_unique<data::CSprite>());
+      game.backgrounds.Add("bg" + std::to_string(i), std::make_unique<data::CBackground>());
+    }
     runtime.reporter = &reporter;
     runtime.debug_output = &output;
     runtime.world = &world;
@@ -156,4 +165,41 @@ TEST(ActionFunctions, HealthBarColoursFollowTheTables) {
     EXPECT_NE(calls.find(std::string(", ") + c.colour + ", " + c.colour + ", "), std::string::npos)
         << c.health << " " << c.bar << ": " << calls;
   }
+}
+
+// The actions that have a message of their own report it, not the message
+// of the function they call, and call nothing.
+TEST(ActionFunctions, ReportTheirOwnMessages) {
+  struct Case {
+    const char* action;
+    std::vector<RValue> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"action_sound", {9, 0}, "Trying to play non-existing sound."},
+      {"action_sound", {0, 1}, "Trying to play non-existing sound."},
+      {"action_end_sound", {9}, "Trying to stop non-existing sound."},
+      {"action_draw_sprite", {9, 0, 0, 0}, "Trying to draw a non-existing sprite."},
+      {"action_draw_sprite", {-1, 0, 0, -1}, "Trying to draw a non-existing sprite."},
+      {"action_draw_background", {9, 0, 0, 0}, "Trying to draw a non-existing background."},
+      {"action_draw_background", {0, 0, 0, 1}, "Trying to draw a non-existing background."},
+      {"action_replace_sprite", {9, S("a.png"), 1}, "Trying to replace non-existing resource."},
+      {"action_replace_sound", {9, S("a.wav")}, "Trying to replace non-existing resource."},
+      {"action_replace_background", {9, S("a.png")}, "Trying to replace non-existing resource."},
+      {"action_splash_web", {S("notes.txt"), 0}, "Web page not found."},
+      {"action_partemit_stream", {3, 0, 10}, "The particle emitter must first be created."},
+      {"action_if_variable", {3, S("3"), 0}, "Cannot compare arguments."},
+  };
+  for (const Case& c : cases) {
+    ActionRun run;
+    EXPECT_EQ(run.Call(c.action, c.args, false), std::string("error: ") + c.message) << c.action;
+  }
+}
+
+// Where the action table says nothing, a missing resource is no error.
+TEST(ActionFunctions, SomeMissingResourcesAreQuiet) {
+  ActionRun run;
+  run.world.lives = 3;
+  EXPECT_EQ(run.Call("action_draw_life_images", {0, 0, 9}, false), "");
+  EXPECT_EQ(run.Call("action_font", {9, 1}, false), "");
 }
