@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "data/TimeLine_Class.h"
@@ -26,18 +28,51 @@ void ShowGameInformation(CWorld& world) {
   world.input.ClearAll();
 }
 
+// Memory held back while the game plays and let go when an allocation
+// fails, so that the error can still be reported and the loop go on.
+constexpr size_t kMemoryReserveBytes = size_t{4} << 20;
+
+class CMemoryReserve {
+ public:
+  CMemoryReserve() { Refill(); }
+  void Release() { block_.reset(); }
+  void Refill() {
+    if (!block_) block_.reset(new (std::nothrow) char[kMemoryReserveBytes]);
+  }
+
+ private:
+  std::unique_ptr<char[]> block_;
+};
+
+// Runs `part` of the game; memory running out in it is a game error
+// ("Out of memory.") after which the game goes on with the next step.
+template <class Part>
+void GuardMemory(CWorld& world, CMemoryReserve& reserve, Part part) {
+  try {
+    part();
+  } catch (const std::bad_alloc&) {
+    reserve.Release();
+    world.runtime.Report("Out of memory.");
+  }
+  reserve.Refill();
+}
+
 }  // namespace
 
 void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps) {
-  world_.StartGame();
-  bool running = world_.HandleRoomRequest();
+  CMemoryReserve reserve;
+  bool running = false;  // a game that cannot even start ends
+  GuardMemory(world_, reserve, [&] {
+    world_.StartGame();
+    running = world_.HandleRoomRequest();
+  });
   int64_t frame = clock_.Microseconds();
   int64_t second = frame;
   int32_t frames = 0;
   int64_t steps = 0;
   while (running) {
     if (max_steps && steps >= *max_steps) break;
-    Step();
+    GuardMemory(world_, reserve, [&] { Step(); });
     ++steps;
     const int64_t now = clock_.Microseconds();
     if (now < frame) frame = now;
@@ -55,7 +90,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
     ++frames;
     if (world_.drawer && world_.automatic_drawing && !world_.RequestPending()) world_.drawer->PresentFrame();
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
-    running = world_.HandleRoomRequest();
+    GuardMemory(world_, reserve, [&] { running = world_.HandleRoomRequest(); });
   }
   world_.EndGame();
 }
