@@ -7,6 +7,7 @@
 // frames, automatic box; sprite_collision_mask chooses others), and its
 // bounding box the union of the masks' boxes. Textures are made again the
 // next time a changed image is drawn.
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -28,26 +27,12 @@ void ShowGameInformation(CWorld& world) {
   world.input.ClearAll();
 }
 
-// Memory held back while the game plays and let go when an allocation
-// fails, so that the error can still be reported and the loop go on.
-constexpr size_t kMemoryReserveBytes = size_t{4} << 20;
-
-class CMemoryReserve {
- public:
-  CMemoryReserve() { Refill(); }
-  void Release() { block_.reset(); }
-  void Refill() {
-    if (!block_) block_.reset(new (std::nothrow) char[kMemoryReserveBytes]);
-  }
-
- private:
-  std::unique_ptr<char[]> block_;
-};
-
 // Runs `part` of the game; memory running out in it is a game error
 // ("Out of memory.") after which the game goes on with the next step.
+// The memory held back for the report is taken back afterwards.
 template <class Part>
-void GuardMemory(CWorld& world, CMemoryReserve& reserve, Part part) {
+void GuardMemory(CWorld& world, Part part) {
+  code::CMemoryReserve& reserve = world.runtime.memory_reserve;
   try {
     part();
   } catch (const std::bad_alloc&) {
@@ -60,9 +45,8 @@ void GuardMemory(CWorld& world, CMemoryReserve& reserve, Part part) {
 }  // namespace
 
 void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps) {
-  CMemoryReserve reserve;
   bool running = false;  // a game that cannot even start ends
-  GuardMemory(world_, reserve, [&] {
+  GuardMemory(world_, [&] {
     world_.StartGame();
     running = world_.HandleRoomRequest();
   });
@@ -72,7 +56,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
   int64_t steps = 0;
   while (running) {
     if (max_steps && steps >= *max_steps) break;
-    GuardMemory(world_, reserve, [&] { Step(); });
+    GuardMemory(world_, [&] { Step(); });
     ++steps;
     const int64_t now = clock_.Microseconds();
     if (now < frame) frame = now;
@@ -90,7 +74,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
     ++frames;
     if (world_.drawer && world_.automatic_drawing && !world_.RequestPending()) world_.drawer->PresentFrame();
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
-    GuardMemory(world_, reserve, [&] { running = world_.HandleRoomRequest(); });
+    GuardMemory(world_, [&] { running = world_.HandleRoomRequest(); });
   }
   world_.EndGame();
 }

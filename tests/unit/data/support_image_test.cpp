@@ -106,7 +106,7 @@ TEST(SupportImage, HeadersClaimingHugeSizesAreRefusedBeforeDecoding) {
   be32(png, 13);
   png.insert(png.end(), {'I', 'H', 'D', 'R'});
   be32(png, 20000), be32(png, 20000);
-  png.insert(png.end(), {8, 6, 0, 0, 0});
+  png.insert(png.end(), {8, 0, 0, 0, 0});  // grey: the decoder would take it (RGBA 20000² it refuses itself)
   be32(png, 0);
   png.resize(png.size() + 64);
   std::vector<uint8_t> bmp = {'B', 'M'};
