@@ -206,10 +206,12 @@ TEST(PathGeometry, PointsAddedOneByOneAreWorkedOutOnceWhenRead) {
     EXPECT_EQ(path.Derivations(), 1u) << kind;
     path.AddPoint({0, 0, 100});
     path.Shift(5, 5);
+    // Read after the edits, it is the path made from its points at once.
     const CPath copy = path;
-    EXPECT_DOUBLE_EQ(copy.PointAt(0).x, 5) << kind;
+    const CPath fresh = MakePath(path.Points(), kind, path.Closed());
+    EXPECT_DOUBLE_EQ(copy.PointAt(0.3).x, fresh.PointAt(0.3).x) << kind;
     EXPECT_EQ(path.Derivations(), 1u) << kind;  // the copy worked itself out
-    EXPECT_DOUBLE_EQ(path.PointAt(0).x, 5) << kind;
+    EXPECT_DOUBLE_EQ(path.Length(), fresh.Length()) << kind;
     EXPECT_EQ(path.Derivations(), 2u) << kind;
   }
 }

@@ -304,7 +304,10 @@ TEST(FileLimits, WholeFileReadersRefuseHugeFilesFoldersAndDevices) {
        "report: Trying to change undefined INI file\n"},
       {R"(ini_open("fits.ini"); show_debug_message(ini_read_string("a", "b", "default"));)", "default\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(t.Run(c.code), c.output) << c.code;
+  for (const auto& c : cases) {
+    code::testing::RuntimeFixture game;  // in the same folder, with its own output
+    EXPECT_EQ(game.Run(c.code), c.output) << c.code;
+  }
   EXPECT_TRUE(std::filesystem::is_directory(t.folder.Path() / "x.ini"));
 }
 
