@@ -853,6 +853,7 @@ inline bool CInterpreter::RunUnit(CInstance* self, CInstance* other, const CCode
       code = Fail(c, root.position, "This is not a program.");
     }
   } catch (const std::bad_alloc&) {
+    runtime_.memory_reserve.Release();  // room to compose the message
     code = Fail(c, root.position, "Out of memory.");
   } catch (const std::length_error&) {
     code = Fail(c, root.position, kStringTooLong);

@@ -1,7 +1,9 @@
 // The running game as the language sees it; see Code_Runtime.h.
 #include "code/Code_Runtime.h"
 
+#include <cstring>
 #include <iostream>
+#include <new>
 
 #include "world/Instance_Class.h"
 
@@ -31,6 +33,13 @@ std::string_view CScriptTable::Name(int32_t index) const {
 }
 
 // --- CRuntime --------------------------------------------------------------------
+
+void CMemoryReserve::Refill() {
+  if (block_) return;
+  block_.reset(new (std::nothrow) char[kBytes]);
+  // Touched, so that the pages are really there to give back.
+  if (block_) std::memset(block_.get(), 0, kBytes);
+}
 
 CRuntime::CRuntime(CVariableNames& names) : names(names), interpreter(*this) {}
 

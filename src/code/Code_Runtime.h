@@ -124,6 +124,21 @@ class CScriptTable : public INameIndex {
   std::unordered_map<std::string, int32_t> index_;  // name -> first script with it
 };
 
+// Memory held back while the game plays, let go when an allocation fails so
+// that "Out of memory." can still be reported and the game go on; the game
+// loop takes it back after the step.
+class CMemoryReserve {
+ public:
+  static constexpr size_t kBytes = size_t{4} << 20;
+  CMemoryReserve() { Refill(); }
+  void Release() { block_.reset(); }
+  // Takes the memory back when it was let go and can be had again.
+  void Refill();
+
+ private:
+  std::unique_ptr<char[]> block_;
+};
+
 // A stored constant of the game: name text and value text.
 struct RUserConstant {
   std::string name;
@@ -161,6 +176,7 @@ class CRuntime {
   CConstantTable constants;
   CScriptTable scripts;
   COperatorRules operators;
+  CMemoryReserve memory_reserve;
   CInterpreter interpreter;
   uint32_t random_seed = 0;  // the random generator of Function_Math
   // The structures of the ds_ functions, made on their first use; they last

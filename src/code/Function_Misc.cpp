@@ -1,11 +1,16 @@
 // Function_Misc, the part the game language owns: executing strings and
 // files, the variable_* functions and show_debug_message.
-#include <fstream>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
+#include "platform/Platform_ReadFile.h"
 #include "world/Instance_Class.h"
 
 namespace brixel::code {
@@ -34,19 +39,34 @@ void ExecuteString(RFunctionCall& call) {
   ExecuteText(call, call.Str(0), "COMPILATION ERROR in string to be executed");
 }
 
+// The largest file execute_file reads (it is read whole and compiled): a
+// larger one is refused by its size before it is read.
+constexpr uint64_t kLargestExecutedFileBytes = uint64_t{16} << 20;
+
 // The file's lines, each followed by CR.
 void ExecuteFile(RFunctionCall& call) {
   if (call.count == 0) return;
-  std::ifstream file(call.Str(0), std::ios::binary);
-  if (!file) {
-    call.Error("Trying to execute non-existing file.");
+  std::string reason;
+  const std::optional<std::vector<uint8_t>> bytes =
+      platform::ReadRegularFile(call.Str(0), reason, kLargestExecutedFileBytes);
+  if (!bytes) {
+    std::error_code ec;
+    if (!std::filesystem::exists(call.Str(0), ec)) {
+      call.Error("Trying to execute non-existing file.");
+    } else {
+      call.Error("Cannot execute the file " + call.Str(0) + ": " + reason + ".");
+    }
     return;
   }
   std::string text;
-  std::string line;
-  while (std::getline(file, line)) {
+  size_t start = 0;
+  while (start < bytes->size()) {
+    const auto begin = bytes->begin() + static_cast<std::ptrdiff_t>(start);
+    const auto newline = std::find(begin, bytes->end(), '\n');
+    std::string line(begin, newline);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     text.append(line).append("\r");
+    start = static_cast<size_t>(newline - bytes->begin()) + 1;
   }
   ExecuteText(call, text, "COMPILATION ERROR in file to be executed");
 }

@@ -43,13 +43,17 @@ void PutColour(uint8_t* pixel, int32_t colour) {
 }  // namespace
 
 std::optional<std::vector<TBitmap32>> DecodeImageFrames(const std::vector<uint8_t>& file, std::string* error) {
-  const auto fail = [&](const char* why) -> std::optional<std::vector<TBitmap32>> {
+  const auto fail = [&](const std::string& why) -> std::optional<std::vector<TBitmap32>> {
     if (error) *error = why;
     return std::nullopt;
   };
   if (file.empty()) return fail("the file is empty");
   if (file.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("the file is too large");
   const int size = static_cast<int>(file.size());
+  int header_width = 0, header_height = 0, header_channels = 0;
+  if (stbi_info_from_memory(file.data(), size, &header_width, &header_height, &header_channels) &&
+      (header_width > kLargestImageSide || header_height > kLargestImageSide))
+    return fail("the image is larger than " + std::to_string(kLargestImageSide) + " pixels a side");
   std::vector<TBitmap32> frames;
   if (IsGif(file)) {
     int* delays = nullptr;

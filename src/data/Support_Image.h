@@ -14,9 +14,20 @@
 
 namespace brixel::data {
 
+// The widest and tallest picture a game may make or load: the graphics
+// functions refuse larger sizes, and an image file whose header claims more
+// is refused before anything is decoded (a few bytes of header could
+// otherwise ask for gigabytes of pixels).
+inline constexpr int32_t kLargestImageSide = 16384;
+// The largest image file (sprite_add, background_add, sprite and background
+// files, splash images) read at all: a larger one is refused by its size
+// before it is read.
+inline constexpr uint64_t kLargestImageFileBytes = uint64_t{256} << 20;
+
 // Every frame of the file: the frames of an animated GIF (each drawn over
 // the ones before it as the file says), else the one picture. Nothing when
-// the bytes are no image this can read; `error` then says why.
+// the bytes are no image this can read or its header claims more than
+// kLargestImageSide pixels a side; `error` then says why.
 std::optional<std::vector<TBitmap32>> DecodeImageFrames(const std::vector<uint8_t>& file,
                                                         std::string* error = nullptr);
 

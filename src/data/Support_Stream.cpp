@@ -32,9 +32,9 @@ void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
 
 }  // namespace
 
-CStream CStream::FromFile(const std::string& path) {
+CStream CStream::FromFile(const std::string& path, uint64_t most_bytes) {
   std::string reason;
-  auto bytes = platform::ReadRegularFile(path, reason);
+  auto bytes = platform::ReadRegularFile(path, reason, most_bytes);
   if (!bytes) throw StreamError(reason);
   return CStream(std::move(*bytes));
 }

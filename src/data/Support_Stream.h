@@ -78,8 +78,9 @@ class CStream {
   CStream() = default;
   explicit CStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
-  // Reads a whole file; throws StreamError when it cannot be read.
-  static CStream FromFile(const std::string& path);
+  // Reads a whole file; throws StreamError when it cannot be read or is
+  // larger than `most_bytes`.
+  static CStream FromFile(const std::string& path, uint64_t most_bytes = UINT64_MAX);
   void SaveToFile(const std::string& path) const;
 
   size_t Size() const { return bytes_.size(); }

@@ -18,6 +18,7 @@
 #include "data/Support_Image.h"
 #include "data/Support_Stream.h"
 #include "graphics/Function_Graphics.h"
+#include "platform/Platform_ReadFile.h"
 #include "platform/Platform_WriteFile.h"
 #include "world/Resource_Runtime.h"
 
@@ -35,7 +36,7 @@ using world::CWorld;
 using world::Existing;
 using world::WorldOf;
 
-constexpr int32_t kLargestSide = 16384;
+constexpr int32_t kLargestSide = data::kLargestImageSide;
 
 bool Flag(const RFunctionCall& call, int32_t i) { return call.Real(i) >= 0.5; }
 
@@ -74,11 +75,6 @@ void Prepare(TBitmap32& image, bool remove_background, bool smooth) {
 
 // --- Pictures from files, the screen and surfaces ---------------------------------------
 
-std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The frames of an image file: an animated GIF's own frames, else the
 // picture split into `count` frames side by side.
@@ -86,8 +82,8 @@ std::optional<std::vector<TBitmap32>> FramesFromFile(const RFunctionCall& call, 
                                                      int32_t count, bool remove_background, bool smooth) {
   std::optional<std::string> path = world::FileToRead(call, name);
   if (!path) return std::nullopt;
-  std::optional<std::vector<uint8_t>> bytes = ReadBytes(*path);
-  std::string why = "it cannot be read";
+  std::string why;
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(*path, why, data::kLargestImageFileBytes);
   std::optional<std::vector<TBitmap32>> frames;
   if (bytes) frames = data::DecodeImageFrames(*bytes, &why);
   if (!frames) {
@@ -254,7 +250,7 @@ std::unique_ptr<CSprite> SpriteFromFile(const RFunctionCall& call, const std::st
   if (!path) return nullptr;
   auto sprite = std::make_unique<CSprite>();
   try {
-    data::CStream file = data::CStream::FromFile(*path);
+    data::CStream file = data::CStream::FromFile(*path, data::kLargestImageFileBytes);
     if (data::ReadSpriteFile(file, *sprite)) return sprite;
   } catch (const std::exception&) {
   }
@@ -470,7 +466,7 @@ std::unique_ptr<CBackground> BackgroundFromFile(const RFunctionCall& call, const
   if (!path) return nullptr;
   auto back = std::make_unique<CBackground>();
   try {
-    data::CStream file = data::CStream::FromFile(*path);
+    data::CStream file = data::CStream::FromFile(*path, data::kLargestImageFileBytes);
     if (data::ReadBackgroundFile(file, *back)) return back;
   } catch (const std::exception&) {
   }

@@ -35,65 +35,63 @@ RPathSample Sample(const RDerivedPoint& p) { return {p.x, p.y, p.speed}; }
 }  // namespace
 
 CPath::CPath(const data::CPath& stored)
-    : points_(stored.points), kind_(stored.kind), closed_(stored.closed), precision_(stored.precision) {
-  Derive();
-}
+    : points_(stored.points), kind_(stored.kind), closed_(stored.closed), precision_(stored.precision) {}
 
 void CPath::SetKind(int32_t kind) {
   kind_ = kind;
-  Derive();
+  Changed();
 }
 
 void CPath::SetClosed(bool closed) {
   closed_ = closed;
-  Derive();
+  Changed();
 }
 
 void CPath::SetPrecision(int32_t precision) {
   precision_ = precision;
-  Derive();
+  Changed();
 }
 
 void CPath::AddPoint(const RPathPoint& point) {
   points_.push_back(point);
-  Derive();
+  Changed();
 }
 
 void CPath::InsertPoint(int32_t n, const RPathPoint& point) {
   if (n < 0 || n > PointCount()) return;
   points_.insert(points_.begin() + n, point);
-  Derive();
+  Changed();
 }
 
 void CPath::ChangePoint(int32_t n, const RPathPoint& point) {
   if (n < 0 || n >= PointCount()) return;
   points_[static_cast<size_t>(n)] = point;
-  Derive();
+  Changed();
 }
 
 void CPath::DeletePoint(int32_t n) {
   if (n < 0 || n >= PointCount()) return;
   points_.erase(points_.begin() + n);
-  Derive();
+  Changed();
 }
 
 void CPath::ClearPoints() {
   points_.clear();
-  Derive();
+  Changed();
 }
 
 void CPath::Append(const CPath& other) {
   // Copied first: a path may be appended to itself.
   const std::vector<RPathPoint> added = other.points_;
   points_.insert(points_.end(), added.begin(), added.end());
-  Derive();
+  Changed();
 }
 
 void CPath::Reset(std::vector<RPathPoint> points, int32_t kind, bool closed) {
   points_ = std::move(points);
   kind_ = kind;
   closed_ = closed;
-  Derive();
+  Changed();
 }
 
 // --- Transformations -------------------------------------------------------------
@@ -111,19 +109,19 @@ CPath::Centre CPath::BoxCentre() const {
 
 void CPath::Reverse() {
   std::reverse(points_.begin(), points_.end());
-  Derive();
+  Changed();
 }
 
 void CPath::Mirror() {
   const Centre c = BoxCentre();
   for (RPathPoint& p : points_) p.x = 2 * c.x - p.x;
-  Derive();
+  Changed();
 }
 
 void CPath::Flip() {
   const Centre c = BoxCentre();
   for (RPathPoint& p : points_) p.y = 2 * c.y - p.y;
-  Derive();
+  Changed();
 }
 
 void CPath::Rotate(double degrees) {
@@ -135,7 +133,7 @@ void CPath::Rotate(double degrees) {
     p.x = c.x + cosine * dx + sine * dy;
     p.y = c.y + cosine * dy - sine * dx;
   }
-  Derive();
+  Changed();
 }
 
 void CPath::Scale(double xscale, double yscale) {
@@ -144,7 +142,7 @@ void CPath::Scale(double xscale, double yscale) {
     p.x = c.x + (p.x - c.x) * xscale;
     p.y = c.y + (p.y - c.y) * yscale;
   }
-  Derive();
+  Changed();
 }
 
 void CPath::Shift(double dx, double dy) {
@@ -152,12 +150,22 @@ void CPath::Shift(double dx, double dy) {
     p.x += dx;
     p.y += dy;
   }
-  Derive();
+  Changed();
 }
 
 // --- Derived points ------------------------------------------------------------------
 
-void CPath::Derive() {
+void CPath::Changed() { derived_valid_ = false; }
+
+void CPath::EnsureDerived() const {
+  if (derived_valid_) return;
+  derived_valid_ = true;
+  ++derivations_;
+  last_segment_ = 0;
+  Derive();
+}
+
+void CPath::Derive() const {
   derived_.clear();
   length_ = 0;
   if (points_.empty()) return;
@@ -176,7 +184,7 @@ void CPath::Derive() {
 // The quadratic curve from the middle of each edge through the next control
 // point to the middle of the following edge; an open path starts and ends
 // at its end points and has two curves fewer.
-void CPath::DeriveSmooth() {
+void CPath::DeriveSmooth() const {
   const int32_t n = PointCount();
   const int32_t depth = std::clamp(precision_, 0, kMaxSubdivisionDepth);
   if (!closed_) derived_.push_back(AsDerived(points_.front()));
@@ -194,7 +202,7 @@ void CPath::DeriveSmooth() {
   }
 }
 
-void CPath::Subdivide(const RDerivedPoint& a, const RDerivedPoint& b, const RDerivedPoint& c, int32_t depth) {
+void CPath::Subdivide(const RDerivedPoint& a, const RDerivedPoint& b, const RDerivedPoint& c, int32_t depth) const {
   if (depth <= 0) return;
   const RDerivedPoint middle{(a.x + 2 * b.x + c.x) / 4, (a.y + 2 * b.y + c.y) / 4,
                              (a.speed + 2 * b.speed + c.speed) / 4, 0};
@@ -203,7 +211,18 @@ void CPath::Subdivide(const RDerivedPoint& a, const RDerivedPoint& b, const RDer
   if (FarApart(b, c)) Subdivide(middle, Mid(b, c), c, depth - 1);
 }
 
+const std::vector<RDerivedPoint>& CPath::Derived() const {
+  EnsureDerived();
+  return derived_;
+}
+
+double CPath::Length() const {
+  EnsureDerived();
+  return length_;
+}
+
 RPathSample CPath::PointAt(double position) const {
+  EnsureDerived();
   if (derived_.empty()) return {};
   if (derived_.size() == 1 || length_ == 0 || !(position > 0)) return Sample(derived_.front());
   if (position >= 1) return Sample(derived_.back());

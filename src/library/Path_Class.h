@@ -3,7 +3,9 @@
 // A path is a list of control points (x, y and a speed in percent of the
 // speed it is followed with), straight or smooth, closed or open. The points
 // actually followed (the derived points) are computed from the control
-// points after every change: a straight path takes them as they are, a smooth
+// points when they are next read after a change, so building a path point by
+// point costs one computation, not one per point: a straight path takes
+// them as they are, a smooth
 // path subdivides the quadratic curve through the midpoints of its edges to
 // the depth `precision`. Each derived point carries its length along the
 // path, so a position from 0 to 1 turns into a point by one search.
@@ -33,7 +35,7 @@ constexpr int32_t kMaxSubdivisionDepth = 8;
 
 class CPath {
  public:
-  CPath() { Derive(); }
+  CPath() = default;
   explicit CPath(const data::CPath& stored);
 
   const std::vector<RPathPoint>& Points() const { return points_; }
@@ -63,17 +65,24 @@ class CPath {
   void Scale(double xscale, double yscale);
   void Shift(double dx, double dy);
 
-  const std::vector<RDerivedPoint>& Derived() const { return derived_; }
-  double Length() const { return length_; }
+  // The derived points and the length, computed first when a change made
+  // them stale.
+  const std::vector<RDerivedPoint>& Derived() const;
+  double Length() const;
   // The place at `position` (clamped to 0 … 1): no derived points give
   // (0, 0) at speed 100; one point or a length of 0 give the first point;
   // else the place at position × length on its piece (FindSegment).
   RPathSample PointAt(double position) const;
+  // How often the derived points were computed, for tests that check they
+  // are not computed again without need.
+  uint64_t Derivations() const { return derivations_; }
 
  private:
-  void Derive();
-  void DeriveSmooth();
-  void Subdivide(const RDerivedPoint& a, const RDerivedPoint& b, const RDerivedPoint& c, int32_t depth);
+  void Changed();
+  void EnsureDerived() const;
+  void Derive() const;
+  void DeriveSmooth() const;
+  void Subdivide(const RDerivedPoint& a, const RDerivedPoint& b, const RDerivedPoint& c, int32_t depth) const;
   struct Centre {
     double x, y;
   };
@@ -83,8 +92,11 @@ class CPath {
   int32_t kind_ = kStraightPath;
   bool closed_ = true;
   int32_t precision_ = 4;
-  std::vector<RDerivedPoint> derived_;
-  double length_ = 0;
+  // Computed from the points and settings above when read while stale.
+  mutable std::vector<RDerivedPoint> derived_;
+  mutable double length_ = 0;
+  mutable bool derived_valid_ = false;
+  mutable uint64_t derivations_ = 0;
   // Where PointAt found its segment last; only a hint for the next search.
   mutable size_t last_segment_ = 0;
 };

@@ -19,7 +19,14 @@ std::string KindReason(mode_t mode) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadRegularFile(const std::filesystem::path& path, std::string& reason) {
+std::string TooLargeReason(uint64_t most_bytes) {
+  constexpr uint64_t kMegabyte = uint64_t{1} << 20;
+  if (most_bytes % kMegabyte == 0) return "it is larger than " + std::to_string(most_bytes / kMegabyte) + " MB";
+  return "it is larger than " + std::to_string(most_bytes) + " bytes";
+}
+
+std::optional<std::vector<uint8_t>> ReadRegularFile(const std::filesystem::path& path, std::string& reason,
+                                                    uint64_t most_bytes) {
   // Not blocking: opening a FIFO must not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -32,6 +39,8 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::filesystem::path&
     reason = std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
     reason = KindReason(info.st_mode);
+  } else if (static_cast<uint64_t>(info.st_size) > most_bytes) {
+    reason = TooLargeReason(most_bytes);
   } else {
     bytes.emplace(static_cast<size_t>(info.st_size));
     size_t done = 0;

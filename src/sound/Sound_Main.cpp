@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
+
+#include "platform/Platform_ReadFile.h"
 
 #include "platform/Platform_WriteFile.h"
 
@@ -270,14 +272,14 @@ void CSoundLayer::SetTempo(double factor) {
 bool CSoundLayer::ReadSoundFile(const std::string& path, int32_t kind, bool preload, data::CSound& sound) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string reason;
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(path, reason, kLargestSoundFileBytes);
+  if (!bytes) return false;
   const std::filesystem::path file(path);
   sound.kind = kind;
   sound.file_type = file.extension().string();
   sound.file_name = file.filename().string();
-  sound.data = std::move(bytes);
+  sound.data = std::move(*bytes);
   sound.preload = preload;
   return true;
 }

@@ -48,6 +48,10 @@ struct RSound3D {
   double inside_angle = 360, outside_angle = 360, outside_volume = 1;
 };
 
+// The largest sound file sound_add and sound_replace read: a larger one is
+// refused by its size before it is read.
+inline constexpr uint64_t kLargestSoundFileBytes = uint64_t{256} << 20;
+
 class CSoundLayer {
  public:
   CSoundLayer(RSoundContext context, std::unique_ptr<platform::IAudio> audio);
@@ -85,7 +89,8 @@ class CSoundLayer {
 
   // The run-time resource functions. Add appends a sound named
   // "__newsound" + its index and returns the index, or -1 when the file
-  // cannot be read. Replace loads the file into the slot (a new sound when
+  // cannot be read (not a regular file, or larger than kLargestSoundFileBytes:
+  // a sound file is kept whole in memory). Replace loads the file into the slot (a new sound when
   // it was empty); false when the file cannot be read. Discard unloads a
   // sound (it stops); Restore loads it again.
   int32_t Add(const std::string& path, int32_t kind, bool preload);

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/Platform_ReadFile.h"
 #include "platform/Platform_WriteFile.h"
 
 namespace brixel::system {
@@ -49,10 +48,17 @@ bool IsComment(const std::string& line) {
 
 }  // namespace
 
-void CIniFile::Load() {
+bool CIniFile::Load(std::string* reason) {
   lines_.clear();
-  std::ifstream in(path_, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  if (fs::status(path_, ec).type() == fs::file_type::not_found) return true;  // a new file
+  std::string why;
+  const std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(path_, why, kLargestIniFileBytes);
+  if (!bytes) {
+    if (reason) *reason = why;
+    return false;
+  }
+  const std::string text(bytes->begin(), bytes->end());
   line_end_ = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos ? "\r\n" : "\n";
   final_line_end_ = text.empty() || text.back() == '\n';
   size_t start = 0;
@@ -64,7 +70,10 @@ void CIniFile::Load() {
     lines_.push_back(std::move(line));
     start = end + 1;
   }
+  return true;
 }
+
+bool CIniFile::Open(std::string& reason) { return Load(&reason); }
 
 bool CIniFile::Save() const {
   std::string text;
@@ -102,7 +111,7 @@ std::optional<size_t> CIniFile::FindKey(size_t header, const std::string& key) c
 }
 
 std::optional<std::string> CIniFile::Read(const std::string& section, const std::string& key) {
-  Load();
+  if (!Load()) return std::nullopt;
   const std::optional<size_t> header = FindSection(section);
   if (!header) return std::nullopt;
   const std::optional<size_t> line = FindKey(*header, key);
@@ -114,12 +123,12 @@ std::optional<std::string> CIniFile::Read(const std::string& section, const std:
 }
 
 bool CIniFile::SectionExists(const std::string& section) {
-  Load();
+  if (!Load()) return false;
   return FindSection(section).has_value();
 }
 
 bool CIniFile::Write(const std::string& section, const std::string& key, const std::string& value) {
-  Load();
+  if (!Load()) return false;  // never write over a file that could not be read
   // Line breaks in a name or value would make lines of their own.
   const auto one_line = [](std::string text) {
     for (char& c : text)
@@ -149,7 +158,7 @@ bool CIniFile::Write(const std::string& section, const std::string& key, const s
 }
 
 bool CIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  Load();
+  if (!Load()) return false;
   const std::optional<size_t> header = FindSection(section);
   if (!header) return true;
   const std::optional<size_t> line = FindKey(*header, key);
@@ -159,7 +168,7 @@ bool CIniFile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 bool CIniFile::DeleteSection(const std::string& section) {
-  Load();
+  if (!Load()) return false;
   const std::optional<size_t> header = FindSection(section);
   if (!header) return true;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*header),

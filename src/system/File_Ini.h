@@ -6,9 +6,13 @@
 // lose one pair of enclosing quotes when read. Every change is written to a
 // new file beside the old one and renamed over it, so a crash leaves either
 // the old file or the new one, never half of it. The file is read again
-// before every operation, so changes by others are seen.
+// before every operation, so changes by others are seen. Only a regular
+// file of at most kLargestIniFileBytes is read; when the file is something
+// else or larger, reads find nothing and changes are refused, so it is never
+// written over.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,11 +20,19 @@
 
 namespace brixel::system {
 
+// The largest INI file read (it is read whole before every operation).
+inline constexpr uint64_t kLargestIniFileBytes = uint64_t{16} << 20;
+
 class CIniFile {
  public:
   explicit CIniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
   const std::filesystem::path& Path() const { return path_; }
+
+  // False with `reason` set when the file exists but cannot be read as an
+  // INI file ("it is a folder", "it is larger than 16 MB", ...); a missing
+  // file is fine (it is made by the first write).
+  bool Open(std::string& reason);
 
   std::optional<std::string> Read(const std::string& section, const std::string& key);
   bool SectionExists(const std::string& section);
@@ -30,7 +42,7 @@ class CIniFile {
   bool DeleteSection(const std::string& section);
 
  private:
-  void Load();
+  bool Load(std::string* reason = nullptr);
   bool Save() const;
   // The index of the section's header line, or none.
   std::optional<size_t> FindSection(const std::string& section) const;

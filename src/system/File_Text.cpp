@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
+#include <vector>
+
+#include "platform/Platform_ReadFile.h"
 
 namespace brixel::system {
 
@@ -21,10 +23,10 @@ bool CTextFile::Open(const fs::path& path, TextOpen how) {
   Close();
   if (path.empty() || IsOtherThanFile(path)) return false;
   if (how == TextOpen::kRead) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::string reason;
+    std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(path, reason, kLargestTextFileBytes);
+    if (!bytes) return false;
+    text_.assign(bytes->begin(), bytes->end());
     position_ = 0;
     mode_ = TextMode::kRead;
     return true;

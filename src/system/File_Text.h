@@ -23,6 +23,10 @@
 
 namespace brixel::system {
 
+// The largest text file opened for reading (it is read whole): a larger one
+// is refused by its size before it is read.
+inline constexpr uint64_t kLargestTextFileBytes = uint64_t{256} << 20;
+
 enum class TextMode { kClosed = 0, kRead = 1, kWrite = 2 };
 enum class TextOpen { kRead, kWrite, kAppend };
 

@@ -24,7 +24,8 @@ CIniFile* Ini(RFunctionCall& call, const char* message) {
 }
 
 // Only a file of the game's own folder, in every mode (the same rule as
-// secure mode's).
+// secure mode's). A folder, a device or a file too large to read is not
+// opened: later INI calls report that no INI file is open.
 void IniOpen(RFunctionCall& call) {
   const std::string name = Text(call, 0);
   CFiles& files = Files(call.runtime);
@@ -35,7 +36,14 @@ void IniOpen(RFunctionCall& call) {
   }
   // Written where it stands, so secure mode looks where it leads.
   const std::optional<std::filesystem::path> path = WritePath(call, name, kWriteRefusal, PathUse::kUpdate);
-  if (path && !path->empty()) files.ini = std::make_unique<CIniFile>(*path);
+  if (!path || path->empty()) return;
+  auto ini = std::make_unique<CIniFile>(*path);
+  std::string reason;
+  if (!ini->Open(reason)) {
+    call.Error("Cannot open INI file " + name + ": " + reason + ".");
+    return;
+  }
+  files.ini = std::move(ini);
 }
 
 void IniClose(RFunctionCall& call) { Files(call.runtime).ini.reset(); }

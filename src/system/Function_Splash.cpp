@@ -42,7 +42,7 @@ std::optional<std::vector<uint8_t>> ReadGameFile(RFunctionCall& c, const std::st
     return std::nullopt;
   }
   std::string reason;
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(path, reason);
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(path, reason, limit);
   if (!bytes) c.Error("Cannot read the file " + name + ": " + reason);
   return bytes;
 }

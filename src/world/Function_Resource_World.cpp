@@ -241,11 +241,13 @@ void ObjectSetParent(RFunctionCall& call) {
   if (CLiveRoom* room = world->Room()) room->instances.RebuildIndexes();
 }
 
+// A new object has no events and no parent, so the event lists stay as they
+// are (they send objects added since to the full lookup); building them again
+// for every object would make adding many objects quadratic.
 void ObjectAdd(RFunctionCall& call) {
   CWorld* world = WorldOf(call);
   if (!world) return;
   call.result = AddResource(world->game.objects, "object", std::make_unique<data::CObject>());
-  world->RebuildEventLists();
 }
 
 // The instances of a deleted object stay in the room, with no events to

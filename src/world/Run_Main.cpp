@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "data/TimeLine_Class.h"
@@ -26,18 +27,36 @@ void ShowGameInformation(CWorld& world) {
   world.input.ClearAll();
 }
 
+// Runs `part` of the game; memory running out in it is a game error
+// ("Out of memory.") after which the game goes on with the next step.
+// The memory held back for the report is taken back afterwards.
+template <class Part>
+void GuardMemory(CWorld& world, Part part) {
+  code::CMemoryReserve& reserve = world.runtime.memory_reserve;
+  try {
+    part();
+  } catch (const std::bad_alloc&) {
+    reserve.Release();
+    world.runtime.Report("Out of memory.");
+  }
+  reserve.Refill();
+}
+
 }  // namespace
 
 void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps) {
-  world_.StartGame();
-  bool running = world_.HandleRoomRequest();
+  bool running = false;  // a game that cannot even start ends
+  GuardMemory(world_, [&] {
+    world_.StartGame();
+    running = world_.HandleRoomRequest();
+  });
   int64_t frame = clock_.Microseconds();
   int64_t second = frame;
   int32_t frames = 0;
   int64_t steps = 0;
   while (running) {
     if (max_steps && steps >= *max_steps) break;
-    Step();
+    GuardMemory(world_, [&] { Step(); });
     ++steps;
     const int64_t now = clock_.Microseconds();
     if (now < frame) frame = now;
@@ -55,7 +74,7 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
     ++frames;
     if (world_.drawer && world_.automatic_drawing && !world_.RequestPending()) world_.drawer->PresentFrame();
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
-    running = world_.HandleRoomRequest();
+    GuardMemory(world_, [&] { running = world_.HandleRoomRequest(); });
   }
   world_.EndGame();
 }

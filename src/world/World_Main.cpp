@@ -381,6 +381,7 @@ void CWorld::RebuildEventLists() {
     retired_at_step_ = step_counter;
   }
   retired_event_lists_.push_back(std::move(event_lists));
+  ++event_list_builds_;
   event_lists = CEventLists([this](int32_t i) { return game.objects.Get(i); }, game.objects.Count(),
                             game.triggers.Count());
 }

@@ -185,6 +185,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // objects or their events changed while the game runs. The lists they
   // replace stay until the next step, for the loops going through them.
   void RebuildEventLists();
+  // How often the event lists were built, for tests that check they are not
+  // built again without need.
+  uint64_t EventListBuilds() const { return event_list_builds_; }
 
   // --- Defined transitions.
   // Defines kind `kind` as drawn by the script or extension function named
@@ -234,6 +237,7 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   CActionExecutor executor_{*this};
   std::vector<CEventLists> retired_event_lists_;
   int64_t retired_at_step_ = -1;
+  uint64_t event_list_builds_ = 0;
   std::vector<std::unique_ptr<CLiveRoom>> visited_;
   std::vector<std::unique_ptr<CInstance>> carried_;
   CLiveRoom* room_ = nullptr;

@@ -294,7 +294,7 @@ void LoadGameFile(CWorld& world, const std::string& name) {
   CStream stream;
   LoadOutcome outcome = LoadOutcome::kDamaged;
   try {
-    stream = CStream::FromFile(file.string());
+    stream = CStream::FromFile(file.string(), kLargestSavedGameBytes);
     outcome = LoadGameStream(world, stream);
   } catch (const data::StreamError&) {
   }

@@ -29,6 +29,9 @@ namespace brixel::world {
 class CWorld;
 
 constexpr int32_t kSaveVersion = 540;
+// The largest saved game game_load reads: a larger file is refused by its
+// size ("Failed to load game from file NAME") before it is read.
+constexpr uint64_t kLargestSavedGameBytes = uint64_t{256} << 20;
 
 enum class LoadOutcome { kLoaded, kDamaged, kOtherVersion, kOtherGame };
 

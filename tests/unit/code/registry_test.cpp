@@ -161,6 +161,18 @@ TEST(ExecuteFile, RunsTheLinesOfAFile) {
             // The end of the text lies on the CR that ends the last line.
             "report: COMPILATION ERROR in file to be executed\rError in code at line 3:\r   x = \r ^\r"
             "at position 0: Unexpected symbol in expression.\n");
+  // Read whole, so only a regular file within the limit; the rest is refused at once.
+  const std::string huge = (dir / "huge.txt").string();
+  std::ofstream(huge, std::ios::binary) << "p(1)";
+  std::filesystem::resize_file(huge, (uint64_t{16} << 20) + 1);
+  std::filesystem::create_directories(dir / "folder.txt");
+  const std::pair<std::string, std::string> refused[] = {
+      {huge, "it is larger than 16 MB"}, {(dir / "folder.txt").string(), "it is a folder"}};
+  for (const auto& [file, why] : refused) {
+    RuntimeFixture refusing;
+    EXPECT_EQ(refusing.Run("execute_file(\"" + file + "\"); p('on')"),
+              "on\nreport: Cannot execute the file " + file + ": " + why + ".\n");
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -93,5 +93,37 @@ TEST(SupportImage, FilesAreDecodedAndWrittenByTheirName) {
   EXPECT_FALSE(DecodeImageFrames({}, &why));
 }
 
+// Headers claiming more than 16384 pixels a side are refused before a pixel
+// is decoded: a few hundred bytes could otherwise ask for gigabytes.
+TEST(SupportImage, HeadersClaimingHugeSizesAreRefusedBeforeDecoding) {
+  const auto be32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  const auto le = [](std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  be32(png, 13);
+  png.insert(png.end(), {'I', 'H', 'D', 'R'});
+  be32(png, 20000), be32(png, 20000);
+  png.insert(png.end(), {8, 0, 0, 0, 0});  // grey: the decoder would take it (RGBA 20000² it refuses itself)
+  be32(png, 0);
+  png.resize(png.size() + 64);
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  le(bmp, 1300, 4), le(bmp, 0, 4), le(bmp, 54, 4);
+  le(bmp, 40, 4), le(bmp, 16776960, 4), le(bmp, 12, 4), le(bmp, 1, 2), le(bmp, 24, 2), le(bmp, 0, 4);
+  bmp.resize(1300);
+  std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  le(gif, 1, 2), le(gif, 30000, 2);
+  gif.insert(gif.end(), {0, 0, 0});
+  gif.resize(64);
+  const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {{"png", &png}, {"bmp", &bmp}, {"gif", &gif}};
+  for (const auto& [name, file] : cases) {
+    std::string error;
+    EXPECT_FALSE(DecodeImageFrames(*file, &error)) << name;
+    EXPECT_EQ(error, "the image is larger than 16384 pixels a side") << name;
+  }
+}
+
 }  // namespace
 }  // namespace brixel::data

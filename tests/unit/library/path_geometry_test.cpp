@@ -191,3 +191,27 @@ TEST(PathGeometry, TransformingAnEmptyPathDoesNothing) {
 }
 
 }  // namespace
+
+// Building a path point by point works it out once, when it is next read,
+// not once per point (which made long paths quadratic to build).
+TEST(PathGeometry, PointsAddedOneByOneAreWorkedOutOnceWhenRead) {
+  for (const int32_t kind : {kStraightPath, kSmoothPath}) {
+    CPath path;
+    path.SetKind(kind);
+    for (int i = 0; i < 2000; ++i) path.AddPoint({i * 10.0, (i % 2) * 10.0, 100});
+    EXPECT_EQ(path.Derivations(), 0u) << kind;
+    EXPECT_GT(path.Length(), 0) << kind;
+    path.PointAt(0.5);
+    path.Derived();
+    EXPECT_EQ(path.Derivations(), 1u) << kind;
+    path.AddPoint({0, 0, 100});
+    path.Shift(5, 5);
+    // Read after the edits, it is the path made from its points at once.
+    const CPath copy = path;
+    const CPath fresh = MakePath(path.Points(), kind, path.Closed());
+    EXPECT_DOUBLE_EQ(copy.PointAt(0.3).x, fresh.PointAt(0.3).x) << kind;
+    EXPECT_EQ(path.Derivations(), 1u) << kind;  // the copy worked itself out
+    EXPECT_DOUBLE_EQ(path.Length(), fresh.Length()) << kind;
+    EXPECT_EQ(path.Derivations(), 2u) << kind;
+  }
+}

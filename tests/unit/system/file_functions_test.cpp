@@ -274,5 +274,55 @@ TEST(IniFiles, AKilledWriterLeavesAWholeFile) {
   }
 }
 
+// Files read whole are read only when they are regular files within their
+// limit; anything else is refused at once by its kind or size (a sparse
+// file costs nothing to make), and the game goes on.
+TEST(FileLimits, WholeFileReadersRefuseHugeFilesFoldersAndDevices) {
+  FileGame t;
+  const auto sparse = [&](const char* name, uint64_t bytes) {
+    t.folder.Write(name);
+    ASSERT_EQ(::truncate((t.folder.Path() / name).c_str(), static_cast<off_t>(bytes)), 0);
+  };
+  sparse("huge.txt", kLargestTextFileBytes + 1);
+  sparse("huge.ini", kLargestIniFileBytes + 1);
+  sparse("fits.ini", 10);  // zero bytes: no sections, but an INI file all the same
+  std::filesystem::create_directory(t.folder.Path() / "x.ini");
+  std::filesystem::create_symlink("/dev/zero", t.folder.Path() / "zero.ini");
+  const struct {
+    const char* code;
+    const char* output;
+  } cases[] = {
+      {R"(show_debug_message(string(file_text_open_read("huge.txt"))))",
+       "-1\nreport: Error opening file for reading.\n"},
+      {R"(ini_open("huge.ini"); show_debug_message(ini_read_string("a", "b", "default"));)",
+       "default\nreport: Cannot open INI file huge.ini: it is larger than 16 MB.\n"
+       "report: Trying to read from undefined INI file\n"},
+      {R"(ini_open("x.ini"); ini_write_string("a", "b", "c"); show_debug_message("on");)",
+       "on\nreport: Cannot open INI file x.ini: it is a folder.\n"
+       "report: Trying to write to undefined INI file\n"},
+      {R"(ini_open("zero.ini"); ini_key_delete("a", "b"); show_debug_message("on");)",
+       "on\nreport: Cannot open INI file zero.ini: it is not a regular file.\n"
+       "report: Trying to change undefined INI file\n"},
+      {R"(ini_open("fits.ini"); show_debug_message(ini_read_string("a", "b", "default"));)", "default\n"},
+  };
+  for (const auto& c : cases) {
+    code::testing::RuntimeFixture game;  // in the same folder, with its own output
+    EXPECT_EQ(game.Run(c.code), c.output) << c.code;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(t.folder.Path() / "x.ini"));
+}
+
+// An INI file that turns into something unreadable after it was opened is
+// never written over: the change is refused.
+TEST(FileLimits, AnIniFileTooLargeToReadIsNeverWrittenOver) {
+  ScratchFolder folder;
+  CIniFile ini("grown.ini");
+  ASSERT_TRUE(ini.Write("s", "k", "1"));
+  ASSERT_EQ(::truncate("grown.ini", static_cast<off_t>(kLargestIniFileBytes + 1)), 0);
+  EXPECT_FALSE(ini.Write("s", "k", "2"));
+  EXPECT_FALSE(ini.Read("s", "k"));
+  EXPECT_EQ(std::filesystem::file_size("grown.ini"), kLargestIniFileBytes + 1);
+}
+
 }  // namespace
 }  // namespace brixel::system
