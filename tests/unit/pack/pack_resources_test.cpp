@@ -433,7 +433,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   } catch (const CodeCheckError& e) {
     const std::string message = e.what();
     for (const std::string& line : expected) EXPECT_NE(message.find(line), std::string::npos) << line << "\n" << message;
-    EXPECT_NE(message.find("9 errors in the project's code"), std::string::npos) << message;
+    EXPECT_NE(message.find("10 errors in the project's code"), std::string::npos) << message;
   }
 }
 
