@@ -16,6 +16,7 @@
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_Program.h"
 #include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
@@ -226,6 +227,8 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
 }  // namespace
 
 int RunnerMain(int argc, char** argv) {
+  // Before any box can be shown: a helper forked for it dies with the runner.
+  platform::EndHelpersWithRunner();
   TempDirectory temp;
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc), temp);

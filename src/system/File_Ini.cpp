@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/Platform_ReadFile.h"
 
 namespace brixel::system {
 
@@ -49,8 +49,10 @@ bool IsComment(const std::string& line) {
 
 void CIniFile::Load() {
   lines_.clear();
-  std::ifstream in(path_, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Only a regular file is read: opening a FIFO must not wait for a writer.
+  std::string reason;
+  const std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(path_, reason);
+  const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   line_end_ = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos ? "\r\n" : "\n";
   final_line_end_ = text.empty() || text.back() == '\n';
   size_t start = 0;
