@@ -72,10 +72,15 @@ Child Start(const fs::path& game, const fs::path& tmp, const std::string& shell 
   return {pid, pipe_ends[0]};
 }
 
-// Reads the child's output until it holds `text` or the child ends.
+// Reads the child's output until it holds `text`, the child ends, or a minute
+// passed.
 bool WaitFor(const Child& child, const std::string& text, std::string& output) {
   char buffer[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pollfd readable{child.output, POLLIN, 0};
   while (output.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (poll(&readable, 1, 100) <= 0) continue;
     const ssize_t n = read(child.output, buffer, sizeof buffer);
     if (n <= 0) return false;
     output.append(buffer, static_cast<size_t>(n));
@@ -162,14 +167,17 @@ TEST(Process, StopSignalsEndEveryWait) {
     std::string name, code;
     int signal;
     bool collisions = false;
+    std::string reached = "waiting";  // is written before the signal is sent
   } cases[] = {
       {"sleep", "sleep(100000000);", SIGTERM},
       {"sleep", "sleep(100000000);", SIGINT},
       {"action_sleep", "action_sleep(100000000, false);", SIGHUP},
       {"execute_program", wait_for_program, SIGTERM},
       {"execute_program", wait_for_program, SIGINT},
-      {"ini_open of a FIFO", "ini_open(\"" + fifo.string() + "\"); show_debug_message(\"opened\"); while (true) {}",
-       SIGTERM},
+      // Opening it must not wait for a writer at all.
+      {"ini_open of a FIFO",
+       "ini_open(\"fifo.ini\"); ini_read_string(\"a\", \"b\", \"\"); show_debug_message(\"opened\"); while (true) {}",
+       SIGTERM, false, "opened"},
       {"collisions", "repeat (20000) instance_create(0, 0, obj_b);", SIGTERM, true},
   };
   for (const auto& c : cases) {
@@ -189,9 +197,14 @@ TEST(Process, StopSignalsEndEveryWait) {
       const std::string repack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string();
       ASSERT_EQ(std::system(repack.c_str()), 0);
     }
-    Child child = Start(game, dir / "tmp");
+    Child child = Start(game, dir / "tmp", "cd " + dir.string() + " && ");  // INI files are named from there
     std::string output;
-    ASSERT_TRUE(WaitFor(child, "waiting", output)) << output;
+    if (!WaitFor(child, c.reached, output)) {
+      kill(child.pid, SIGKILL);
+      Finish(child, output);
+      ADD_FAILURE() << "no '" << c.reached << "' in " << output;
+      continue;
+    }
     const pid_t waited = c.code == wait_for_program ? WrittenPid(pid_file) : 0;
     if (c.code == wait_for_program) {
       ASSERT_GT(waited, 0);
