@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "graphics/Function_Graphics.h"
+#include "platform/Platform_Stop.h"
 
 namespace brixel::library {
 
@@ -108,7 +109,7 @@ void CParticles::CreateParticles(CParticleSystem& system, double x, double y, in
   const RParticleType* t = LookupType(type);
   if (!t) return;
   const int32_t count = CountWithChance(number);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < count && !platform::StopRequested(); ++i) {
     RParticle p = MakeParticle(*t, type, x, y);
     if (colour) p.colour = *colour;
     system.particles.push_back(p);
@@ -119,7 +120,7 @@ void CParticles::Burst(CParticleSystem& system, const REmitter& emitter, int32_t
   if (!LookupType(type)) return;
   const RParticleRegion& r = emitter.region;
   const int32_t count = CountWithChance(number);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < count && !platform::StopRequested(); ++i) {
     double u = 0, v = 0;
     for (int tries = 0; tries < 1000; ++tries) {
       u = Random(0, 1, emitter.distribution);
@@ -144,6 +145,8 @@ void CParticles::Burst(CParticleSystem& system, const REmitter& emitter, int32_t
 // --- One step -----------------------------------------------------------------------
 
 void CParticles::Update(CParticleSystem& system) {
+  // A flooded system is left as it is once the run is asked to stop.
+  if (platform::StopRequested()) return;
   StepLife(system);
   StepMotion(system);
   if (!system.deflectors.Empty()) StepDeflectors(system);
@@ -156,7 +159,7 @@ void CParticles::Update(CParticleSystem& system) {
 void CParticles::StepLife(CParticleSystem& system) {
   // Secondary particles are appended; only those alive at the start age.
   const size_t count = system.particles.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && !platform::StopRequested(); ++i) {
     RParticle& p = system.particles[i];
     ++p.age;
     const RParticleType* type = LookupType(p.type);
@@ -343,7 +346,7 @@ void CParticles::DrawParticle(const CParticleSystem& system, const RParticle& p,
 }
 
 void CParticles::Draw(CParticleSystem& system, IParticleCanvas& canvas) {
-  if (system.particles.empty()) return;
+  if (system.particles.empty() || platform::StopRequested()) return;
   canvas.BeginSystem();
   if (system.old_to_new) {
     for (const RParticle& p : system.particles) DrawParticle(system, p, canvas);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Platform_Stop.h"
+
 namespace brixel::platform {
 
 namespace {
@@ -13,11 +15,12 @@ class RealClock : public IClock {
   int64_t Microseconds() override {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
   }
-  // A coarse sleep, then a short busy wait, so steps start on time.
+  // A coarse sleep, then a short busy wait, so steps start on time. A stop
+  // request cuts the wait short (a room of speed 1 waits a whole second).
   void Wait(int64_t microseconds) override {
     if (microseconds <= 0) return;
     const int64_t target = Microseconds() + microseconds;
-    if (microseconds >= 2000) std::this_thread::sleep_for(std::chrono::milliseconds((microseconds - 1000) / 1000));
+    if (microseconds >= 2000 && !SleepUnlessStopped((microseconds - 1000) / 1000 * 1000)) return;
     while (Microseconds() < target) std::this_thread::yield();
   }
 

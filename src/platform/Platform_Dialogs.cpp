@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+#include "platform/Platform_MessageBox.h"
+
 namespace brixel::platform {
 
 namespace {
@@ -25,7 +27,10 @@ class SdlDialogs : public Dialogs {
   // terminal and in logs even when the box cannot be shown.
   void ShowMessage(const std::string& caption, const std::string& text) override {
     std::cerr << text << std::endl;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+    const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                         0, "OK"};
+    int chosen = 0;
+    Show(SDL_MESSAGEBOX_INFORMATION, caption, text, &ok, 1, chosen);
   }
 
   bool AskYesNo(const std::string& caption, const std::string& text) override {
@@ -60,7 +65,7 @@ class SdlDialogs : public Dialogs {
     data.message = text.c_str();
     data.numbuttons = count;
     data.buttons = buttons;
-    return SDL_ShowMessageBox(&data, &chosen) == 0;
+    return ShowMessageBoxUnlessStopped(data, chosen) == 0;
   }
 
   HeadlessDialogs fallback_;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/Platform_ErrorForm.h"
+#include "platform/Platform_MessageBox.h"
 
 namespace brixel::platform {
 
@@ -31,7 +32,7 @@ ErrorFormResult CWindowErrorForm::Show(std::string_view message, IgnoreButton ig
     box.numbuttons = static_cast<int>(buttons.size());
     box.buttons = buttons.data();
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) return fallback_.Show(message, ignore);
+    if (ShowMessageBoxUnlessStopped(box, chosen) != 0) return fallback_.Show(message, ignore);
     switch (chosen) {
       case kIgnore: return ErrorFormResult::kIgnore;
       case kClear: memo_.Clear(); break;

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/Platform_Stop.h"
 
 namespace brixel::platform {
 
 namespace {
+
+constexpr size_t kReadPiece = size_t{4} << 20;
 
 std::string KindReason(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder";
@@ -45,7 +50,14 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::filesystem::path&
     bytes.emplace(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      // In pieces, so that a stop request is heard while a huge file is read.
+      if (StopRequested()) {
+        reason = "the run was stopped";
+        bytes.reset();
+        break;
+      }
+      const size_t piece = std::min<size_t>(bytes->size() - done, kReadPiece);
+      const ssize_t n = ::read(fd, bytes->data() + done, piece);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         reason = std::strerror(errno);

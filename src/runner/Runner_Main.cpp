@@ -22,6 +22,7 @@
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_Program.h"
 #include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
@@ -283,6 +284,8 @@ int RunnerMain(int argc, char** argv) {
   // A file over the size limit is a refused write that the writer reports,
   // as on a full disk, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Before any box can be shown: a helper forked for it dies with the runner.
+  platform::EndHelpersWithRunner();
   TempDirectory temp;
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc), temp);

@@ -1,6 +1,7 @@
 // The signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The first
-// one only raises a flag: game code checks it on every loop and call, the
-// game loop between steps, and the run then ends and cleans up as usual,
+// one only raises the stop request (platform/Platform_Stop.h): game code
+// checks it on every loop and call, the game loop between steps, every wait
+// and long loop inside a call, and the run then ends and cleans up as usual,
 // with exit status 128 + the signal's number. A second signal, when the
 // first went unheard, removes the temporary directory at once and leaves.
 #pragma once

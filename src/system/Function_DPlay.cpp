@@ -65,7 +65,8 @@ RNetValue ToNet(const RValue& value) {
 
 RValue FromNet(const RNetValue& value) { return value.is_string ? RValue(value.text) : RValue(value.real); }
 
-void Notice(const std::string& text) { std::cerr << text << '\n'; }
+// What the network said is in it (a host's refusal reason), so it is escaped.
+void Notice(const std::string& text) { std::cerr << EscapeControlCharacters(text) << '\n'; }
 
 // The fault of game code that asks for a session before a connection.
 bool HasConnection(RFunctionCall& call, const char* what) {

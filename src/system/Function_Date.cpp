@@ -1,10 +1,10 @@
 // Dates and times, the clipboard and sleep.
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "code/Function_Main.h"
 #include "platform/Platform_Clipboard.h"
+#include "platform/Platform_Stop.h"
 #include "system/Function_File.h"
 #include "system/Function_File_Internal.h"
 #include "system/System_Date.h"
@@ -111,10 +111,11 @@ void ClipboardSetText(RFunctionCall& call) { Clipboard(call).SetText(detail::Tex
 
 // --- Waiting ----------------------------------------------------------------------------------
 
-// Sleeps the given milliseconds (at most a day; nothing for less than 1).
+// Sleeps the given milliseconds (at most a day; nothing for less than 1),
+// and no longer once the run is asked to stop.
 void Sleep(RFunctionCall& call) {
   const double ms = std::nearbyint(call.Real(0));
-  if (ms >= 1) std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(std::min(ms, 86400000.0))));
+  if (ms >= 1) platform::SleepUnlessStopped(static_cast<int64_t>(std::min(ms, 86400000.0)) * 1000);
 }
 
 constexpr RFunctionHandler kDates[] = {

@@ -3,15 +3,14 @@
 #include <fcntl.h>
 #include <stdio.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
-#include <thread>
 
 #include "code/Code_Runtime.h"
 #include "data/Game_Data.h"
 #include "platform/Platform_Program.h"
+#include "platform/Platform_Stop.h"
 #include "platform/Platform_WriteFile.h"
 #include "system/File_Find.h"
 #include "system/File_Name.h"
@@ -215,11 +214,15 @@ void Reap(CFiles& files) {
   std::erase_if(files.children, [](int child) { return !platform::ProgramRunning(child); });
 }
 
-// Waits for the program, keeping the window answering every 50 ms.
+// Waits for the program, keeping the window answering every 50 ms. A stop
+// request ends the program (and what it started) with the game.
 void WaitFor(RFunctionCall& call, int process) {
   world::CWorld* world = call.runtime.world;
   while (platform::ProgramRunning(process)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!platform::SleepUnlessStopped(50000)) {
+      platform::EndProgram(process);
+      return;
+    }
     if (world && world->input_feed) world->input_feed->Feed(*world, world::IInputFeed::Moment::kMessages);
   }
 }
@@ -229,14 +232,16 @@ void ExecuteProgram(RFunctionCall& call) {
   if (!MayLeaveGameFolder(call, "In Secure mode you cannot execute program " + name)) return;
   CFiles& files = Files(call.runtime);
   Reap(files);
+  const bool wait = call.Real(2) >= 0.5;
+  const platform::ProgramLife life = wait ? platform::ProgramLife::kEndsWithRunner : platform::ProgramLife::kOutlivesRunner;
   const int process = name.find('\0') == std::string::npos
-                          ? platform::StartProgram(ProgramPath(name), SplitArguments(Text(call, 1)))
+                          ? platform::StartProgram(ProgramPath(name), SplitArguments(Text(call, 1)), life)
                           : -1;
   if (process < 0) {
     call.Error("Cannot execute " + name);
     return;
   }
-  if (call.Real(2) >= 0.5)
+  if (wait)
     WaitFor(call, process);
   else
     files.children.push_back(process);

@@ -204,7 +204,8 @@ void CMultiplayer::HandleDatagram(const RNetEvent& event) {
   } else if (message->kind == NetMessageKind::kAnswer && message->nonce == nonce_) {
     const bool known = std::any_of(answers_.begin(), answers_.end(),
                                    [&](const RFoundSession& s) { return s.address == event.from; });
-    if (!known) answers_.push_back({event.from, message->name, message->count, message->maximum});
+    if (!known)
+      answers_.push_back({event.from, EscapeControlCharacters(message->name), message->count, message->maximum});
   }
 }
 
@@ -245,7 +246,7 @@ void CMultiplayer::AcceptPlayer(uint32_t peer, const RNetMessage& hello) {
   if (hello.version != kNetProtocolVersion) return refuse("The session was made by another version of the runner.");
   const size_t most = maximum_ > 0 ? static_cast<size_t>(maximum_) : static_cast<size_t>(kMaxSessionPlayers);
   if (players_.size() >= most) return refuse("The session is full.");
-  const RNetPlayer joiner{next_player_id_++, ClipName(hello.name)};
+  const RNetPlayer joiner{next_player_id_++, ClipName(EscapeControlCharacters(hello.name))};
   RNetMessage joined;
   joined.kind = NetMessageKind::kPlayerJoined;
   joined.player = joiner.id;
@@ -297,13 +298,14 @@ void CMultiplayer::HandleAsJoiner(const RNetMessage& message) {
     case NetMessageKind::kWelcome:
       if (role_ != Role::kJoining) return;
       self_id_ = message.player;
-      session_name_ = message.name;
+      session_name_ = EscapeControlCharacters(message.name);
       players_ = message.players;
+      for (RNetPlayer& p : players_) p.name = EscapeControlCharacters(p.name);
       role_ = Role::kJoined;
       return;
     case NetMessageKind::kRefuse:
       if (role_ != Role::kJoining) return;
-      join_error_ = message.name;
+      join_error_ = EscapeControlCharacters(message.name);
       role_ = Role::kNone;
       host_->Disconnect(host_peer_);
       host_peer_ = 0;
@@ -314,7 +316,7 @@ void CMultiplayer::HandleAsJoiner(const RNetMessage& message) {
   switch (message.kind) {
     case NetMessageKind::kPlayerJoined:
       if (std::none_of(players_.begin(), players_.end(), [&](const RNetPlayer& p) { return p.id == message.player; }))
-        players_.push_back({message.player, message.name});
+        players_.push_back({message.player, EscapeControlCharacters(message.name)});
       break;
     case NetMessageKind::kPlayerLeft:
       std::erase_if(players_, [&](const RNetPlayer& p) { return p.id == message.player; });

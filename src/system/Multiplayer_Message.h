@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brixel::system {
@@ -27,6 +28,13 @@ constexpr uint32_t kMaxNetStringBytes = 65536;
 // A query is padded to the size of the largest answer, so that answering
 // never sends more bytes than were received (a forged sender gains nothing).
 constexpr uint32_t kQueryPaddingBytes = kMaxNetNameBytes + 8;
+
+// Text a peer sent (a name, a refusal reason) made harmless to write to a
+// terminal or a log: control characters (C0, DEL, and C1 in UTF-8) and bytes
+// that are not UTF-8 become \xHH or \u00HH, so no escape sequence, carriage
+// return or bell of another player's reaches the screen. Applying it twice
+// changes nothing more.
+std::string EscapeControlCharacters(std::string_view text);
 
 // A value as it travels and waits: a real or a string. (The game's values
 // share their strings without locks, so they never cross threads.)

@@ -11,6 +11,7 @@
 #include "code/Function_Main.h"
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Program.h"
+#include "platform/Platform_Stop.h"
 #include "system/Dialog_Files.h"
 #include "system/Support_Forms_Draw.h"
 
@@ -94,6 +95,8 @@ bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEven
     screen_.Show(gui_.Render());
     if (frame == 1) screen_.FirstFrameShown();
     if (frame >= 1 && ((scripted && until == RunUntil::kScripted) || closed)) break;
+    // A stop request closes the form as its window's close box would.
+    if (platform::StopRequested()) break;
   }
   // The rest of a quick click that closed the form must not reach the next.
   gui_.DropWaitingEvents();

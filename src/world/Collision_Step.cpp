@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Platform_Stop.h"
 #include "world/Collision_Main.h"
 #include "world/World_Main.h"
 
@@ -156,6 +157,7 @@ void CollidePair(CWorld& world, int32_t first, int32_t second) {
     size_t next = 0;
     bool query = true;
     while (!world.RequestPending() && !a.marked) {
+      if (platform::StopRequested()) return;
       if (query) {
         grid.Candidates(a.BoundingBox(), after, candidates);
         next = 0;
@@ -178,7 +180,7 @@ void CollidePair(CWorld& world, int32_t first, int32_t second) {
 void StepCollisions(CWorld& world) {
   if (!world.Room()) return;
   for (const auto& [first, second] : world.event_lists.CollisionPairs()) {
-    if (world.RequestPending()) return;
+    if (world.RequestPending() || platform::StopRequested()) return;
     CollidePair(world, first, second);
   }
 }

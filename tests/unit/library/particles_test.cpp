@@ -3,11 +3,13 @@
 // generator of its own so every run draws the same numbers.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "library/Particle_Main.h"
+#include "platform/Platform_Stop.h"
 
 using namespace brixel::library;
 
@@ -16,7 +18,10 @@ namespace {
 // The game's generator, seeded.
 struct Generator {
   uint32_t seed = 1;
+  int64_t calls = 0;
+  int64_t stop_after = -1;  // asks the run to stop after so many numbers
   double operator()() {
+    if (++calls == stop_after) brixel::platform::RequestStop(SIGTERM);
     seed = seed * 134775813u + 1u;
     return seed * (1.0 / 4294967296.0);
   }
@@ -281,3 +286,31 @@ TEST_F(Particles, EveryEffectKindMakesParticles) {
 }
 
 }  // namespace
+
+// A flood (a creation or a burst of millions, a type that makes one of itself
+// every step) stops growing once the run is asked to stop: the game then ends
+// instead of working on in one call.
+TEST_F(Particles, AFloodStopsOnAStopRequest) {
+  int32_t t = 0;
+  RParticleType& type = NewType(&t);
+  type.life_min = type.life_max = 100000;
+  CParticleSystem& s = NewSystem();
+  generator.stop_after = 5000;
+  engine.CreateParticles(s, 0, 0, t, 20000000);
+  EXPECT_LT(s.particles.size(), 10000u);
+  brixel::platform::ClearStopRequest();
+
+  s.particles.clear();
+  REmitter& e = *s.emitters.Get(s.emitters.Create());
+  e.region = {0, 10, 0, 10, kRegionRectangle};
+  generator.calls = 0;
+  engine.Burst(s, e, t, 20000000);
+  EXPECT_LT(s.particles.size(), 10000u);
+
+  type.step_type = t;
+  type.step_number = 1;
+  const size_t before = s.particles.size();
+  engine.Update(s);
+  EXPECT_EQ(s.particles.size(), before);
+  brixel::platform::ClearStopRequest();
+}

@@ -7,6 +7,11 @@
 #include <thread>
 #include <sstream>
 
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+
+#include "platform/Platform_Stop.h"
 #include "system/Support_Forms_Gui.h"
 #include "system/scratch_folder.h"
 
@@ -261,6 +266,49 @@ TEST_F(GuiForms, AFormOpenedByAWatchAnswersAsScripted) {
   EXPECT_EQ(answer.button, 2);  // OK, as Enter would
   EXPECT_EQ(out.str(), "From a watch\n");
   EXPECT_EQ(screen.frames_shown, 0);
+}
+
+// A player who never answers, and a stop signal that comes while the form
+// waits: every form closes at once instead of waiting on.
+class CUnansweredScreen : public CScriptedScreen {
+ public:
+  using CScriptedScreen::CScriptedScreen;
+  int polls = 0;
+  void Poll(std::vector<InputEvent>&, bool) override {
+    if (++polls == 5) platform::RequestStop(SIGTERM);
+    if (polls > 500) throw std::runtime_error("the form went on waiting after the stop request");
+  }
+};
+
+TEST(GuiFormsStopped, EveryFormInTheWindowEndsOnAStopRequest) {
+  const std::vector<std::pair<const char*, std::function<void(CGuiFormPresenter&)>>> forms = {
+      {"message", [](CGuiFormPresenter& f) { f.Message(MessageRequest("Wait "), RMessageSettings()); }},
+      {"menu", [](CGuiFormPresenter& f) { f.Menu({"a", "b"}, std::nullopt); }},
+      {"colour", [](CGuiFormPresenter& f) { f.Colour(0); }},
+      {"file", [](CGuiFormPresenter& f) { f.FileName({FileDialog::kOpen, "", "", ""}); }},
+      {"highscores", [](CGuiFormPresenter& f) { f.Highscores(RScoreView()); }},
+      {"information", [](CGuiFormPresenter& f) {
+         data::GameInformation info;
+         info.freeze_game = true;
+         f.Information(info, ParseRichText("{\\rtf1 Help}"));
+       }},
+      {"error form", [](CGuiFormPresenter& f) {
+         platform::CErrorMemo memo;
+         memo.Add("error");
+         f.ErrorForm(memo, platform::IgnoreButton::kShown, [](const std::string&) {});
+       }},
+  };
+  for (const auto& [name, open] : forms) {
+    SCOPED_TRACE(name);
+    platform::Gui gui;
+    CUnansweredScreen screen{gui};
+    std::ostringstream out;
+    CScriptedFormPresenter scripted{out, {}, nullptr};
+    CGuiFormPresenter presenter{screen, gui, scripted};
+    EXPECT_NO_THROW(open(presenter));
+    EXPECT_LE(screen.polls, 6);
+    platform::ClearStopRequest();
+  }
 }
 
 TEST_F(GuiForms, MessageFontsFromTheDesktop) {

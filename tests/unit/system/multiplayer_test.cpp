@@ -3,6 +3,7 @@
 // tests/multiplayer).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -242,6 +243,86 @@ TEST_F(Session, DamagedPacketsOnAConnectionAreIgnored) {
   ASSERT_TRUE(host_.Receive({}));
   EXPECT_EQ(host_.Current().player_name, "B");
   EXPECT_EQ(host_.FindPlayers(), 3);
+}
+
+// What a peer sends (names, a refusal reason) is written where a terminal
+// shows it: its control characters are escaped, its printable text kept.
+TEST(Multiplayer, ControlCharactersInPeerTextAreEscaped) {
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"Arena", "Arena"},
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},  // window title
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {"line\rover\nnext\ttab", "line\\x0dover\\x0anext\\x09tab"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc2\x9b" "31m", "\\u009b31m"},                     // C1 CSI in UTF-8
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae"},
+      {"\x9b" "31m \xff \xc3", "\\x9b31m \\xff \\xc3"},  // not UTF-8
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                // a surrogate
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeControlCharacters(c.text), c.escaped) << c.escaped;
+    EXPECT_EQ(EscapeControlCharacters(c.escaped), c.escaped);  // once is enough
+  }
+}
+
+// A hostile host: it answers a search with a session whose name carries
+// escape sequences, and refuses every joiner with such a reason.
+TEST(Multiplayer, AHostileHostsTextArrivesEscaped) {
+  std::string error;
+  const uint16_t port = platform::FreeLoopbackPort();
+  platform::RNetAddress at;
+  ASSERT_TRUE(platform::ResolveNetAddress("127.0.0.1", port, at));
+  auto raw = platform::CNetHost::Create(&at, 4, error);
+  ASSERT_TRUE(raw) << error;
+  std::atomic<bool> done = false;
+  std::thread host([&] {
+    platform::RNetEvent event;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < end) {
+      raw->WaitReadable(10);
+      while (raw->Service(event)) {
+        const std::optional<RNetMessage> in = DecodeNetMessage(event.data);
+        if (!in) continue;
+        RNetMessage out;
+        if (event.kind == platform::NetEventKind::kDatagram && in->kind == NetMessageKind::kQuery) {
+          out.kind = NetMessageKind::kAnswer;
+          out.version = in->version;
+          out.nonce = in->nonce;
+          out.count = 1;
+          out.maximum = 4;
+          out.name = "\x1b]0;title\x07" "Arena";
+          raw->SendDatagram(event.from, EncodeNetMessage(out), false);
+        } else if (event.kind == platform::NetEventKind::kReceived && in->kind == NetMessageKind::kHello) {
+          out.kind = NetMessageKind::kRefuse;
+          out.name = "\r\x1b[2KNo.";
+          raw->Send(event.peer, 0, NetDelivery::kReliable, EncodeNetMessage(out));
+          raw->Flush();
+        }
+      }
+    }
+  });
+  CMultiplayer b;
+  ASSERT_TRUE(b.InitTcpip("127.0.0.1:" + std::to_string(port), error)) << error;
+  ASSERT_EQ(b.FindSessions(error), 1) << error;
+  EXPECT_EQ(b.FoundSessions()[0].name, "\\x1b]0;title\\x07Arena");
+  EXPECT_FALSE(b.JoinSession(0, "B", error));
+  EXPECT_EQ(error, "\\x0d\\x1b[2KNo.");
+  done = true;
+  host.join();
+}
+
+// A joiner's name reaches the host and the other players escaped.
+TEST_F(Session, AJoinersNameArrivesEscaped) {
+  CMultiplayer b, c;
+  ASSERT_TRUE(Join(b, "\x1b[8mB")) << error_;
+  ASSERT_TRUE(Join(c, "C")) << error_;
+  ASSERT_TRUE(Eventually([&] { return host_.FindPlayers() == 3 && c.FindPlayers() == 3; }));
+  EXPECT_EQ(host_.Players()[1].name, "\\x1b[8mB");
+  EXPECT_EQ(c.Players()[1].name, "\\x1b[8mB");
 }
 
 TEST(Multiplayer, FindingWhereNoSessionIsGivesNone) {

@@ -1,0 +1,30 @@
+// Message boxes that obey a stop request; see Platform_MessageBox.h.
+#include "platform/Platform_MessageBox.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
+
+#include "platform/Platform_Stop.h"
+
+namespace brixel::platform {
+
+int ShowMessageBoxUnlessStopped(const SDL_MessageBoxData& data, int& chosen) {
+  if (StopRequested()) LeaveForStop();
+  std::packaged_task<std::pair<int, int>()> show([&data] {
+    int button = -1;
+    const int status = SDL_ShowMessageBox(&data, &button);
+    return std::pair{status, button};
+  });
+  std::future<std::pair<int, int>> shown = show.get_future();
+  std::thread shower(std::move(show));
+  while (shown.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    if (StopRequested()) LeaveForStop();
+  shower.join();
+  const auto [status, button] = shown.get();
+  chosen = button;
+  return status;
+}
+
+}  // namespace brixel::platform
