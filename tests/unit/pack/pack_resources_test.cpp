@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <span>
 
 #include "data/Game_Data.h"
 #include "data/Support_Png.h"
@@ -224,6 +225,24 @@ struct BadProject {
   const char* message;
 };
 
+// Packs a one-room project with each case's file and expects its message.
+void ExpectEachRefused(std::span<const BadProject> cases) {
+  for (const BadProject& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path project = FreshFolder("bad");
+    WriteTextFile(project / "game.ini", "[game]\n");
+    WriteTextFile(project / "rooms/room_a.ini", "");
+    WriteTextFile(project / c.file, c.content);
+    data::CGameData game;
+    try {
+      PackProject(project, game);
+      ADD_FAILURE() << "no error";
+    } catch (const ProjectError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(PackErrors, NameTheFileAndTheFault) {
   const BadProject cases[] = {
       {"unknown key", "objects/obj_a.ini", "sprit = spr_x\n", "obj_a.ini:1: unknown key 'sprit'"},
@@ -256,20 +275,7 @@ TEST(PackErrors, NameTheFileAndTheFault) {
        "'function' cannot be combined with 'action'"},
       {"repeat count", "objects/obj_a.ini", "[step : 0]\naction = repeat\n", "'repeat' takes one argument"},
   };
-  for (const BadProject& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path project = FreshFolder("bad");
-    WriteTextFile(project / "game.ini", "[game]\n");
-    WriteTextFile(project / "rooms/room_a.ini", "");
-    WriteTextFile(project / c.file, c.content);
-    data::CGameData game;
-    try {
-      PackProject(project, game);
-      ADD_FAILURE() << "no error";
-    } catch (const ProjectError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  ExpectEachRefused(cases);
 }
 
 // "key = value   # why": the comment is not part of the value; "#RRGGBB",
@@ -329,20 +335,7 @@ TEST(PackErrors, ActionsThatCannotRunAsWrittenAreRefused) {
       {"begin as question", "timelines/tl.ini", "[moment 0]\nstep = 1\n[moment 0 : 0]\nkind = begin\nquestion = true\n",
        "tl.ini:5: 'question': a begin action cannot be a question"},
   };
-  for (const BadProject& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path project = FreshFolder("bad_action");
-    WriteTextFile(project / "game.ini", "[game]\n");
-    WriteTextFile(project / "rooms/room_a.ini", "");
-    WriteTextFile(project / c.file, c.content);
-    data::CGameData game;
-    try {
-      PackProject(project, game);
-      ADD_FAILURE() << "no error";
-    } catch (const ProjectError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  ExpectEachRefused(cases);
 }
 
 // Each documented form of an action is stored so that the game carries it
