@@ -73,23 +73,26 @@ std::vector<std::string> FindFiles(std::string_view mask, int32_t attributes) {
   const size_t start = NameStart(mask);
   const std::string folder_part(mask.substr(0, start));
   const std::string_view pattern = mask.substr(start);
-  fs::path folder = folder_part.empty() ? fs::path(".") : ResolveGamePath(folder_part);
   std::vector<std::string> names;
-  if (folder.empty() || pattern.empty()) return names;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return names;
+  if (pattern.empty()) return names;
   const int32_t special = kHidden | kSystemFile | kDirectory;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const std::string name = it->path().filename().string();
-    if (!MaskMatches(pattern, name)) continue;
-    const std::optional<int32_t> bits = FileAttributes(it->path());
-    // Special entries only when asked for, each of their special bits.
-    if (!bits || (*bits & special & ~attributes) != 0) continue;
-    names.push_back(name);
+  // The work folder and the game's folder under it list as one folder.
+  for (const fs::path& folder : ResolveGamePaths(folder_part.empty() ? std::string_view(".") : folder_part)) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) continue;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      const std::string name = it->path().filename().string();
+      if (!MaskMatches(pattern, name)) continue;
+      const std::optional<int32_t> bits = FileAttributes(it->path());
+      // Special entries only when asked for, each of their special bits.
+      if (!bits || (*bits & special & ~attributes) != 0) continue;
+      names.push_back(name);
+    }
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 

@@ -145,4 +145,18 @@ fs::path ResolveGamePath(std::string_view name, PathUse use) {
   return Walk(result, name).path;
 }
 
+std::vector<fs::path> ResolveGamePaths(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  const RGameFolders* folders = CurrentGameFolders();
+  std::optional<std::string> inside;
+  if (!HasDriveLetter(name) && folders && folders->Overlaid()) inside = InGameFolders(name, *folders);
+  if (!inside) return {ResolveGamePath(name)};
+  std::vector<fs::path> paths;
+  for (const fs::path& folder : {folders->work, folders->game}) {
+    const RWalked walked = Walk(folder, *inside);
+    if (walked.found) paths.push_back(walked.path);
+  }
+  return paths;
+}
+
 }  // namespace brixel::system

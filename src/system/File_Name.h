@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brixel::system {
 
@@ -37,6 +38,12 @@ namespace brixel::system {
 enum class PathUse { kRead, kWrite, kUpdate };
 
 std::filesystem::path ResolveGamePath(std::string_view name, PathUse use = PathUse::kRead);
+
+// Every place a name read by the game may stand for, the first one first:
+// with the work folder over the game's folder, the work folder's and the
+// game's (where each exists); otherwise the one ResolveGamePath gives.
+// Listing a folder lists them all.
+std::vector<std::filesystem::path> ResolveGamePaths(std::string_view name);
 
 // The folder a drive letter stands for (see above).
 std::filesystem::path DriveFolder(char letter);

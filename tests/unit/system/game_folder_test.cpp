@@ -6,6 +6,7 @@
 
 #include "code/Code_Runtime.h"
 #include "code/runtime_env.h"
+#include "system/File_Find.h"
 #include "system/File_Name.h"
 #include "system/Game_Folder.h"
 #include "system/Secure_Mode.h"
@@ -102,6 +103,15 @@ TEST_F(OverlaidFolders, ChangingAFileInPlaceCopiesItFirst) {
   EXPECT_EQ(scratch_.Read("game/Levels/One.txt"), "shipped");
   EXPECT_EQ(ResolveGamePath("both.txt", PathUse::kUpdate), Work("both.txt"));
   EXPECT_EQ(scratch_.Read("work/both.txt"), "work's");
+}
+
+// A folder listed through the overlay shows the files of both, once each.
+TEST_F(OverlaidFolders, ListingShowsBothFolders) {
+  scratch_.Write("work/mine.txt", "");
+  scratch_.Write("work/Levels/Two.txt", "");
+  EXPECT_EQ(FindFiles("*.txt", 0), (std::vector<std::string>{"both.txt", "mine.txt"}));
+  EXPECT_EQ(FindFiles("levels\\*.txt", 0), (std::vector<std::string>{"One.txt", "Two.txt"}));
+  EXPECT_EQ(FindFiles("*", kDirectory), (std::vector<std::string>{"Levels", "both.txt", "mine.txt"}));
 }
 
 TEST(SecureMode, LinksMayNotLeadOutOfTheFolder) {
