@@ -6,7 +6,6 @@
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
-#include "world/Instance_Class.h"
 
 namespace brixel::code {
 

@@ -22,6 +22,7 @@
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_StreamFile.h"
 #include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
@@ -96,7 +97,7 @@ std::string FolderName(const std::filesystem::path& folder) {
 std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
   if (options.game.empty()) {
     GameSource self{platform::ExecutablePath().stem().string(),
-                    data::CStream::FromFile(platform::ExecutablePath().string()),
+                    platform::StreamFromFile(platform::ExecutablePath().string()),
                     {system::GameSource::kGameFile, platform::ExecutableDirectory(),
                      platform::ExecutablePath().stem().string(), {}}};
     if (!HoldsGameData(self.bytes)) {
@@ -115,7 +116,7 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
   std::error_code ec;
   if (!std::filesystem::is_directory(path, ec)) {
     try {
-      return GameSource{title, data::CStream::FromFile(options.game),
+      return GameSource{title, platform::StreamFromFile(options.game),
                         {system::GameSource::kGameFile, std::filesystem::absolute(path).parent_path(), title, {}}};
     } catch (const data::StreamError& e) {
       return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what());

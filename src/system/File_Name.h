@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "world/World_Files.h"
+
 namespace brixel::system {
 
 // kUpdate: a file written where it stands (appended to, opened for reading
@@ -37,6 +39,15 @@ namespace brixel::system {
 enum class PathUse { kRead, kWrite, kUpdate };
 
 std::filesystem::path ResolveGamePath(std::string_view name, PathUse use = PathUse::kRead);
+
+// The resolution above for the world's own files (saved games).
+class CGameFileNames final : public world::IGameFileNames {
+ public:
+  std::filesystem::path ForReading(std::string_view name) const override { return ResolveGamePath(name); }
+  std::filesystem::path ForWriting(std::string_view name) const override {
+    return ResolveGamePath(name, PathUse::kWrite);
+  }
+};
 
 // The folder a drive letter stands for (see above).
 std::filesystem::path DriveFolder(char letter);

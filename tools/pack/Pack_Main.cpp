@@ -18,6 +18,7 @@
 #include "pack/Pack_Game.h"
 #include "pack/Pack_Project.h"
 #include "platform/Platform_Overwrite.h"
+#include "platform/Platform_StreamFile.h"
 
 namespace brixel::pack {
 
@@ -65,14 +66,14 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   data::CStream runner_bytes;
   if (!runner.empty()) {
     try {
-      runner_bytes = data::CStream::FromFile(runner);
+      runner_bytes = platform::StreamFromFile(runner);
     } catch (const data::StreamError& e) {
       throw ProjectError(runner + ": cannot read the runner: " + e.what());
     }
   }
   data::CStream file = PackGameFile(project, options, std::move(runner_bytes));
   try {
-    file.SaveToFile(output);
+    platform::SaveStreamToFile(file, output);
   } catch (const data::StreamError& e) {
     throw ProjectError(output + ": cannot write the game file (" + e.what() + "); the old one is kept");
   }
@@ -157,7 +158,7 @@ bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folde
 int Dump(const std::string& game_path, const std::string& folder, bool force) {
   data::CStream file;
   try {
-    file = data::CStream::FromFile(game_path);
+    file = platform::StreamFromFile(game_path);
   } catch (const data::StreamError& e) {
     std::cerr << "brixel-pack: " << game_path << ": cannot read the game file: " << e.what() << "\n";
     return 1;
