@@ -1,6 +1,6 @@
 // The drawing state, colours, and the handler table of the drawing
 // functions; see Function_Graphics.h.
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Graphics_Particles.h"
 
 #include <algorithm>

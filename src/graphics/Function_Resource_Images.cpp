@@ -19,7 +19,7 @@
 #include "data/Sprite_Mask.h"
 #include "data/Support_Image.h"
 #include "data/Support_Stream.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "platform/Platform_StreamFile.h"
 #include "platform/Platform_WriteFile.h"
 #include "system/File_Name.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 
 namespace brixel::library {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <limits>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform_Audio.h"
 #include "platform/Platform_Clock.h"

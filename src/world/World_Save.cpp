@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "platform/Platform_StreamFile.h"
 #include "platform/Platform_WriteFile.h"
 #include "world/World_Main.h"
