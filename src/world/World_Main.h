@@ -148,6 +148,7 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   const IGameFileNames* file_names = nullptr;  // none: names as written
   bool argument_relative = false;
   int32_t last_instance_id = kFirstInstanceId;
+  int32_t last_tile_id = game.last_tile_id;  // the id the last tile added got
   // Raises the counter for a new instance; false, after reporting it, when
   // no id is left.
   bool DrawInstanceId();

@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "graphics/Graphics_Drawing.h"
 #include "platform/Platform_StreamFile.h"
 #include "platform/Platform_WriteFile.h"
 #include "world/World_Main.h"
@@ -205,7 +204,7 @@ CStream SaveGameStream(const CWorld& world) {
     if (room) SaveRoom(s, *room);
   }
   s.WriteInt(world.last_instance_id);
-  s.WriteInt(world.drawing ? world.drawing->last_tile_id : world.game.last_tile_id);
+  s.WriteInt(world.last_tile_id);
   return s;
 }
 
@@ -274,7 +273,7 @@ LoadOutcome LoadGameStream(CWorld& world, CStream& s) {
   world.carried_.clear();
   world.room_ = world.visited_[static_cast<size_t>(saved.room)].get();
   world.last_instance_id = saved.last_instance_id;
-  if (world.drawing) world.drawing->last_tile_id = saved.last_tile_id;
+  world.last_tile_id = saved.last_tile_id;
   return LoadOutcome::kLoaded;
 }
 
