@@ -17,7 +17,7 @@
 #include "code/Function_Reference.h"
 #include "data/Game_Container.h"
 #include "pack/Pack_Main.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Project.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"

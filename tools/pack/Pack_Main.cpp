@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "data/Game_Data.h"
-#include "pack/Pack_Check.h"
-#include "pack/Pack_Game.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Check.h"
+#include "project/Pack_Game.h"
+#include "project/Pack_Project.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_StreamFile.h"
 

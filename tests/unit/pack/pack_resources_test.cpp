@@ -11,10 +11,10 @@
 
 #include "data/Game_Data.h"
 #include "data/Support_Png.h"
-#include "pack/Pack_Check.h"
-#include "pack/Pack_Game.h"
-#include "pack/Pack_Project.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Check.h"
+#include "project/Pack_Game.h"
+#include "project/Pack_Project.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 namespace {

@@ -5,7 +5,7 @@
 // "[collision obj_wall]", "[keyboard 37]", "[trigger my_trigger]" ... (see
 // Pack_Events.h for actions). timelines/N.ini: one section per moment,
 // "[moment 0]", "[moment 1]" ... in play order, each with "step = STEP".
-#include "pack/Pack_Events.h"
+#include "project/Pack_Events.h"
 
 #include "code/Code_Constant_Builtins.h"
 #include "runner/Runner_Input.h"

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 

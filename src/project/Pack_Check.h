@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "data/Game_Data.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Project.h"
 
 namespace brixel::pack {
 

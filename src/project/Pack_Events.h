@@ -12,7 +12,7 @@
 
 #include "data/Event_Class.h"
 #include "data/Game_Data.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "data/Extension_Package.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "data/Support_Png.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 

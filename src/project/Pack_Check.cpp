@@ -4,7 +4,7 @@
 // so an error is placed by finding the code's text in the files of its
 // resource (its own folder first): inline texts sit on their INI line,
 // "@FILE" texts and scripts fill their file.
-#include "pack/Pack_Check.h"
+#include "project/Pack_Check.h"
 
 #include <algorithm>
 #include <cstdlib>

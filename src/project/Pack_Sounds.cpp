@@ -3,7 +3,7 @@
 // pan and preload. Without "file" the sound has no data.
 #include <cctype>
 
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data/Game_Data.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Project.h"
 
 namespace brixel::pack {
 

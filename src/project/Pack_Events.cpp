@@ -1,5 +1,5 @@
 // Events and actions in a project; see Pack_Events.h.
-#include "pack/Pack_Events.h"
+#include "project/Pack_Events.h"
 
 #include <cctype>
 #include <map>

@@ -1,5 +1,5 @@
 // Project files: INI text, resource listing, images; see Pack_Project.h.
-#include "pack/Pack_Project.h"
+#include "project/Pack_Project.h"
 
 #include <algorithm>
 #include <cctype>

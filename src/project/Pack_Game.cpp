@@ -1,14 +1,14 @@
 // The game-wide parts of a project: game.ini (game, settings, information,
 // constants), included files and library initialisation code.
-#include "pack/Pack_Game.h"
+#include "project/Pack_Game.h"
 
 #include <algorithm>
 #include <charconv>
 
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
-#include "pack/Pack_Project.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Project.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 

@@ -1,6 +1,6 @@
 // Paths in a project: paths/N.ini with the settings and a [points] section of
 // "KEY = x, y[, speed]" lines in order (the keys only need to differ).
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 namespace brixel::pack {
 
