@@ -15,7 +15,7 @@
 #include "world/Action_Prepare.h"
 #include "world/Event_Lookup.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -268,4 +268,4 @@ void CheckProjectCode(const std::filesystem::path& project, const data::CGameDat
   throw CodeCheckError(message);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -10,7 +10,7 @@
 #include "data/Game_Data.h"
 #include "project/Pack_Project.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 // Thrown with one line per error: "FILE:LINE:COLUMN: message (where)".
 class CodeCheckError : public ProjectError {
@@ -21,4 +21,4 @@ class CodeCheckError : public ProjectError {
 // Throws CodeCheckError when any piece of the game's code does not compile.
 void CheckProjectCode(const std::filesystem::path& project, const data::CGameData& game);
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

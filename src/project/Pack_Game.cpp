@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <random>
 
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
+#include "project/Pack_Check.h"
 #include "project/Pack_Project.h"
 #include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -320,4 +322,28 @@ void DumpProject(const data::CGameData& game, const fs::path& project) {
   DumpResources(game, project);
 }
 
-}  // namespace brixel::pack
+namespace {
+
+// FNV-1a over the game data written with a fixed seed: the same project
+// gives the same seed, and so the same bytes.
+uint32_t ContentSeed(data::CGameData& game) {
+  data::CStream probe;
+  std::mt19937 fixed(0);
+  data::WriteGameData(probe, game, fixed);
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t byte : probe.Bytes()) hash = (hash ^ byte) * 1099511628211ull;
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
+  data::CGameData game;
+  PackProject(project, game);
+  if (options.check_code) CheckProjectCode(project, game);
+  std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
+  data::WriteGameData(runner, game, random);
+  return runner;
+}
+
+}  // namespace brixel::project

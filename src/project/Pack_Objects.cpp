@@ -10,7 +10,7 @@
 #include "code/Code_Constant_Builtins.h"
 #include "runner/Runner_Input.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -142,4 +142,4 @@ void DumpTimeLines(const data::CGameData& game, const fs::path& project) {
            [&](const data::CTimeLine& tl, DumpTarget& t) { DumpTimeLine(tl, t, game); });
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

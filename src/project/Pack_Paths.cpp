@@ -2,7 +2,7 @@
 // "KEY = x, y[, speed]" lines in order (the keys only need to differ).
 #include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -39,4 +39,4 @@ void DumpPaths(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.paths, project / "paths", DumpPath);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -8,7 +8,7 @@
 #include "data/Text_Comment.h"
 #include "project/Pack_Game.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -299,4 +299,4 @@ void DumpResources(const data::CGameData& game, const fs::path& project) {
   DumpCountsAndIds(game, project);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -3,7 +3,7 @@
 // triggers/N.ini: condition, moment (step, begin or end) and constant name.
 #include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -51,4 +51,4 @@ void DumpTriggers(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.triggers, project / "triggers", DumpTrigger);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

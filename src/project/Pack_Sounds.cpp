@@ -5,7 +5,7 @@
 
 #include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -86,4 +86,4 @@ void DumpSounds(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.sounds, project / "sounds", DumpSound);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

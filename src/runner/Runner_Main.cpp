@@ -16,7 +16,7 @@
 #include "code/Function_Main.h"
 #include "code/Function_Reference.h"
 #include "data/Game_Container.h"
-#include "pack/Pack_Main.h"
+#include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Overwrite.h"
@@ -127,9 +127,9 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
                 "': it is a folder, and not a project (a project folder holds game.ini; see "
                 "docs/project-format.md)");
   try {
-    return GameSource{FolderName(path), pack::PackGameFile(options.game, {}),
+    return GameSource{FolderName(path), project::PackGameFile(options.game, {}),
                       {system::GameSource::kProject, std::filesystem::absolute(path), FolderName(path), {}}};
-  } catch (const pack::ProjectError& e) {
+  } catch (const project::ProjectError& e) {
     return fail(e.what());
   }
 }

@@ -20,7 +20,7 @@
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_StreamFile.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -48,17 +48,6 @@ int Usage(const std::string& problem) {
 int Refuse(const std::string& problem) {
   std::cerr << "brixel-pack: " << problem << "\n";
   return 2;
-}
-
-// FNV-1a over the game data written with a fixed seed: the same project
-// gives the same seed, and so the same bytes.
-uint32_t ContentSeed(data::CGameData& game) {
-  data::CStream probe;
-  std::mt19937 fixed(0);
-  data::WriteGameData(probe, game, fixed);
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t byte : probe.Bytes()) hash = (hash ^ byte) * 1099511628211ull;
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 int Pack(const std::string& project, const std::string& output, const std::string& runner,
@@ -190,15 +179,6 @@ bool ParseSeed(const std::string& text, uint32_t& seed) {
 
 }  // namespace
 
-data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
-  data::CGameData game;
-  PackProject(project, game);
-  if (options.check_code) CheckProjectCode(project, game);
-  std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
-  data::WriteGameData(runner, game, random);
-  return runner;
-}
-
 int PackMain(int argc, char** argv) {
   // A file over the size limit is a refused write that is reported, as on a
   // full disk, not the end of the program.
@@ -279,4 +259,4 @@ int PackMain(int argc, char** argv) {
   }
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

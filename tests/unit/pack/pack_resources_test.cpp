@@ -16,7 +16,7 @@
 #include "project/Pack_Project.h"
 #include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 namespace {
 
 namespace fs = std::filesystem;
@@ -540,4 +540,4 @@ TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {
 }
 
 }  // namespace
-}  // namespace brixel::pack
+}  // namespace brixel::project
