@@ -55,4 +55,11 @@ class CDataFile {
 
 using IncludedFiles = std::vector<std::unique_ptr<CDataFile>>;
 
+// First index whose file name equals `name` exactly, or -1.
+inline int32_t FindIncludedFile(const IncludedFiles& files, const std::string& name) {
+  for (size_t i = 0; i < files.size(); ++i)
+    if (files[i] && files[i]->file_name == name) return static_cast<int32_t>(i);
+  return -1;
+}
+
 }  // namespace brixel::data

@@ -187,14 +187,14 @@ void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
   const fs::path path = project / "included.ini";
   if (!fs::exists(path)) return;
   IniFile ini = IniFile::Load(path);
-  static const std::pair<const char*, runner::ExportKind> kKinds[] = {
-      {"none", runner::ExportKind::kNone},
-      {"temp", runner::ExportKind::kTempDirectory},
-      {"working", runner::ExportKind::kWorkingDirectory},
-      {"folder", runner::ExportKind::kFolder},
+  static const std::pair<const char*, data::ExportKind> kKinds[] = {
+      {"none", data::ExportKind::kNone},
+      {"temp", data::ExportKind::kTempDirectory},
+      {"working", data::ExportKind::kWorkingDirectory},
+      {"folder", data::ExportKind::kFolder},
   };
   for (const std::string& name : ini.Sections()) {
-    auto file = std::make_unique<runner::CDataFile>();
+    auto file = std::make_unique<data::CDataFile>();
     file->file_name = name;
     file->source_path = ini.String(name, "source_path");
     file->stored = ini.Bool(name, "stored", true);
@@ -231,7 +231,7 @@ void DumpIncludedFiles(const data::CGameData& game, const fs::path& project) {
   static const char* kKinds[] = {"none", "temp", "working", "folder"};
   IniWriter ini;
   for (size_t i = 0; i < game.included_files.size(); ++i) {
-    const runner::CDataFile& file = *game.included_files[i];
+    const data::CDataFile& file = *game.included_files[i];
     ini.Section(file.file_name);
     ini.Set("source_path", file.source_path);
     ini.Set("stored", file.stored && file.data_present);

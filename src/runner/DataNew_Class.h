@@ -15,6 +15,7 @@
 namespace brixel::runner {
 
 using data::CDataFile;
+using data::FindIncludedFile;
 using data::ExportKind;
 using data::IncludedFiles;
 
@@ -36,7 +37,5 @@ bool ExportAllIncludedFiles(IncludedFiles& files, const ExportContext& context);
 // Deletes the exported files that are marked for removal and that this run
 // wrote.
 void RemoveAllIncludedFiles(const IncludedFiles& files, const ExportContext& context);
-// First index whose file name equals `name` exactly, or -1.
-int32_t FindIncludedFile(const IncludedFiles& files, const std::string& name);
 
 }  // namespace brixel::runner

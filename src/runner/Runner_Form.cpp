@@ -13,6 +13,7 @@
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_StreamFile.h"
+#include "runner/DataNew_Class.h"
 #include "runner/Runner_Forms.h"
 #include "sound/Sound_Main.h"
 #include "system/File_Name.h"

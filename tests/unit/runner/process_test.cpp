@@ -365,6 +365,8 @@ TEST(Process, RequestedTextThatCannotBeWrittenFails) {
     EXPECT_NE(run.output.find("cannot write to the standard output: No space left on device"), std::string::npos)
         << run.output;
   }
+}
+
 // No output ever lands on an input: every output option of both programs
 // against the game file, the project folder and any file in it, the input
 // script and the runner, also named another way (./x, a symbolic link, a
