@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 jobs=$(nproc)
 
+# The layers of src/ only look down (src/README.md); this reads the includes.
+scripts/check_layers.sh
+
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIXEL_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 

@@ -9,7 +9,7 @@
 
 #include "bench_gl.h"
 #include "bench_world.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Graphics_Resources.h"
 #include "graphics/Room_Draw.h"
 

@@ -21,6 +21,7 @@
 
 #include "fuzz_records.h"
 #include "platform/Platform_ErrorForm.h"
+#include "platform/Platform_StreamFile.h"
 #include "runner/Runner_Form.h"
 
 namespace {
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runner::TRunnerForm runner(context);
   Watchdog watchdog(std::chrono::milliseconds(500));
   // The whole load sequence, as brixel-run plays a game file.
-  file.SaveToFile("game.game");
+  platform::SaveStreamToFile(file, "game.game");
   if (runner.LoadAndRun("game.game")) runner.CleanUp();
   return 0;
 }

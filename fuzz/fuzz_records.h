@@ -142,7 +142,7 @@ inline void ReadRecordList(const uint8_t* data, size_t size, data::CGameData& ga
         case kObject: ReadInto(body, game.objects); break;
         case kRoom: ReadInto(body, game.rooms); break;
         case kIncludedFile: {
-          auto file = std::make_unique<runner::CDataFile>();
+          auto file = std::make_unique<data::CDataFile>();
           if (data::ReadRecord(body, *file)) game.included_files.push_back(std::move(file));
           break;
         }

@@ -6,6 +6,7 @@
 
 #include "data/Game_Container.h"
 #include "data/Game_Data.h"
+#include "platform/Platform_StreamFile.h"
 #include "fuzz_records.h"
 
 int main(int argc, char** argv) {
@@ -17,13 +18,13 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   const std::string records = argv[2];
   for (int i = 3; i < argc; ++i) {
-    CStream file = CStream::FromFile(argv[i]);
+    CStream file = brixel::platform::StreamFromFile(argv[i]);
     if (!LocateGameData(file)) continue;
     const size_t after_mark = file.Position();
     CStream container(std::vector<uint8_t>{0});
     container.Seek(1);
     container.WriteBytes(file.Bytes().data() + after_mark, file.Size() - after_mark);
-    container.SaveToFile(out + "/container_" + std::to_string(i));
+    brixel::platform::SaveStreamToFile(container, out + "/container_" + std::to_string(i));
 
     CGameData game;
     if (ReadHeaderAfterMark(file, game) != ReadOutcome::kOk) continue;
@@ -33,15 +34,15 @@ int main(int argc, char** argv) {
     CStream seed(std::vector<uint8_t>{1});
     seed.Seek(1);
     seed.WriteBytes(body.Bytes());
-    seed.SaveToFile(out + "/body_" + std::to_string(i));
+    brixel::platform::SaveStreamToFile(seed, out + "/body_" + std::to_string(i));
 
-    CStream whole = CStream::FromFile(argv[i]);
+    CStream whole = brixel::platform::StreamFromFile(argv[i]);
     CGameData loaded;
     if (ReadGameHeader(whole, loaded) != ReadOutcome::kOk || ReadGameBody(whole, loaded, nullptr) != ReadOutcome::kOk)
       continue;
     CStream list;
     brixel::fuzz::WriteRecordList(list, loaded);
-    list.SaveToFile(records + "/records_" + std::to_string(i));
+    brixel::platform::SaveStreamToFile(list, records + "/records_" + std::to_string(i));
   }
   return 0;
 }

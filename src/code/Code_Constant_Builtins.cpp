@@ -3,6 +3,9 @@
 // ev_user15, ...) are written out one entry per name.
 #include "code/Code_Constant_Builtins.h"
 
+#include <cctype>
+#include <charconv>
+
 namespace brixel::code {
 
 namespace {
@@ -102,5 +105,20 @@ constexpr BuiltinConstant kConstants[] = {
 }  // namespace
 
 std::span<const BuiltinConstant> BuiltinConstants() { return kConstants; }
+
+std::optional<int32_t> KeyCodeByName(std::string_view word) {
+  int32_t code = 0;
+  const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), code);
+  if (fault == std::errc() && end == word.data() + word.size()) {
+    if (code >= 0 && code <= 255) return code;
+    return std::nullopt;
+  }
+  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0])))
+    return std::toupper(static_cast<unsigned char>(word[0]));
+  if (!word.starts_with("vk_")) return std::nullopt;
+  for (const BuiltinConstant& constant : kConstants)
+    if (word == constant.name) return static_cast<int32_t>(constant.value);
+  return std::nullopt;
+}
 
 }  // namespace brixel::code

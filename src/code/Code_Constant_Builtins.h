@@ -3,7 +3,10 @@
 // constants. All of them are reals.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace brixel::code {
 
@@ -13,5 +16,9 @@ struct BuiltinConstant {
 };
 
 std::span<const BuiltinConstant> BuiltinConstants();
+
+// A key by name, as projects and input scripts write keys: a code 0-255, a
+// letter, or a constant such as vk_left.
+std::optional<int32_t> KeyCodeByName(std::string_view word);
 
 }  // namespace brixel::code

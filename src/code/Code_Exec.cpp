@@ -13,12 +13,10 @@
 #include "code/Code_Operator.h"
 #include "code/Code_Phase1.h"
 #include "code/Code_Runtime.h"
-#include "world/Instance_Class.h"
 
 namespace brixel::code {
 
 using namespace completion;
-using world::CInstance;
 
 
 // Where an assignment or a read goes: selector, variable id and element k.
@@ -32,7 +30,7 @@ namespace {
 
 constexpr double kComparisonEpsilon = 1e-13;
 
-bool IsLive(const CInstance* instance) { return instance && !instance->marked; }
+bool IsLive(const CInstanceBase* instance) { return instance && !instance->marked; }
 
 // Hands a frame of argument values back when the call is over, also when a
 // handler throws.
@@ -821,11 +819,11 @@ CInterpreter::CInterpreter(CRuntime& runtime) : runtime_(runtime) {
 
 // --- Executions ----------------------------------------------------------------
 
-bool CInterpreter::Execute(CInstance* self, CInstance* other, const CCode& unit, RValue& result) {
+bool CInterpreter::Execute(CInstanceBase* self, CInstanceBase* other, const CCode& unit, RValue& result) {
   return RunUnit(self, other, unit, result);
 }
 
-inline bool CInterpreter::RunUnit(CInstance* self, CInstance* other, const CCode& unit, RValue& result) {
+inline bool CInterpreter::RunUnit(CInstanceBase* self, CInstanceBase* other, const CCode& unit, RValue& result) {
   CCodeErrorRecorder& recorder = runtime_.recorder;
   recorder.Clear();
   if (!unit.Compiled()) [[unlikely]] {
@@ -861,7 +859,7 @@ inline bool CInterpreter::RunUnit(CInstance* self, CInstance* other, const CCode
   return code != kError;
 }
 
-bool CInterpreter::ExecuteAndReport(CInstance* self, CInstance* other, const CCode& unit, RValue& result) {
+bool CInterpreter::ExecuteAndReport(CInstanceBase* self, CInstanceBase* other, const CCode& unit, RValue& result) {
   if (Execute(self, other, unit, result)) return true;
   std::string message = runtime_.recorder.Message();
   runtime_.recorder.Clear();
@@ -869,14 +867,14 @@ bool CInterpreter::ExecuteAndReport(CInstance* self, CInstance* other, const CCo
   return false;
 }
 
-bool CInterpreter::CallScript(int32_t script, CInstance* self, CInstance* other, const RValue* args,
+bool CInterpreter::CallScript(int32_t script, CInstanceBase* self, CInstanceBase* other, const RValue* args,
                               int32_t count, RValue& result) {
   FrameLease frame(AcquireFrame(), frames_used_);
   frame.frame->Fill(args, count);
   return CallScriptInFrame(script, self, other, frame.frame, result);
 }
 
-bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance* other, Frame* frame,
+bool CInterpreter::CallScriptInFrame(int32_t script, CInstanceBase* self, CInstanceBase* other, Frame* frame,
                                      RValue& result) {
   const CCode* unit = runtime_.scripts.Unit(script);
   if (!unit) {
@@ -890,7 +888,7 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstance* self, CInstance*
 }
 
 // Runs a script's unit with `frame` as its argument slots.
-inline bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstance* self, CInstance* other, Frame* frame,
+inline bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstanceBase* self, CInstanceBase* other, Frame* frame,
                              RValue& result) {
   struct Swap {
     Frame*& current;
@@ -1050,9 +1048,9 @@ int32_t CInterpreter::RunSwitch(Context& c, const RToken& n, RValue& result) {
   return kNormal;
 }
 
-int32_t CInterpreter::RunAs(Context& c, CInstance* self, CInstance* other, const RToken& body, RValue& result) {
-  CInstance* old_self = c.self;
-  CInstance* old_other = c.other;
+int32_t CInterpreter::RunAs(Context& c, CInstanceBase* self, CInstanceBase* other, const RToken& body, RValue& result) {
+  CInstanceBase* old_self = c.self;
+  CInstanceBase* old_other = c.other;
   c.self = self;
   c.other = other;
   int32_t code = Run(c, body, result);
@@ -1077,7 +1075,7 @@ int32_t CInterpreter::RunWith(Context& c, const RToken& n, RValue& result) {
     case kSelectorLocal: return Fail(c, n.children[0].position, "Cannot use local in with statement.");
     default:
       if (selector >= kFirstUserVariable) {
-        if (CInstance* instance = LiveInstance(selector)) code = RunAs(c, instance, c.self, body, result);
+        if (CInstanceBase* instance = LiveInstance(selector)) code = RunAs(c, instance, c.self, body, result);
       } else {
         code = RunWithEach(c, body, selector, result);
       }
@@ -1093,7 +1091,7 @@ int32_t CInterpreter::RunWithEach(Context& c, const RToken& body, int32_t object
   bool all = object == kSelectorAll;
   int32_t count = all ? list->Count() : list->ObjectCount(object);
   for (int32_t i = 0; i < count; ++i) {
-    CInstance* instance = all ? list->At(i) : list->ObjectAt(object, i);
+    CInstanceBase* instance = all ? list->At(i) : list->ObjectAt(object, i);
     if (!IsLive(instance)) continue;
     int32_t code = RunAs(c, instance, c.self, body, result);
     if (code == kBreak) return kNormal;
@@ -1389,11 +1387,11 @@ bool CInterpreter::Read(Context& c, const RToken& n, int32_t selector, int32_t k
     case kSelectorSelf: return ReadInstance(*c.self, id, k, hint, out);
     case kSelectorOther: return ReadInstance(*c.other, id, k, hint, out);
     case kSelectorAll: {
-      CInstance* first = FirstLive(kSelectorAll);
+      CInstanceBase* first = FirstLive(kSelectorAll);
       return first && ReadInstance(*first, id, k, hint, out);
     }
     default: {
-      CInstance* instance = selector >= kFirstUserVariable ? LiveInstance(selector)
+      CInstanceBase* instance = selector >= kFirstUserVariable ? LiveInstance(selector)
                             : selector >= 0                ? FirstLive(selector)
                                                            : nullptr;
       return instance && ReadInstance(*instance, id, k, hint, out);
@@ -1422,7 +1420,7 @@ bool CInterpreter::Write(Context& c, const RToken& n, int32_t selector, int32_t 
     default: break;
   }
   if (selector >= kFirstUserVariable) {
-    CInstance* instance = LiveInstance(selector);
+    CInstanceBase* instance = LiveInstance(selector);
     return !instance || WriteInstance(*instance, id, k, hint, value);
   }
   if (selector < 0 && selector != kSelectorAll) return false;
@@ -1432,13 +1430,13 @@ bool CInterpreter::Write(Context& c, const RToken& n, int32_t selector, int32_t 
   bool ok = true;
   int32_t count = all ? list->Count() : list->ObjectCount(selector);
   for (int32_t i = 0; i < count; ++i) {
-    CInstance* instance = all ? list->At(i) : list->ObjectAt(selector, i);
+    CInstanceBase* instance = all ? list->At(i) : list->ObjectAt(selector, i);
     if (IsLive(instance)) ok = WriteInstance(*instance, id, k, hint, value);
   }
   return ok;
 }
 
-bool CInterpreter::ReadInstance(CInstance& instance, int32_t id, int32_t k, int32_t& hint, RValue& out) {
+bool CInterpreter::ReadInstance(CInstanceBase& instance, int32_t id, int32_t k, int32_t& hint, RValue& out) {
   if (id >= kFirstStoredVariable) {
     const RValue* value = instance.variables.LookupHinted(id, k, hint);
     if (value) out = *value;
@@ -1451,7 +1449,7 @@ bool CInterpreter::ReadInstance(CInstance& instance, int32_t id, int32_t k, int3
   return runtime_.builtins && runtime_.builtins->Get(instance, id, k, out);
 }
 
-bool CInterpreter::WriteInstance(CInstance& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value) {
+bool CInterpreter::WriteInstance(CInstanceBase& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value) {
   if (id >= kFirstStoredVariable) {
     *instance.variables.SlotHinted(id, k, hint) = value;
     return true;
@@ -1476,18 +1474,18 @@ RValue* CInterpreter::ArgumentSlot(int32_t id, int32_t k) {
   return nullptr;
 }
 
-CInstance* CInterpreter::LiveInstance(int32_t id) const {
-  CInstance* instance = runtime_.instances ? runtime_.instances->Find(id) : nullptr;
+CInstanceBase* CInterpreter::LiveInstance(int32_t id) const {
+  CInstanceBase* instance = runtime_.instances ? runtime_.instances->Find(id) : nullptr;
   return IsLive(instance) ? instance : nullptr;
 }
 
-CInstance* CInterpreter::FirstLive(int32_t object) const {
+CInstanceBase* CInterpreter::FirstLive(int32_t object) const {
   IInstanceList* list = runtime_.instances;
   if (!list) return nullptr;
   bool all = object == kSelectorAll;
   int32_t count = all ? list->Count() : list->ObjectCount(object);
   for (int32_t i = 0; i < count; ++i) {
-    CInstance* instance = all ? list->At(i) : list->ObjectAt(object, i);
+    CInstanceBase* instance = all ? list->At(i) : list->ObjectAt(object, i);
     if (IsLive(instance)) return instance;
   }
   return nullptr;

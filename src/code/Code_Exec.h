@@ -23,13 +23,10 @@
 #include <vector>
 
 #include "code/Code_Function.h"
+#include "code/Code_Instance.h"
 #include "code/Code_Main.h"
 #include "code/Variable_Class.h"
 #include "code/Variable_Main.h"
-
-namespace brixel::world {
-class CInstance;
-}
 
 namespace brixel::code {
 
@@ -53,8 +50,8 @@ int32_t PrepareForExecution(RToken& root, const CVariableNames& names);
 // One execution of one code unit: self, other, the unit (for error
 // messages) and the local store of its `var` variables.
 struct ExecutionContext {
-  world::CInstance* self;
-  world::CInstance* other;
+  CInstanceBase* self;
+  CInstanceBase* other;
   const CCode* unit;
   CLocalStore local;  // the store appears with the first write
 };
@@ -69,23 +66,23 @@ class CInterpreter {
 
   // Runs the unit with self and other; true unless it ended with an error,
   // whose message the runtime's recorder then holds.
-  bool Execute(world::CInstance* self, world::CInstance* other, const CCode& unit, RValue& result);
+  bool Execute(CInstanceBase* self, CInstanceBase* other, const CCode& unit, RValue& result);
   // Execute; a failure goes to the action-error reporter (not fatal) and the
   // recorder is cleared.
-  bool ExecuteAndReport(world::CInstance* self, world::CInstance* other, const CCode& unit, RValue& result);
+  bool ExecuteAndReport(CInstanceBase* self, CInstanceBase* other, const CCode& unit, RValue& result);
   // Calls script `script` with up to 16 values in fresh argument slots. On
   // failure the result is "ERROR" and the message is prefixed with the
   // script's name.
-  bool CallScript(int32_t script, world::CInstance* self, world::CInstance* other, const RValue* args,
+  bool CallScript(int32_t script, CInstanceBase* self, CInstanceBase* other, const RValue* args,
                   int32_t count, RValue& result);
 
   // A variable of an instance as code reads and writes it: the instance's
   // store for user ids, the argument slots or the built-in table for others.
-  bool ReadInstanceVariable(world::CInstance& instance, int32_t id, int32_t k, RValue& out) {
+  bool ReadInstanceVariable(CInstanceBase& instance, int32_t id, int32_t k, RValue& out) {
     int32_t hint = 0;
     return ReadInstance(instance, id, k, hint, out);
   }
-  bool WriteInstanceVariable(world::CInstance& instance, int32_t id, int32_t k, const RValue& value) {
+  bool WriteInstanceVariable(CInstanceBase& instance, int32_t id, int32_t k, const RValue& value) {
     int32_t hint = 0;
     return WriteInstance(instance, id, k, hint, value);
   }
@@ -139,7 +136,7 @@ class CInterpreter {
   int32_t RunSwitch(Context& c, const RToken& n, RValue& result);
   int32_t RunWith(Context& c, const RToken& n, RValue& result);
   int32_t RunWithEach(Context& c, const RToken& body, int32_t object, RValue& result);
-  int32_t RunAs(Context& c, world::CInstance* self, world::CInstance* other, const RToken& body, RValue& result);
+  int32_t RunAs(Context& c, CInstanceBase* self, CInstanceBase* other, const RToken& body, RValue& result);
   int32_t Assign(Context& c, const RToken& n);
   // Inlined where it is used: one native frame less per level of nesting,
   // which keeps deep script recursion within the return predictor.
@@ -167,11 +164,11 @@ class CInterpreter {
   RValue* DirectPlace(Context& c, const RToken& n, int32_t selector, int32_t k, bool create, bool& direct);
   bool Read(Context& c, const RToken& n, int32_t selector, int32_t k, RValue& out);
   bool Write(Context& c, const RToken& n, int32_t selector, int32_t k, const RValue& value);
-  bool ReadInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, RValue& out);
-  bool WriteInstance(world::CInstance& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value);
+  bool ReadInstance(CInstanceBase& instance, int32_t id, int32_t k, int32_t& hint, RValue& out);
+  bool WriteInstance(CInstanceBase& instance, int32_t id, int32_t k, int32_t& hint, const RValue& value);
   [[gnu::always_inline]] inline RValue* ArgumentSlot(int32_t id, int32_t k);
-  world::CInstance* LiveInstance(int32_t id) const;
-  world::CInstance* FirstLive(int32_t object) const;
+  CInstanceBase* LiveInstance(int32_t id) const;
+  CInstanceBase* FirstLive(int32_t object) const;
 
   // Argument frames and the native stack.
   struct Frame {
@@ -188,12 +185,12 @@ class CInterpreter {
   }
   void AddFrame();
   void ReleaseFrame() { --frames_used_; }
-  bool CallScriptInFrame(int32_t script, world::CInstance* self, world::CInstance* other, Frame* frame,
+  bool CallScriptInFrame(int32_t script, CInstanceBase* self, CInstanceBase* other, Frame* frame,
                          RValue& result);
-  [[gnu::always_inline]] inline bool RunScript(const CCode& unit, int32_t script, world::CInstance* self,
-                                               world::CInstance* other, Frame* frame, RValue& result);
+  [[gnu::always_inline]] inline bool RunScript(const CCode& unit, int32_t script, CInstanceBase* self,
+                                               CInstanceBase* other, Frame* frame, RValue& result);
   // Execute's work, inlined into the script call.
-  [[gnu::always_inline]] inline bool RunUnit(world::CInstance* self, world::CInstance* other, const CCode& unit,
+  [[gnu::always_inline]] inline bool RunUnit(CInstanceBase* self, CInstanceBase* other, const CCode& unit,
                                              RValue& result);
   bool StackExhausted() const;
   // Checked on every loop's way back and on every call.

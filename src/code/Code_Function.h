@@ -22,10 +22,7 @@
 #include <vector>
 
 #include "code/Code_Constant.h"
-
-namespace brixel::world {
-class CInstance;
-}
+#include "code/Code_Instance.h"
 
 namespace brixel::code {
 
@@ -63,8 +60,8 @@ struct FunctionTables {
 // One call of a built-in function.
 struct RFunctionCall {
   CRuntime& runtime;
-  world::CInstance* self;
-  world::CInstance* other;
+  CInstanceBase* self;
+  CInstanceBase* other;
   int32_t function;  // the registry index of the called function
   int32_t count;     // 0 to 16 arguments
   const RValue* args;

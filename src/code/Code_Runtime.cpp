@@ -5,7 +5,6 @@
 #include <iostream>
 #include <new>
 
-#include "world/Instance_Class.h"
 
 namespace brixel::code {
 
@@ -79,7 +78,8 @@ void CRuntime::ReportAction(std::string_view message, Fatality fatality) {
 
 bool CRuntime::DefineUserConstants(std::span<const RUserConstant> user_constants,
                                    const std::function<void(const std::string&)>& show_message) {
-  world::CInstance temporary(0, -1);
+  const std::shared_ptr<CInstanceBase> temporary =
+      builtins ? builtins->NewInstance(0, -1) : std::make_shared<CInstanceBase>(0, -1);
   for (const RUserConstant& constant : user_constants) {
     std::string name(TrimBlanks(constant.name));
     if (!IsValidConstantName(name)) {
@@ -88,7 +88,7 @@ bool CRuntime::DefineUserConstants(std::span<const RUserConstant> user_constants
     }
     CCode unit(constant.value, CodeSort::kExpression);
     RValue value;
-    bool ok = Compile(unit) && interpreter.Execute(&temporary, &temporary, unit, value);
+    bool ok = Compile(unit) && interpreter.Execute(temporary.get(), temporary.get(), unit, value);
     recorder.Clear();
     if (!ok) {
       show_message("Value for constant " + name + "  is not valid.");

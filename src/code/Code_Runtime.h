@@ -33,7 +33,6 @@
 #include "code/Variable_Main.h"
 
 namespace brixel::world {
-class CInstance;
 class CWorld;
 class CRetiredResources;
 class CActionState;
@@ -72,21 +71,26 @@ class IInstanceList {
  public:
   virtual ~IInstanceList() = default;
   virtual int32_t Count() const = 0;
-  virtual world::CInstance* At(int32_t position) const = 0;
+  virtual CInstanceBase* At(int32_t position) const = 0;
   // The instances of an object and of its descendants; none for an unknown index.
   virtual int32_t ObjectCount(int32_t object_index) const = 0;
-  virtual world::CInstance* ObjectAt(int32_t object_index, int32_t position) const = 0;
+  virtual CInstanceBase* ObjectAt(int32_t object_index, int32_t position) const = 0;
   // The instance with the id, marked or not; null when there is none.
-  virtual world::CInstance* Find(int32_t id) const = 0;
+  virtual CInstanceBase* Find(int32_t id) const = 0;
 };
 
 // The built-in variables (ids below 10000) of an instance or of the game.
 class IBuiltinVariables {
  public:
   virtual ~IBuiltinVariables() = default;
-  virtual bool Get(world::CInstance& instance, int32_t id, int32_t k, RValue& out) = 0;
+  virtual bool Get(CInstanceBase& instance, int32_t id, int32_t k, RValue& out) = 0;
   // False for read-only variables and rejected values.
-  virtual bool Set(world::CInstance& instance, int32_t id, int32_t k, const RValue& value) = 0;
+  virtual bool Set(CInstanceBase& instance, int32_t id, int32_t k, const RValue& value) = 0;
+  // An instance of the kind these variables belong to, outside any room
+  // (user constants are worked out in one).
+  virtual std::shared_ptr<CInstanceBase> NewInstance(int32_t id, int32_t object_index) {
+    return std::make_shared<CInstanceBase>(id, object_index);
+  }
 };
 
 // Extension functions, called with function index - 500000.
@@ -94,7 +98,7 @@ class IExtensionCalls {
  public:
   virtual ~IExtensionCalls() = default;
   // False when the call failed, its message (if any) in the runtime's recorder.
-  virtual bool Call(int32_t index, world::CInstance* self, world::CInstance* other, const RValue* args,
+  virtual bool Call(int32_t index, CInstanceBase* self, CInstanceBase* other, const RValue* args,
                     int32_t count, RValue& result) = 0;
   // The packages' initialisation functions at game start and finalisation
   // functions at game end; false (reported) when one could not run.

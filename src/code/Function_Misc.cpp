@@ -11,7 +11,6 @@
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
 #include "platform/Platform_ReadFile.h"
-#include "world/Instance_Class.h"
 
 namespace brixel::code {
 

@@ -62,7 +62,7 @@ bool TransferIncludedFiles(IO& io, CGameData& game) {
   io.Count(count, 4);
   if constexpr (IO::kReading) files.resize(static_cast<size_t>(count));
   for (auto& file : files) {
-    if constexpr (IO::kReading) file = std::make_unique<runner::CDataFile>();
+    if constexpr (IO::kReading) file = std::make_unique<CDataFile>();
     if (!io.Compressed([&](auto& f) { return file->Transfer(f); })) return false;
   }
   return true;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/Background_Class.h"
+#include "data/DataFile_Record.h"
 #include "data/Extension_Package.h"
 #include "data/Font_Class.h"
 #include "data/Object_Class.h"
@@ -29,7 +30,6 @@
 #include "data/Sprite_Class.h"
 #include "data/TimeLine_Class.h"
 #include "data/Trigger_Class.h"
-#include "runner/DataNew_Class.h"
 
 namespace brixel::data {
 
@@ -114,7 +114,7 @@ struct CGameData {
   ResourceTable<CRoom> rooms;
   int32_t last_instance_id = 100000;
   int32_t last_tile_id = 10000000;
-  runner::IncludedFiles included_files;
+  IncludedFiles included_files;
   GameInformation information;
   std::vector<std::string> library_init_code;
   std::vector<int32_t> room_order;

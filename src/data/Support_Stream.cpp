@@ -12,9 +12,6 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/Platform_ReadFile.h"
-#include "platform/Platform_WriteFile.h"
-
 namespace brixel::data {
 
 namespace {
@@ -31,19 +28,6 @@ void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 }  // namespace
-
-CStream CStream::FromFile(const std::string& path, uint64_t most_bytes) {
-  std::string reason;
-  auto bytes = platform::ReadRegularFile(path, reason, most_bytes);
-  if (!bytes) throw StreamError(reason);
-  return CStream(std::move(*bytes));
-}
-
-void CStream::SaveToFile(const std::string& path) const {
-  // The old file stays until the new one is complete.
-  std::string reason;
-  if (!platform::ReplaceFile(path, bytes_, reason)) throw StreamError("cannot write " + path + ": " + reason);
-}
 
 void CStream::Need(size_t count) {
   if (count > Remaining() && !(source_ && Pull(count))) throw StreamError("read past the end of the stream");

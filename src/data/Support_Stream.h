@@ -78,10 +78,8 @@ class CStream {
   CStream() = default;
   explicit CStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
-  // Reads a whole file; throws StreamError when it cannot be read or is
-  // larger than `most_bytes`.
-  static CStream FromFile(const std::string& path, uint64_t most_bytes = UINT64_MAX);
-  void SaveToFile(const std::string& path) const;
+  // Files are read into streams and written from them by the platform
+  // layer (platform/Platform_StreamFile.h).
 
   size_t Size() const { return bytes_.size(); }
   size_t Position() const { return pos_; }

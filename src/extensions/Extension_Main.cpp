@@ -194,7 +194,7 @@ bool CExtensions::Prepare(const std::filesystem::path& temp_directory,
   return true;
 }
 
-bool CExtensions::Call(int32_t id, world::CInstance* self, world::CInstance* other, const code::RValue* args,
+bool CExtensions::Call(int32_t id, code::CInstanceBase* self, code::CInstanceBase* other, const code::RValue* args,
                        int32_t count, code::RValue& result) {
   RBinding* binding = Binding(id);
   if (!binding) return false;

@@ -54,7 +54,7 @@ class CExtensions final : public code::IFunctionSource, public code::IExtensionC
                const std::function<void(const std::string&)>& show_message);
 
   // code::IExtensionCalls
-  bool Call(int32_t id, world::CInstance* self, world::CInstance* other, const code::RValue* args, int32_t count,
+  bool Call(int32_t id, code::CInstanceBase* self, code::CInstanceBase* other, const code::RValue* args, int32_t count,
             code::RValue& result) override;
   bool Initialise() override { return RunEndFunctions(true); }
   bool Finalise() override { return RunEndFunctions(false); }

@@ -7,7 +7,7 @@
 
 #include "code/Code_Function.h"
 #include "code/Code_Runtime.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "world/World_Main.h"
 
 namespace brixel::graphics::detail {

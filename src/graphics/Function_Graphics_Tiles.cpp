@@ -64,7 +64,7 @@ void TileAdd(RFunctionCall& call, CDrawing& d) {
   std::vector<data::RTile>* tiles = Tiles(d);
   if (!tiles) return;
   // The counter comes from the game data and may stand at the largest id.
-  if (d.last_tile_id == INT32_MAX) {
+  if (d.world.last_tile_id == INT32_MAX) {
     call.Error("Cannot add a tile: every tile id is in use.");
     return;
   }
@@ -77,7 +77,7 @@ void TileAdd(RFunctionCall& call, CDrawing& d) {
   tile.x = call.Real(5);
   tile.y = call.Real(6);
   tile.depth = call.Real(7);
-  tile.id = ++d.last_tile_id;
+  tile.id = ++d.world.last_tile_id;
   tiles->push_back(tile);
   call.result = tile.id;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "code/Function_Main.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "platform/Platform_Font.h"
 #include "world/Resource_Runtime.h"
 

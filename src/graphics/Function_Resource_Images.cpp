@@ -7,9 +7,11 @@
 // frames, automatic box; sprite_collision_mask chooses others), and its
 // bounding box the union of the masks' boxes. Textures are made again the
 // next time a changed image is drawn.
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "code/Function_Main.h"
@@ -17,14 +19,42 @@
 #include "data/Sprite_Mask.h"
 #include "data/Support_Image.h"
 #include "data/Support_Stream.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "platform/Platform_ReadFile.h"
+#include "platform/Platform_StreamFile.h"
 #include "platform/Platform_WriteFile.h"
+#include "system/File_Name.h"
+#include "system/Secure_Mode.h"
 #include "world/Resource_Runtime.h"
 
 namespace brixel::graphics {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The file a game names for reading, resolved as every file function
+// resolves game file names (system/File_Name.h); nothing, after "File does
+// not exist.", when there is none.
+std::optional<std::string> FileToRead(const code::RFunctionCall& call, const std::string& name) {
+  const fs::path path = system::ResolveGamePath(name, system::PathUse::kRead);
+  std::error_code ec;
+  if (!path.empty() && fs::is_regular_file(path, ec)) return path.string();
+  call.Error("File does not exist.");
+  return std::nullopt;
+}
+
+// The file a game names for writing; nothing, after the message, when
+// secure mode refuses it (system/Secure_Mode.h) or the name is empty.
+std::optional<std::string> FileToWrite(const code::RFunctionCall& call, const std::string& name) {
+  std::optional<fs::path> path = system::WritePath(call, name);
+  if (!path) return std::nullopt;
+  if (path->empty()) {
+    call.Error("Cannot write a file without a name.");
+    return std::nullopt;
+  }
+  return path->string();
+}
 
 using code::RFunctionCall;
 using code::RValue;
@@ -80,7 +110,7 @@ void Prepare(TBitmap32& image, bool remove_background, bool smooth) {
 // picture split into `count` frames side by side.
 std::optional<std::vector<TBitmap32>> FramesFromFile(const RFunctionCall& call, const std::string& name,
                                                      int32_t count, bool remove_background, bool smooth) {
-  std::optional<std::string> path = world::FileToRead(call, name);
+  std::optional<std::string> path = FileToRead(call, name);
   if (!path) return std::nullopt;
   std::string why;
   std::optional<std::vector<uint8_t>> bytes = platform::ReadRegularFile(*path, why, data::kLargestImageFileBytes);
@@ -145,7 +175,7 @@ std::optional<TBitmap32> FromSurface(const RFunctionCall& call, CWorld& world, i
 }
 
 bool WriteFile(const RFunctionCall& call, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::optional<std::string> path = world::FileToWrite(call, name);
+  std::optional<std::string> path = FileToWrite(call, name);
   if (!path) return false;
   // The old file stays until the new one is complete.
   std::string reason;
@@ -246,11 +276,11 @@ void SpriteCollisionMask(RFunctionCall& call) {
 
 // The sprite in a sprite file (".kvspr"); nothing after the message.
 std::unique_ptr<CSprite> SpriteFromFile(const RFunctionCall& call, const std::string& name) {
-  std::optional<std::string> path = world::FileToRead(call, name);
+  std::optional<std::string> path = FileToRead(call, name);
   if (!path) return nullptr;
   auto sprite = std::make_unique<CSprite>();
   try {
-    data::CStream file = data::CStream::FromFile(*path, data::kLargestImageFileBytes);
+    data::CStream file = platform::StreamFromFile(*path, data::kLargestImageFileBytes);
     if (data::ReadSpriteFile(file, *sprite)) return sprite;
   } catch (const std::exception&) {
   }
@@ -462,11 +492,11 @@ void BackgroundCreateGradient(RFunctionCall& call) {
 
 // The background in a background file (".kvbck"); nothing after the message.
 std::unique_ptr<CBackground> BackgroundFromFile(const RFunctionCall& call, const std::string& name) {
-  std::optional<std::string> path = world::FileToRead(call, name);
+  std::optional<std::string> path = FileToRead(call, name);
   if (!path) return nullptr;
   auto back = std::make_unique<CBackground>();
   try {
-    data::CStream file = data::CStream::FromFile(*path, data::kLargestImageFileBytes);
+    data::CStream file = platform::StreamFromFile(*path, data::kLargestImageFileBytes);
     if (data::ReadBackgroundFile(file, *back)) return back;
   } catch (const std::exception&) {
   }

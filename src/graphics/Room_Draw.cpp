@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Graphics_Particles.h"
 #include "graphics/Graphics_Screenshot.h"
 #include "graphics/Graphics_Transition.h"

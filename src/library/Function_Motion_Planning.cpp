@@ -88,7 +88,7 @@ void GridAddInstances(RFunctionCall& call, CGrid& grid) {
   CWorld* world = call.runtime.world;
   if (!world || !world->Room()) return;
   const world::Precision precision = Flag(call, 2) ? world::Precision::kPrecise : world::Precision::kBox;
-  world->Room()->instances.Select(call.Int(1), call.self, call.other,
+  world->Room()->instances.Select(call.Int(1), world::Self(call), world::Other(call),
                                   [&](CInstance& i) { ForbidCovered(*world, i, precision, grid); });
 }
 
@@ -116,7 +116,7 @@ RObstacles OfObject(const RFunctionCall& call, int32_t i) { return {RObstacles::
 class CInstanceMover : public IMover {
  public:
   CInstanceMover(RFunctionCall& call, CWorld& world, RObstacles obstacles)
-      : call_(call), world_(world), self_(*call.self), obstacles_(obstacles) {}
+      : call_(call), world_(world), self_(*world::Self(call)), obstacles_(obstacles) {}
 
   double X() const override { return self_.X(); }
   double Y() const override { return self_.Y(); }
@@ -135,7 +135,7 @@ class CInstanceMover : public IMover {
  private:
   bool MeetsObject() const {
     bool meets = false;
-    world_.Room()->instances.Select(obstacles_.object, call_.self, call_.other, [&](CInstance& i) {
+    world_.Room()->instances.Select(obstacles_.object, world::Self(call_), world::Other(call_), [&](CInstance& i) {
       meets = meets || world::InstancesCollide(world_.resources, i, self_, world::Precision::kPrecise);
     });
     return meets;
@@ -151,7 +151,7 @@ class CInstanceMover : public IMover {
 template <class Body>
 void WithMover(RFunctionCall& call, RObstacles obstacles, Body body) {
   CWorld* world = call.runtime.world;
-  if (!world || !world->Room() || !call.self) return;
+  if (!world || !world->Room() || !world::Self(call)) return;
   CInstanceMover mover(call, *world, obstacles);
   call.result = body(mover) ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Graphics_Particles.h"
 #include "library/Function_Particles.h"
 #include "library/Particle_Main.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "graphics/Function_Graphics.h"
+#include "data/Support_Colour.h"
 #include "platform/Platform_Stop.h"
 
 namespace brixel::library {
@@ -81,8 +81,8 @@ void CParticles::InitialColour(const RParticleType& type, RParticle& particle) {
   auto channel = [&](int i) { return std::clamp(RoundToInt(Random(c[i], c[i + 1])), 0, 255); };
   switch (type.colour_mode) {
     case 3: particle.colour = channel(0) + 256 * channel(2) + 65536 * channel(4); break;
-    case 4: particle.colour = graphics::MakeColourHsv(channel(0), channel(2), channel(4)); break;
-    case 5: particle.colour = graphics::MergeColour(RoundToInt(c[0]), RoundToInt(c[1]), random_()); break;
+    case 4: particle.colour = data::MakeColourHsv(channel(0), channel(2), channel(4)); break;
+    case 5: particle.colour = data::MergeColour(RoundToInt(c[0]), RoundToInt(c[1]), random_()); break;
     default: particle.colour = RoundToInt(c[0]); break;
   }
 }
@@ -286,11 +286,11 @@ void CParticles::StepLooks(CParticleSystem& system) {
     const double life = std::max(1, p.life);
     const int32_t c1 = RoundToInt(type->colours[0]), c2 = RoundToInt(type->colours[1]);
     if (type->colour_mode == 1) {
-      p.colour = graphics::MergeColour(c1, c2, std::min(p.age / life, 1.0));
+      p.colour = data::MergeColour(c1, c2, std::min(p.age / life, 1.0));
     } else if (type->colour_mode == 2) {
       const double h = std::min(2 * p.age / life, 2.0);
-      p.colour = h < 1 ? graphics::MergeColour(c1, c2, h)
-                       : graphics::MergeColour(c2, RoundToInt(type->colours[2]), h - 1);
+      p.colour = h < 1 ? data::MergeColour(c1, c2, h)
+                       : data::MergeColour(c2, RoundToInt(type->colours[2]), h - 1);
     }
     const double h = p.life < 1 ? 1 : 2.0 * p.age / p.life;
     p.alpha = h < 1 ? (1 - h) * type->alpha[0] + h * type->alpha[1]

@@ -105,10 +105,4 @@ void RemoveAllIncludedFiles(const IncludedFiles& files, const ExportContext& con
   }
 }
 
-int32_t FindIncludedFile(const IncludedFiles& files, const std::string& name) {
-  for (size_t i = 0; i < files.size(); ++i)
-    if (files[i] && files[i]->file_name == name) return static_cast<int32_t>(i);
-  return -1;
-}
-
 }  // namespace brixel::runner

@@ -6,14 +6,17 @@
 #include <iterator>
 #include <limits>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform_Audio.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_StreamFile.h"
+#include "runner/DataNew_Class.h"
 #include "runner/Runner_Forms.h"
 #include "sound/Sound_Main.h"
+#include "system/File_Name.h"
 #include "system/Function_File.h"
 #include "system/Secure_Mode.h"
 #include "system/Support_Forms.h"
@@ -72,7 +75,7 @@ bool TRunnerForm::OpenGame(const std::string& game_path) {
   title_ = std::filesystem::path(game_path).stem().string();
   data::CStream file;
   try {
-    file = data::CStream::FromFile(game_path);
+    file = platform::StreamFromFile(game_path);
   } catch (const data::StreamError& e) {
     return Fail("Error: Cannot read the game file.\n'" + game_path + "': " + e.what());
   }
@@ -290,6 +293,8 @@ void TRunnerForm::RunGame() {
   std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
   CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
   world.input_feed = &input;
+  const system::CGameFileNames file_names;
+  world.file_names = &file_names;
   system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
   // A form answer the form does not have ends the run as a faulty script.
   scripted_forms.wrong_answer = [this](const std::string& message) {

@@ -44,19 +44,6 @@ std::optional<T> Number(std::string_view word) {
 
 }  // namespace
 
-std::optional<int32_t> KeyCodeByName(std::string_view word) {
-  if (auto code = Number<int32_t>(word)) {
-    if (*code >= 0 && *code <= 255) return code;
-    return std::nullopt;
-  }
-  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0])))
-    return std::toupper(static_cast<unsigned char>(word[0]));
-  if (!word.starts_with("vk_")) return std::nullopt;
-  for (const code::BuiltinConstant& constant : code::BuiltinConstants())
-    if (word == constant.name) return static_cast<int32_t>(constant.value);
-  return std::nullopt;
-}
-
 namespace {
 
 std::optional<int32_t> Button(std::string_view word) {

@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "code/Code_Constant_Builtins.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Input.h"
 #include "system/Support_Forms.h"
@@ -77,8 +78,7 @@ class CScriptedDevices final : public platform::InputDevices {
   std::array<std::optional<platform::JoystickState>, 2> sticks_;
 };
 
-// A key by name: a code 0-255, a letter, or a constant such as vk_left.
-std::optional<int32_t> KeyCodeByName(std::string_view word);
+using code::KeyCodeByName;
 
 // The events of a script, ordered by step (file order within a step). On a
 // fault returns nothing and sets `error` to "FILE:LINE: what is wrong".

@@ -89,4 +89,31 @@ bool CGameLanguage::PrepareObjects(const std::function<void(const std::string&)>
   });
 }
 
+namespace {
+
+// Errors of the check go nowhere: each is read from the recorder instead.
+class CSilentForm : public platform::IErrorForm {
+ public:
+  platform::ErrorFormResult Show(std::string_view, platform::IgnoreButton) override {
+    return platform::ErrorFormResult::kIgnore;
+  }
+};
+
+class CCheckLanguage final : public project::ICheckLanguage {
+ public:
+  explicit CCheckLanguage(const data::CGameData& game) : language_(game, form_, effects_, "") {}
+  code::CRuntime& Runtime() override { return language_.Runtime(); }
+
+ private:
+  CSilentForm form_;
+  CGameErrorEffects effects_;
+  CGameLanguage language_;
+};
+
+}  // namespace
+
+std::unique_ptr<project::ICheckLanguage> MakeCheckLanguage(const data::CGameData& game) {
+  return std::make_unique<CCheckLanguage>(game);
+}
+
 }  // namespace brixel::runner

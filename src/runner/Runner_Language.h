@@ -16,6 +16,7 @@
 #include "data/Game_Data.h"
 #include "extensions/Extension_Main.h"
 #include "platform/Platform_ErrorForm.h"
+#include "project/Pack_Check.h"
 #include "world/Action_Prepare.h"
 #include "world/Variable_BuiltIn.h"
 #include "world/World_Main.h"
@@ -94,5 +95,9 @@ class CGameLanguage {
   world::CPreparedActions actions_;
   std::unique_ptr<extensions::CExtensions> extensions_;
 };
+
+// The language brixel-pack's code check compiles a project with: this one,
+// with its errors going only to the runtime's recorder and no error log.
+std::unique_ptr<project::ICheckLanguage> MakeCheckLanguage(const data::CGameData& game);
 
 }  // namespace brixel::runner

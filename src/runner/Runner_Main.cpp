@@ -16,16 +16,18 @@
 #include "code/Function_Main.h"
 #include "code/Function_Reference.h"
 #include "data/Game_Container.h"
-#include "pack/Pack_Main.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Game.h"
+#include "project/Pack_Project.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Program.h"
+#include "platform/Platform_StreamFile.h"
 #include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
+#include "runner/Runner_Language.h"
 #include "runner/Runner_Options.h"
 #include "runner/Runner_Signals.h"
 #include "system/File_Name.h"
@@ -97,7 +99,7 @@ std::string FolderName(const std::filesystem::path& folder) {
 std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
   if (options.game.empty()) {
     GameSource self{platform::ExecutablePath().stem().string(),
-                    data::CStream::FromFile(platform::ExecutablePath().string()),
+                    platform::StreamFromFile(platform::ExecutablePath().string()),
                     {system::GameSource::kGameFile, platform::ExecutableDirectory(),
                      platform::ExecutablePath().stem().string(), {}}};
     if (!HoldsGameData(self.bytes)) {
@@ -116,7 +118,7 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
   std::error_code ec;
   if (!std::filesystem::is_directory(path, ec)) {
     try {
-      return GameSource{title, data::CStream::FromFile(options.game),
+      return GameSource{title, platform::StreamFromFile(options.game),
                         {system::GameSource::kGameFile, std::filesystem::absolute(path).parent_path(), title, {}}};
     } catch (const data::StreamError& e) {
       return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what());
@@ -127,9 +129,9 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
                 "': it is a folder, and not a project (a project folder holds game.ini; see "
                 "docs/project-format.md)");
   try {
-    return GameSource{FolderName(path), pack::PackGameFile(options.game, {}),
+    return GameSource{FolderName(path), project::PackGameFile(options.game, {.check_language = MakeCheckLanguage}),
                       {system::GameSource::kProject, std::filesystem::absolute(path), FolderName(path), {}}};
-  } catch (const pack::ProjectError& e) {
+  } catch (const project::ProjectError& e) {
     return fail(e.what());
   }
 }

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "world/World_Files.h"
+
 namespace brixel::system {
 
 // kUpdate: a file written where it stands (appended to, opened for reading
@@ -44,6 +46,15 @@ std::filesystem::path ResolveGamePath(std::string_view name, PathUse use = PathU
 // game's (where each exists); otherwise the one ResolveGamePath gives.
 // Listing a folder lists them all.
 std::vector<std::filesystem::path> ResolveGamePaths(std::string_view name);
+
+// The resolution above for the world's own files (saved games).
+class CGameFileNames final : public world::IGameFileNames {
+ public:
+  std::filesystem::path ForReading(std::string_view name) const override { return ResolveGamePath(name); }
+  std::filesystem::path ForWriting(std::string_view name) const override {
+    return ResolveGamePath(name, PathUse::kWrite);
+  }
+};
 
 // The folder a drive letter stands for (see above).
 std::filesystem::path DriveFolder(char letter);

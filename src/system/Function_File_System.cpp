@@ -111,22 +111,22 @@ void FileNameChangeExtension(RFunctionCall& call) { call.result = code::RValue(F
 // --- Included files -------------------------------------------------------------------------
 
 // The included file of argument 0 with its bytes, or null after `missing`.
-const runner::CDataFile* IncludedFile(RFunctionCall& call, const char* missing) {
+const data::CDataFile* IncludedFile(RFunctionCall& call, const char* missing) {
   const std::string name = Text(call, 0);
   if (call.runtime.world) {
-    const runner::IncludedFiles& files = call.runtime.world->game.included_files;
-    const int32_t index = runner::FindIncludedFile(files, name);
+    const data::IncludedFiles& files = call.runtime.world->game.included_files;
+    const int32_t index = data::FindIncludedFile(files, name);
     if (index >= 0) return files[static_cast<size_t>(index)].get();
   }
   call.Error(missing);
   return nullptr;
 }
 
-bool Exportable(CFiles& files, const runner::CDataFile& file) {
+bool Exportable(CFiles& files, const data::CDataFile& file) {
   return file.stored && files.discarded.count(file.file_name) == 0;
 }
 
-void WriteBytes(RFunctionCall& call, const fs::path& target, const runner::CDataFile& file) {
+void WriteBytes(RFunctionCall& call, const fs::path& target, const data::CDataFile& file) {
   if (target.empty() || IsOtherThanFile(target)) return;
   std::string reason;
   if (!platform::ReplaceFile(target, file.data, reason))
@@ -136,14 +136,14 @@ void WriteBytes(RFunctionCall& call, const fs::path& target, const runner::CData
 // Where the game's settings put the file: the temporary folder, the
 // working folder or the file's own folder.
 void ExportIncludeFile(RFunctionCall& call) {
-  const runner::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
+  const data::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
   CFiles& files = Files(call.runtime);
   if (!file || !Exportable(files, *file)) return;
   const std::string refusal = "In secure mode you cannot export a data file to " + file->file_name;
   if (!MayWrite(call, refusal, {file->file_name})) return;
   fs::path target;
-  switch (static_cast<runner::ExportKind>(file->export_kind)) {
-    case runner::ExportKind::kTempDirectory:
+  switch (static_cast<data::ExportKind>(file->export_kind)) {
+    case data::ExportKind::kTempDirectory:
       if (files.temp_directory.empty()) return;
       target = fs::path(files.temp_directory) / FileNameName(file->file_name);
       if (call.runtime.secure_mode && !StaysInFolder(target, files.temp_directory)) {
@@ -151,7 +151,7 @@ void ExportIncludeFile(RFunctionCall& call) {
         return;
       }
       break;
-    case runner::ExportKind::kFolder:
+    case data::ExportKind::kFolder:
       if (!MayLeaveGameFolder(call, "In secure mode you cannot export a data file to an indicated directory.")) return;
       target = ResolveGamePath(file->export_folder + "\\" + file->file_name, PathUse::kWrite);
       break;
@@ -165,13 +165,13 @@ void ExportIncludeFile(RFunctionCall& call) {
 }
 
 void ExportIncludeFileLocation(RFunctionCall& call) {
-  const runner::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
+  const data::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
   if (!file || !MayLeaveGameFolder(call, "In secure mode you cannot export a file to a location.")) return;
   if (Exportable(Files(call.runtime), *file)) WriteBytes(call, ResolveGamePath(Text(call, 1), PathUse::kWrite), *file);
 }
 
 void DiscardIncludeFile(RFunctionCall& call) {
-  if (const runner::CDataFile* file = IncludedFile(call, "Trying to discard non-existing file."))
+  if (const data::CDataFile* file = IncludedFile(call, "Trying to discard non-existing file."))
     Files(call.runtime).discarded.insert(file->file_name);
 }
 

@@ -4,7 +4,7 @@
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "system/Support_Forms.h"
 #include "world/World_Main.h"
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "world/Function_Action_Internal.h"
 
 namespace brixel::world::action {

@@ -23,10 +23,10 @@ inline double Assign(const RFunctionCall& call, double current, double argument)
 
 // A position argument: an offset from self when the relative flag is set.
 inline double X(const RFunctionCall& call, int32_t i) {
-  return call.Real(i) + (Relative(call) && call.self ? call.self->X() : 0);
+  return call.Real(i) + (Relative(call) && Self(call) ? Self(call)->X() : 0);
 }
 inline double Y(const RFunctionCall& call, int32_t i) {
-  return call.Real(i) + (Relative(call) && call.self ? call.self->Y() : 0);
+  return call.Real(i) + (Relative(call) && Self(call) ? Self(call)->Y() : 0);
 }
 
 inline bool Flag(const RFunctionCall& call, int32_t i) { return call.Real(i) >= 0.5; }
@@ -42,7 +42,7 @@ void InWorld(RFunctionCall& call) {
 }
 template <void (*Body)(RFunctionCall&, CWorld&, CInstance&)>
 void WithSelf(RFunctionCall& call) {
-  if (call.runtime.world && call.self) Body(call, *call.runtime.world, *call.self);
+  if (call.runtime.world && Self(call)) Body(call, *call.runtime.world, *Self(call));
 }
 
 // The comparison argument of the if actions: 1 smaller, 2 larger, else equal.

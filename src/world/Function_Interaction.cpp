@@ -73,16 +73,16 @@ void InstanceCreate(RFunctionCall& call, CWorld& world) {
 }
 
 void InstanceDestroy(RFunctionCall& call, CWorld& world) {
-  if (call.self) world.DestroyInstance(*call.self);
+  if (Self(call)) world.DestroyInstance(*Self(call));
 }
 
 void InstanceCopy(RFunctionCall& call, CWorld& world) {
-  CInstance* copy = call.self ? world.CopyInstance(*call.self, call.Real(0) >= 0.5) : nullptr;
+  CInstance* copy = Self(call) ? world.CopyInstance(*Self(call), call.Real(0) >= 0.5) : nullptr;
   call.result = copy ? copy->id : kNoone;
 }
 
 void InstanceChange(RFunctionCall& call, CWorld& world) {
-  if (call.self) world.ChangeInstance(*call.self, call.Int(0), call.Real(1) >= 0.5);
+  if (Self(call)) world.ChangeInstance(*Self(call), call.Int(0), call.Real(1) >= 0.5);
 }
 
 // Marks instances for deactivation (or clears the mark), then moves them.
@@ -120,7 +120,7 @@ void SetDeactivated(CWorld& world, int32_t object, bool deactivate, CInstance* s
 }
 
 void InstanceDeactivateAll(RFunctionCall& call, CWorld& world) {
-  SetDeactivated(world, kAll, true, call.Real(0) >= 0.5 ? call.self : nullptr);
+  SetDeactivated(world, kAll, true, call.Real(0) >= 0.5 ? Self(call) : nullptr);
 }
 void InstanceDeactivateObject(RFunctionCall& call, CWorld& world) { SetDeactivated(world, call.Int(0), true, nullptr); }
 void InstanceActivateAll(RFunctionCall&, CWorld& world) { SetDeactivated(world, kAll, false, nullptr); }
@@ -129,7 +129,7 @@ void InstanceActivateObject(RFunctionCall& call, CWorld& world) { SetDeactivated
 void InstanceExists(RFunctionCall& call, CWorld& world) {
   bool found = false;
   if (world.Room())
-    world.Room()->instances.Select(call.Int(0), call.self, call.other, [&](CInstance&) { found = true; });
+    world.Room()->instances.Select(call.Int(0), Self(call), Other(call), [&](CInstance&) { found = true; });
   call.result = found ? 1 : 0;
 }
 
@@ -137,26 +137,26 @@ void InstanceNumber(RFunctionCall& call, CWorld& world) {
   int32_t count = 0;
   const int32_t object = call.Int(0);
   if (world.Room() && object != kSelf && object != kOther)
-    world.Room()->instances.Select(object, call.self, call.other, [&](CInstance&) { ++count; });
+    world.Room()->instances.Select(object, Self(call), Other(call), [&](CInstance&) { ++count; });
   call.result = count;
 }
 
 void EventPerform(RFunctionCall& call, CWorld& world) {
-  world.PerformEvent(call.self, call.other, call.Int(0), call.Int(1));
+  world.PerformEvent(Self(call), Other(call), call.Int(0), call.Int(1));
 }
 
 void EventPerformObject(RFunctionCall& call, CWorld& world) {
-  world.PerformEventForObject(call.self, call.other, call.Int(0), call.Int(1), call.Int(2));
+  world.PerformEventForObject(Self(call), Other(call), call.Int(0), call.Int(1), call.Int(2));
 }
 
 void EventUser(RFunctionCall& call, CWorld& world) {
-  world.PerformEvent(call.self, call.other, kOtherEvent, call.Int(0) + 10);
+  world.PerformEvent(Self(call), Other(call), kOtherEvent, call.Int(0) + 10);
 }
 
 void EventInherited(RFunctionCall& call, CWorld& world) {
   const data::CObject* object = world.game.objects.Get(world.context.object);
   if (!object || !world.game.objects.Exists(object->parent)) return;
-  world.PerformEventForObject(call.self, call.other, object->parent, world.context.type, world.context.number);
+  world.PerformEventForObject(Self(call), Other(call), object->parent, world.context.type, world.context.number);
 }
 
 // transition_define(kind, name): the script or extension function `name`

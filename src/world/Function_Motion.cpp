@@ -30,7 +30,7 @@ void InRoom(RFunctionCall& call) {
 }
 template <void (*Body)(RFunctionCall&, CWorld&, CInstance&)>
 void WithSelf(RFunctionCall& call) {
-  if (call.runtime.world && call.runtime.world->Room() && call.self) Body(call, *call.runtime.world, *call.self);
+  if (call.runtime.world && call.runtime.world->Room() && Self(call)) Body(call, *call.runtime.world, *Self(call));
 }
 
 bool Flag(const RFunctionCall& call, int32_t i) { return call.Real(i) >= 0.5; }
@@ -47,8 +47,8 @@ template <class Test>
 CInstance* FindSelected(const CWorld& world, const RFunctionCall& call, int32_t selector, Test test) {
   const auto take = [&](CInstance* i) { return i && !i->marked && test(*i); };
   const CRoomInstances& room = world.Room()->instances;
-  if (selector == kSelf) return take(call.self) ? call.self : nullptr;
-  if (selector == kOther) return take(call.other) ? call.other : nullptr;
+  if (selector == kSelf) return take(Self(call)) ? Self(call) : nullptr;
+  if (selector == kOther) return take(Other(call)) ? Other(call) : nullptr;
   if (selector == kAll) {
     for (int32_t p = 0; p < room.Count(); ++p)
       if (take(room.At(p))) return room.At(p);
@@ -150,7 +150,7 @@ void CollisionWith(RFunctionCall& call, CWorld& world, int32_t first_flag, Meets
   const Precision precision = Flag(call, first_flag + 1) ? Precision::kPrecise : Precision::kBox;
   const bool notme = Flag(call, first_flag + 2);
   call.result = IdOf(FindSelected(world, call, call.Int(first_flag), [&](CInstance& i) {
-    return !(notme && &i == call.self) && meets(i, precision);
+    return !(notme && &i == Self(call)) && meets(i, precision);
   }));
 }
 
@@ -409,7 +409,7 @@ void InstanceDeactivateRegion(RFunctionCall& call, CWorld& world) {
   const bool inside = Flag(call, 4), notme = Flag(call, 5);
   for (int32_t p = 0; p < room.Count(); ++p) {
     CInstance* i = room.At(p);
-    if (notme && i == call.self) continue;
+    if (notme && i == Self(call)) continue;
     if (InRegion(*i, call.Real(0), call.Real(1), call.Real(2), call.Real(3)) == inside) i->deactivated = true;
   }
   room.ApplyDeactivation();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "code/Function_Main.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "world/Resource_Runtime.h"
 
 namespace brixel::world {
@@ -414,12 +414,8 @@ void RoomInstanceClear(RFunctionCall& call) {
   RoomSetter(call, [](data::CRoom& r, const RFunctionCall&) { r.instances.clear(); });
 }
 
-// The id of a new tile: the drawing functions count tiles (when there is
-// drawing), else the game's counter.
-int32_t NextTileId(CWorld& world) {
-  if (world.drawing) return ++world.drawing->last_tile_id;
-  return ++world.game.last_tile_id;
-}
+// The id of a new tile.
+int32_t NextTileId(CWorld& world) { return ++world.last_tile_id; }
 
 void AddTile(RFunctionCall& call, bool extended) {
   CWorld* world = WorldOf(call);

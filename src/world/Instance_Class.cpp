@@ -35,7 +35,7 @@ int32_t RoundToInt(double v) { return code::RoundToInt32(v); }
 }  // namespace
 
 CInstance::CInstance(int32_t id, int32_t object_index, double x, double y, const IInstanceResources* resources)
-    : id(id), object_index(object_index), resources_(resources) {
+    : code::CInstanceBase(id, object_index), resources_(resources) {
   alarms_.fill(-1);
   SetObject(object_index);
   x_ = xstart = xprevious = x;

@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+#include "code/Code_Function.h"
+#include "code/Code_Instance.h"
 #include "code/Variable_Class.h"
 #include "library/Path_Segment.h"
 
@@ -54,18 +56,15 @@ struct RBoundingBox {
 constexpr int32_t kAlarmCount = 12;
 constexpr int32_t kNoBoundingBox = -100000;
 
-class CInstance {
+class CInstance : public code::CInstanceBase {
  public:
   // Creation: the object, the position, the defaults, the bounding box.
   CInstance(int32_t id, int32_t object_index, double x, double y, const IInstanceResources* resources);
   // An instance without a world, for code that only needs variables.
   CInstance(int32_t id, int32_t object_index) : CInstance(id, object_index, 0, 0, nullptr) {}
 
-  // --- Identity and marks (used directly by the language and the registry).
-  int32_t id;
-  int32_t object_index;
-  code::CVariableList variables;
-  bool marked = false;       // destroyed, removed at the end of the step
+  // --- Identity, variables and the destroyed mark are the language's
+  // (code::CInstanceBase: id, object_index, variables, marked).
   bool deactivated = false;  // in the deactivated list
 
   // --- Plain fields, stored as they are.
@@ -252,5 +251,13 @@ class CInstance {
   std::array<int32_t, kAlarmCount> alarms_;
   RBoundingBox bbox_;
 };
+
+// The world's instance behind what the language hands over: every instance
+// the language runs code for is one of the world's.
+inline CInstance* AsInstance(code::CInstanceBase* instance) { return static_cast<CInstance*>(instance); }
+inline CInstance& AsInstance(code::CInstanceBase& instance) { return static_cast<CInstance&>(instance); }
+// The calling instances of a built-in function (null when there is none).
+inline CInstance* Self(const code::RFunctionCall& call) { return AsInstance(call.self); }
+inline CInstance* Other(const code::RFunctionCall& call) { return AsInstance(call.other); }
 
 }  // namespace brixel::world

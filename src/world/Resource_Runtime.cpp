@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "system/File_Name.h"
-#include "system/Secure_Mode.h"
-
 namespace brixel::world {
 
 namespace fs = std::filesystem;
@@ -18,24 +15,6 @@ CRetiredResources& Retired(code::CRuntime& runtime) {
 
 std::string NewResourceName(std::string_view kind, int32_t index) {
   return "__new" + std::string(kind) + std::to_string(index);
-}
-
-std::optional<std::string> FileToRead(const code::RFunctionCall& call, const std::string& name) {
-  const fs::path path = system::ResolveGamePath(name, system::PathUse::kRead);
-  std::error_code ec;
-  if (!path.empty() && fs::is_regular_file(path, ec)) return path.string();
-  call.Error("File does not exist.");
-  return std::nullopt;
-}
-
-std::optional<std::string> FileToWrite(const code::RFunctionCall& call, const std::string& name) {
-  std::optional<fs::path> path = system::WritePath(call, name);
-  if (!path) return std::nullopt;
-  if (path->empty()) {
-    call.Error("Cannot write a file without a name.");
-    return std::nullopt;
-  }
-  return path->string();
 }
 
 void RefreshInstanceBoxes(CWorld& world) {

@@ -1,7 +1,7 @@
 // What the run-time resource functions (sprite_, background_, font_,
 // sound_, script_, timeline_, object_, room_) share: reaching the game's
 // resource tables from a call, the checks and messages for an index without
-// a resource, new resources at the end of their table, game file names, and
+// a resource, new resources at the end of their table, and
 // the resources that were replaced or deleted while code may still run
 // through them.
 //
@@ -153,14 +153,6 @@ void AssignHandler(code::RFunctionCall& call) {
 inline constexpr char kSpriteKind[] = "sprite";
 inline constexpr char kBackgroundKind[] = "background";
 inline constexpr char kRoomKind[] = "room";
-
-// The file a game names for reading, resolved as every file function
-// resolves game file names (system/File_Name.h); nothing, after "File does
-// not exist.", when there is none.
-std::optional<std::string> FileToRead(const code::RFunctionCall& call, const std::string& name);
-// The file a game names for writing; nothing, after the message, when
-// secure mode refuses it (system/Secure_Mode.h) or the name is empty.
-std::optional<std::string> FileToWrite(const code::RFunctionCall& call, const std::string& name);
 
 // The bounding boxes of the instances of the live room again, after a
 // sprite changed its frames, origin or masks.

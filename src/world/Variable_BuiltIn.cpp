@@ -326,18 +326,22 @@ CBuiltinVariables::CBuiltinVariables(code::CVariableNames& names) {
 
 CBuiltinVariables::~CBuiltinVariables() = default;
 
-bool CBuiltinVariables::Get(CInstance& instance, int32_t id, int32_t k, RValue& out) {
+std::shared_ptr<code::CInstanceBase> CBuiltinVariables::NewInstance(int32_t id, int32_t object_index) {
+  return std::make_shared<CInstance>(id, object_index);
+}
+
+bool CBuiltinVariables::Get(code::CInstanceBase& instance, int32_t id, int32_t k, RValue& out) {
   if (!world_ || id < 0 || static_cast<size_t>(id) >= ids_.size() || ids_[static_cast<size_t>(id)] < 0) return false;
-  Ctx c{*world_, instance, *this};
+  Ctx c{*world_, AsInstance(instance), *this};
   out = kTable[ids_[static_cast<size_t>(id)]].get(c, k);
   return true;
 }
 
-bool CBuiltinVariables::Set(CInstance& instance, int32_t id, int32_t k, const RValue& value) {
+bool CBuiltinVariables::Set(code::CInstanceBase& instance, int32_t id, int32_t k, const RValue& value) {
   if (!world_ || id < 0 || static_cast<size_t>(id) >= ids_.size() || ids_[static_cast<size_t>(id)] < 0) return false;
   const Entry& entry = kTable[ids_[static_cast<size_t>(id)]];
   if (!entry.set) return false;
-  Ctx c{*world_, instance, *this};
+  Ctx c{*world_, AsInstance(instance), *this};
   return entry.set(c, k, value);
 }
 

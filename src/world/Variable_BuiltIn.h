@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ class CBuiltinVariables : public code::IBuiltinVariables {
   bool secure_mode = false;
   std::string temp_directory, program_directory;
 
-  bool Get(CInstance& instance, int32_t id, int32_t k, code::RValue& out) override;
-  bool Set(CInstance& instance, int32_t id, int32_t k, const code::RValue& value) override;
+  bool Get(code::CInstanceBase& instance, int32_t id, int32_t k, code::RValue& out) override;
+  bool Set(code::CInstanceBase& instance, int32_t id, int32_t k, const code::RValue& value) override;
+  // A world instance: every instance these variables are read from is one.
+  std::shared_ptr<code::CInstanceBase> NewInstance(int32_t id, int32_t object_index) override;
 
  private:
   std::vector<int32_t> ids_;  // table position of each registered id

@@ -27,6 +27,7 @@
 #include "world/Input_State.h"
 #include "world/Object_Lists.h"
 #include "world/Room_Drawer.h"
+#include "world/World_Files.h"
 #include "world/World_Save.h"
 
 namespace brixel::graphics {
@@ -144,8 +145,10 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   REventContext context;
   CInputState input;
   IInputFeed* input_feed = nullptr;  // none: no input arrives
+  const IGameFileNames* file_names = nullptr;  // none: names as written
   bool argument_relative = false;
   int32_t last_instance_id = kFirstInstanceId;
+  int32_t last_tile_id = game.last_tile_id;  // the id the last tile added got
   // Raises the counter for a new instance; false, after reporting it, when
   // no id is left.
   bool DrawInstanceId();

@@ -9,9 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "graphics/Function_Graphics.h"
+#include "platform/Platform_StreamFile.h"
 #include "platform/Platform_WriteFile.h"
-#include "system/File_Name.h"
 #include "world/World_Main.h"
 
 namespace brixel::world {
@@ -205,7 +204,7 @@ CStream SaveGameStream(const CWorld& world) {
     if (room) SaveRoom(s, *room);
   }
   s.WriteInt(world.last_instance_id);
-  s.WriteInt(world.drawing ? world.drawing->last_tile_id : world.game.last_tile_id);
+  s.WriteInt(world.last_tile_id);
   return s;
 }
 
@@ -274,12 +273,24 @@ LoadOutcome LoadGameStream(CWorld& world, CStream& s) {
   world.carried_.clear();
   world.room_ = world.visited_[static_cast<size_t>(saved.room)].get();
   world.last_instance_id = saved.last_instance_id;
-  if (world.drawing) world.drawing->last_tile_id = saved.last_tile_id;
+  world.last_tile_id = saved.last_tile_id;
   return LoadOutcome::kLoaded;
 }
 
+namespace {
+
+std::filesystem::path FileToWrite(const CWorld& world, const std::string& name) {
+  return world.file_names ? world.file_names->ForWriting(name) : std::filesystem::path(name);
+}
+
+std::filesystem::path FileToRead(const CWorld& world, const std::string& name) {
+  return world.file_names ? world.file_names->ForReading(name) : std::filesystem::path(name);
+}
+
+}  // namespace
+
 void SaveGameFile(CWorld& world, const std::string& name) {
-  const std::filesystem::path file = system::ResolveGamePath(name, system::PathUse::kWrite);
+  const std::filesystem::path file = FileToWrite(world, name);
   std::string reason;
   if (file.empty() || !platform::ReplaceFile(file, SaveGameStream(world).Bytes(), reason))
     world.runtime.Report("Failed to save game to file " + name);
@@ -288,13 +299,13 @@ void SaveGameFile(CWorld& world, const std::string& name) {
 void LoadGameFile(CWorld& world, const std::string& name) {
   world.room_request = kNoRequest;
   world.input.ClearAll();
-  const std::filesystem::path file = system::ResolveGamePath(name);
+  const std::filesystem::path file = FileToRead(world, name);
   std::error_code error;
   if (file.empty() || !std::filesystem::is_regular_file(file, error)) return;
   CStream stream;
   LoadOutcome outcome = LoadOutcome::kDamaged;
   try {
-    stream = CStream::FromFile(file.string(), kLargestSavedGameBytes);
+    stream = platform::StreamFromFile(file.string(), kLargestSavedGameBytes);
     outcome = LoadGameStream(world, stream);
   } catch (const data::StreamError&) {
   }

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "data/Game_Data.h"
-#include "pack/Pack_Check.h"
-#include "pack/Pack_Game.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Check.h"
+#include "project/Pack_Game.h"
+#include "project/Pack_Project.h"
 #include "platform/Platform_Overwrite.h"
+#include "platform/Platform_StreamFile.h"
+#include "runner/Runner_Language.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -49,30 +51,19 @@ int Refuse(const std::string& problem) {
   return 2;
 }
 
-// FNV-1a over the game data written with a fixed seed: the same project
-// gives the same seed, and so the same bytes.
-uint32_t ContentSeed(data::CGameData& game) {
-  data::CStream probe;
-  std::mt19937 fixed(0);
-  data::WriteGameData(probe, game, fixed);
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t byte : probe.Bytes()) hash = (hash ^ byte) * 1099511628211ull;
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
-}
-
 int Pack(const std::string& project, const std::string& output, const std::string& runner,
          const PackOptions& options) {
   data::CStream runner_bytes;
   if (!runner.empty()) {
     try {
-      runner_bytes = data::CStream::FromFile(runner);
+      runner_bytes = platform::StreamFromFile(runner);
     } catch (const data::StreamError& e) {
       throw ProjectError(runner + ": cannot read the runner: " + e.what());
     }
   }
   data::CStream file = PackGameFile(project, options, std::move(runner_bytes));
   try {
-    file.SaveToFile(output);
+    platform::SaveStreamToFile(file, output);
   } catch (const data::StreamError& e) {
     throw ProjectError(output + ": cannot write the game file (" + e.what() + "); the old one is kept");
   }
@@ -157,7 +148,7 @@ bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folde
 int Dump(const std::string& game_path, const std::string& folder, bool force) {
   data::CStream file;
   try {
-    file = data::CStream::FromFile(game_path);
+    file = platform::StreamFromFile(game_path);
   } catch (const data::StreamError& e) {
     std::cerr << "brixel-pack: " << game_path << ": cannot read the game file: " << e.what() << "\n";
     return 1;
@@ -189,15 +180,6 @@ bool ParseSeed(const std::string& text, uint32_t& seed) {
 
 }  // namespace
 
-data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
-  data::CGameData game;
-  PackProject(project, game);
-  if (options.check_code) CheckProjectCode(project, game);
-  std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
-  data::WriteGameData(runner, game, random);
-  return runner;
-}
-
 int PackMain(int argc, char** argv) {
   // A file over the size limit is a refused write that is reported, as on a
   // full disk, not the end of the program.
@@ -205,6 +187,7 @@ int PackMain(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string project, output, runner, dump_game, dump_dir;
   PackOptions options;
+  options.check_language = runner::MakeCheckLanguage;
   bool force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -278,4 +261,4 @@ int PackMain(int argc, char** argv) {
   }
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

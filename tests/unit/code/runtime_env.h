@@ -72,7 +72,7 @@ class TestBuiltins : public IBuiltinVariables {
     for (int i = 0; i < 16; ++i) names.AddBuiltIn("argument" + std::to_string(i));
     names.AddBuiltIn("argument");
   }
-  bool Get(world::CInstance& instance, int32_t id, int32_t, RValue& out) override {
+  bool Get(CInstanceBase& instance, int32_t id, int32_t, RValue& out) override {
     if (id == 3) {
       out = static_cast<double>(instance.id);
       return true;
@@ -81,14 +81,17 @@ class TestBuiltins : public IBuiltinVariables {
     out = fields_[&instance][id];
     return true;
   }
-  bool Set(world::CInstance& instance, int32_t id, int32_t, const RValue& value) override {
+  bool Set(CInstanceBase& instance, int32_t id, int32_t, const RValue& value) override {
     if (id >= 3) return false;
     fields_[&instance][id] = value.Real();
     return true;
   }
+  std::shared_ptr<CInstanceBase> NewInstance(int32_t id, int32_t object) override {
+    return std::make_shared<world::CInstance>(id, object);
+  }
 
  private:
-  std::map<world::CInstance*, std::map<int32_t, double>> fields_;
+  std::map<CInstanceBase*, std::map<int32_t, double>> fields_;
 };
 
 struct RuntimeFixture {

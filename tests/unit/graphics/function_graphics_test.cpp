@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 
 namespace brixel::graphics {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "code/runtime_env.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Drawing.h"
 #include "graphics/Graphics_Resources.h"
 #include "graphics/fake_window.h"
 #include "world/Action_Prepare.h"

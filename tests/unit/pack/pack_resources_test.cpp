@@ -12,12 +12,13 @@
 
 #include "data/Game_Data.h"
 #include "data/Support_Png.h"
-#include "pack/Pack_Check.h"
-#include "pack/Pack_Game.h"
-#include "pack/Pack_Project.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Check.h"
+#include "project/Pack_Game.h"
+#include "project/Pack_Project.h"
+#include "project/Pack_Resources.h"
+#include "runner/Runner_Language.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 namespace {
 
 namespace fs = std::filesystem;
@@ -421,7 +422,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   data::CGameData game;
   PackProject(project, game);
   try {
-    CheckProjectCode(project, game);
+    CheckProjectCode(project, game, runner::MakeCheckLanguage);
     ADD_FAILURE() << "no error";
   } catch (const CodeCheckError& e) {
     const std::string message = e.what();
@@ -533,4 +534,4 @@ TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {
 }
 
 }  // namespace
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -53,7 +53,7 @@ void FillGame(CGameData& g) {
   s.display_errors = false;
   s.write_errors = s.abort_on_error = s.uninitialised_as_zero = true;
   g.constants = {{"SPEED", "4"}, {"NAME", "\"hero\""}};
-  auto file = std::make_unique<runner::CDataFile>();
+  auto file = std::make_unique<data::CDataFile>();
   file->file_name = "data.txt";
   file->source_path = "C:\\games\\data.txt";
   file->stored = file->data_present = true;
@@ -65,7 +65,7 @@ void FillGame(CGameData& g) {
   file->free_after_export = false;
   file->remove_at_end = false;
   g.included_files.push_back(std::move(file));
-  auto not_stored = std::make_unique<runner::CDataFile>();
+  auto not_stored = std::make_unique<data::CDataFile>();
   not_stored->file_name = "big.dat";
   not_stored->source_size = 999;
   g.included_files.push_back(std::move(not_stored));

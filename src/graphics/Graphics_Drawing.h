@@ -1,8 +1,9 @@
-// The drawing functions of the game language: drawing state and colours,
-// sprites, backgrounds and surfaces as images, text, shapes and primitives,
-// surfaces, textures and the screen. They draw only through the rendering
-// layer (CGraphics), into whatever target is current: inside a draw event
-// that is the view being drawn, with its projection.
+// The drawing engine's state and pure helpers, under the drawing functions
+// of the game language (the Function_Graphics family: drawing state and
+// colours, sprites, backgrounds and surfaces as images, text, shapes and
+// primitives, surfaces, textures and the screen). They draw only through
+// the rendering layer (CGraphics), into whatever target is current: inside
+// a draw event that is the view being drawn, with its projection.
 //
 // CDrawing holds what the functions share over a whole run: the layer, the
 // textures of the game's resources, the world (for the calling instance's
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "data/Font_Class.h"
+#include "data/Support_Colour.h"
 #include "graphics/Graphics_Layer.h"
 #include "graphics/Graphics_Resources.h"
 #include "platform/Platform_Font.h"
@@ -36,17 +38,14 @@ namespace brixel::graphics {
 
 class CParticleCanvas;
 
-// --- Colours ---------------------------------------------------------------------
+// --- Colours: the arithmetic of game colours (data/Support_Colour.h).
 
-// r + 256 g + 65536 b, not cut to bytes.
-double MakeColour(int32_t red, int32_t green, int32_t blue);
-// Hue, saturation and value 0 … 255 (hue 255 is a full turn), each taken to its low byte.
-int32_t MakeColourHsv(int32_t hue, int32_t saturation, int32_t value);
-int32_t ColourHue(int32_t colour);
-int32_t ColourSaturation(int32_t colour);
-int32_t ColourValue(int32_t colour);
-// Each channel round((1 − amount) × c1 + amount × c2), ties to even, kept to its low byte.
-int32_t MergeColour(int32_t first, int32_t second, double amount);
+using data::ColourHue;
+using data::ColourSaturation;
+using data::ColourValue;
+using data::MakeColour;
+using data::MakeColourHsv;
+using data::MergeColour;
 
 // Circles and ellipses use this many segments: 4 … 64, a multiple of 4.
 int32_t CirclePrecision(int32_t requested);
@@ -115,7 +114,6 @@ class CDrawing {
   // The player fixed synchronisation (--vsync, or --fast which never
   // waits): set_synchronization leaves it alone.
   bool vsync_fixed = false;
-  int32_t last_tile_id;    // the id the last tile added got
   size_t tile_hint = 0;    // where the last tile looked up by id was
   // The pointer as the game chose it (cr_default 0, cr_none -1, …); at
   // start cr_none when the settings hide it.

@@ -6,9 +6,9 @@
 #include <cctype>
 
 #include "data/Extension_Package.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -129,4 +129,4 @@ void DumpExtensions(const data::CGameData& game, const fs::path& project) {
   DumpKind(table, project / "extensions", DumpPackage);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

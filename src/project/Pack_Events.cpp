@@ -1,5 +1,5 @@
 // Events and actions in a project; see Pack_Events.h.
-#include "pack/Pack_Events.h"
+#include "project/Pack_Events.h"
 
 #include <cctype>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "code/Function_Signatures.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -391,4 +391,4 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
     DumpAction(section + " : " + std::to_string(i), event.actions[i], t, game);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

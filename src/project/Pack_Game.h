@@ -2,13 +2,17 @@
 // project folder (--dump). The layout of a project is documented in README.md.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "project/Pack_Check.h"
 #include "data/Game_Data.h"
+#include "data/Support_Stream.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 // Reads the whole project; throws ProjectError naming the file at fault.
 void PackProject(const std::filesystem::path& project, data::CGameData& game);
@@ -20,4 +24,19 @@ void DumpProject(const data::CGameData& game, const std::filesystem::path& proje
 void PackResources(const std::filesystem::path& project, data::CGameData& game);
 void DumpResources(const data::CGameData& game, const std::filesystem::path& project);
 
-}  // namespace brixel::pack
+
+struct PackOptions {
+  // The scrambling seed; none: one derived from the project's content, so
+  // that the same project packs to the same bytes.
+  std::optional<uint32_t> seed;
+  // Compile every piece of the project's code and refuse it on errors,
+  // with the language that `check_language` makes (see Pack_Check.h).
+  bool check_code = true;
+  CheckLanguageMaker check_language;
+};
+
+// The game file of a project: `runner` (the runner's bytes, may be empty)
+// with the game data after it. Throws ProjectError naming the file at fault.
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner = {});
+
+}  // namespace brixel::project

@@ -3,9 +3,9 @@
 // pan and preload. Without "file" the sound has no data.
 #include <cctype>
 
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -86,4 +86,4 @@ void DumpSounds(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.sounds, project / "sounds", DumpSound);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "data/Game_Data.h"
-#include "pack/Pack_Project.h"
+#include "project/Pack_Project.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 // One listed resource: its name, its folder (K/), its file stem and settings.
 struct ProjectResource {
@@ -168,4 +168,4 @@ void DumpRooms(const data::CGameData& game, const fs::path& project);
 void PackExtensions(const fs::path& folder, data::CGameData& game);
 void DumpExtensions(const data::CGameData& game, const fs::path& project);
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -1,9 +1,9 @@
 // Scripts and triggers in a project. A script is scripts/N.brx, whose bytes
 // are its source, with an optional scripts/N.ini (index, name). A trigger is
 // triggers/N.ini: condition, moment (step, begin or end) and constant name.
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -51,4 +51,4 @@ void DumpTriggers(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.triggers, project / "triggers", DumpTrigger);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -17,7 +17,7 @@
 
 #include "data/Bitmap32.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace fs = std::filesystem;
 
@@ -116,4 +116,4 @@ data::TBitmap32 LoadProjectPng(const fs::path& path);
 // underscores, not starting with a digit.
 bool IsValidName(const std::string& name);
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

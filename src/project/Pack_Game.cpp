@@ -1,16 +1,19 @@
 // The game-wide parts of a project: game.ini (game, settings, information,
 // constants), included files and library initialisation code.
-#include "pack/Pack_Game.h"
+#include "project/Pack_Game.h"
 
 #include <algorithm>
 #include <charconv>
+#include <random>
+#include <stdexcept>
 
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
-#include "pack/Pack_Project.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Check.h"
+#include "project/Pack_Project.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -185,14 +188,14 @@ void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
   const fs::path path = project / "included.ini";
   if (!fs::exists(path)) return;
   IniFile ini = IniFile::Load(path);
-  static const std::pair<const char*, runner::ExportKind> kKinds[] = {
-      {"none", runner::ExportKind::kNone},
-      {"temp", runner::ExportKind::kTempDirectory},
-      {"working", runner::ExportKind::kWorkingDirectory},
-      {"folder", runner::ExportKind::kFolder},
+  static const std::pair<const char*, data::ExportKind> kKinds[] = {
+      {"none", data::ExportKind::kNone},
+      {"temp", data::ExportKind::kTempDirectory},
+      {"working", data::ExportKind::kWorkingDirectory},
+      {"folder", data::ExportKind::kFolder},
   };
   for (const std::string& name : ini.Sections()) {
-    auto file = std::make_unique<runner::CDataFile>();
+    auto file = std::make_unique<data::CDataFile>();
     file->file_name = name;
     file->source_path = ini.String(name, "source_path");
     file->stored = ini.Bool(name, "stored", true);
@@ -229,7 +232,7 @@ void DumpIncludedFiles(const data::CGameData& game, const fs::path& project) {
   static const char* kKinds[] = {"none", "temp", "working", "folder"};
   IniWriter ini;
   for (size_t i = 0; i < game.included_files.size(); ++i) {
-    const runner::CDataFile& file = *game.included_files[i];
+    const data::CDataFile& file = *game.included_files[i];
     ini.Section(file.file_name);
     ini.Set("source_path", file.source_path);
     ini.Set("stored", file.stored && file.data_present);
@@ -320,4 +323,31 @@ void DumpProject(const data::CGameData& game, const fs::path& project) {
   DumpResources(game, project);
 }
 
-}  // namespace brixel::pack
+namespace {
+
+// FNV-1a over the game data written with a fixed seed: the same project
+// gives the same seed, and so the same bytes.
+uint32_t ContentSeed(data::CGameData& game) {
+  data::CStream probe;
+  std::mt19937 fixed(0);
+  data::WriteGameData(probe, game, fixed);
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t byte : probe.Bytes()) hash = (hash ^ byte) * 1099511628211ull;
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
+  data::CGameData game;
+  PackProject(project, game);
+  if (options.check_code) {
+    if (!options.check_language) throw std::logic_error("PackGameFile: no language to check the code with");
+    CheckProjectCode(project, game, options.check_language);
+  }
+  std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
+  data::WriteGameData(runner, game, random);
+  return runner;
+}
+
+}  // namespace brixel::project

@@ -9,9 +9,9 @@
 
 #include "data/Sprite_Mask.h"
 #include "data/Support_Png.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -183,4 +183,4 @@ void DumpBackgrounds(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.backgrounds, project / "backgrounds", DumpBackground);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -12,9 +12,9 @@
 
 #include "data/Event_Class.h"
 #include "data/Game_Data.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 // The events of a settings file, by the EVENT part of their section names, in
 // the order they first appear. Every section of the file must be an event or
@@ -33,4 +33,4 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
 // The code action the "code" shortcut stands for.
 data::CAction MakeCodeAction(const std::string& code);
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -230,4 +230,4 @@ void DumpRooms(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.rooms, project / "rooms", [&](const data::CRoom& room, DumpTarget& t) { DumpRoom(room, t, game); });
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

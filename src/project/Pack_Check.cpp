@@ -4,28 +4,18 @@
 // so an error is placed by finding the code's text in the files of its
 // resource (its own folder first): inline texts sit on their INI line,
 // "@FILE" texts and scripts fill their file.
-#include "pack/Pack_Check.h"
+#include "project/Pack_Check.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "code/Code_Main.h"
-#include "platform/Platform_ErrorForm.h"
-#include "runner/Runner_Language.h"
 #include "world/Action_Prepare.h"
 #include "world/Event_Lookup.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
-
-// Errors of the check go nowhere: each is read from the recorder instead.
-class CSilentForm : public platform::IErrorForm {
- public:
-  platform::ErrorFormResult Show(std::string_view, platform::IgnoreButton) override {
-    return platform::ErrorFormResult::kIgnore;
-  }
-};
 
 struct RTextPlace {
   int32_t line = 1;
@@ -81,8 +71,9 @@ struct RCodeSource {
 
 class CCodeChecker {
  public:
-  CCodeChecker(const std::filesystem::path& project, const data::CGameData& game)
-      : project_(project), game_(game), language_(game, form_, effects_) {}
+  CCodeChecker(const std::filesystem::path& project, const data::CGameData& game,
+               const CheckLanguageMaker& make_language)
+      : project_(project), game_(game), language_(make_language(game)) {}
 
   void CheckAll();
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -100,15 +91,13 @@ class CCodeChecker {
 
   std::filesystem::path project_;
   const data::CGameData& game_;
-  CSilentForm form_;
-  runner::CGameErrorEffects effects_;
-  runner::CGameLanguage language_;
+  std::unique_ptr<ICheckLanguage> language_;
   std::vector<std::string> errors_;
 };
 
 bool CCodeChecker::Check(const std::string& text, code::CodeSort sort, const RCodeSource& source,
                          const std::string* shown) {
-  code::CRuntime& runtime = language_.Runtime();
+  code::CRuntime& runtime = language_->Runtime();
   code::CCode unit(text, sort);
   runtime.recorder.Clear();
   const bool compiled = runtime.Compile(unit);
@@ -145,10 +134,10 @@ void CCodeChecker::CheckConstants() {
   for (const data::RConstant& constant : game_.constants) {
     const code::RUserConstant one{constant.name, constant.value};
     std::string message;
-    if (language_.Runtime().DefineUserConstants({&one, 1}, [&](const std::string& m) { message = m; })) continue;
+    if (language_->Runtime().DefineUserConstants({&one, 1}, [&](const std::string& m) { message = m; })) continue;
     const RCodeSource source{"", "", "constant " + constant.name};
     code::CCode unit(constant.value, code::CodeSort::kExpression);
-    code::CRuntime& runtime = language_.Runtime();
+    code::CRuntime& runtime = language_->Runtime();
     runtime.recorder.Clear();
     if (!runtime.Compile(unit)) {
       AddError(constant.value, ParseCompileError(runtime.recorder.Message()), source);
@@ -257,8 +246,9 @@ void CCodeChecker::AddError(const std::string& text, const RCompileError& error,
 
 }  // namespace
 
-void CheckProjectCode(const std::filesystem::path& project, const data::CGameData& game) {
-  CCodeChecker checker(project, game);
+void CheckProjectCode(const std::filesystem::path& project, const data::CGameData& game,
+                      const CheckLanguageMaker& make_language) {
+  CCodeChecker checker(project, game, make_language);
   checker.CheckAll();
   if (checker.Errors().empty()) return;
   std::string message;
@@ -268,4 +258,4 @@ void CheckProjectCode(const std::filesystem::path& project, const data::CGameDat
   throw CodeCheckError(message);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

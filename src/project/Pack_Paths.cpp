@@ -1,8 +1,8 @@
 // Paths in a project: paths/N.ini with the settings and a [points] section of
 // "KEY = x, y[, speed]" lines in order (the keys only need to differ).
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -39,4 +39,4 @@ void DumpPaths(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.paths, project / "paths", DumpPath);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

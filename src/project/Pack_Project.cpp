@@ -1,5 +1,5 @@
 // Project files: INI text, resource listing, images; see Pack_Project.h.
-#include "pack/Pack_Project.h"
+#include "project/Pack_Project.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include "data/Text_Comment.h"
 #include "platform/Platform_ReadFile.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -300,4 +300,4 @@ bool IsValidName(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -5,12 +5,11 @@
 // "[collision obj_wall]", "[keyboard 37]", "[trigger my_trigger]" ... (see
 // Pack_Events.h for actions). timelines/N.ini: one section per moment,
 // "[moment 0]", "[moment 1]" ... in play order, each with "step = STEP".
-#include "pack/Pack_Events.h"
+#include "project/Pack_Events.h"
 
 #include "code/Code_Constant_Builtins.h"
-#include "runner/Runner_Input.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -24,7 +23,7 @@ std::optional<int32_t> EventNumberByName(int32_t kind, const std::string& name) 
   using data::EventKind;
   const auto kind_is = [&](EventKind k) { return kind == static_cast<int32_t>(k); };
   if (kind_is(EventKind::kKeyboard) || kind_is(EventKind::kKeyPress) || kind_is(EventKind::kKeyRelease))
-    return runner::KeyCodeByName(name);
+    return code::KeyCodeByName(name);
   if (!kind_is(EventKind::kStep) && !kind_is(EventKind::kMouse) && !kind_is(EventKind::kOther)) return std::nullopt;
   const std::string full = name.rfind("ev_", 0) == 0 ? name : (kind_is(EventKind::kStep) ? "ev_step_" : "ev_") + name;
   for (const code::BuiltinConstant& constant : code::BuiltinConstants())
@@ -142,4 +141,4 @@ void DumpTimeLines(const data::CGameData& game, const fs::path& project) {
            [&](const data::CTimeLine& tl, DumpTarget& t) { DumpTimeLine(tl, t, game); });
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

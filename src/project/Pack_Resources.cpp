@@ -1,14 +1,14 @@
 // Resource folders of a project, one folder per kind; see Pack_Resources.h.
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 #include "data/Text_Comment.h"
-#include "pack/Pack_Game.h"
+#include "project/Pack_Game.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -299,4 +299,4 @@ void DumpResources(const data::CGameData& game, const fs::path& project) {
   DumpCountsAndIds(game, project);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "data/Support_Png.h"
-#include "pack/Pack_Resources.h"
+#include "project/Pack_Resources.h"
 
-namespace brixel::pack {
+namespace brixel::project {
 
 namespace {
 
@@ -197,4 +197,4 @@ void DumpFonts(const data::CGameData& game, const fs::path& project) {
   DumpKind(game.fonts, project / "fonts", DumpFont);
 }
 
-}  // namespace brixel::pack
+}  // namespace brixel::project

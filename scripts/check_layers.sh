@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks that the layers of src/ only look down (src/README.md states them).
+# Reads every #include "folder/File.h" of src/ and fails, naming the file and
+# line, on one that runs upward or sideways between engines of one level.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+python3 - "$@" <<'PY'
+import os, re, sys
+
+# The folders from the bottom up; folders of one level do not include each other.
+LEVELS = [["data"], ["platform"], ["code"], ["library"], ["world"], ["system"],
+          ["graphics", "sound", "extensions"], ["functions"], ["project"], ["runner"]]
+RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
+# The built-in function families (Function_*.cpp and their headers) sit in the
+# folder of their subject but form the level "functions" above every engine.
+# The registry the families plug into is part of the language.
+REGISTRY = {"Function_Main", "Function_Signatures", "Function_Reference"}
+INCLUDE = re.compile(r'\s*#\s*include\s+"([a-z_]+)/([A-Za-z0-9_]+)\.h"')
+
+
+def layer(folder, name):
+    if name.startswith("Function_") and name not in REGISTRY and folder in RANK and RANK[folder] < RANK["functions"]:
+        return "functions"
+    return folder
+
+
+faults = 0
+for root, _, files in os.walk("src"):
+    for file in sorted(files):
+        path = os.path.join(root, file)
+        parts = path.split(os.sep)
+        if len(parts) < 3 or parts[1] not in RANK:
+            continue  # src/main.cpp and the like: the programs sit on top
+        mine = layer(parts[1], os.path.splitext(file)[0])
+        with open(path, encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match or match.group(1) not in RANK:
+                    continue
+                theirs = layer(match.group(1), match.group(2))
+                if theirs == mine:
+                    continue
+                if RANK[theirs] > RANK[mine] or RANK[theirs] == RANK[mine]:
+                    way = "upward" if RANK[theirs] > RANK[mine] else "sideways"
+                    print(f"{path}:{number}: {mine} includes {theirs} ({match.group(1)}/{match.group(2)}.h), "
+                          f"which is not below it: the include runs {way}")
+                    faults += 1
+if faults:
+    print(f"check_layers: {faults} include(s) against the layer order in src/README.md", file=sys.stderr)
+    sys.exit(1)
+PY
