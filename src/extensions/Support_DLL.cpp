@@ -2,19 +2,15 @@
 #include "extensions/Support_DLL.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "data/Text_Ascii.h"
 #include "system/File_Name.h"
 
 namespace brixel::extensions {
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using data::SameIgnoringCase;
 
 // The entry of `folder` named `name` in any letter case (the exact name first).
 std::filesystem::path FindIgnoringCase(const std::filesystem::path& folder, const std::string& name) {

@@ -31,11 +31,6 @@ int32_t SpriteFrame(const RFunctionCall& call, int32_t i, int64_t count) {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
-std::string Text(const RFunctionCall& call, int32_t i) {
-  const code::RValue& value = call.Arg(i);
-  return value.IsString() ? value.Str() : code::FormatReal(value.Real());
-}
-
 namespace {
 
 // --- Drawing state -------------------------------------------------------------------

@@ -29,8 +29,6 @@ inline int32_t Colour(const RFunctionCall& call, int32_t i) { return call.Int(i)
 int32_t SpriteFrame(const RFunctionCall& call, int32_t i, int64_t count);
 // Degrees to the radians of the layer.
 double Radians(double degrees);
-// A text argument: a string as it is, a real as `string` writes it.
-std::string Text(const RFunctionCall& call, int32_t i);
 
 std::span<const RFunctionHandler> StateHandlers();
 std::span<const RFunctionHandler> ImageHandlers();

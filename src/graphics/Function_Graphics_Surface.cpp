@@ -2,11 +2,14 @@
 // surfaces, drawing into them, reading, copying and saving them; the
 // textures behind sprites and backgrounds and the texture states; saving,
 // redrawing and showing the screen.
-#include "graphics/Graphics_Screenshot.h"
+#include "code/Code_Arguments.h"
 #include "graphics/Function_Graphics_Internal.h"
+#include "graphics/Graphics_Screenshot.h"
 #include "system/Secure_Mode.h"
 
 namespace brixel::graphics::detail {
+
+using code::TextArgument;
 
 namespace {
 
@@ -33,7 +36,7 @@ void SurfaceGetPixel(RFunctionCall& call, CDrawing& d) {
 }
 
 void SaveSurface(RFunctionCall& call, CDrawing& d, int x, int y, int w, int h) {
-  const std::string file = Text(call, 1);
+  const std::string file = TextArgument(call, 1);
   if (file.empty()) {
     call.Error("Trying to save surface to empty image file name.");
     return;
@@ -98,7 +101,7 @@ void TextureKeep(RFunctionCall&, CDrawing&) {}
 // --- Screen -------------------------------------------------------------------------------
 
 void SaveScreen(RFunctionCall& call, CDrawing& d, int x, int y, int w, int h) {
-  const std::string file = Text(call, 0);
+  const std::string file = TextArgument(call, 0);
   if (file.empty()) {
     call.Error("Trying to save screen to empty image file name.");
     return;

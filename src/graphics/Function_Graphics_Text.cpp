@@ -6,10 +6,13 @@
 #include <climits>
 #include <cmath>
 
+#include "code/Code_Arguments.h"
 #include "graphics/Function_Graphics_Internal.h"
 #include "platform/Platform_Font.h"
 
 namespace brixel::graphics {
+
+using code::TextArgument;
 
 namespace {
 
@@ -259,7 +262,7 @@ void DrawTextFn(RFunctionCall& call, CDrawing& d) {
     style.angle = call.Real(next++);
   }
   if (Colours) Coloured(call, next, style);
-  DrawTextAt(d, call.Real(0), call.Real(1), Text(call, 2), style);
+  DrawTextAt(d, call.Real(0), call.Real(1), TextArgument(call, 2), style);
 }
 
 RFontMetrics FontMetrics(CDrawing& d) {
@@ -269,21 +272,21 @@ RFontMetrics FontMetrics(CDrawing& d) {
 
 void StringWidth(RFunctionCall& call, CDrawing& d) {
   const RFontMetrics metrics = FontMetrics(d);
-  call.result = TextWidth(TextLines(Text(call, 0), metrics, -1), metrics);
+  call.result = TextWidth(TextLines(TextArgument(call, 0), metrics, -1), metrics);
 }
 void StringHeight(RFunctionCall& call, CDrawing& d) {
   const RFontMetrics metrics = FontMetrics(d);
-  call.result = TextHeight(TextLines(Text(call, 0), metrics, -1), metrics, -1);
+  call.result = TextHeight(TextLines(TextArgument(call, 0), metrics, -1), metrics, -1);
 }
 void StringWidthExt(RFunctionCall& call, CDrawing& d) {
   const RFontMetrics metrics = FontMetrics(d);
-  call.result = TextWidth(TextLines(Text(call, 0), metrics, call.Real(2)), metrics);
+  call.result = TextWidth(TextLines(TextArgument(call, 0), metrics, call.Real(2)), metrics);
 }
 void StringHeightExt(RFunctionCall& call, CDrawing& d) {
   const RFontMetrics metrics = FontMetrics(d);
   const double sep = call.Real(1);
   call.result =
-      TextHeight(TextLines(Text(call, 0), metrics, call.Real(2)), metrics, sep < 0 ? -1 : code::RoundToInt32(sep));
+      TextHeight(TextLines(TextArgument(call, 0), metrics, call.Real(2)), metrics, sep < 0 ? -1 : code::RoundToInt32(sep));
 }
 
 void SetFont(RFunctionCall& call, CDrawing& d) { d.font = call.Int(0); }

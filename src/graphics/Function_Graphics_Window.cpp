@@ -11,12 +11,15 @@
 #include <cmath>
 #include <optional>
 
+#include "code/Code_Arguments.h"
 #include "graphics/Function_Graphics_Internal.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Window.h"
 
 namespace brixel::graphics {
+
+using code::TextArgument;
 
 platform::Cursor CursorShape(int32_t cursor) {
   using platform::Cursor;
@@ -192,7 +195,7 @@ void GetSizeable(RFunctionCall& call, CDrawing& d) {
   call.result = window && window->Sizeable() ? 1 : 0;
 }
 void SetCaption(RFunctionCall& call, CDrawing& d) {
-  if (platform::Window* window = GameWindow(d)) window->SetCaption(Text(call, 0));
+  if (platform::Window* window = GameWindow(d)) window->SetCaption(TextArgument(call, 0));
 }
 void GetCaption(RFunctionCall& call, CDrawing& d) {
   const platform::Window* window = GameWindow(d);
@@ -341,7 +344,7 @@ void WindowHandle(RFunctionCall& call, CDrawing& d) {
   call.result = window ? static_cast<double>(window->NativeHandle()) : 0.0;
 }
 void SetApplicationTitle(RFunctionCall& call, CDrawing& d) {
-  if (platform::Window* window = GameWindow(d)) window->SetApplicationTitle(Text(call, 0));
+  if (platform::Window* window = GameWindow(d)) window->SetApplicationTitle(TextArgument(call, 0));
 }
 // Needs no window: 0 normal, 1 high, 2 highest, as the game's setting.
 void SetProgramPriority(RFunctionCall& call) { platform::SetPriority(call.Int(0)); }

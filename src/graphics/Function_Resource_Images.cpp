@@ -274,18 +274,25 @@ void SpriteCollisionMask(RFunctionCall& call) {
   SpriteChanged(*world, call.Int(0));
 }
 
-// The sprite in a sprite file (".kvspr"); nothing after the message.
-std::unique_ptr<CSprite> SpriteFromFile(const RFunctionCall& call, const std::string& name) {
+// The sprite or background in a sprite file (".kvspr") or background file
+// (".kvbck"), read by `read`; nothing after "Cannot load the KIND file NAME.".
+template <class T>
+std::unique_ptr<T> FromResourceFile(const RFunctionCall& call, const std::string& name, const char* kind,
+                                    bool (*read)(data::CStream&, T&)) {
   std::optional<std::string> path = FileToRead(call, name);
   if (!path) return nullptr;
-  auto sprite = std::make_unique<CSprite>();
+  auto resource = std::make_unique<T>();
   try {
     data::CStream file = platform::StreamFromFile(*path, data::kLargestImageFileBytes);
-    if (data::ReadSpriteFile(file, *sprite)) return sprite;
+    if (read(file, *resource)) return resource;
   } catch (const std::exception&) {
   }
-  call.Error("Cannot load the sprite file " + name + ".");
+  call.Error(std::string("Cannot load the ") + kind + " file " + name + ".");
   return nullptr;
+}
+
+std::unique_ptr<CSprite> SpriteFromFile(const RFunctionCall& call, const std::string& name) {
+  return FromResourceFile<CSprite>(call, name, "sprite", data::ReadSpriteFile);
 }
 
 // (fname, imgnumb, removeback, smooth, xorig, yorig) from argument `first`.
@@ -490,18 +497,8 @@ void BackgroundCreateGradient(RFunctionCall& call) {
   });
 }
 
-// The background in a background file (".kvbck"); nothing after the message.
 std::unique_ptr<CBackground> BackgroundFromFile(const RFunctionCall& call, const std::string& name) {
-  std::optional<std::string> path = FileToRead(call, name);
-  if (!path) return nullptr;
-  auto back = std::make_unique<CBackground>();
-  try {
-    data::CStream file = platform::StreamFromFile(*path, data::kLargestImageFileBytes);
-    if (data::ReadBackgroundFile(file, *back)) return back;
-  } catch (const std::exception&) {
-  }
-  call.Error("Cannot load the background file " + name + ".");
-  return nullptr;
+  return FromResourceFile<CBackground>(call, name, "background", data::ReadBackgroundFile);
 }
 
 // (fname, removeback, smooth) from argument `first`; the first frame of an

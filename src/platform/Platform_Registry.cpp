@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "data/Text_Ascii.h"
+
 namespace brixel::platform {
 
 namespace {
@@ -15,18 +17,13 @@ std::string FoldKey(const std::string& key) {
   for (char c : key) {
     if (c == '/') c = '\\';
     if (c == '\\' && (folded.empty() || folded.back() == '\\')) continue;
-    folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    folded += data::LowerAscii(c);
   }
   if (!folded.empty() && folded.back() == '\\') folded.pop_back();
   return folded;
 }
 
-std::string FoldName(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
+std::string FoldName(const std::string& name) { return data::LowerAscii(name); }
 
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"

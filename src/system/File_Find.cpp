@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "data/Text_Ascii.h"
 #include "system/File_Name.h"
 
 namespace brixel::system {
@@ -14,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Position just after the last separator or drive colon; 0 when none.
 size_t NameStart(std::string_view name) {
@@ -32,7 +32,7 @@ bool Matches(std::string_view mask, std::string_view name) {
   // Iterative wildcard match with one back-tracking point.
   size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+    if (m < mask.size() && (mask[m] == '?' || data::LowerAscii(mask[m]) == data::LowerAscii(name[n]))) {
       ++m;
       ++n;
     } else if (m < mask.size() && mask[m] == '*') {

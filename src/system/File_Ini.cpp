@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "data/Text_Ascii.h"
 #include "platform/Platform_ReadFile.h"
 #include "platform/Platform_WriteFile.h"
 
@@ -23,14 +24,7 @@ std::string Trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return data::SameIgnoringCase(a, b); }
 
 // The section name of a header line, or none for other lines.
 std::optional<std::string> HeaderName(const std::string& line) {

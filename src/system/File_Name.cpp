@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/Text_Ascii.h"
 #include "system/Game_Folder.h"
 
 namespace brixel::system {
@@ -15,13 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
+using data::LowerAscii;
+using data::SameIgnoringCase;
 
 std::optional<std::string> Env(const char* name) {
   const char* value = std::getenv(name);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "code/Code_Arguments.h"
 #include "code/Function_Main.h"
 #include "platform/Platform_Clipboard.h"
 #include "platform/Platform_Stop.h"
@@ -10,6 +11,8 @@
 #include "system/System_Date.h"
 
 namespace brixel::system {
+
+using code::TextArgument;
 
 namespace {
 
@@ -107,7 +110,7 @@ platform::IClipboard& Clipboard(RFunctionCall& call) {
 }
 void ClipboardHasText(RFunctionCall& call) { call.result = Clipboard(call).HasText(); }
 void ClipboardGetText(RFunctionCall& call) { call.result = code::RValue(Clipboard(call).Text()); }
-void ClipboardSetText(RFunctionCall& call) { Clipboard(call).SetText(detail::Text(call, 0)); }
+void ClipboardSetText(RFunctionCall& call) { Clipboard(call).SetText(TextArgument(call, 0)); }
 
 // --- Waiting ----------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "code/Code_Arguments.h"
 #include "code/Function_Main.h"
 #include "platform/Platform_Clipboard.h"
 #include "platform/Platform_Registry.h"
@@ -21,6 +22,8 @@
 #include "system/Secure_Mode.h"
 
 namespace brixel::system {
+
+using code::TextArgument;
 
 CFiles::CFiles() = default;
 
@@ -52,18 +55,9 @@ CFiles& Files(code::CRuntime& runtime) {
   return *runtime.files;
 }
 
-namespace detail {
-
-std::string Text(const RFunctionCall& call, int32_t i) {
-  const code::RValue& value = call.Arg(i);
-  return value.IsString() ? value.Str() : code::FormatReal(value.Real());
-}
-
-}  // namespace detail
 
 namespace {
 
-using detail::Text;
 using detail::RFunctionCall;
 
 // --- Binary files ------------------------------------------------------------------------
@@ -117,7 +111,7 @@ RBinaryFile* Binary(RFunctionCall& call, const char* message) {
 
 void FileBinOpen(RFunctionCall& call) {
   call.result = -1;
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   int32_t mode = call.Int(1);
   if (mode < 0 || mode > 2) mode = 0;
   CFiles& files = Files(call.runtime);
@@ -223,7 +217,7 @@ constexpr TextOpenKind kOpenAppend{TextOpen::kAppend, "In secure mode you cannot
 
 // Opens `file` as `kind` says; false after any report.
 bool OpenText(RFunctionCall& call, CTextFile& file, const TextOpenKind& kind) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   std::filesystem::path path;
   if (kind.how == TextOpen::kRead) {
     path = ResolveGamePath(name);
@@ -317,7 +311,7 @@ void WriteText(RFunctionCall& call, CTextFile* file, const std::string& text) {
 }
 template <TextTarget Target>
 void WriteString(RFunctionCall& call) {
-  WriteText(call, TextFile<Target>(call, TextMode::kWrite), Text(call, kValueArgument<Target>));
+  WriteText(call, TextFile<Target>(call, TextMode::kWrite), TextArgument(call, kValueArgument<Target>));
 }
 template <TextTarget Target>
 void WriteReal(RFunctionCall& call) {

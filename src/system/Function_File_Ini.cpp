@@ -1,6 +1,7 @@
 // The INI-file functions: one open INI file in the game's folder.
 #include <cstdio>
 
+#include "code/Code_Arguments.h"
 #include "code/Function_Main.h"
 #include "system/File_Ini.h"
 #include "system/File_Name.h"
@@ -9,6 +10,8 @@
 #include "system/Secure_Mode.h"
 
 namespace brixel::system::detail {
+
+using code::TextArgument;
 
 namespace {
 
@@ -27,7 +30,7 @@ CIniFile* Ini(RFunctionCall& call, const char* message) {
 // secure mode's). A folder, a device or a file too large to read is not
 // opened: later INI calls report that no INI file is open.
 void IniOpen(RFunctionCall& call) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   CFiles& files = Files(call.runtime);
   files.ini.reset();
   if (!InGameFolder(name)) {
@@ -49,23 +52,23 @@ void IniOpen(RFunctionCall& call) {
 void IniClose(RFunctionCall& call) { Files(call.runtime).ini.reset(); }
 
 void IniReadString(RFunctionCall& call) {
-  call.result = code::RValue(Text(call, 2));
+  call.result = code::RValue(TextArgument(call, 2));
   if (CIniFile* ini = Ini(call, kReadUndefined))
-    if (auto value = ini->Read(Text(call, 0), Text(call, 1))) call.result = code::RValue(*value);
+    if (auto value = ini->Read(TextArgument(call, 0), TextArgument(call, 1))) call.result = code::RValue(*value);
 }
 
 void IniReadReal(RFunctionCall& call) {
   call.result = call.Real(2);
   if (CIniFile* ini = Ini(call, kReadUndefined))
-    if (auto value = ini->Read(Text(call, 0), Text(call, 1))) call.result = ParseIniReal(*value);
+    if (auto value = ini->Read(TextArgument(call, 0), TextArgument(call, 1))) call.result = ParseIniReal(*value);
 }
 
 void WriteIni(RFunctionCall& call, const std::string& value) {
   CIniFile* ini = Ini(call, kWriteUndefined);
-  if (ini && !ini->Write(Text(call, 0), Text(call, 1), value))
+  if (ini && !ini->Write(TextArgument(call, 0), TextArgument(call, 1), value))
     call.Error("Cannot write INI file " + ini->Path().string());
 }
-void IniWriteString(RFunctionCall& call) { WriteIni(call, Text(call, 2)); }
+void IniWriteString(RFunctionCall& call) { WriteIni(call, TextArgument(call, 2)); }
 // Fifteen significant digits, in a form the INI-real rule reads back.
 void IniWriteReal(RFunctionCall& call) {
   char text[64];
@@ -76,18 +79,18 @@ void IniWriteReal(RFunctionCall& call) {
 }
 
 void IniKeyExists(RFunctionCall& call) {
-  if (CIniFile* ini = Ini(call, kReadUndefined)) call.result = ini->Read(Text(call, 0), Text(call, 1)) ? 1 : 0;
+  if (CIniFile* ini = Ini(call, kReadUndefined)) call.result = ini->Read(TextArgument(call, 0), TextArgument(call, 1)) ? 1 : 0;
 }
 void IniSectionExists(RFunctionCall& call) {
-  if (CIniFile* ini = Ini(call, kReadUndefined)) call.result = ini->SectionExists(Text(call, 0)) ? 1 : 0;
+  if (CIniFile* ini = Ini(call, kReadUndefined)) call.result = ini->SectionExists(TextArgument(call, 0)) ? 1 : 0;
 }
 void IniKeyDelete(RFunctionCall& call) {
   CIniFile* ini = Ini(call, kChangeUndefined);
-  if (ini && !ini->DeleteKey(Text(call, 0), Text(call, 1))) call.Error("Cannot write INI file " + ini->Path().string());
+  if (ini && !ini->DeleteKey(TextArgument(call, 0), TextArgument(call, 1))) call.Error("Cannot write INI file " + ini->Path().string());
 }
 void IniSectionDelete(RFunctionCall& call) {
   CIniFile* ini = Ini(call, kChangeUndefined);
-  if (ini && !ini->DeleteSection(Text(call, 0))) call.Error("Cannot write INI file " + ini->Path().string());
+  if (ini && !ini->DeleteSection(TextArgument(call, 0))) call.Error("Cannot write INI file " + ini->Path().string());
 }
 
 constexpr RFunctionHandler kIni[] = {

@@ -1,5 +1,4 @@
-// What the units of the file family share: argument helpers and each
-// unit's handler table.
+// What the units of the file family share: each unit's handler table.
 #pragma once
 
 #include <span>
@@ -11,9 +10,6 @@ namespace brixel::system::detail {
 
 using code::RFunctionCall;
 using code::RFunctionHandler;
-
-// A text argument: a string as it is, a real as `string` writes it.
-std::string Text(const RFunctionCall& call, int32_t i);
 
 std::span<const RFunctionHandler> FileSystemHandlers();
 std::span<const RFunctionHandler> IniHandlers();

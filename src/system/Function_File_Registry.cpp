@@ -1,5 +1,6 @@
 // The registry functions: the game's own key, and any key under a chosen
 // root for the _ext functions. The store is opened on first use.
+#include "code/Code_Arguments.h"
 #include "platform/Platform_Registry.h"
 #include "system/File_Name.h"
 #include "system/Function_File.h"
@@ -7,6 +8,8 @@
 #include "system/Secure_Mode.h"
 
 namespace brixel::system {
+
+using code::TextArgument;
 
 platform::IRegistryStore* OpenRegistry(CFiles& files, std::string& error) {
   if (!files.registry && !files.registry_failed) {
@@ -64,12 +67,12 @@ void SetReal(RFunctionCall& call, const std::optional<RegistryValue>& value) {
   call.result = real ? *real : 0.0;
 }
 
-void RegistryWriteString(RFunctionCall& call) { Write(call, kCurrentUser, GameKey(call), Text(call, 0), Text(call, 1)); }
-void RegistryWriteReal(RFunctionCall& call) { Write(call, kCurrentUser, GameKey(call), Text(call, 0), call.Real(1)); }
-void RegistryReadString(RFunctionCall& call) { SetString(call, Read(call, kCurrentUser, GameKey(call), Text(call, 0))); }
-void RegistryReadReal(RFunctionCall& call) { SetReal(call, Read(call, kCurrentUser, GameKey(call), Text(call, 0))); }
+void RegistryWriteString(RFunctionCall& call) { Write(call, kCurrentUser, GameKey(call), TextArgument(call, 0), TextArgument(call, 1)); }
+void RegistryWriteReal(RFunctionCall& call) { Write(call, kCurrentUser, GameKey(call), TextArgument(call, 0), call.Real(1)); }
+void RegistryReadString(RFunctionCall& call) { SetString(call, Read(call, kCurrentUser, GameKey(call), TextArgument(call, 0))); }
+void RegistryReadReal(RFunctionCall& call) { SetReal(call, Read(call, kCurrentUser, GameKey(call), TextArgument(call, 0))); }
 void RegistryExists(RFunctionCall& call) {
-  call.result = Read(call, kCurrentUser, GameKey(call), Text(call, 0)) ? 1 : 0;
+  call.result = Read(call, kCurrentUser, GameKey(call), TextArgument(call, 0)) ? 1 : 0;
 }
 
 // Other values than the four roots choose the current user's.
@@ -82,16 +85,16 @@ int32_t Root(RFunctionCall& call) { return static_cast<int32_t>(Files(call.runti
 
 template <bool Real>
 void RegistryWriteExt(RFunctionCall& call) {
-  const std::string key = Text(call, 0);
+  const std::string key = TextArgument(call, 0);
   if (!MayLeaveGameFolder(call, "In Secure mode you cannot write registry entries in " + key)) return;
   if constexpr (Real)
-    Write(call, Root(call), key, Text(call, 1), call.Real(2));
+    Write(call, Root(call), key, TextArgument(call, 1), call.Real(2));
   else
-    Write(call, Root(call), key, Text(call, 1), Text(call, 2));
+    Write(call, Root(call), key, TextArgument(call, 1), TextArgument(call, 2));
 }
-void RegistryReadStringExt(RFunctionCall& call) { SetString(call, Read(call, Root(call), Text(call, 0), Text(call, 1))); }
-void RegistryReadRealExt(RFunctionCall& call) { SetReal(call, Read(call, Root(call), Text(call, 0), Text(call, 1))); }
-void RegistryExistsExt(RFunctionCall& call) { call.result = Read(call, Root(call), Text(call, 0), Text(call, 1)) ? 1 : 0; }
+void RegistryReadStringExt(RFunctionCall& call) { SetString(call, Read(call, Root(call), TextArgument(call, 0), TextArgument(call, 1))); }
+void RegistryReadRealExt(RFunctionCall& call) { SetReal(call, Read(call, Root(call), TextArgument(call, 0), TextArgument(call, 1))); }
+void RegistryExistsExt(RFunctionCall& call) { call.result = Read(call, Root(call), TextArgument(call, 0), TextArgument(call, 1)) ? 1 : 0; }
 
 constexpr RFunctionHandler kRegistry[] = {
     {"registry_write_string", RegistryWriteString},

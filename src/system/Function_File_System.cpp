@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "code/Code_Arguments.h"
 #include "code/Code_Runtime.h"
 #include "data/Game_Data.h"
 #include "platform/Platform_Program.h"
@@ -21,6 +22,8 @@
 
 namespace brixel::system::detail {
 
+using code::TextArgument;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,17 +33,17 @@ bool IsFile(const fs::path& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-void FileExists(RFunctionCall& call) { call.result = IsFile(ResolveGamePath(Text(call, 0))) ? 1 : 0; }
+void FileExists(RFunctionCall& call) { call.result = IsFile(ResolveGamePath(TextArgument(call, 0))) ? 1 : 0; }
 
 void DirectoryExists(RFunctionCall& call) {
-  const fs::path path = ResolveGamePath(Text(call, 0));
+  const fs::path path = ResolveGamePath(TextArgument(call, 0));
   std::error_code ec;
   call.result = !path.empty() && fs::is_directory(path, ec) ? 1 : 0;
 }
 
 // Only files: a folder is never deleted this way.
 void FileDelete(RFunctionCall& call) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   if (!MayWrite(call, "In Secure mode you cannot delete file " + name, {name})) return;
   const fs::path path = ResolveGamePath(name);
   std::error_code ec;
@@ -50,7 +53,7 @@ void FileDelete(RFunctionCall& call) {
 
 // A rename never replaces a file that is already there.
 void FileRename(RFunctionCall& call) {
-  const std::string from = Text(call, 0), to = Text(call, 1);
+  const std::string from = TextArgument(call, 0), to = TextArgument(call, 1);
   const std::string refusal = "In Secure mode you cannot rename file " + from + " into " + to;
   if (!MayWrite(call, refusal, {from})) return;
   const std::optional<fs::path> target = CheckedWritePath(call, refusal, to);
@@ -60,7 +63,7 @@ void FileRename(RFunctionCall& call) {
 }
 
 void FileCopy(RFunctionCall& call) {
-  const std::string from = Text(call, 0), to = Text(call, 1);
+  const std::string from = TextArgument(call, 0), to = TextArgument(call, 1);
   const std::optional<fs::path> checked =
       CheckedWritePath(call, "In Secure mode you cannot copy file " + from + " to " + to, to);
   if (!checked) return;
@@ -74,7 +77,7 @@ void FileCopy(RFunctionCall& call) {
 }
 
 void DirectoryCreate(RFunctionCall& call) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   const std::optional<fs::path> path =
       CheckedWritePath(call, "In Secure mode you cannot create directory " + name, name);
   std::error_code ec;
@@ -89,7 +92,7 @@ void FileFindNext(RFunctionCall& call) {
 
 void FileFindFirst(RFunctionCall& call) {
   RFileSearch& search = Files(call.runtime).search;
-  const std::string mask = Text(call, 0);
+  const std::string mask = TextArgument(call, 0);
   search = {true, mask.find('\0') == std::string::npos ? FindFiles(mask, call.Int(1)) : std::vector<std::string>{}, 0};
   FileFindNext(call);
 }
@@ -97,22 +100,22 @@ void FileFindFirst(RFunctionCall& call) {
 void FileFindClose(RFunctionCall& call) { Files(call.runtime).search = {}; }
 
 void FileAttributesOf(RFunctionCall& call) {
-  const fs::path path = ResolveGamePath(Text(call, 0));
+  const fs::path path = ResolveGamePath(TextArgument(call, 0));
   const std::optional<int32_t> bits = path.empty() ? std::nullopt : FileAttributes(path);
   call.result = !bits ? -1 : ((*bits & call.Int(1)) != 0 ? 1 : 0);
 }
 
 template <std::string (*Part)(std::string_view)>
 void FileNamePart(RFunctionCall& call) {
-  call.result = code::RValue(Part(Text(call, 0)));
+  call.result = code::RValue(Part(TextArgument(call, 0)));
 }
-void FileNameChangeExtension(RFunctionCall& call) { call.result = code::RValue(FileNameChangeExt(Text(call, 0), Text(call, 1))); }
+void FileNameChangeExtension(RFunctionCall& call) { call.result = code::RValue(FileNameChangeExt(TextArgument(call, 0), TextArgument(call, 1))); }
 
 // --- Included files -------------------------------------------------------------------------
 
 // The included file of argument 0 with its bytes, or null after `missing`.
 const data::CDataFile* IncludedFile(RFunctionCall& call, const char* missing) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   if (call.runtime.world) {
     const data::IncludedFiles& files = call.runtime.world->game.included_files;
     const int32_t index = data::FindIncludedFile(files, name);
@@ -167,7 +170,7 @@ void ExportIncludeFile(RFunctionCall& call) {
 void ExportIncludeFileLocation(RFunctionCall& call) {
   const data::CDataFile* file = IncludedFile(call, "Trying to export non-existing file.");
   if (!file || !MayLeaveGameFolder(call, "In secure mode you cannot export a file to a location.")) return;
-  if (Exportable(Files(call.runtime), *file)) WriteBytes(call, ResolveGamePath(Text(call, 1), PathUse::kWrite), *file);
+  if (Exportable(Files(call.runtime), *file)) WriteBytes(call, ResolveGamePath(TextArgument(call, 1), PathUse::kWrite), *file);
 }
 
 void DiscardIncludeFile(RFunctionCall& call) {
@@ -228,14 +231,14 @@ void WaitFor(RFunctionCall& call, int process) {
 }
 
 void ExecuteProgram(RFunctionCall& call) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   if (!MayLeaveGameFolder(call, "In Secure mode you cannot execute program " + name)) return;
   CFiles& files = Files(call.runtime);
   Reap(files);
   const bool wait = call.Real(2) >= 0.5;
   const platform::ProgramLife life = wait ? platform::ProgramLife::kEndsWithRunner : platform::ProgramLife::kOutlivesRunner;
   const int process = name.find('\0') == std::string::npos
-                          ? platform::StartProgram(ProgramPath(name), SplitArguments(Text(call, 1)), life)
+                          ? platform::StartProgram(ProgramPath(name), SplitArguments(TextArgument(call, 1)), life)
                           : -1;
   if (process < 0) {
     call.Error("Cannot execute " + name);
@@ -249,7 +252,7 @@ void ExecuteProgram(RFunctionCall& call) {
 
 // A file or address, opened as the desktop would open it.
 void ExecuteShell(RFunctionCall& call) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   if (!MayLeaveGameFolder(call, "In Secure mode you cannot execute program " + name)) return;
   CFiles& files = Files(call.runtime);
   Reap(files);
@@ -281,7 +284,7 @@ void ParameterString(RFunctionCall& call) {
 }
 
 void EnvironmentGetVariable(RFunctionCall& call) {
-  const std::string name = Text(call, 0);
+  const std::string name = TextArgument(call, 0);
   const char* value = name.find('\0') == std::string::npos ? std::getenv(name.c_str()) : nullptr;
   call.result = code::RValue(std::string(value ? value : ""));
 }
@@ -290,7 +293,7 @@ void EnvironmentGetVariable(RFunctionCall& call) {
 // else the drive's folder or, while that does not exist yet, the nearest
 // folder above it.
 fs::path DiskFolder(const RFunctionCall& call) {
-  const std::string drive = call.count > 0 ? Text(call, 0) : std::string();
+  const std::string drive = call.count > 0 ? TextArgument(call, 0) : std::string();
   if (drive.empty()) return ".";
   const char letter = drive[0];
   if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return {};

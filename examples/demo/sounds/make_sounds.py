@@ -5,7 +5,12 @@ synthesised here; run it in this folder to make the files again."""
 import math
 import random
 import struct
+import sys
 import wave
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "scripts"))
+import midi_file  # noqa: E402
 
 RATE = 22050
 
@@ -35,15 +40,9 @@ def blip(seconds, start_hz, end_hz, amplitude, square=False, noise=0.0, seed=1):
 
 
 def write_midi(name, tracks, ticks_per_beat=240, tempo_us=450000):
-    def length(value):
-        out = [value & 0x7F]
-        value >>= 7
-        while value:
-            out.insert(0, (value & 0x7F) | 0x80)
-            value >>= 7
-        return bytes(out)
-
-    chunks = []
+    """Each track is (program, channel, notes); a note is (pitch or None for
+    a rest, beats, velocity)."""
+    timed_tracks = []
     for index, (program, channel, notes) in enumerate(tracks):
         events = []  # (tick, order, bytes)
         if index == 0:
@@ -58,14 +57,8 @@ def write_midi(name, tracks, ticks_per_beat=240, tempo_us=450000):
             tick += duration
         events.append((tick, 4, b"\xFF\x2F\x00"))
         events.sort(key=lambda e: (e[0], e[1]))
-        data, last = b"", 0
-        for at, _, message in events:
-            data += length(at - last) + message
-            last = at
-        chunks.append(b"MTrk" + struct.pack(">I", len(data)) + data)
-    header = b"MThd" + struct.pack(">IHHH", 6, 1, len(chunks), ticks_per_beat)
-    with open(name, "wb") as f:
-        f.write(header + b"".join(chunks))
+        timed_tracks.append([(at, message) for at, _, message in events])
+    midi_file.write_midi(name, timed_tracks, ticks_per_beat)
 
 
 write_wav("snd_bounce.wav", blip(0.06, 660, 620, 0.7, square=True))

@@ -4,7 +4,12 @@ length, a short burst, a one-note MIDI file and bytes no decoder takes.
 Run it in this folder; the files it makes are kept in the repository."""
 import math
 import struct
+import sys
 import wave
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[4] / "scripts"))
+import midi_file  # noqa: E402
 
 RATE = 22050
 
@@ -25,19 +30,8 @@ def midi_note(name, seconds):
     """One middle C on a piano at full velocity, held for `seconds`."""
     ticks_per_beat = 480  # at the default 120 beats a minute: 960 ticks a second
     hold = int(seconds * 960)
-
-    def length(value):
-        out = [value & 0x7F]
-        value >>= 7
-        while value:
-            out.insert(0, (value & 0x7F) | 0x80)
-            value >>= 7
-        return bytes(out)
-
-    track = b"\x00\xC0\x00" + b"\x00\x90\x3C\x7F" + length(hold) + b"\x80\x3C\x40" + b"\x00\xFF\x2F\x00"
-    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks_per_beat)
-    with open(name, "wb") as f:
-        f.write(header + b"MTrk" + struct.pack(">I", len(track)) + track)
+    events = [(0, b"\xC0\x00"), (0, b"\x90\x3C\x7F"), (hold, b"\x80\x3C\x40"), (hold, b"\xFF\x2F\x00")]
+    midi_file.write_midi(name, [events], ticks_per_beat, midi_format=0)
 
 
 tone("tone_half.wav", 0.5, 0.5)        # 15 steps at 30 steps a second
