@@ -96,6 +96,13 @@ std::string FolderName(const std::filesystem::path& folder) {
 }
 
 // The game's bytes, or the exit status after saying what went wrong.
+// A project played directly is packed as brixel-pack would, code check included.
+project::PackOptions PlayOptions() {
+  project::PackOptions options;
+  options.check_language = MakeCheckLanguage;
+  return options;
+}
+
 std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
   if (options.game.empty()) {
     GameSource self{platform::ExecutablePath().stem().string(),
@@ -129,7 +136,7 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
                 "': it is a folder, and not a project (a project folder holds game.ini; see "
                 "docs/project-format.md)");
   try {
-    return GameSource{FolderName(path), project::PackGameFile(options.game, {.check_language = MakeCheckLanguage}),
+    return GameSource{FolderName(path), project::PackGameFile(options.game, PlayOptions()),
                       {system::GameSource::kProject, std::filesystem::absolute(path), FolderName(path), {}}};
   } catch (const project::ProjectError& e) {
     return fail(e.what());
