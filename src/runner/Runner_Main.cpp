@@ -30,6 +30,7 @@
 #include "runner/Runner_Language.h"
 #include "runner/Runner_Options.h"
 #include "runner/Runner_Signals.h"
+#include "runner/Runner_Version.h"
 #include "system/File_Name.h"
 #include "system/Game_Folder.h"
 #include "system/Secure_Mode.h"
@@ -187,6 +188,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
     return kExitUsage;
   }
   if (options->help) return PrintRequested(kRunnerUsage);
+  if (options->version) return PrintRequested(VersionLine("brixel-run") + "\n");
   if (options->list_unsupported) {
     // Family unit and name, one function a line, in registry order.
     std::string list;

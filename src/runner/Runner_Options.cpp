@@ -38,6 +38,7 @@ const char* const kRunnerUsage =
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
     "  --function-reference   print the reference of every built-in function\n"
     "                         (docs/functions.md) as Markdown\n"
+    "  --version              print the version (and the commit it was built from)\n"
     "  --help                 show this text\n"
     "\n"
     "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
@@ -72,6 +73,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     }
     if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--version") {
+      options.version = true;
     } else if (a == "--headless") {
       options.headless = true;
     } else if (a == "--fast") {

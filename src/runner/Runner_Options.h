@@ -31,6 +31,7 @@ struct RunnerOptions {
   std::string workdir;         // the game's work folder (system/Game_Folder.h); empty: the usual one
   bool list_unsupported = false;  // print the functions without behaviour and exit
   bool function_reference = false;  // print docs/functions.md and exit
+  bool version = false;  // print the version line and exit
   bool help = false;
 };
 

@@ -16,26 +16,33 @@
 #include "data/Game_Data.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_Game.h"
+#include "project/Pack_New.h"
 #include "project/Pack_Project.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_StreamFile.h"
 #include "runner/Runner_Language.h"
+#include "runner/Runner_Version.h"
 
 namespace brixel::project {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brixel-pack PROJECT_DIR -o GAME [--runner PATH] [--seed N] [--no-check]\n"
+    "usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
+    "       brixel-pack --new DIR\n"
     "       brixel-pack --dump GAME DIR [--force]\n"
     "\n"
-    "Builds a game file from a project folder. With --runner the runner's\n"
+    "Builds a game file from a project folder: GAME, or without -o the folder's\n"
+    "name with .game, beside the folder. With --runner the runner's\n"
     "executable is put in front, so the game file plays by itself. Every piece\n"
     "of code is compiled first and each error reported as FILE:LINE:COLUMN\n"
     "(--no-check skips that). The same project packs to the same bytes; --seed\n"
     "chooses the scrambling seed instead of deriving it from the content.\n"
+    "--new makes a small project that plays at once, with a test, in a new or\n"
+    "empty folder.\n"
     "--dump writes any game file back out as a project folder: a new or empty\n"
-    "one, or with --force one whose project files are replaced.\n";
+    "one, or with --force one whose project files are replaced.\n"
+    "--version prints the version (and the commit it was built from).\n";
 
 // A wrong command line: what is wrong and where to read more, status 2.
 constexpr const char* kHint = "Try 'brixel-pack --help' for the command line.\n";
@@ -49,6 +56,41 @@ int Usage(const std::string& problem) {
 int Refuse(const std::string& problem) {
   std::cerr << "brixel-pack: " << problem << "\n";
   return 2;
+}
+
+// A file's size for people: "0.4 KB", "1.9 MB".
+std::string SizeText(uint64_t bytes) {
+  char text[32];
+  if (bytes < 1024 * 1024)
+    std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+  else
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
+  return text;
+}
+
+// The game file of a project packed without -o: the folder's name with
+// .game, beside the folder ("coins/" and "./coins" give "coins.game"; "."
+// gives "../NAME.game"). Empty for a folder without a name, such as "/".
+std::string DefaultOutput(const std::string& project) {
+  fs::path folder = fs::path(project).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();  // a trailing slash
+  const std::string name = folder.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    std::error_code ec;
+    fs::path absolute = fs::weakly_canonical(fs::absolute(folder), ec);
+    if (ec || !absolute.has_filename()) return "";
+    return (fs::path(folder) / ".." / (absolute.filename().string() + ".game")).lexically_normal().string();
+  }
+  return (folder.parent_path() / (name + ".game")).string();
+}
+
+int New(const std::string& folder) {
+  WriteNewProject(folder);
+  std::cout << "made the project " << folder
+            << ": game.ini, a sprite, an object moved by the arrow keys, a room, and a test in tests/\n"
+            << "play it with: brixel-run " << folder << "\n"
+            << std::flush;
+  return 0;
 }
 
 int Pack(const std::string& project, const std::string& output, const std::string& runner,
@@ -68,6 +110,7 @@ int Pack(const std::string& project, const std::string& output, const std::strin
     throw ProjectError(output + ": cannot write the game file (" + e.what() + "); the old one is kept");
   }
   if (!runner.empty()) std::filesystem::permissions(output, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  std::cout << "wrote " << output << " (" << SizeText(file.Size()) << ")" << std::endl;
   return 0;
 }
 
@@ -185,7 +228,8 @@ int PackMain(int argc, char** argv) {
   // full disk, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string project, output, runner, dump_game, dump_dir;
+  std::string project, output, runner, dump_game, dump_dir, new_folder;
+  bool version = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
   bool force = false;
@@ -201,6 +245,10 @@ int PackMain(int argc, char** argv) {
         if (std::cout) return 0;
         std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
         return 1;
+      } else if (a == "--version") {
+        version = true;
+      } else if (a == "--new") {
+        new_folder = value("--new");
       } else if (a == "-o" || a == "--output") {
         output = value("-o");
       } else if (a == "--runner") {
@@ -232,7 +280,17 @@ int PackMain(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  if (version) {
+    std::cout << runner::VersionLine("brixel-pack") << "\n" << std::flush;
+    if (std::cout) return 0;
+    std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
+    return 1;
+  }
   try {
+    if (!new_folder.empty()) {
+      if (!project.empty() || !output.empty() || !dump_game.empty()) return Usage("--new takes a folder only");
+      return New(new_folder);
+    }
     if (!dump_game.empty()) {
       if (!project.empty() || !output.empty()) return Usage("--dump takes a game file and a folder only");
       if (DumpWouldReplaceGame(dump_game, dump_dir))
@@ -241,7 +299,8 @@ int PackMain(int argc, char** argv) {
       return Dump(dump_game, dump_dir, force);
     }
     if (project.empty()) return Usage("no project folder given");
-    if (output.empty()) return Usage("no output file given (-o GAME)");
+    if (output.empty()) output = DefaultOutput(project);
+    if (output.empty()) return Usage("cannot name the game file after " + project + "; give -o GAME");
     const std::vector<platform::RCommandInput> inputs = {{"the project folder", project}, {"the runner", runner}};
     if (const platform::RCommandInput* input = platform::InputOverwrittenBy(output, inputs))
       return Refuse(platform::OverwriteRefusal("-o " + output, *input));

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+
+#include "project/Pack_New.h"
 
 namespace {
 
@@ -354,7 +357,9 @@ TEST(Process, PackingOntoAFullDiskKeepsTheOldGame) {
 TEST(Process, RequestedTextThatCannotBeWrittenFails) {
   std::vector<std::string> commands = {std::string(BRIXEL_RUN) + " --help",
                                        std::string(BRIXEL_RUN) + " --function-reference",
-                                       std::string(BRIXEL_PACK) + " --help"};
+                                       std::string(BRIXEL_PACK) + " --help",
+                                       std::string(BRIXEL_RUN) + " --version",
+                                       std::string(BRIXEL_PACK) + " --version"};
   // An empty list writes nothing, so nothing can fail then.
   if (!Shell(std::string(BRIXEL_RUN) + " --list-unsupported").output.empty())
     commands.push_back(std::string(BRIXEL_RUN) + " --list-unsupported");
@@ -455,4 +460,104 @@ TEST(Process, AnAudioFileThatCannotBeWrittenExitsWithStatus4) {
                            "/no_such_folder/mix.wav " + demo);
   EXPECT_EQ(run.status, 4) << run.output;
   EXPECT_NE(run.output.find("No sound is written: cannot write"), std::string::npos) << run.output;
+}
+
+// Both programs say their version, and the commit when built from a checkout.
+TEST(Process, BothProgramsPrintTheirVersion) {
+  const bool checkout = std::filesystem::exists(std::string(BRIXEL_SOURCE_DIR) + "/.git");
+  for (const auto& [program, path] : {std::pair<std::string, std::string>{"brixel-run", BRIXEL_RUN},
+                                      std::pair<std::string, std::string>{"brixel-pack", BRIXEL_PACK}}) {
+    Result version = Shell(path + " --version");
+    EXPECT_EQ(version.status, 0) << version.output;
+    const std::regex line(program + (checkout ? " [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-f]{4,}\\)\n"
+                                              : " [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    EXPECT_TRUE(std::regex_match(version.output, line)) << version.output;
+  }
+}
+
+// Without -o the game file is named after the folder and goes beside it,
+// however the folder is written; the one line says what was written.
+TEST(Process, PackWithoutOutputNamesTheGameAfterTheFolder) {
+  const std::string dir = Scratch() + "/default_output";
+  std::filesystem::create_directories(dir + "/sub");
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  std::filesystem::copy(demo, dir + "/coins", std::filesystem::copy_options::recursive);
+  struct Case {
+    std::string where;   // the folder the command runs in
+    std::string folder;  // as given on the command line
+    std::string game;    // as the line names it
+  };
+  const std::vector<Case> cases = {
+      {dir, "coins", "coins.game"},
+      {dir, "coins/", "coins.game"},
+      {dir, "./coins//", "coins.game"},
+      {dir + "/coins", ".", "../coins.game"},
+      {dir + "/sub", "../coins", "../coins.game"},
+      {"/", dir + "/coins", dir + "/coins.game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where + ": " + c.folder);
+    std::filesystem::remove(dir + "/coins.game");
+    Result packed = Shell("cd '" + c.where + "' && " + BRIXEL_PACK + " " + c.folder);
+    EXPECT_EQ(packed.status, 0) << packed.output;
+    EXPECT_TRUE(std::regex_match(packed.output, std::regex("wrote " + c.game + " \\([0-9]+\\.[0-9] (KB|MB)\\)\n")))
+        << packed.output;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/coins.game"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/sub/coins.game"));
+  Result root = Shell(std::string(BRIXEL_PACK) + " /");
+  EXPECT_EQ(root.status, 2) << root.output;
+  EXPECT_NE(root.output.find("give -o GAME"), std::string::npos) << root.output;
+  std::filesystem::remove_all(dir);
+}
+
+// --new makes a project that packs, and whose test passes: its input script
+// played headless prints its expected output. A folder in use is refused and
+// left as it was.
+TEST(Process, ANewProjectPlaysAndPassesItsOwnTest) {
+  const std::string dir = Scratch() + "/new";
+  std::filesystem::create_directories(dir + "/empty");
+  for (const std::string name : {"coins", "empty"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir + "/" + name;
+    Result made = Shell(std::string(BRIXEL_PACK) + " --new " + folder);
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("brixel-run " + folder + "\n"), std::string::npos) << made.output;
+    Result packed = Shell(std::string(BRIXEL_PACK) + " " + folder);
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    EXPECT_EQ(packed.output.rfind("wrote " + folder + ".game (", 0), 0u) << packed.output;
+    const std::string expected = FileBytes(folder + "/tests/expected.txt");
+    EXPECT_FALSE(expected.empty());
+    // The test as the project's README gives it, on the folder and on the game file.
+    const std::string command = brixel::project::NewProjectTestCommand(folder);
+    ASSERT_EQ(command.rfind("brixel-run ", 0), 0u) << command;
+    const std::string options = command.substr(std::string("brixel-run ").size(),
+                                               command.size() - std::string("brixel-run ").size() - folder.size());
+    for (const std::string& game : {folder, folder + ".game"}) {
+      Result played = Shell("( " + std::string(BRIXEL_RUN) + " " + options + game + " 2>/dev/null )");
+      EXPECT_EQ(played.status, 0) << game;
+      EXPECT_EQ(played.output, expected) << game;
+    }
+    // The README, read in the folder that holds the project, names it by its name.
+    EXPECT_NE(FileBytes(folder + "/README.md").find(brixel::project::NewProjectTestCommand(name)), std::string::npos);
+  }
+
+  // A folder in use, or a file, is refused and nothing is written.
+  std::filesystem::create_directories(dir + "/used");
+  { std::ofstream(dir + "/used/notes.txt") << "mine"; }
+  { std::ofstream(dir + "/file") << "mine"; }
+  for (const std::string name : {"used", "file", "coins"}) {
+    SCOPED_TRACE(name);
+    const std::string before = FileBytes(dir + "/coins/objects/obj_paddle.ini");
+    Result refused = Shell(std::string(BRIXEL_PACK) + " --new " + dir + "/" + name);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find(dir + "/" + name + " exists and is not empty; choose a new folder"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(FileBytes(dir + "/coins/objects/obj_paddle.ini"), before);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/used/game.ini"));
+  EXPECT_EQ(FileBytes(dir + "/used/notes.txt"), "mine");
+  EXPECT_EQ(FileBytes(dir + "/file"), "mine");
+  std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,21 @@
+// The version line. The build gives this one file the version and the commit,
+// so that a new commit does not rebuild the rest.
+#include "runner/Runner_Version.h"
+
+#ifndef BRIXEL_VERSION
+#define BRIXEL_VERSION "0.0.0"
+#endif
+#ifndef BRIXEL_COMMIT
+#define BRIXEL_COMMIT ""
+#endif
+
+namespace brixel::runner {
+
+std::string VersionLine(const std::string& program) {
+  std::string line = program + " " + BRIXEL_VERSION;
+  const std::string commit = BRIXEL_COMMIT;
+  if (!commit.empty()) line += " (commit " + commit + ")";
+  return line;
+}
+
+}  // namespace brixel::runner
