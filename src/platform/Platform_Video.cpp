@@ -244,6 +244,7 @@ struct VideoFile::Impl {
   } io;
   RStreamDecoder decoder;
   SwsContext* scale = nullptr;
+  std::vector<uint8_t> scratch;  // the converted picture before it is copied out
   std::string error;
   // Reading from memory.
   std::vector<uint8_t> bytes;
@@ -299,10 +300,19 @@ struct VideoFile::Impl {
     if (!scale) return Fail("its frames cannot be converted");
     out.width = frame->width;
     out.height = frame->height;
-    out.bgra.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-    uint8_t* planes[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {out.width * 4, 0, 0, 0};
+    // libswscale's vector code writes past the end of a row and of the
+    // picture (tens of bytes for small or odd sizes), which would overwrite
+    // whatever follows a tightly sized buffer. It converts into a scratch
+    // picture with rows aligned to 64 bytes and room after the last one.
+    const size_t row = static_cast<size_t>(out.width) * 4;
+    const size_t stride = (row + 63) & ~size_t{63};
+    scratch.assign(stride * (static_cast<size_t>(out.height) + 1) + 64, 0);
+    uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
     Lib().sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    out.bgra.resize(row * out.height);
+    for (int y = 0; y < out.height; ++y)
+      std::memcpy(out.bgra.data() + row * y, scratch.data() + stride * y, row);
     const AVStream* stream = decoder.format->streams[decoder.stream];
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const int64_t at = frame->best_effort_timestamp;
