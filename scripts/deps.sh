@@ -14,6 +14,7 @@ packages=(
   libsqlite3-dev
   libenet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  xvfb xauth
 )
 
 missing=()

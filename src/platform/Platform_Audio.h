@@ -160,4 +160,11 @@ struct RAudioOpened {
 // stereo WAV file.
 RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path);
 
+enum class AudioLog { kQuiet, kVerbose };
+
+// Quiet: ALSA, OpenAL Soft and FluidSynth write nothing to standard error
+// (a log level the user set for OpenAL Soft with ALSOFT_LOGLEVEL holds).
+// Verbose leaves them as they are. Call it before any sound is opened.
+void QuietAudioLibraries(AudioLog log);
+
 }  // namespace brixel::platform

@@ -128,9 +128,6 @@ class CMidiSynths {
       error = "no General MIDI soundfont was found (install fluid-soundfont-gm or timgm6mb-soundfont, or set BRIXEL_SOUNDFONT)";
       return false;
     }
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     out.settings = new_fluid_settings();
     fluid_settings_setnum(out.settings, "synth.sample-rate", kAudioRate);
     // The player follows the samples rendered, not the wall clock, so music

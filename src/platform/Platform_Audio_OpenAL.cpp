@@ -17,11 +17,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -774,6 +776,30 @@ SNDFILE* OpenCapture(const std::string& path, std::unique_ptr<CReplacingFile>& i
   return file;
 }
 
+// OpenAL Soft chooses its backends at its first call, and its PulseAudio
+// backend then connects to the desktop's sound server, which leaves folders
+// in TMPDIR and ~/.config/pulse, even when only the loopback device is used.
+// A mix that only loops back starts OpenAL Soft with its null backend alone.
+// The variable is put back afterwards: programs the game starts do not
+// inherit it.
+class CLoopbackOnlyBackends {
+ public:
+  CLoopbackOnlyBackends() {
+    if (const char* value = std::getenv(kName)) old_ = value;
+    setenv(kName, "null", 1);
+  }
+  ~CLoopbackOnlyBackends() {
+    if (old_) setenv(kName, old_->c_str(), 1);
+    else unsetenv(kName);
+  }
+  CLoopbackOnlyBackends(const CLoopbackOnlyBackends&) = delete;
+  CLoopbackOnlyBackends& operator=(const CLoopbackOnlyBackends&) = delete;
+
+ private:
+  static constexpr const char* kName = "ALSOFT_DRIVERS";
+  std::optional<std::string> old_;
+};
+
 }  // namespace
 
 RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path) {
@@ -796,7 +822,10 @@ RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path) {
     opened.failure = "no sound device could be opened";
   }
   // Mixed as floats: integer output would be dithered, and silence must stay 0.
+  std::optional<CLoopbackOnlyBackends> backends;
+  if (output == AudioOutput::kLoopback) backends.emplace();
   ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+  backends.reset();
   std::vector<ALCint> attributes(std::begin(common), std::end(common));
   for (ALCint a : {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0})
     attributes.push_back(a);

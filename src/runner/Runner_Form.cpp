@@ -182,8 +182,10 @@ void TRunnerForm::PrepareSounds() {
   platform::RAudioOpened opened =
       platform::OpenAudio(loopback ? platform::AudioOutput::kLoopback : platform::AudioOutput::kDevice,
                           context_.audio_out);
-  if (!opened.failure.empty() && context_.dialogs)
-    context_.dialogs->ShowMessage(title_, "No sound device detected. Sounds might not play.");
+  // One line, and the game starts at once: a box here would hold every
+  // start on a machine without sound until it is clicked.
+  if (!opened.failure.empty() && context_.report_error)
+    context_.report_error("brixel-run: No sound device detected. Sounds might not play.");
   if (!context_.audio_out.empty()) {
     // Without the loopback device there is no mix to write either.
     const std::string& failure = opened.capture_failure.empty() ? opened.failure : opened.capture_failure;

@@ -18,6 +18,7 @@
 #include "data/Game_Container.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
+#include "platform/Platform_Audio.h"
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
@@ -218,6 +219,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   }
 
   MakeOwnFilesAbsolute(*options);
+  platform::QuietAudioLibraries(options->verbose ? platform::AudioLog::kVerbose : platform::AudioLog::kQuiet);
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
                                                            : platform::DialogMode::kWindowed);
   auto source = ReadGameSource(*options, *dialogs);

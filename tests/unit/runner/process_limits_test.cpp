@@ -242,18 +242,19 @@ TEST(Process, AProgramTheGameWaitsForDiesWithTheRunner) {
   fs::remove_all(dir);
 }
 
-// With a display and no sound device, the start-up box says so. A stop
+// With a display, a box the game shows as it starts holds the run. A stop
 // signal while it is shown ends the run at once; killed outright, the runner
 // takes the box with it, and nothing holds its output open.
 TEST(Process, TheStartUpBoxEndsWithTheRunner) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
   const fs::path dir = Scratch("box");
-  const fs::path game = PackGame(dir, "show_debug_message(\"playing\");");
+  const fs::path game = PackGame(
+      dir, "show_debug_message(\"showing\"); show_message(\"Wait\"); show_debug_message(\"playing\");");
   for (const int signal : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal);
-    Child child = Start(game, dir / "tmp", "ALSOFT_DRIVERS=none_such ", "--steps 50");
+    Child child = Start(game, dir / "tmp", "", "--steps 50");
     std::string output;
-    ASSERT_TRUE(WaitFor(child, "No sound device detected.", output)) << output;
+    ASSERT_TRUE(WaitFor(child, "showing", output)) << output;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box is up
     kill(child.pid, signal);
     const auto signalled = std::chrono::steady_clock::now();
