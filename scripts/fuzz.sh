@@ -102,6 +102,14 @@ done
 mkdir -p "$work/video"
 build/fuzz/fuzz/video_seeds "$work/video"
 
+# Inputs that once found a fault (fuzz/found/TARGET/) are seeds of that
+# target, so every run tries them again.
+for found in fuzz/found/*/; do
+  name=$(basename "$found")
+  mkdir -p "$work/$name"
+  cp "$found"* "$work/$name/"
+done
+
 for target in build/fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
   [ "$name" = fuzz_seeds ] && continue
