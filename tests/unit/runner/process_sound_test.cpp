@@ -15,26 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runner/process_shell.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int status;
-  std::string output;  // standard output and standard error together
-};
-
-Result Shell(const std::string& command) {
-  Result result{-1, {}};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
+using brixel::testing::Result;
+using brixel::testing::Shell;
 
 fs::path Scratch(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("brixel_sound_" + std::to_string(::getpid()) + "_" + name);

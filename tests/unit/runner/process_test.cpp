@@ -14,25 +14,12 @@
 #include <sys/stat.h>
 
 #include "project/Pack_New.h"
+#include "runner/process_shell.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string output;  // standard output and standard error together
-};
-
-Result Shell(const std::string& command) {
-  Result result{-1, {}};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
+using brixel::testing::Result;
+using brixel::testing::Shell;
 
 std::string Scratch() {
   auto dir = std::filesystem::temp_directory_path() / ("brixel_process_" + std::to_string(::getpid()));
