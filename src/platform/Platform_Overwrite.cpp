@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "platform/Platform_Path.h"
+
 namespace brixel::platform {
 
 namespace fs = std::filesystem;
@@ -22,15 +24,6 @@ fs::path Resolved(const std::string& path) {
 bool IsFolder(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
-}
-
-bool IsSameOrInside(const fs::path& path, const fs::path& folder) {
-  auto p = path.begin();
-  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // the trailing "" of "dir/"
-    if (p == path.end() || *p != *f) return false;
-  }
-  return true;
 }
 
 bool Overwrites(const std::string& output, const RCommandInput& input) {

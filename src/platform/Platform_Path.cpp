@@ -20,4 +20,9 @@ std::filesystem::path ExecutablePath() {
 
 std::filesystem::path ExecutableDirectory() { return ExecutablePath().parent_path(); }
 
+bool IsSameOrInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace brixel::platform

@@ -6,6 +6,7 @@
 
 #include "code/Code_Function.h"
 #include "code/Code_Runtime.h"
+#include "platform/Platform_Path.h"
 #include "system/File_Name.h"
 #include "system/Game_Folder.h"
 
@@ -116,8 +117,7 @@ bool StaysInFolder(const std::filesystem::path& path, const std::filesystem::pat
   const std::filesystem::path inside_of = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
   const std::filesystem::path followed = FollowLinks(path);
   if (ec || followed.empty()) return false;
-  const std::filesystem::path relative = followed.lexically_relative(inside_of);
-  return !relative.empty() && *relative.begin() != "..";
+  return platform::IsSameOrInside(followed, inside_of);
 }
 
 std::filesystem::path SecureWriteFolder() {
