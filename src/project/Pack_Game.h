@@ -1,5 +1,6 @@
 // Turning a project folder into a game's data, and a game's data back into a
-// project folder (--dump). The layout of a project is documented in README.md.
+// project folder (--dump). The project format is documented in
+// docs/project-format.md.
 #pragma once
 
 #include <cstdint>
