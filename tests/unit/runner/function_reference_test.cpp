@@ -26,14 +26,14 @@ TEST(FunctionReferenceEntry, AFunctionWithItsArgumentNames) {
 TEST(FunctionReferenceEntry, AnActionWithItsArgumentsKindsAndCodes) {
   Result run = Reference("action_path");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find("action_path(path, speed, at_end, absolute)\n"), 0u) << run.output;
+  EXPECT_EQ(run.output.find("action_path(path, speed, end_action, absolute)\n"), 0u) << run.output;
   EXPECT_NE(run.output.find("Stands for: path_start\n"), std::string::npos) << run.output;
   const size_t path = run.output.find("  0 path (path): ");
   const size_t speed = run.output.find("  1 speed (number): ");
-  const size_t at_end = run.output.find("  2 at_end (choice): at the end of the path: 0 stop, 1 start again");
+  const size_t end_action = run.output.find("  2 end_action (choice): at the end of the path: 0 stop, 1 start again");
   const size_t absolute = run.output.find("  3 absolute (choice): ");
   ASSERT_NE(absolute, std::string::npos) << run.output;
-  EXPECT_TRUE(path < speed && speed < at_end && at_end < absolute) << run.output;
+  EXPECT_TRUE(path < speed && speed < end_action && end_action < absolute) << run.output;
 
   Result question = Reference("action_if_score");
   EXPECT_NE(question.output.find("Returns 1 for true, 0 for false.\n"), std::string::npos) << question.output;
