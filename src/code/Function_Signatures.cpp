@@ -21,6 +21,9 @@ constexpr const char* kPositionX = "x of the position (relative: offset from the
 constexpr const char* kPositionY = "y of the position (relative: offset from the instance's y)";
 constexpr const char* kParticleType = "the action particle type, 0-15 (created on first use)";
 constexpr const char* kEmitter = "the action emitter, 0-15";
+constexpr const char* kParticleShape =
+    "0 pixel, 1 disk, 2 square, 3 line, 4 star, 5 circle, 6 ring, 7 sphere, 8 flare, 9 spark, 10 explosion, 11 cloud, "
+    "12 smoke, 13 snow (the constants pt_shape_pixel ... pt_shape_snow)";
 
 constexpr const char* kMotion = "Motion";
 constexpr const char* kPaths = "Paths and motion planning";
@@ -359,7 +362,8 @@ constexpr BuiltinSignature kActionFunctions[] = {
       {{{kColour, "the colour"}}}}},
     {"action_font", 2, "font, alignment",
      {kDrawing, "Sets the font and alignment of the text the actions draw.", "draw_set_font, draw_set_halign",
-      {{{kFont, "the font; -1 (or a missing font) Arial 12"}, {kChoice, "0 left, 1 centre, 2 right"}}}}},
+      {{{kFont, "the font; -1 (or a missing font) Arial 12"},
+        {kChoice, "0 left, 1 centre, 2 right (fa_left, fa_center, fa_right)"}}}}},
     {"action_fullscreen", 1, "mode",
      {kDrawing, "Switches between a window and the full screen.", "window_set_fullscreen",
       {{{kChoice, "0 switch over, 1 windowed, 2 full screen"}}}}},
@@ -369,7 +373,7 @@ constexpr BuiltinSignature kActionFunctions[] = {
      {kDrawing, "Shows a particle effect.", "effect_create_below, effect_create_above",
       {{{kChoice,
          "0 explosion, 1 ring, 2 ellipse, 3 firework, 4 smoke, 5 smoke up, 6 star, 7 spark, 8 flare, 9 cloud, 10 "
-         "rain, 11 snow"},
+         "rain, 11 snow (the constants ef_explosion ... ef_snow)"},
         {kNumber, kPositionX}, {kNumber, kPositionY},
         {kChoice, "0 small, 1 medium, 2 large"},
         {kColour, "colour of the effect"},
@@ -441,9 +445,7 @@ constexpr BuiltinSignature kActionFunctions[] = {
     {"action_parttype_create", 6, "type, shape, sprite, min_size, max_size, size_increment",
      {kParticles, "Defines the look of a particle type.", "part_type_shape, part_type_sprite, part_type_size",
       {{{kNumber, kParticleType},
-        {kChoice,
-         "0 pixel, 1 disk, 2 square, 3 line, 4 star, 5 circle, 6 ring, 7 sphere, 8 flare, 9 spark, 10 explosion, "
-         "11 cloud, 12 smoke, 13 snow"},
+        {kChoice, kParticleShape},
         {kSprite, "a sprite to use in place of the shape; -1 none"},
         {kNumber, "smallest size, 1 the shape's own size"},
         {kNumber, "largest size"},
@@ -452,9 +454,7 @@ constexpr BuiltinSignature kActionFunctions[] = {
      {kParticles, "Defines the shape, size and colours of a particle type in one action (older form).",
       "part_type_shape, part_type_size, part_type_color",
       {{{kNumber, kParticleType},
-        {kChoice,
-         "0 pixel, 1 disk, 2 square, 3 line, 4 star, 5 circle, 6 ring, 7 sphere, 8 flare, 9 spark, 10 explosion, "
-         "11 cloud, 12 smoke, 13 snow"},
+        {kChoice, kParticleShape},
         {kNumber, "smallest size"}, {kNumber, "largest size"},
         {kColour, "colour at birth"}, {kColour, "colour at death"}}}}},
     {"action_parttype_color", 6, "type, colour_kind, colour1, colour2, start_alpha, end_alpha",
@@ -484,9 +484,10 @@ constexpr BuiltinSignature kActionFunctions[] = {
         {kNumber, "the type made at death, 0-15; -1 none"},
         {kNumber, "how many at death; negative -n: one with a chance of 1 in n"}}}}},
     {"action_partemit_create", 6, "emitter, shape, x1, x2, y1, y2",
-     {kParticles, "Creates an emitter (or moves an existing one) over a region.", "part_emitter_create, "
-      "part_emitter_region",
-      {{{kNumber, kEmitter}, {kChoice, "0 rectangle, 1 ellipse, 2 diamond, 3 line"},
+     {kParticles, "Creates an emitter (or moves an existing one) over a region.",
+      "part_emitter_create, part_emitter_region",
+      {{{kNumber, kEmitter},
+        {kChoice, "0 rectangle, 1 ellipse, 2 diamond, 3 line (the constants ps_shape_rectangle ... ps_shape_line)"},
         {kNumber, "left of the region"}, {kNumber, "right of the region"}, {kNumber, "top of the region"},
         {kNumber, "bottom of the region"}}}}},
     {"action_partemit_destroy", 1, "emitter",
