@@ -51,8 +51,9 @@ TEST(FunctionArguments, EveryFunctionNamesItsArguments) {
   }
 }
 
-// Every action says what it does and gives each of its arguments a meaning;
-// no other function is described as an action.
+// Every action says what it does (a condition beginning "Question:") and
+// gives each of its arguments a meaning; no other function is described as an
+// action.
 TEST(FunctionArguments, EveryActionDescribesItsArguments) {
   size_t actions = 0;
   for (const FunctionFamily& family : BuiltinFamilies()) {
@@ -62,7 +63,10 @@ TEST(FunctionArguments, EveryActionDescribesItsArguments) {
       ASSERT_EQ(f.action.group != nullptr, action);
       if (!action) continue;
       ++actions;
-      EXPECT_NE(std::string_view(f.action.does), "");
+      // The packer makes these conditions; the reference says so by "Question:".
+      const std::string_view name = f.name;
+      const bool question = name.starts_with("action_if") || name == "action_cd_present" || name == "action_cd_playing";
+      EXPECT_EQ(std::string_view(f.action.does).starts_with("Question:"), question) << f.action.does;
       const size_t count = f.argument_count == kAnyArgumentCount ? 0 : static_cast<size_t>(f.argument_count);
       ASSERT_LE(count, kMaxActionArgumentsDescribed);
       for (size_t i = 0; i < kMaxActionArgumentsDescribed; ++i)
