@@ -1,27 +1,46 @@
 #!/usr/bin/env python3
-"""Checks that docs/functions.md is what the function registry says now.
+"""Checks that docs/functions.md and docs/actions.md are what the function
+registry says now.
 
-usage: docs_functions.py BRIXEL_RUN DOCS_FUNCTIONS_MD
+usage: docs_functions.py BRIXEL_RUN DOCS_FOLDER
 """
+import os
 import subprocess
 import sys
 
+# Each reference with the option that prints it.
+REFERENCES = [("functions.md", "--function-reference"), ("actions.md", "--action-reference")]
 
-def main():
-    runner, document = sys.argv[1], sys.argv[2]
-    wanted = subprocess.run([runner, "--function-reference"], capture_output=True, text=True, check=True).stdout
-    with open(document, encoding="utf-8") as f:
-        written = f.read()
+
+def stale(runner, path, option):
+    """The complaint about the file when it differs from what the runner prints, else None."""
+    wanted = subprocess.run([runner, option], capture_output=True, text=True, check=True).stdout
+    try:
+        with open(path, encoding="utf-8") as f:
+            written = f.read()
+    except FileNotFoundError:
+        written = ""
     if written == wanted:
-        return 0
+        return None
     old, new = written.splitlines(), wanted.splitlines()
     first = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
-    print("docs/functions.md is out of date with the function registry.")
-    print("Regenerate it with: scripts/functions_doc.sh   (then commit docs/functions.md)")
-    print("first difference at line %d:" % (first + 1))
-    print("  file:     %r" % (old[first] if first < len(old) else "<end>"))
-    print("  registry: %r" % (new[first] if first < len(new) else "<end>"))
-    return 1
+    return "\n".join([
+        "docs/%s is out of date with the function registry." % os.path.basename(path),
+        "first difference at line %d:" % (first + 1),
+        "  file:     %r" % (old[first] if first < len(old) else "<end>"),
+        "  registry: %r" % (new[first] if first < len(new) else "<end>"),
+    ])
+
+
+def main():
+    runner, folder = sys.argv[1], sys.argv[2]
+    complaints = [c for c in (stale(runner, os.path.join(folder, name), option) for name, option in REFERENCES) if c]
+    for complaint in complaints:
+        print(complaint)
+    if complaints:
+        print("Regenerate them with: scripts/functions_doc.sh   (then commit docs/functions.md and docs/actions.md)")
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

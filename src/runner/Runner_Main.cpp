@@ -197,7 +197,15 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
       list += function.unit + " " + function.name + "\n";
     return PrintRequested(list);
   }
+  if (options->function_reference && !options->function_name.empty()) {
+    if (const std::optional<std::string> entry = code::FunctionEntry(options->function_name))
+      return PrintRequested(*entry);
+    std::cerr << "brixel-run: no built-in function or action is named '" << options->function_name
+              << "' (docs/functions.md and docs/actions.md list them all)\n";
+    return kExitUsage;
+  }
   if (options->function_reference) return PrintRequested(code::FunctionReference());
+  if (options->action_reference) return PrintRequested(code::ActionReference());
   if (const std::optional<std::string> refusal = OutputOverInput(*options)) {
     std::cerr << "brixel-run: " << *refusal << "\n";
     return kExitUsage;

@@ -37,8 +37,13 @@ const char* const kRunnerUsage =
     "                         own messages to standard error\n"
     "  --strict               exit with status 3 when game code reported any error\n"
     "  --list-unsupported     list the built-in functions that do nothing yet\n"
-    "  --function-reference   print the reference of every built-in function\n"
-    "                         (docs/functions.md) as Markdown\n"
+    "  --function-reference [NAME]\n"
+    "                         print the reference of every built-in function\n"
+    "                         (docs/functions.md) as Markdown; with NAME only\n"
+    "                         that function's or action's entry\n"
+    "  --action-reference     print the reference of every action, with the\n"
+    "                         kinds, meanings and codes of their arguments\n"
+    "                         (docs/actions.md) as Markdown\n"
     "  --version              print the version (and the commit it was built from)\n"
     "  --help                 show this text\n"
     "\n"
@@ -88,6 +93,9 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       options.list_unsupported = true;
     } else if (a == "--function-reference") {
       options.function_reference = true;
+      if (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.function_name = args[++i];
+    } else if (a == "--action-reference") {
+      options.action_reference = true;
     } else if (a == "--integer-scale") {
       options.integer_scale = true;
     } else if (a == "--debug") {

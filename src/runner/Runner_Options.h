@@ -30,7 +30,9 @@ struct RunnerOptions {
   std::string audio_out;       // write the whole mix to this WAV file (and play nothing aloud)
   std::string workdir;         // the game's work folder (system/Game_Folder.h); empty: the usual one
   bool list_unsupported = false;  // print the functions without behaviour and exit
-  bool function_reference = false;  // print docs/functions.md and exit
+  bool function_reference = false;  // print docs/functions.md (or one entry) and exit
+  std::string function_name;        // --function-reference NAME: that function's or action's entry
+  bool action_reference = false;    // print docs/actions.md and exit
   bool version = false;  // print the version line and exit
   bool help = false;
 };

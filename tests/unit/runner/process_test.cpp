@@ -344,6 +344,8 @@ TEST(Process, PackingOntoAFullDiskKeepsTheOldGame) {
 TEST(Process, RequestedTextThatCannotBeWrittenFails) {
   std::vector<std::string> commands = {std::string(BRIXEL_RUN) + " --help",
                                        std::string(BRIXEL_RUN) + " --function-reference",
+                                       std::string(BRIXEL_RUN) + " --function-reference action_path",
+                                       std::string(BRIXEL_RUN) + " --action-reference",
                                        std::string(BRIXEL_PACK) + " --help",
                                        std::string(BRIXEL_RUN) + " --version",
                                        std::string(BRIXEL_PACK) + " --version"};
