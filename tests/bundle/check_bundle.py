@@ -145,7 +145,7 @@ def check_libraries_while_playing(out, name, work):
     cwd = os.path.join(work, "play")
     os.makedirs(cwd)
     launcher = os.path.join(out, name + ".sh")
-    game = subprocess.Popen(["env", "-i", launcher, "--headless", "--steps", "100000"], cwd=cwd,
+    game = subprocess.Popen(["env", "-i", launcher, "--headless", "--steps", "100000", "--workdir", cwd], cwd=cwd,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                             start_new_session=True)
     try:
@@ -165,8 +165,9 @@ def check_libraries_while_playing(out, name, work):
                      if len(f) == 6 and ".so" in os.path.basename(f[5])})
     inside = [m for m in mapped if m.startswith(bundle)]
     outside = [m for m in mapped if not m.startswith(bundle)]
-    if not any(os.path.basename(m).startswith("libSDL2") for m in inside):
-        fail("SDL2 was not loaded from the bundle")
+    for library in ["libSDL2", "libavformat"]:  # linked, and loaded for a video
+        if not any(os.path.basename(m).startswith(library) for m in inside):
+            fail(f"{library} was not loaded from the bundle")
     # What the base libraries load for themselves is the host's business.
     allowed = set()
     for m in outside:
