@@ -36,7 +36,11 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 started=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF "${launchers[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target brixel-run brixel-pack man
+if ! cmake --build "$build" -j "$(nproc)" --target brixel-run brixel-pack man >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  say "FAIL: the release build"
+  exit 1
+fi
 rm -f "$build"/brixel_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/brixel_*.deb)
