@@ -5,7 +5,8 @@ while it plays: every shared library mapped from outside the bundle must
 belong to the base system a player's machine provides (docs/sharing.md), or
 be one that such a base library loads for itself (the GPU driver's, the
 sound server client's). Also checks the bundle's files, the runner's RUNPATH,
-and the command lines that are refused.
+that the launcher names a library the machine lacks, and the command lines
+that are refused.
 
 usage: check_bundle.py --pack BRIXEL_PACK --run BRIXEL_RUN --work DIR PROJECT
 """
@@ -180,6 +181,14 @@ def check_libraries_while_playing(out, name, work):
     print(f"{len(inside)} libraries from the bundle, {len(outside)} from the base system")
 
 
+def check_launcher_names_missing(out, name):
+    """On a machine without a library the game needs, the launcher names it."""
+    subprocess.run(["patchelf", "--add-needed", "libbrixel-absent.so.0", os.path.join(out, name)], check=True)
+    r = subprocess.run(["env", "-i", os.path.join(out, name + ".sh"), "--headless"], capture_output=True, text=True)
+    if r.returncode != 1 or "lacks system libraries the game needs: libbrixel-absent.so.0" not in r.stderr:
+        fail(f"the launcher did not name the missing library: status {r.returncode}, {r.stderr!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pack", required=True)
@@ -204,6 +213,7 @@ def main():
     check_files(out, name)
     check_complete(out, name)
     check_libraries_while_playing(out, name, work)
+    check_launcher_names_missing(out, name)
     shutil.rmtree(work, ignore_errors=True)  # a bundle is large
     print("the bundle passed")
     return 0
