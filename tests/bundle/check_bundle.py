@@ -18,6 +18,7 @@ import signal
 import subprocess
 import sys
 import tarfile
+import threading
 import time
 
 # The base system by soname stem (before ".so"); a final '*' matches any
@@ -149,6 +150,9 @@ def check_libraries_while_playing(out, name, work):
     game = subprocess.Popen(["env", "-i", launcher, "--headless", "--steps", "100000", "--workdir", cwd], cwd=cwd,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                             start_new_session=True)
+    # A game that never says it plays is ended, and the test fails.
+    watchdog = threading.Timer(120, lambda: os.killpg(game.pid, signal.SIGKILL))
+    watchdog.start()
     try:
         line = game.stdout.readline()
         if line.strip() != "playing":
@@ -157,7 +161,11 @@ def check_libraries_while_playing(out, name, work):
         maps = open(f"/proc/{game.pid}/maps").read()
         exe = os.readlink(f"/proc/{game.pid}/exe")
     finally:
-        os.killpg(game.pid, signal.SIGKILL)
+        watchdog.cancel()
+        try:
+            os.killpg(game.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         game.wait()
     if os.path.realpath(exe) != os.path.realpath(os.path.join(out, name)):
         fail(f"the launcher did not start the bundled runner but {exe}")
