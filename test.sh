@@ -21,6 +21,12 @@ else
   echo "test.sh: clang++ not found; fuzz targets skipped." >&2
 fi
 
+# The Debian package from a release build, installed and played as a user
+# would (skipped, with a message, without root or sudo). Its result counts
+# after the ctest run below, whose summary closes the output.
+package_status=0
+scripts/package_test.sh || package_status=$?
+
 # Mesa's software renderer draws on helper threads by default; the leak
 # checker cannot stop threads that come and go under it, so draw on one.
 export LP_NUM_THREADS=0
@@ -28,3 +34,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/asan
 ctest --output-on-failure -j "$jobs"
+if [ "$package_status" -ne 0 ]; then
+  echo "test.sh: scripts/package_test.sh failed (status $package_status; its output is above the tests')" >&2
+  exit 1
+fi

@@ -94,6 +94,15 @@ struct RLibav {
 RLibav g_libav;
 std::string g_libav_failure;  // why the libraries could not be loaded; empty once loaded
 
+// The libraries of the major versions the runner was built with, in the
+// order they are loaded.
+constexpr std::pair<const char*, const char*> kLibavSonames[] = {
+    {"avutil", "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)},
+    {"swresample", "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)},
+    {"swscale", "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)},
+    {"avcodec", "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR)},
+    {"avformat", "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)}};
+
 // Loads the libraries of the major versions the runner was built with, on
 // the first call; false with `error` when they cannot be loaded. libav's own
 // messages would go to standard error: the runner reports failures in its
@@ -101,14 +110,8 @@ std::string g_libav_failure;  // why the libraries could not be loaded; empty on
 bool LoadLibav(std::string& error) {
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::pair<const char*, const char*> sonames[] = {
-        {"avutil", "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)},
-        {"swresample", "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)},
-        {"swscale", "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)},
-        {"avcodec", "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR)},
-        {"avformat", "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)}};
     std::map<std::string, void*> handles;
-    for (const auto& [library, soname] : sonames) {
+    for (const auto& [library, soname] : kLibavSonames) {
       void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
       if (!handle) {
         const char* why = dlerror();
@@ -338,6 +341,12 @@ std::unique_ptr<VideoFile> VideoFile::Start(std::unique_ptr<Impl> impl, const st
     return nullptr;
   }
   return std::unique_ptr<VideoFile>(new VideoFile(std::move(impl)));
+}
+
+std::vector<std::string> VideoLibraryNames() {
+  std::vector<std::string> names;
+  for (const auto& [library, soname] : kLibavSonames) names.push_back(soname);
+  return names;
 }
 
 std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string& error) {

@@ -66,4 +66,8 @@ bool WriteVideo(const std::string& path, int width, int height, int fps,
                 const std::vector<std::vector<uint8_t>>& frames, std::string& error,
                 const std::vector<int16_t>& stereo_sound = {});
 
+// The sonames of the video libraries, which are loaded (dlopen) when a video
+// first plays rather than linked: what a copy of the runner must carry along.
+std::vector<std::string> VideoLibraryNames();
+
 }  // namespace brixel::platform

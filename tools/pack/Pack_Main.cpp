@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "platform/Platform_Path.h"
+#include "project/Pack_Bundle.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_New.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
+    "       brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
     "       brixel-pack --new DIR\n"
     "       brixel-pack --dump GAME DIR [--force]\n"
     "\n"
@@ -38,6 +41,11 @@ constexpr const char* kUsage =
     "of code is compiled first and each error reported as FILE:LINE:COLUMN\n"
     "(--no-check skips that). The same project packs to the same bytes; --seed\n"
     "chooses the scrambling seed instead of deriving it from the content.\n"
+    "--bundle writes a game to share: the folder OUT (new or empty) holding\n"
+    "the game with the runner in front (the brixel-run beside brixel-pack, or\n"
+    "--runner), a launcher OUT/NAME.sh and the shared libraries the runner needs\n"
+    "beyond a base system, and OUT.tar.gz of it; see docs/sharing.md. It needs\n"
+    "ldd, patchelf and tar.\n"
     "--new makes a small project that plays at once, with a test, in a new or\n"
     "empty folder.\n"
     "--dump writes any game file back out as a project folder: a new or empty\n"
@@ -111,6 +119,19 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   }
   if (!runner.empty()) std::filesystem::permissions(output, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::cout << "wrote " << output << " (" << SizeText(file.Size()) << ")" << std::endl;
+  return 0;
+}
+
+// --bundle: the runner is --runner, or the brixel-run installed or built
+// beside this program.
+int Bundle(const std::string& project, const std::string& folder, std::string runner, const PackOptions& options) {
+  if (runner.empty()) runner = (platform::ExecutableDirectory() / "brixel-run").string();
+  const std::vector<platform::RCommandInput> inputs = {{"the project folder", project}, {"the runner", runner}};
+  if (const platform::RCommandInput* input = platform::InputOverwrittenBy(folder, inputs))
+    return Refuse(platform::OverwriteRefusal("--bundle " + folder, *input));
+  RBundleSummary summary = WriteBundle({project, folder, runner, options});
+  std::cout << "wrote " << summary.game << " with " << summary.libraries.size() << " libraries in "
+            << (fs::path(folder) / "lib").string() << ", and " << summary.archive << std::endl;
   return 0;
 }
 
@@ -228,7 +249,7 @@ int PackMain(int argc, char** argv) {
   // full disk, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string project, output, runner, dump_game, dump_dir, new_folder;
+  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle;
   bool version = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
@@ -251,6 +272,8 @@ int PackMain(int argc, char** argv) {
         new_folder = value("--new");
       } else if (a == "-o" || a == "--output") {
         output = value("-o");
+      } else if (a == "--bundle") {
+        bundle = value("--bundle");
       } else if (a == "--runner") {
         runner = value("--runner");
       } else if (a == "--seed") {
@@ -299,6 +322,10 @@ int PackMain(int argc, char** argv) {
       return Dump(dump_game, dump_dir, force);
     }
     if (project.empty()) return Usage("no project folder given");
+    if (!bundle.empty()) {
+      if (!output.empty()) return Usage("--bundle writes into its folder; -o does not go with it");
+      return Bundle(project, bundle, runner, options);
+    }
     if (output.empty()) output = DefaultOutput(project);
     if (output.empty()) return Usage("cannot name the game file after " + project + "; give -o GAME");
     const std::vector<platform::RCommandInput> inputs = {{"the project folder", project}, {"the runner", runner}};
