@@ -132,23 +132,23 @@ std::unique_ptr<data::CSprite> PackSprite(const ProjectResource& r) {
   return sprite;
 }
 
-// The tolerances worth trying: none, and the one that the faintest pixel
-// under a set bit of a precise mask points to.
+// The tolerances worth trying: none, and the least one that leaves out every
+// pixel under a clear bit of a mask (the faintest that a precise mask made
+// with a tolerance can have left out).
 std::vector<int32_t> CandidateTolerances(const data::CSprite& sprite) {
-  int32_t faintest = 255;
-  for (size_t m = 0; m < sprite.masks.size(); ++m) {
+  int32_t strongest_left_out = 0;
+  for (size_t f = 0; f < sprite.frames.size(); ++f) {
+    const data::TBitmap32& frame = sprite.frames[f];
+    const size_t m = sprite.separate_masks ? f : 0;
+    if (m >= sprite.masks.size()) break;
     const data::TMask& mask = sprite.masks[m];
-    for (size_t f = sprite.separate_masks ? m : 0; f < sprite.frames.size(); ++f) {
-      const data::TBitmap32& frame = sprite.frames[f];
-      if (frame.width != mask.width || frame.height != mask.height || !mask.HasAllBits()) continue;
-      for (int32_t y = 0; y < mask.height; ++y)
-        for (int32_t x = 0; x < mask.width; ++x)
-          if (mask.At(x, y)) faintest = std::min<int32_t>(faintest, frame.Pixel(x, y)[3]);
-      if (sprite.separate_masks) break;
-    }
+    if (frame.width != mask.width || frame.height != mask.height || !mask.HasAllBits()) continue;
+    for (int32_t y = 0; y < mask.height; ++y)
+      for (int32_t x = 0; x < mask.width; ++x)
+        if (!mask.At(x, y)) strongest_left_out = std::max<int32_t>(strongest_left_out, frame.Pixel(x, y)[3]);
   }
   std::vector<int32_t> tolerances = {0};
-  if (faintest > 1 && faintest < 255) tolerances.push_back(faintest - 1);
+  if (strongest_left_out > 0 && strongest_left_out < 255) tolerances.push_back(strongest_left_out);
   return tolerances;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "data/Text_Suggest.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_New.h"
@@ -43,6 +44,10 @@ constexpr const char* kUsage =
     "--dump writes any game file back out as a project folder: a new or empty\n"
     "one, or with --force one whose project files are replaced.\n"
     "--version prints the version (and the commit it was built from).\n";
+
+// The options, for the nearest one to an unknown option.
+const std::vector<std::string> kOptionNames = {"--output", "--runner", "--seed",    "--no-check", "--new",
+                                               "--dump",   "--force",  "--version", "--help"};
 
 // A wrong command line: what is wrong and where to read more, status 2.
 constexpr const char* kHint = "Try 'brixel-pack --help' for the command line.\n";
@@ -266,7 +271,7 @@ int PackMain(int argc, char** argv) {
         dump_game = value("--dump");
         dump_dir = value("--dump");
       } else if (!a.empty() && a[0] == '-') {
-        return Usage("unknown option " + a);
+        return Usage("unknown option " + a + data::DidYouMean(a, kOptionNames));
       } else if (project.empty()) {
         project = a;
       } else {
