@@ -7,6 +7,7 @@
 
 #include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
+#include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
 #include "runner/process_shell.h"
 
@@ -62,12 +63,15 @@ TEST(DidYouMean, PackErrorsNameTheNearestKnownName) {
   fs::remove_all(project);
 }
 
-TEST(DidYouMean, UnknownOptionsOfBothPrograms) {
+TEST(DidYouMean, UnknownOptionsOfBothProgramsAndKeysOfInputScripts) {
   std::string error;
   EXPECT_FALSE(runner::ParseRunnerOptions({"--hedless"}, error));
   EXPECT_EQ(error, "unknown option --hedless; did you mean \"--headless\"?");
   EXPECT_FALSE(runner::ParseRunnerOptions({"--zzzzzz"}, error));
   EXPECT_EQ(error, "unknown option --zzzzzz");
+  // The keys of an input script (--input).
+  EXPECT_FALSE(runner::ParseInputScript("1 key down vk_spcae\n", "in.txt", error));
+  EXPECT_EQ(error, "in.txt:1: unknown key 'vk_spcae'; did you mean \"vk_space\"?");
 
   const struct {
     const char* args;
