@@ -179,23 +179,18 @@ TEST(DumpReadable, EveryProjectPacksDumpsAndPacksToTheSameBytes) {
   ASSERT_FALSE(projects.empty());
   for (size_t i = 0; i < projects.size(); ++i) {
     SCOPED_TRACE(projects[i].string());
-    data::CStream packed;
+    // Without the code check every project packs, also those whose code is
+    // wrong on purpose.
     try {
-      packed = Pack(projects[i]);
-    } catch (const ProjectError&) {
-      continue;  // a project made to be refused; its game test says so
-    }
-    const fs::path dumped = Fresh("every_" + std::to_string(i));
-    DumpProject(Load(packed), dumped);
-    data::CStream repacked;
-    try {
-      repacked = Pack(dumped);
+      const data::CStream packed = Pack(projects[i]);
+      const fs::path dumped = Fresh("every_" + std::to_string(i));
+      DumpProject(Load(packed), dumped);
+      const data::CStream repacked = Pack(dumped);
+      EXPECT_TRUE(packed.Bytes() == repacked.Bytes());
+      fs::remove_all(dumped);
     } catch (const ProjectError& e) {
       ADD_FAILURE() << e.what();
-      continue;
     }
-    EXPECT_TRUE(packed.Bytes() == repacked.Bytes());
-    fs::remove_all(dumped);
   }
 }
 
