@@ -63,4 +63,20 @@ std::string DidYouMean(std::string_view word, const std::vector<std::string>& ca
   return nearest ? "; did you mean \"" + *nearest + "\"?" : "";
 }
 
+std::vector<std::string> OptionsInUsage(std::string_view usage) {
+  std::vector<std::string> options;
+  const auto option_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+  for (size_t at = usage.find("--"); at != std::string_view::npos; at = usage.find("--", at)) {
+    size_t end = at + 2;
+    while (end < usage.size() && option_char(usage[end])) ++end;
+    const bool starts_a_word = at == 0 || !option_char(usage[at - 1]);
+    const std::string option(usage.substr(at, end - at));
+    if (starts_a_word && option.size() > 2 && std::isalpha(static_cast<unsigned char>(option[2])) &&
+        std::find(options.begin(), options.end(), option) == options.end())
+      options.push_back(option);
+    at = end;
+  }
+  return options;
+}
+
 }  // namespace brixel::data

@@ -28,4 +28,9 @@ std::optional<std::string> NearestName(std::string_view word, const std::vector<
 // every such message adds to its own text.
 std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
+// The long options a program's usage text names ("--steps", "--no-check"),
+// each once, in the order they appear: the candidates for an unknown option,
+// so that an option documented in the usage is known to the suggestion too.
+std::vector<std::string> OptionsInUsage(std::string_view usage);
+
 }  // namespace brixel::data

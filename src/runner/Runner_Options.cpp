@@ -53,12 +53,6 @@ const char* const kRunnerHint = "Try 'brixel-run --help' for the command line.\n
 
 namespace {
 
-// The options, for the nearest one to an unknown option.
-const std::vector<std::string> kOptionNames = {
-    "--headless", "--steps",   "--fast",  "--input",   "--screenshot",     "--integer-scale",       "--vsync",
-    "--audio-out", "--workdir", "--debug", "--verbose", "--strict", "--list-unsupported", "--function-reference",
-    "--version",  "--help"};
-
 bool ParseCount(const std::string& text, int64_t& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
@@ -149,7 +143,7 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       shot.file = v->substr(colon + 1);
       options.screenshots.push_back(shot);
     } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a + data::DidYouMean(a, kOptionNames);
+      error = "unknown option " + a + data::DidYouMean(a, data::OptionsInUsage(kRunnerUsage));
       return std::nullopt;
     } else if (options.game.empty()) {
       options.game = a;

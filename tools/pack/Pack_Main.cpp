@@ -45,10 +45,6 @@ constexpr const char* kUsage =
     "one, or with --force one whose project files are replaced.\n"
     "--version prints the version (and the commit it was built from).\n";
 
-// The options, for the nearest one to an unknown option.
-const std::vector<std::string> kOptionNames = {"--output", "--runner", "--seed",    "--no-check", "--new",
-                                               "--dump",   "--force",  "--version", "--help"};
-
 // A wrong command line: what is wrong and where to read more, status 2.
 constexpr const char* kHint = "Try 'brixel-pack --help' for the command line.\n";
 
@@ -271,7 +267,7 @@ int PackMain(int argc, char** argv) {
         dump_game = value("--dump");
         dump_dir = value("--dump");
       } else if (!a.empty() && a[0] == '-') {
-        return Usage("unknown option " + a + data::DidYouMean(a, kOptionNames));
+        return Usage("unknown option " + a + data::DidYouMean(a, data::OptionsInUsage(kUsage)));
       } else if (project.empty()) {
         project = a;
       } else {

@@ -49,5 +49,10 @@ TEST(TextSuggest, NearestNameOnlyWhenClose) {
   }
 }
 
+TEST(TextSuggest, OptionsInUsage) {
+  EXPECT_EQ(OptionsInUsage("usage: prog [--steps N] [-- ARGS]\n  --no-check   x\n  --steps N  again; see a--b and --\n"),
+            (std::vector<std::string>{"--steps", "--no-check"}));
+}
+
 }  // namespace
 }  // namespace brixel::data
