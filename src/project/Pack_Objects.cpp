@@ -35,9 +35,8 @@ bool IsKeyKind(int32_t kind) {
 
 // The names of the other events, in the order of their numbers.
 std::vector<std::string> OtherEventNames() {
-  std::vector<std::string> names = {"outside",       "boundary",      "game_start",  "game_end",
-                                    "room_start",    "room_end",      "no_more_lives", "animation_end",
-                                    "end_of_path",   "no_more_health"};
+  std::vector<std::string> names = {"outside",  "boundary",      "game_start",    "game_end",    "room_start",
+                                    "room_end", "no_more_lives", "animation_end", "end_of_path", "no_more_health"};
   for (int i = 0; i < 16; ++i) names.push_back("user" + std::to_string(i));
   names.push_back("close_button");
   return names;
