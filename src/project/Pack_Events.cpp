@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "code/Function_Signatures.h"
+#include "data/Text_Suggest.h"
 
 namespace brixel::project {
 
@@ -115,15 +116,45 @@ std::optional<int32_t> BuiltinArgumentCount(const std::string& name) {
   return std::nullopt;
 }
 
+// The functions an action may call by name: the built-in ones, the game's
+// scripts and the functions of its extension packages.
+std::vector<std::string> CallableNames(const data::CGameData& game) {
+  std::vector<std::string> names;
+  for (const code::FunctionFamily& family : code::BuiltinFamilies())
+    for (const code::BuiltinSignature& signature : family.functions) names.push_back(signature.name);
+  for (const std::string& script : game.scripts.names)
+    if (!script.empty()) names.push_back(script);
+  for (const data::CExtensionPackage& package : game.extension_packages)
+    for (const data::CExtensionFile& file : package.files)
+      for (const data::CExtensionFunction& function : file.functions) names.push_back(function.name);
+  return names;
+}
+
+bool IsCallable(const std::string& name, const data::CGameData& game) {
+  if (BuiltinArgumentCount(name)) return true;
+  if (std::find(game.scripts.names.begin(), game.scripts.names.end(), name) != game.scripts.names.end()) return true;
+  for (const data::CExtensionPackage& package : game.extension_packages)
+    for (const data::CExtensionFile& file : package.files)
+      for (const data::CExtensionFunction& function : file.functions)
+        if (function.name == name) return true;
+  return false;
+}
+
 bool AsksAQuestion(const std::string& name) {
   return name.starts_with("action_if") || name == "action_cd_present" || name == "action_cd_playing";
 }
 
 // The action a short form stands for, before its flags; an error text when
 // it stands for none.
-std::optional<data::CAction> ActionFromCall(const ActionCall& call, std::string& error) {
+std::optional<data::CAction> ActionFromCall(const ActionCall& call, const data::CGameData& game, std::string& error) {
   data::CAction a;
   const auto flow = kFlowWords.find(call.name);
+  if (flow == kFlowWords.end() && !IsCallable(call.name, game)) {
+    std::vector<std::string> known = CallableNames(game);
+    for (const auto& [word, kind] : kFlowWords) known.push_back(word);
+    error = "there is no action, function or script named '" + call.name + "'" + data::DidYouMean(call.name, known);
+    return std::nullopt;
+  }
   if (flow != kFlowWords.end()) {
     a.kind = static_cast<int32_t>(flow->second);
     const size_t wanted = flow->second == data::ActionKind::kRepeat ? 1 : 0;
@@ -165,7 +196,7 @@ data::CAction PackShortAction(const ProjectResource& r, const std::string& s, co
   const std::optional<ActionCall> call = ParseActionCall(Trimmed(text));
   if (!call) ini.Fail(s, "action", "expected 'NAME(ARGUMENT, ...)', got '" + text + "'");
   std::string error;
-  std::optional<data::CAction> a = ActionFromCall(*call, error);
+  std::optional<data::CAction> a = ActionFromCall(*call, game, error);
   if (!a) ini.Fail(s, "action", error);
   if (a->kind == static_cast<int32_t>(data::ActionKind::kNormal)) {
     a->is_question = ini.Bool(s, "question", a->is_question);
@@ -176,8 +207,9 @@ data::CAction PackShortAction(const ProjectResource& r, const std::string& s, co
   return *a;
 }
 
-// The short form of an action, when it says all of it.
-std::optional<std::string> ShortActionText(const data::CAction& a) {
+// The short form of an action, when it says all of it (an action calling a
+// function the game lacks keeps its keys, which pack such an action).
+std::optional<std::string> ShortActionText(const data::CAction& a, const data::CGameData& game) {
   std::string text;
   if (a.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction)) {
     text = a.function_name;
@@ -197,7 +229,7 @@ std::optional<std::string> ShortActionText(const data::CAction& a) {
   }
   const std::optional<ActionCall> call = ParseActionCall(text);
   std::string error;
-  std::optional<data::CAction> back = call ? ActionFromCall(*call, error) : std::nullopt;
+  std::optional<data::CAction> back = call ? ActionFromCall(*call, game, error) : std::nullopt;
   if (!back) return std::nullopt;
   if (back->kind == static_cast<int32_t>(data::ActionKind::kNormal)) {
     back->is_question = a.is_question;
@@ -350,7 +382,7 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   IniWriter& ini = t.ini;
   const std::string file_base = t.stem + "/" + FileSafe(section);
   ini.Section(section);
-  if (const std::optional<std::string> text = ShortActionText(a)) {
+  if (const std::optional<std::string> text = ShortActionText(a, game)) {
     DumpShortAction(ini, a, *text, game);
     return;
   }
@@ -381,9 +413,12 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
 
 void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget& t, const data::CGameData& game,
                const std::function<void(IniWriter&)>& own_keys) {
-  t.ini.Section(section);
+  const bool one_code = event.actions.size() == 1 && event.actions[0] == MakeCodeAction(event.actions[0].argument_texts[0]);
+  // The action sections name the event themselves; its own section is written
+  // only when it holds something or the event has no actions to name it.
+  if (one_code || own_keys || event.actions.empty()) t.ini.Section(section);
   if (own_keys) own_keys(t.ini);
-  if (event.actions.size() == 1 && event.actions[0] == MakeCodeAction(event.actions[0].argument_texts[0])) {
+  if (one_code) {
     WriteText(t.ini, "code", event.actions[0].argument_texts[0], t.folder, t.stem + "/" + FileSafe(section) + ".brx");
     return;
   }

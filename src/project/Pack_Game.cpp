@@ -9,6 +9,7 @@
 
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
+#include "data/Text_Suggest.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_Project.h"
 #include "project/Pack_Resources.h"
@@ -82,11 +83,15 @@ void PackSettings(const IniFile& ini, const fs::path& project, GameSettings& s) 
     ini.Fail("settings", "show_progress_bar", "bar images need show_progress_bar = true");
 }
 
+// Only the settings that differ from the defaults.
 void DumpSettings(IniWriter& ini, const fs::path& project, const GameSettings& s) {
-  ini.Section("settings");
-  for (const auto& f : kBoolSettings) ini.Set(f.key, s.*f.member);
-  for (const auto& f : kIntSettings) ini.Set(f.key, s.*f.member);
-  ini.SetColour("window_colour", s.window_colour);
+  const GameSettings d;
+  ini.SectionIfUsed("settings");
+  for (const auto& f : kBoolSettings)
+    if (s.*f.member != d.*f.member) ini.Set(f.key, s.*f.member);
+  for (const auto& f : kIntSettings)
+    if (s.*f.member != d.*f.member) ini.Set(f.key, s.*f.member);
+  if (s.window_colour != d.window_colour) ini.SetColour("window_colour", s.window_colour);
   for (const auto& f : kImageSettings) {
     if (!(s.*f.member)) continue;
     const std::string file = std::string(f.key) + ".png";
@@ -116,18 +121,19 @@ void PackInformation(const IniFile& ini, const fs::path& project, data::GameInfo
 }
 
 void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameInformation& info) {
-  ini.Section("information");
-  ini.SetColour("background_colour", info.background_colour);
-  ini.Set("in_game_window", info.in_game_window);
-  ini.Set("caption", info.caption);
-  ini.Set("left", info.left);
-  ini.Set("top", info.top);
-  ini.Set("width", info.width);
-  ini.Set("height", info.height);
-  ini.Set("show_border", info.show_border);
-  ini.Set("sizeable", info.sizeable);
-  ini.Set("stay_on_top", info.stay_on_top);
-  ini.Set("freeze_game", info.freeze_game);
+  const data::GameInformation d;
+  ini.SectionIfUsed("information");
+  if (info.background_colour != d.background_colour) ini.SetColour("background_colour", info.background_colour);
+  if (info.in_game_window != d.in_game_window) ini.Set("in_game_window", info.in_game_window);
+  if (info.caption != d.caption) ini.Set("caption", info.caption);
+  if (info.left != d.left) ini.Set("left", info.left);
+  if (info.top != d.top) ini.Set("top", info.top);
+  if (info.width != d.width) ini.Set("width", info.width);
+  if (info.height != d.height) ini.Set("height", info.height);
+  if (info.show_border != d.show_border) ini.Set("show_border", info.show_border);
+  if (info.sizeable != d.sizeable) ini.Set("sizeable", info.sizeable);
+  if (info.stay_on_top != d.stay_on_top) ini.Set("stay_on_top", info.stay_on_top);
+  if (info.freeze_game != d.freeze_game) ini.Set("freeze_game", info.freeze_game);
   if (!info.text.empty()) {
     WriteTextFile(project / "information.rtf", std::string(info.text.begin(), info.text.end()));
     ini.Set("text", "information.rtf");
@@ -155,7 +161,7 @@ void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
     auto& names = game.rooms.names;
     auto it = std::find(names.begin(), names.end(), item);
     if (it == names.end() || !game.rooms.Exists(static_cast<int32_t>(it - names.begin())))
-      ini.Fail("game", "room_order", "there is no room '" + item + "' in rooms/");
+      ini.Fail("game", "room_order", "there is no room '" + item + "' in rooms/" + data::DidYouMean(item, names));
     game.room_order.push_back(static_cast<int32_t>(it - names.begin()));
   }
   if (game.room_order.empty()) ini.Fail("game", "room_order", "a game needs at least one room (rooms/NAME.ini)");

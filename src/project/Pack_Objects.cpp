@@ -1,33 +1,91 @@
 // Objects and time lines in a project.
 //
 // objects/N.ini: sprite, solid, visible, depth, persistent, parent and mask,
-// then one section per event: "[create]", "[alarm 0]", "[step 1]",
-// "[collision obj_wall]", "[keyboard 37]", "[trigger my_trigger]" ... (see
-// Pack_Events.h for actions). timelines/N.ini: one section per moment,
+// then one section per event: "[create]", "[alarm 0]", "[step begin]",
+// "[collision obj_wall]", "[keyboard vk_left]", "[other game_start]",
+// "[trigger my_trigger]" ... (see Pack_Events.h for actions); --dump writes
+// only the keys that differ from their defaults, and names events wherever
+// a name reads back as the same number. timelines/N.ini: one section per moment,
 // "[moment 0]", "[moment 1]" ... in play order, each with "step = STEP".
 #include "project/Pack_Events.h"
 
+#include <array>
+#include <set>
+
 #include "code/Code_Constant_Builtins.h"
+#include "data/Text_Suggest.h"
 
 namespace brixel::project {
 
 namespace {
 
+struct EventNumberName {
+  std::string name;
+  int32_t number = 0;
+};
+
 const std::vector<std::string> kEventKinds = {"create", "destroy", "alarm", "step", "collision", "keyboard",
                                               "mouse", "other", "draw", "keypress", "keyrelease", "trigger"};
+
+bool IsKeyKind(int32_t kind) {
+  using data::EventKind;
+  return kind == static_cast<int32_t>(EventKind::kKeyboard) || kind == static_cast<int32_t>(EventKind::kKeyPress) ||
+         kind == static_cast<int32_t>(EventKind::kKeyRelease);
+}
+
+// The names of the other events, in the order of their numbers.
+std::vector<std::string> OtherEventNames() {
+  std::vector<std::string> names = {"outside",  "boundary",      "game_start",    "game_end",    "room_start",
+                                    "room_end", "no_more_lives", "animation_end", "end_of_path", "no_more_health"};
+  for (int i = 0; i < 16; ++i) names.push_back("user" + std::to_string(i));
+  names.push_back("close_button");
+  return names;
+}
+
+// The names an event kind's numbers go by: its event constants without the
+// "ev_" prefix (without "ev_step_" for steps), and the keys' constants for
+// the key kinds. A mouse event is every event constant that names no kind,
+// step or other event. Keys also go by their letter (see KeyCodeByName).
+const std::vector<EventNumberName>& EventNumberNames(int32_t kind) {
+  static const auto tables = [] {
+    std::array<std::vector<EventNumberName>, data::kEventKindCount> t;
+    std::set<std::string> taken;
+    for (const std::string& k : kEventKinds) taken.insert("ev_" + k);
+    const auto value_of = [](const std::string& constant) {
+      for (const code::BuiltinConstant& c : code::BuiltinConstants())
+        if (constant == c.name) return static_cast<int32_t>(c.value);
+      return -1;
+    };
+    for (const char* step : {"normal", "begin", "end"}) {
+      t[static_cast<size_t>(data::EventKind::kStep)].push_back({step, value_of(std::string("ev_step_") + step)});
+      taken.insert(std::string("ev_step_") + step);
+    }
+    for (const std::string& other : OtherEventNames()) {
+      t[static_cast<size_t>(data::EventKind::kOther)].push_back({other, value_of("ev_" + other)});
+      taken.insert("ev_" + other);
+    }
+    std::vector<EventNumberName> keys;
+    for (const code::BuiltinConstant& c : code::BuiltinConstants()) {
+      const std::string name = c.name;
+      if (name.starts_with("vk_")) keys.push_back({name, static_cast<int32_t>(c.value)});
+      if (name.starts_with("ev_") && !taken.count(name))
+        t[static_cast<size_t>(data::EventKind::kMouse)].push_back({name.substr(3), static_cast<int32_t>(c.value)});
+    }
+    for (data::EventKind k : {data::EventKind::kKeyboard, data::EventKind::kKeyPress, data::EventKind::kKeyRelease})
+      t[static_cast<size_t>(k)] = keys;
+    return t;
+  }();
+  return tables[static_cast<size_t>(kind)];
+}
 
 // The number an event name stands for: keys by key name (vk_left, A), the
 // other kinds by their event constant without "ev_" (game_start, user0,
 // left_button, global_left_press, begin), the whole constant also.
 std::optional<int32_t> EventNumberByName(int32_t kind, const std::string& name) {
-  using data::EventKind;
-  const auto kind_is = [&](EventKind k) { return kind == static_cast<int32_t>(k); };
-  if (kind_is(EventKind::kKeyboard) || kind_is(EventKind::kKeyPress) || kind_is(EventKind::kKeyRelease))
-    return code::KeyCodeByName(name);
-  if (!kind_is(EventKind::kStep) && !kind_is(EventKind::kMouse) && !kind_is(EventKind::kOther)) return std::nullopt;
-  const std::string full = name.rfind("ev_", 0) == 0 ? name : (kind_is(EventKind::kStep) ? "ev_step_" : "ev_") + name;
-  for (const code::BuiltinConstant& constant : code::BuiltinConstants())
-    if (full == constant.name) return static_cast<int32_t>(constant.value);
+  if (IsKeyKind(kind)) return code::KeyCodeByName(name);
+  const std::string prefix = kind == static_cast<int32_t>(data::EventKind::kStep) ? "ev_step_" : "ev_";
+  for (const EventNumberName& entry : EventNumberNames(kind))
+    if (name == entry.name || name == prefix + entry.name) return entry.number;
   return std::nullopt;
 }
 
@@ -43,7 +101,7 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   if (it == kEventKinds.end())
     throw ProjectError(ini.FileName() + ": [" + section + "]: unknown event kind '" + kind_name +
                        "' (create, destroy, alarm, step, collision, keyboard, mouse, other, draw, keypress, "
-                       "keyrelease, trigger)");
+                       "keyrelease, trigger)" + data::DidYouMean(kind_name, kEventKinds));
   const auto kind = static_cast<int32_t>(it - kEventKinds.begin());
   if (argument.empty()) return {kind, 0};
   const std::vector<std::string>* names = nullptr;
@@ -54,11 +112,18 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   }
   static const std::vector<std::string> kNoNames;
   const std::optional<int32_t> found = FindReference(argument, names ? *names : kNoNames);
-  if (!found)
+  if (!found) {
+    std::vector<std::string> known;
+    if (names) known = *names;
+    for (const EventNumberName& entry : EventNumberNames(kind)) known.push_back(entry.name);
     throw ProjectError(ini.FileName() + ": [" + section + "]: '" + argument + "' is not " +
                        (names ? std::string("a number or the name of an ") +
                                     (names == &game.objects.names ? "object" : "trigger")
-                              : std::string("an event number or name (see docs/project-format.md)")));
+                              : std::string(IsKeyKind(kind) ? "a key's number or name"
+                                                            : "an event number or name") +
+                                    " (see docs/project-format.md)") +
+                       data::DidYouMean(argument, known));
+  }
   const int32_t number = *found;
   if (number < 0) throw ProjectError(ini.FileName() + ": [" + section + "]: an event number cannot be negative");
   return {kind, number};
@@ -83,21 +148,32 @@ std::unique_ptr<data::CObject> PackObject(const ProjectResource& r, const data::
   return object;
 }
 
+// The section name --dump gives an event: by name wherever one reads back
+// as the same number, else by number.
 std::string EventName(int32_t kind, int32_t number, const data::CGameData& game) {
-  std::string name = kEventKinds[kind];
-  if (kind == static_cast<int32_t>(data::EventKind::kCollision)) return name + " " + ReferenceText(number, game.objects);
-  if (kind == static_cast<int32_t>(data::EventKind::kTrigger)) return name + " " + ReferenceText(number, game.triggers);
+  using data::EventKind;
+  const std::string name = kEventKinds[kind];
+  const auto kind_is = [&](EventKind k) { return kind == static_cast<int32_t>(k); };
+  if (kind_is(EventKind::kCollision)) return name + " " + ReferenceText(number, game.objects);
+  if (kind_is(EventKind::kTrigger)) return name + " " + ReferenceText(number, game.triggers);
+  if (number == 0 && (kind_is(EventKind::kCreate) || kind_is(EventKind::kDestroy) || kind_is(EventKind::kDraw) ||
+                      kind_is(EventKind::kStep)))
+    return name;
+  if (IsKeyKind(kind) && number >= 'A' && number <= 'Z') return name + " " + static_cast<char>(number);
+  for (const EventNumberName& entry : EventNumberNames(kind))
+    if (entry.number == number && EventNumberByName(kind, entry.name) == number) return name + " " + entry.name;
   return name + " " + std::to_string(number);
 }
 
 void DumpObject(const data::CObject& object, DumpTarget& t, const data::CGameData& game) {
-  t.ini.Set("sprite", ReferenceText(object.sprite, game.sprites));
-  t.ini.Set("solid", object.solid);
-  t.ini.Set("visible", object.visible);
-  t.ini.Set("depth", object.depth);
-  t.ini.Set("persistent", object.persistent);
-  t.ini.Set("parent", ReferenceText(object.parent, game.objects));
-  t.ini.Set("mask", ReferenceText(object.mask, game.sprites));
+  const data::CObject defaults;
+  if (object.sprite != defaults.sprite) t.ini.Set("sprite", ReferenceText(object.sprite, game.sprites));
+  if (object.solid != defaults.solid) t.ini.Set("solid", object.solid);
+  if (object.visible != defaults.visible) t.ini.Set("visible", object.visible);
+  if (object.depth != defaults.depth) t.ini.Set("depth", object.depth);
+  if (object.persistent != defaults.persistent) t.ini.Set("persistent", object.persistent);
+  if (object.parent != defaults.parent) t.ini.Set("parent", ReferenceText(object.parent, game.objects));
+  if (object.mask != defaults.mask) t.ini.Set("mask", ReferenceText(object.mask, game.sprites));
   for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
     for (const auto& [number, event] : object.events[kind]) DumpEvent(EventName(kind, number, game), event, t, game);
 }

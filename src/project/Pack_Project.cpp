@@ -12,6 +12,7 @@
 #include "data/Support_Png.h"
 #include "platform/Platform_WriteFile.h"
 #include "data/Text_Comment.h"
+#include "data/Text_Suggest.h"
 #include "platform/Platform_ReadFile.h"
 
 namespace brixel::project {
@@ -110,6 +111,7 @@ std::vector<std::string> IniFile::Sections() const {
 
 std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::string& section) const {
   std::vector<std::pair<std::string, std::string>> out;
+  asked_[section];
   for (auto& [name, s] : sections_) {
     if (name != section) continue;
     s.used = true;
@@ -122,6 +124,8 @@ std::vector<std::pair<std::string, std::string>> IniFile::Entries(const std::str
 }
 
 const IniFile::Value* IniFile::Find(const std::string& section, const std::string& key) const {
+  std::vector<std::string>& asked = asked_[section];
+  if (std::find(asked.begin(), asked.end(), key) == asked.end()) asked.push_back(key);
   for (auto& [name, s] : sections_) {
     if (name != section) continue;
     s.used = true;
@@ -193,22 +197,41 @@ int32_t IniFile::Colour(const std::string& section, const std::string& key, int3
 }
 
 void IniFile::CheckAllUsed() const {
+  std::vector<std::string> known_sections;
+  for (const auto& [name, keys] : asked_)
+    if (!name.empty()) known_sections.push_back(name);
   for (auto& [name, s] : sections_) {
     if (!s.used && !name.empty())
-      throw ProjectError(file_name_ + ":" + std::to_string(s.line) + ": unknown section [" + name + "]");
+      throw ProjectError(file_name_ + ":" + std::to_string(s.line) + ": unknown section [" + name + "]" +
+                         data::DidYouMean(name, known_sections));
     for (auto& [k, v] : s.values)
-      if (!v.used)
+      if (!v.used) {
+        const auto asked = asked_.find(name);
         throw ProjectError(file_name_ + ":" + std::to_string(v.line) + ": unknown key '" + k + "'" +
-                           (name.empty() ? std::string() : " in [" + name + "]"));
+                           (name.empty() ? std::string() : " in [" + name + "]") +
+                           (asked == asked_.end() ? std::string() : data::DidYouMean(k, asked->second)));
+      }
   }
 }
 
 void IniWriter::Section(const std::string& name) {
+  pending_section_.reset();
   if (!text_.empty()) text_ += "\n";
   text_ += "[" + name + "]\n";
 }
 
-void IniWriter::Set(const std::string& key, const std::string& value) { text_ += key + " = " + value + "\n"; }
+void IniWriter::SectionIfUsed(const std::string& name) { pending_section_ = name; }
+
+void IniWriter::WritePendingSection() {
+  if (!pending_section_) return;
+  const std::string name = *pending_section_;
+  Section(name);
+}
+
+void IniWriter::Set(const std::string& key, const std::string& value) {
+  WritePendingSection();
+  text_ += key + " = " + value + "\n";
+}
 void IniWriter::Set(const std::string& key, int32_t value) { Set(key, std::to_string(value)); }
 void IniWriter::Set(const std::string& key, bool value) { Set(key, std::string(value ? "true" : "false")); }
 
@@ -225,7 +248,10 @@ void IniWriter::SetColour(const std::string& key, int32_t bgr) {
   Set(key, std::string(buffer));
 }
 
-void IniWriter::Comment(const std::string& text) { text_ += "# " + text + "\n"; }
+void IniWriter::Comment(const std::string& text) {
+  WritePendingSection();
+  text_ += "# " + text + "\n";
+}
 
 void IniWriter::Save(const fs::path& path) const { WriteTextFile(path, text_); }
 

@@ -47,7 +47,8 @@ class IniFile {
   // Colours are written "#RRGGBB" (or a plain integer 0xBBGGRR) and returned as 0xBBGGRR.
   int32_t Colour(const std::string& section, const std::string& key, int32_t fallback) const;
 
-  // Throws for the first key or section that no read asked for.
+  // Throws for the first key or section that no read asked for, naming the
+  // nearest one that a read did ask for when it is close.
   void CheckAllUsed() const;
   // "file:line: message"
   [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& message) const;
@@ -66,6 +67,9 @@ class IniFile {
   const Value* Find(const std::string& section, const std::string& key) const;
 
   std::string file_name_;
+  // The keys reads asked for, by section, in the order first asked: the
+  // known names a misspelt key or section is compared with.
+  mutable std::map<std::string, std::vector<std::string>> asked_;
   std::vector<std::pair<std::string, Section>> sections_;
 };
 
@@ -73,6 +77,9 @@ class IniFile {
 class IniWriter {
  public:
   void Section(const std::string& name);
+  // A section whose header is written with its first key, so that a section
+  // left empty takes no lines.
+  void SectionIfUsed(const std::string& name);
   void Set(const std::string& key, const std::string& value);
   void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
   void Set(const std::string& key, int32_t value);
@@ -84,7 +91,10 @@ class IniWriter {
   void Save(const fs::path& path) const;
 
  private:
+  void WritePendingSection();
+
   std::string text_;
+  std::optional<std::string> pending_section_;
 };
 
 // One resource found in a kind's folder: "KIND/NAME.ini" (or another file

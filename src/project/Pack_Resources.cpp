@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "data/Text_Comment.h"
+#include "data/Text_Suggest.h"
 #include "project/Pack_Game.h"
 
 namespace brixel::project {
@@ -82,7 +83,8 @@ int32_t ResolveReference(const IniFile& ini, const std::string& section, const s
   if (text.empty()) return -1;
   if (LooksNumeric(text)) return ini.Int(section, key, fallback);
   auto it = std::find(names.begin(), names.end(), text);
-  if (it == names.end()) ini.Fail(section, key, "there is no " + kind + " named '" + text + "'");
+  if (it == names.end())
+    ini.Fail(section, key, "there is no " + kind + " named '" + text + "'" + data::DidYouMean(text, names));
   return static_cast<int32_t>(it - names.begin());
 }
 
@@ -158,7 +160,8 @@ int32_t NamedValue(const IniFile& ini, const std::string& section, const std::st
     std::string choices;
     for (const auto& n : names)
       if (!n.empty()) choices += (choices.empty() ? "" : ", ") + n;
-    ini.Fail(section, key, "expected one of " + choices + " or a number, found '" + text + "'");
+    ini.Fail(section, key,
+             "expected one of " + choices + " or a number, found '" + text + "'" + data::DidYouMean(text, names));
   }
   return static_cast<int32_t>(it - names.begin());
 }
@@ -263,6 +266,8 @@ void PackResources(const fs::path& project, data::CGameData& game) {
   NameTable(objects, game.objects);
   NameTable(triggers, game.triggers);
   NameTable(rooms, game.rooms);
+  // Actions may call the packages' functions by name.
+  PackExtensions(project / "extensions", game);
 
   PackSounds(sounds, game);
   PackSprites(sprites, game);
@@ -274,7 +279,6 @@ void PackResources(const fs::path& project, data::CGameData& game) {
   PackObjects(objects, game);
   PackTriggers(triggers, game);
   PackRooms(rooms, game);
-  PackExtensions(project / "extensions", game);
 
   if (!fs::exists(project / kResourcesFile)) return;
   const IniFile ini = IniFile::Load(project / kResourcesFile);

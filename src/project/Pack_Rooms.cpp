@@ -6,7 +6,10 @@
 // depth[, id]". Instances and tiles without an id get the next free one.
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
 
+#include "data/Text_Suggest.h"
 #include "project/Pack_Resources.h"
 
 namespace brixel::project {
@@ -36,7 +39,7 @@ std::pair<int32_t, std::vector<double>> ReferenceAndNumbers(const IniFile& ini, 
   first.erase(first.find_last_not_of(" \t") + 1);
   const std::optional<int32_t> index = FindReference(first, table.names);
   if (!index && !first.empty() && !LooksLikeNumber(first))
-    ini.Fail(section, key, "there is no " + kind + " named '" + first + "'");
+    ini.Fail(section, key, "there is no " + kind + " named '" + first + "'" + data::DidYouMean(first, table.names));
   if (!index || comma == std::string::npos) ini.Fail(section, key, "expected the " + kind + " (a name or a number) first, then numbers");
   return {*index, NumberListIn(text.substr(comma + 1), ini, section, key, min, max)};
 }
@@ -159,57 +162,90 @@ void AssignIds(data::CGameData& game) {
   game.last_tile_id = last_tile;
 }
 
+// --dump writes a room's keys, and its layers' and views', only where they
+// differ from the defaults.
 void DumpLayer(IniWriter& ini, int32_t i, const data::CBack& b, const data::CGameData& game) {
-  if (b == data::CBack()) return;
+  const data::CBack d;
+  if (b == d) return;
   ini.Section("background " + std::to_string(i));
-  ini.Set("visible", b.visible);
-  ini.Set("foreground", b.foreground);
-  ini.Set("background", ReferenceText(b.background, game.backgrounds));
-  ini.Set("x", data::ToStoredInt(b.x));
-  ini.Set("y", data::ToStoredInt(b.y));
-  ini.Set("tile_h", b.tile_horizontally);
-  ini.Set("tile_v", b.tile_vertically);
-  ini.Set("hspeed", data::ToStoredInt(b.horizontal_speed));
-  ini.Set("vspeed", data::ToStoredInt(b.vertical_speed));
-  ini.Set("stretch", b.stretch);
+  if (b.visible != d.visible) ini.Set("visible", b.visible);
+  if (b.foreground != d.foreground) ini.Set("foreground", b.foreground);
+  if (b.background != d.background) ini.Set("background", ReferenceText(b.background, game.backgrounds));
+  if (data::ToStoredInt(b.x) != 0) ini.Set("x", data::ToStoredInt(b.x));
+  if (data::ToStoredInt(b.y) != 0) ini.Set("y", data::ToStoredInt(b.y));
+  if (b.tile_horizontally != d.tile_horizontally) ini.Set("tile_h", b.tile_horizontally);
+  if (b.tile_vertically != d.tile_vertically) ini.Set("tile_v", b.tile_vertically);
+  if (data::ToStoredInt(b.horizontal_speed) != 0) ini.Set("hspeed", data::ToStoredInt(b.horizontal_speed));
+  if (data::ToStoredInt(b.vertical_speed) != 0) ini.Set("vspeed", data::ToStoredInt(b.vertical_speed));
+  if (b.stretch != d.stretch) ini.Set("stretch", b.stretch);
 }
 
 void DumpView(IniWriter& ini, int32_t i, const data::CView& v, const data::CGameData& game) {
-  if (v == data::CView()) return;
-  auto pair = [&](const char* key, int32_t a, int32_t b) { ini.Set(key, JoinNumbers({double(a), double(b)})); };
+  const data::CView d;
+  if (v == d) return;
+  auto pair = [&](const char* key, int32_t a, int32_t b, int32_t da, int32_t db) {
+    if (a != da || b != db) ini.Set(key, JoinNumbers({double(a), double(b)}));
+  };
   ini.Section("view " + std::to_string(i));
-  ini.Set("visible", v.visible);
-  pair("view_position", v.view_x, v.view_y);
-  pair("view_size", v.view_width, v.view_height);
-  pair("port_position", v.port_x, v.port_y);
-  pair("port_size", v.port_width, v.port_height);
-  pair("border", v.horizontal_border, v.vertical_border);
-  pair("speed", v.horizontal_speed, v.vertical_speed);
-  ini.Set("follow", ReferenceText(v.object_followed, game.objects));
+  if (v.visible != d.visible) ini.Set("visible", v.visible);
+  pair("view_position", v.view_x, v.view_y, d.view_x, d.view_y);
+  pair("view_size", v.view_width, v.view_height, d.view_width, d.view_height);
+  pair("port_position", v.port_x, v.port_y, d.port_x, d.port_y);
+  pair("port_size", v.port_width, v.port_height, d.port_width, d.port_height);
+  pair("border", v.horizontal_border, v.vertical_border, d.horizontal_border, d.vertical_border);
+  pair("speed", v.horizontal_speed, v.vertical_speed, d.horizontal_speed, d.vertical_speed);
+  if (v.object_followed != d.object_followed) ini.Set("follow", ReferenceText(v.object_followed, game.objects));
 }
+
+// The keys --dump gives a room's instances: the object's name and a counter
+// (obj_ball_1, obj_ball_2 ...), or "instance_N" for an object known by its
+// number only. A counter never ends in "_code", which marks creation code.
+class InstanceNames {
+ public:
+  std::string For(const std::string& object) {
+    const std::string base = IsValidName(object) ? object : "instance";
+    std::string key;
+    do key = base + "_" + std::to_string(++counts_[base]);
+    while (!used_.insert(Lower(key)).second);
+    return key;
+  }
+
+ private:
+  // Lower case: the keys also name creation code files, on file systems
+  // that may ignore case.
+  static std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  std::map<std::string, int32_t> counts_;
+  std::set<std::string> used_;
+};
 
 void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& game) {
   IniWriter& ini = t.ini;
-  WriteText(ini, "caption", room.caption, t.folder, t.stem + "/caption.txt");
-  ini.Set("width", room.width);
-  ini.Set("height", room.height);
-  ini.Set("speed", room.speed);
-  ini.Set("persistent", room.persistent);
-  ini.SetColour("colour", room.background_colour);
-  ini.Set("draw_colour", room.draw_background_colour);
-  WriteText(ini, "creation_code", room.creation_code, t.folder, t.stem + "/creation_code.brx");
-  ini.Set("views_enabled", room.views_enabled);
+  const data::CRoom d;
+  if (!room.caption.empty()) WriteText(ini, "caption", room.caption, t.folder, t.stem + "/caption.txt");
+  if (room.width != d.width) ini.Set("width", room.width);
+  if (room.height != d.height) ini.Set("height", room.height);
+  if (room.speed != d.speed) ini.Set("speed", room.speed);
+  if (room.persistent != d.persistent) ini.Set("persistent", room.persistent);
+  if (room.background_colour != d.background_colour) ini.SetColour("colour", room.background_colour);
+  if (room.draw_background_colour != d.draw_background_colour) ini.Set("draw_colour", room.draw_background_colour);
+  if (!room.creation_code.empty())
+    WriteText(ini, "creation_code", room.creation_code, t.folder, t.stem + "/creation_code.brx");
+  if (room.views_enabled != d.views_enabled) ini.Set("views_enabled", room.views_enabled);
   for (int32_t i = 0; i < data::kRoomLayers; ++i) DumpLayer(ini, i, room.backgrounds[i], game);
   for (int32_t i = 0; i < data::kRoomViews; ++i) DumpView(ini, i, room.views[i], game);
-  ini.Section("instances");
+  if (!room.instances.empty()) ini.Section("instances");
+  InstanceNames names;
   for (size_t i = 0; i < room.instances.size(); ++i) {
     const auto& in = room.instances[i];
-    const std::string key = std::to_string(i);
+    const std::string key = names.For(ReferenceText(in.object, game.objects));
     ini.Set(key, ReferenceText(in.object, game.objects) + ", " + JoinNumbers({double(in.x), double(in.y), double(in.id)}));
     if (!in.creation_code.empty())
-      WriteText(ini, key + kCodeSuffix, in.creation_code, t.folder, t.stem + "/instance_" + key + ".brx");
+      WriteText(ini, key + kCodeSuffix, in.creation_code, t.folder, t.stem + "/" + key + ".brx");
   }
-  ini.Section("tiles");
+  if (!room.tiles.empty()) ini.Section("tiles");
   for (size_t i = 0; i < room.tiles.size(); ++i) {
     const auto& tile = room.tiles[i];
     ini.Set(std::to_string(i),

@@ -3,6 +3,7 @@
 // pan and preload. Without "file" the sound has no data.
 #include <cctype>
 
+#include "data/Text_Suggest.h"
 #include "project/Pack_Resources.h"
 
 namespace brixel::project {
@@ -22,7 +23,7 @@ int32_t ParseEffects(const IniFile& ini) {
     auto it = std::find(kEffects.begin(), kEffects.end(), name);
     if (it == kEffects.end())
       ini.Fail("", "effects", "unknown effect '" + name + "' (chorus, echo, flanger, gargle, reverb, compressor, "
-                              "equalizer, distortion, i3dl2reverb)");
+                              "equalizer, distortion, i3dl2reverb)" + data::DidYouMean(name, kEffects));
     flags |= 1 << (it - kEffects.begin());
   }
   return flags;

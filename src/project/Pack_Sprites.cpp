@@ -3,7 +3,9 @@
 // sprites/N.ini with the frames as sprites/N/0.png, 1.png ... or as one strip
 // sprites/N.png cut into "frames" equal parts; origin and mask options in the
 // .ini. Masks are generated from the frames, unless "stored_masks" names mask
-// images (what --dump writes, so that any game's masks come back unchanged).
+// images: --dump writes the mask settings that make a game's masks again, or
+// where none does the masks themselves, so that any game's masks come back
+// unchanged.
 // backgrounds/N.png, with an optional backgrounds/N.ini.
 #include <algorithm>
 
@@ -114,6 +116,10 @@ void LoadStoredMasks(const ProjectResource& r, data::CSprite& sprite) {
   sprite.ComputeBoundingBox();
 }
 
+std::string BoxText(const data::RBox& b) {
+  return JoinNumbers({double(b.left), double(b.top), double(b.right), double(b.bottom)});
+}
+
 std::unique_ptr<data::CSprite> PackSprite(const ProjectResource& r) {
   auto sprite = std::make_unique<data::CSprite>();
   sprite->x_origin = r.ini.Int("", "origin_x", 0);
@@ -126,24 +132,65 @@ std::unique_ptr<data::CSprite> PackSprite(const ProjectResource& r) {
   return sprite;
 }
 
-std::string BoxText(const data::RBox& b) {
-  return JoinNumbers({double(b.left), double(b.top), double(b.right), double(b.bottom)});
+// The tolerances worth trying: none, and the least one that leaves out every
+// pixel under a clear bit of a mask (the faintest that a precise mask made
+// with a tolerance can have left out).
+std::vector<int32_t> CandidateTolerances(const data::CSprite& sprite) {
+  int32_t strongest_left_out = 0;
+  for (size_t f = 0; f < sprite.frames.size(); ++f) {
+    const data::TBitmap32& frame = sprite.frames[f];
+    const size_t m = sprite.separate_masks ? f : 0;
+    if (m >= sprite.masks.size()) break;
+    const data::TMask& mask = sprite.masks[m];
+    if (frame.width != mask.width || frame.height != mask.height || !mask.HasAllBits()) continue;
+    for (int32_t y = 0; y < mask.height; ++y)
+      for (int32_t x = 0; x < mask.width; ++x)
+        if (!mask.At(x, y)) strongest_left_out = std::max<int32_t>(strongest_left_out, frame.Pixel(x, y)[3]);
+  }
+  std::vector<int32_t> tolerances = {0};
+  if (strongest_left_out > 0 && strongest_left_out < 255) tolerances.push_back(strongest_left_out);
+  return tolerances;
 }
 
-void DumpSprite(const data::CSprite& sprite, DumpTarget& t) {
-  t.ini.Set("origin_x", sprite.x_origin);
-  t.ini.Set("origin_y", sprite.y_origin);
-  t.ini.Set("frames", static_cast<int32_t>(sprite.frames.size()));
-  std::vector<double> empty_frames, empty_masks;
-  for (size_t i = 0; i < sprite.frames.size(); ++i) {
-    if (sprite.frames[i].Empty())
-      empty_frames.push_back(static_cast<double>(i));
-    else
-      SavePng(t.folder / t.stem / (std::to_string(i) + ".png"), sprite.frames[i]);
-  }
-  if (!empty_frames.empty()) t.ini.Set("empty_frames", JoinNumbers(empty_frames));
+// Mask settings that make exactly the masks the sprite carries from its
+// frames, as packing the dumped project will; nothing when none does.
+std::optional<data::MaskOptions> OptionsThatMakeTheMasks(const data::CSprite& sprite) {
+  std::vector<data::BoxKind> boxes = {data::BoxKind::kAutomatic, data::BoxKind::kFullImage};
+  if (!sprite.masks.empty()) boxes.push_back(data::BoxKind::kManual);
+  const std::vector<int32_t> tolerances = CandidateTolerances(sprite);
+  data::CSprite made;
+  made.frames = sprite.frames;
+  for (data::BoxKind box : boxes)
+    for (int32_t shape = 0; shape < static_cast<int32_t>(kShapes.size()); ++shape)
+      for (int32_t tolerance : tolerances) {
+        data::MaskOptions options;
+        options.shape = static_cast<data::MaskShape>(shape);
+        options.alpha_tolerance = tolerance;
+        options.separate_masks = sprite.separate_masks;
+        options.box_kind = box;
+        if (box == data::BoxKind::kManual) options.manual_box = sprite.masks[0].box;
+        data::GenerateMasks(made, options);
+        if (made.masks == sprite.masks && made.bounding_box == sprite.bounding_box) return options;
+      }
+  return std::nullopt;
+}
+
+// Only the settings that differ from the defaults.
+void DumpMaskOptions(IniWriter& ini, const data::MaskOptions& o) {
+  const data::MaskOptions defaults;
+  if (o.shape != defaults.shape) ini.Set("mask", kShapes[static_cast<size_t>(o.shape)]);
+  if (o.alpha_tolerance != defaults.alpha_tolerance) ini.Set("tolerance", o.alpha_tolerance);
+  if (o.separate_masks != defaults.separate_masks) ini.Set("separate_masks", o.separate_masks);
+  if (o.box_kind != defaults.box_kind) ini.Set("bbox", kBoxKinds[static_cast<size_t>(o.box_kind)]);
+  if (o.box_kind == data::BoxKind::kManual) ini.Set("bbox_box", BoxText(o.manual_box));
+}
+
+void DumpStoredMasks(const data::CSprite& sprite, DumpTarget& t) {
+  t.ini.Comment("The game's masks are not those the frames make with any mask settings: they are kept");
+  t.ini.Comment("as images, and an edited frame keeps them until stored_masks is taken out.");
   t.ini.Set("stored_masks", true);
   t.ini.Set("separate_masks", sprite.separate_masks);
+  std::vector<double> empty_masks;
   for (size_t i = 0; i < sprite.masks.size(); ++i) {
     const std::string key = "mask" + std::to_string(i);
     t.ini.Set(key + "_box", BoxText(sprite.masks[i].box));
@@ -153,6 +200,29 @@ void DumpSprite(const data::CSprite& sprite, DumpTarget& t) {
       SavePng(t.folder / t.stem / (key + ".png"), ImageFromMask(sprite.masks[i]));
   }
   if (!empty_masks.empty()) t.ini.Set("empty_masks", JoinNumbers(empty_masks));
+}
+
+// The frames go to STEM/0.png, 1.png ...; the masks are left to the packer
+// when it makes the same ones from the frames, and kept as images otherwise.
+void DumpSprite(const data::CSprite& sprite, DumpTarget& t) {
+  if (sprite.x_origin != 0) t.ini.Set("origin_x", sprite.x_origin);
+  if (sprite.y_origin != 0) t.ini.Set("origin_y", sprite.y_origin);
+  std::vector<double> empty_frames;
+  for (size_t i = 0; i < sprite.frames.size(); ++i) {
+    if (sprite.frames[i].Empty())
+      empty_frames.push_back(static_cast<double>(i));
+    else
+      SavePng(t.folder / t.stem / (std::to_string(i) + ".png"), sprite.frames[i]);
+  }
+  // Without empty frames the count is that of the frame files.
+  if (!empty_frames.empty()) {
+    t.ini.Set("frames", static_cast<int32_t>(sprite.frames.size()));
+    t.ini.Set("empty_frames", JoinNumbers(empty_frames));
+  }
+  if (const std::optional<data::MaskOptions> options = OptionsThatMakeTheMasks(sprite))
+    DumpMaskOptions(t.ini, *options);
+  else
+    DumpStoredMasks(sprite, t);
   // Frames without a folder would read as a strip; the folder must exist.
   fs::create_directories(t.folder / t.stem);
 }

@@ -8,6 +8,7 @@
 
 #include "code/Code_Constant_Builtins.h"
 #include "data/Text_Comment.h"
+#include "data/Text_Suggest.h"
 #include "platform/Platform_ReadFile.h"
 #include "world/World_Main.h"
 
@@ -98,6 +99,14 @@ std::optional<RScriptedJoystick> ParseJoystick(const std::vector<std::string_vie
   return stick;
 }
 
+// The keys' names, for the nearest one to an unknown key.
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  for (const code::BuiltinConstant& constant : code::BuiltinConstants())
+    if (std::string_view(constant.name).starts_with("vk_")) names.push_back(constant.name);
+  return names;
+}
+
 // One line's events (several for `type`); the reason when it is not one.
 std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std::string& why) {
   const std::vector<std::string_view> w = Words(rest);
@@ -107,7 +116,7 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   if (w.empty()) return why = "an event is missing after the step", std::nullopt;
   if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
     const auto key = KeyCodeByName(w[2]);
-    if (!key) return why = "unknown key '" + std::string(w[2]) + "'", std::nullopt;
+    if (!key) return why = "unknown key '" + std::string(w[2]) + "'" + data::DidYouMean(w[2], KeyNames()), std::nullopt;
     return one(w[1] == "down" ? Kind::kKeyDown : Kind::kKeyUp, *key);
   }
   if (w[0] == "char" && w.size() == 2) {

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "data/Text_Suggest.h"
+
 namespace brixel::runner {
 
 const char* const kRunnerUsage =
@@ -149,7 +151,7 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       shot.file = v->substr(colon + 1);
       options.screenshots.push_back(shot);
     } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
+      error = "unknown option " + a + data::DidYouMean(a, data::OptionsInUsage(kRunnerUsage));
       return std::nullopt;
     } else if (options.game.empty()) {
       options.game = a;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "data/Text_Suggest.h"
 #include "platform/Platform_Path.h"
 #include "project/Pack_Bundle.h"
 #include "project/Pack_Check.h"
@@ -289,7 +290,7 @@ int PackMain(int argc, char** argv) {
         dump_game = value("--dump");
         dump_dir = value("--dump");
       } else if (!a.empty() && a[0] == '-') {
-        return Usage("unknown option " + a);
+        return Usage("unknown option " + a + data::DidYouMean(a, data::OptionsInUsage(kUsage)));
       } else if (project.empty()) {
         project = a;
       } else {
