@@ -8,7 +8,7 @@
 namespace brixel::runner {
 
 const char* const kRunnerUsage =
-    "usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
+    "Usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
     "Plays GAME (a game file or a project folder, packed in memory), or the\n"
     "game appended to this executable when none is given. The ARGUMENTS after\n"

@@ -31,10 +31,10 @@ namespace brixel::project {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
-    "       brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
-    "       brixel-pack --new DIR\n"
-    "       brixel-pack --dump GAME DIR [--force]\n"
+    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
+    "   or: brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
+    "   or: brixel-pack --new DIR\n"
+    "   or: brixel-pack --dump GAME DIR [--force]\n"
     "\n"
     "Builds a game file from a project folder: GAME, or without -o the folder's\n"
     "name with .game, beside the folder. With --runner the runner's\n"
