@@ -50,22 +50,19 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
     world_.StartGame();
     running = world_.HandleRoomRequest();
   });
-  int64_t frame = clock_.Microseconds();
-  int64_t second = frame;
+  pacer_.Start();
+  int64_t second = clock_.Microseconds();
   int32_t frames = 0;
   int64_t steps = 0;
   while (running) {
     if (max_steps && steps >= *max_steps) break;
     GuardMemory(world_, [&] { Step(); });
     ++steps;
-    const int64_t now = clock_.Microseconds();
-    if (now < frame) frame = now;
     CLiveRoom* room = world_.Room();
     int32_t speed = room ? room->settings.speed : 30;
     if (speed <= 0 && room) speed = room->settings.speed = 1;
-    const int64_t wait = std::clamp<int64_t>(1000000 / std::max(speed, 1) - (now - frame), 0, 1000000);
-    clock_.Wait(wait);
-    frame = now + wait;
+    pacer_.WaitForStep(speed);
+    const int64_t frame = clock_.Microseconds();
     if (frame / 1000000 != second / 1000000) {
       world_.fps = frames;
       frames = 0;
