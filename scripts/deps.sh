@@ -15,6 +15,7 @@ packages=(
   libenet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
+  twm
 )
 
 missing=()
