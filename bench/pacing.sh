@@ -2,10 +2,12 @@
 # Frame pacing benchmark: plays a room of 60 and one of 30 steps a second in
 # a window (under Xvfb with a window manager, unless DISPLAY is given with
 # PACING_DISPLAY=keep) for 300 steps, with --step-times, and prints the mean,
-# standard deviation and worst of the intervals between steps beside the
-# room's period, which is the yardstick. Each room is played with the
-# precise timer (--vsync off) and as the game asks by default (vsync where
-# the display's refresh is a multiple of the room speed: --vsync on).
+# standard deviation and worst of the intervals between steps (after the
+# first ten, which start the game) beside the room's period, which is the
+# yardstick, and the load average, since a busy machine delays steps. Each
+# room is played with the precise timer alone (--vsync off) and with
+# synchronisation asked for (--vsync on: presents wait for the refresh where
+# the display's refresh rate is a multiple of the room speed).
 # Targets: deviation at most 0.5 ms, no interval longer than 1.5 periods.
 # Needs Xvfb and a window manager (twm; scripts/deps.sh installs both).
 # Usage: bench/pacing.sh [STEPS]
@@ -63,6 +65,7 @@ MAKE
   "$build/brixel-pack" "$project" -o "$work/speed$speed.game" >/dev/null
 done
 
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-6s %-6s %10s %10s %10s %10s %8s\n' speed vsync "period ms" "mean ms" "sd ms" "worst ms" "worst/p"
 for speed in 60 30; do
   for vsync in off on; do
@@ -73,7 +76,8 @@ for speed in 60 30; do
 import statistics, sys
 times = [int(line) for line in open(sys.argv[1]) if line.strip()]
 speed = int(sys.argv[2])
-intervals = [(b - a) / 1000 for a, b in zip(times, times[1:])]
+# The first ten steps start the game (window, shaders, first textures).
+intervals = [(b - a) / 1000 for a, b in zip(times, times[1:])][10:]
 period = 1000 / speed
 print("%-6d %-6s %10.3f %10.3f %10.3f %10.3f %8.2f" % (speed, sys.argv[3], period, statistics.mean(intervals),
       statistics.pstdev(intervals), max(intervals), max(intervals) / period))
