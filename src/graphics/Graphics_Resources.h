@@ -61,7 +61,8 @@ class CResourceTextures {
     std::vector<int> own;  // by frame, made when asked for; kNotMade before
   };
   static constexpr int kNotMade = -2;
-  // The own texture of an image whose drawn texture is `drawn`.
+  // The own texture of an entry's frame (the drawn one where that is not
+  // on a page), made from `image` when first asked for.
   int Own(Entry& entry, size_t frame, const data::TBitmap32& image);
   Entry* Slot(std::vector<Entry>& entries, int32_t index, int32_t count);
   void Forget(std::vector<Entry>& entries, int32_t index);
