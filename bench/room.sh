@@ -3,9 +3,11 @@
 # instances spread over K objects, each with its own 32 x 32 sprite, then
 # prints frames per second of the runner's room drawing beside a minimal
 # OpenGL program that draws the same quads in the same order (one draw call
-# per run of quads with the same image), and the ratio of their frame times.
-# Targets: at 10,000 instances of one sprite, and at 5,000 instances of ten
-# sprites, the room takes at most 1.25 x the minimal program's frame time.
+# per run of quads with the same image), and the ratio of their frame times;
+# "draws" is the room's draw calls in one frame, "(min)" the minimal
+# program's. Targets: at 10,000 instances of one sprite the room takes at
+# most 1.25 x the minimal program's frame time, and at 5,000 instances of
+# ten sprites (which share a texture page) at most 1.1 x.
 # Usage: bench/room.sh [--sprites K] [N...]   (default: both target cases
 # and 1,000 and 50,000 instances of one sprite)
 set -euo pipefail

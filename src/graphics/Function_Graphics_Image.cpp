@@ -13,12 +13,24 @@ namespace brixel::graphics::detail {
 
 namespace {
 
-// An image to draw: its texture (-1: nothing to draw), size and origin.
+// An image to draw: its texture (-1: nothing to draw), size and origin,
+// and where to find the texture to draw a part of it from (see
+// CResourceTextures::SpritePart); none: the same texture.
 struct RImage {
   int texture = -1;
   double width = 0, height = 0;
   double xorigin = 0, yorigin = 0;
+  int (*part_texture)(CDrawing&, const RImage&, const RPart&) = nullptr;
+  int32_t resource = -1, frame = 0;
 };
+
+int SpritePartTexture(CDrawing& d, const RImage& image, const RPart& part) {
+  return d.textures.SpritePart(image.resource, image.frame, part);
+}
+
+int BackgroundPartTexture(CDrawing& d, const RImage& image, const RPart& part) {
+  return d.textures.BackgroundPart(image.resource, part);
+}
 
 // Looks up the image the first arguments name. None after reporting that
 // it does not exist; `arguments` says how many arguments it takes.
@@ -38,9 +50,14 @@ std::optional<RImage> FindSprite(RFunctionCall& call, CDrawing& d) {
   if (count == 0) return RImage{};
   const int32_t frame = SpriteFrame(call, 1, count);
   const data::TBitmap32& bitmap = record->frames[static_cast<size_t>(frame)];
-  return RImage{d.textures.Sprite(sprite, frame), static_cast<double>(bitmap.width),
-                static_cast<double>(bitmap.height), static_cast<double>(record->x_origin),
-                static_cast<double>(record->y_origin)};
+  return RImage{d.textures.Sprite(sprite, frame),
+                static_cast<double>(bitmap.width),
+                static_cast<double>(bitmap.height),
+                static_cast<double>(record->x_origin),
+                static_cast<double>(record->y_origin),
+                SpritePartTexture,
+                sprite,
+                frame};
 }
 
 std::optional<RImage> FindBackground(RFunctionCall& call, CDrawing& d) {
@@ -50,8 +67,14 @@ std::optional<RImage> FindBackground(RFunctionCall& call, CDrawing& d) {
     call.Error("Trying to draw non-existing background.");
     return std::nullopt;
   }
-  return RImage{d.textures.Background(background), static_cast<double>(record->image.width),
-                static_cast<double>(record->image.height)};
+  return RImage{d.textures.Background(background),
+                static_cast<double>(record->image.width),
+                static_cast<double>(record->image.height),
+                0,
+                0,
+                BackgroundPartTexture,
+                background,
+                0};
 }
 
 std::optional<RImage> FindSurface(RFunctionCall& call, CDrawing& d) {
@@ -140,9 +163,10 @@ void DrawImage(RFunctionCall& call, CDrawing& d) {
     case Way::kPartExt:
     case Way::kGeneral: {
       const RPart part{a[0], a[1], a[2], a[3]};
+      const int texture = image.part_texture ? image.part_texture(d, image, part) : image.texture;
       placement = {.x = a[4], .y = a[5]};
       if (How == Way::kPart) {
-        d.graphics.DrawTexturePart(image.texture, part, placement);
+        d.graphics.DrawTexturePart(texture, part, placement);
         break;
       }
       placement.xscale = a[6];
@@ -150,12 +174,12 @@ void DrawImage(RFunctionCall& call, CDrawing& d) {
       if (How == Way::kPartExt) {
         placement.colour = a.Colour(8);
         placement.alpha = a[9];
-        d.graphics.DrawTexturePart(image.texture, part, placement);
+        d.graphics.DrawTexturePart(texture, part, placement);
         break;
       }
       placement.angle = Radians(a[8]);
       placement.alpha = a[13];
-      d.graphics.DrawTextureGeneral(image.texture, part, placement,
+      d.graphics.DrawTextureGeneral(texture, part, placement,
                                     {a.Colour(9), a.Colour(10), a.Colour(11), a.Colour(12)});
       break;
     }

@@ -75,7 +75,7 @@ void SpriteTexture(RFunctionCall& call, CDrawing& d) {
   }
   const int64_t count = static_cast<int64_t>(record->frames.size());
   if (count == 0) return;
-  call.result = d.textures.Sprite(sprite, SpriteFrame(call, 1, count));
+  call.result = d.textures.Sprite(sprite, SpriteFrame(call, 1, count), CResourceTextures::Use::kOwn);
 }
 
 void BackgroundTexture(RFunctionCall& call, CDrawing& d) {
@@ -85,7 +85,7 @@ void BackgroundTexture(RFunctionCall& call, CDrawing& d) {
     call.Error("Background does not exist.");
     return;
   }
-  call.result = d.textures.Background(background);
+  call.result = d.textures.Background(background, CResourceTextures::Use::kOwn);
 }
 
 void TextureExists(RFunctionCall& call, CDrawing& d) { call.result = d.graphics.Textures().Exists(call.Int(0)) ? 1 : 0; }

@@ -16,9 +16,23 @@ using platform::TextureAddress;
 constexpr Size kScreenWithoutWindow{1920, 1080};
 constexpr double kDepthLimit = 16000;
 
+// The texture coordinates of a part of an image, wherever on its texture
+// the image lies.
+QuadTexels PartTexels(const RTexture& texture, const RPart& part) {
+  const double left = texture.x + part.left, top = texture.y + part.top;
+  return {static_cast<float>(left / texture.texture_width), static_cast<float>(top / texture.texture_height),
+          static_cast<float>((left + part.width) / texture.texture_width),
+          static_cast<float>((top + part.height) / texture.texture_height)};
+}
+
 QuadTexels WholeImage(const RTexture& texture) {
-  return {0, 0, static_cast<float>(static_cast<double>(texture.width) / texture.texture_width),
-          static_cast<float>(static_cast<double>(texture.height) / texture.texture_height)};
+  return PartTexels(texture, {0, 0, static_cast<double>(texture.width), static_cast<double>(texture.height)});
+}
+
+// An image on a page cannot repeat over its page; its border gives the
+// edge that clamping gives.
+TextureAddress AddressOf(const RTexture& texture, TextureAddress wanted) {
+  return texture.Paged() ? TextureAddress::Clamp : wanted;
 }
 
 std::array<uint32_t, 4> Same(uint32_t argb) { return {argb, argb, argb, argb}; }
@@ -382,7 +396,8 @@ void CGraphics::DrawTexture(int texture, double x, double y) {
   const RTexture* record = Texture(texture);
   if (!record) return;
   const QuadBox box{-0.5, -0.5, record->width - 0.5, record->height - 0.5};
-  Queue(texture, SettingsAddress(), PlaceQuad(x, y, box, 0, z_, WholeImage(*record), Same(0xFFFFFFFF)));
+  Queue(texture, AddressOf(*record, SettingsAddress()),
+        PlaceQuad(x, y, box, 0, z_, WholeImage(*record), Same(0xFFFFFFFF)));
 }
 
 void CGraphics::DrawTextureExt(int texture, const RPlacement& p) {
@@ -397,10 +412,7 @@ void CGraphics::DrawTexturePartExt(int texture, const RPart& part, const RPlacem
   const RTexture* record = Texture(texture);
   if (!record) return;
   const QuadBox box = SpriteBox(part.width, part.height, p.xorigin, p.yorigin, p.xscale, p.yscale);
-  const QuadTexels texels{static_cast<float>(part.left / record->texture_width),
-                          static_cast<float>(part.top / record->texture_height),
-                          static_cast<float>((part.left + part.width) / record->texture_width),
-                          static_cast<float>((part.top + part.height) / record->texture_height)};
+  const QuadTexels texels = PartTexels(*record, part);
   const uint32_t argb = ColourToArgb(p.colour, p.alpha);
   Queue(texture, TextureAddress::Clamp, PlaceQuad(p.x, p.y, box, p.angle, z_, texels, Same(argb)));
 }
@@ -415,10 +427,7 @@ void CGraphics::DrawTextureGeneral(int texture, const RPart& part, const RPlacem
   const RTexture* record = Texture(texture);
   if (!record) return;
   const QuadBox box{-0.5, -0.5, p.xscale * part.width - 0.5, p.yscale * part.height - 0.5};
-  const QuadTexels texels{static_cast<float>(part.left / record->texture_width),
-                          static_cast<float>(part.top / record->texture_height),
-                          static_cast<float>((part.left + part.width) / record->texture_width),
-                          static_cast<float>((part.top + part.height) / record->texture_height)};
+  const QuadTexels texels = PartTexels(*record, part);
   const uint8_t alpha = AlphaByte(p.alpha);
   const std::array<uint32_t, 4> argb = {ColourToArgb(colours[0], alpha), ColourToArgb(colours[1], alpha),
                                         ColourToArgb(colours[2], alpha), ColourToArgb(colours[3], alpha)};
@@ -438,7 +447,7 @@ void CGraphics::DrawTextureCorners(int texture, const std::array<RPoint, 4>& cor
     // coordinates meet pixel edges.
     quad[i] = {static_cast<float>(corners[i].x - 0.5), static_cast<float>(corners[i].y - 0.5), z_, argb, u[i], v[i]};
   }
-  Queue(texture, SettingsAddress(), quad);
+  Queue(texture, AddressOf(*record, SettingsAddress()), quad);
 }
 
 void CGraphics::DrawPrimitive(int kind, int texture, std::span<const platform::Vertex> vertices) {

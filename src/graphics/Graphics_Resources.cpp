@@ -21,22 +21,61 @@ void CResourceTextures::Forget(std::vector<Entry>& entries, int32_t index) {
   Entry& entry = entries[static_cast<size_t>(index)];
   for (int texture : entry.textures)
     if (texture >= 0) graphics_.Textures().Free(texture);
+  for (size_t frame = 0; frame < entry.own.size(); ++frame) {
+    const int texture = entry.own[frame];
+    if (texture >= 0 && texture != entry.textures[frame]) graphics_.Textures().Free(texture);
+  }
   entry = Entry();
 }
 
-int CResourceTextures::Sprite(int32_t sprite, int32_t frame) {
+int CResourceTextures::Own(Entry& entry, size_t frame, const data::TBitmap32& image) {
+  const int drawn = entry.textures[frame];
+  const RTexture* record = graphics_.Textures().Get(drawn);
+  if (!record || !record->Paged()) return drawn;
+  if (entry.own.size() < entry.textures.size()) entry.own.resize(entry.textures.size(), kNotMade);
+  int& own = entry.own[frame];
+  if (own == kNotMade) own = graphics_.Textures().CreateFromImage(image);
+  return own;
+}
+
+int CResourceTextures::Sprite(int32_t sprite, int32_t frame, Use use) {
   Entry* entry = Slot(sprites_, sprite, game_.sprites.Count());
   if (!entry) return -1;
   if (!entry->made) MakeSprite(sprite, *entry);
   if (frame < 0 || static_cast<size_t>(frame) >= entry->textures.size()) return -1;
-  return entry->textures[static_cast<size_t>(frame)];
+  const size_t f = static_cast<size_t>(frame);
+  if (use == Use::kDrawn) return entry->textures[f];
+  const data::CSprite* record = game_.sprites.Get(sprite);
+  return record && f < record->frames.size() ? Own(*entry, f, record->frames[f]) : entry->textures[f];
 }
 
-int CResourceTextures::Background(int32_t background) {
+int CResourceTextures::Background(int32_t background, Use use) {
   Entry* entry = Slot(backgrounds_, background, game_.backgrounds.Count());
   if (!entry) return -1;
   if (!entry->made) MakeBackground(background, *entry);
-  return entry->textures.empty() ? -1 : entry->textures[0];
+  if (entry->textures.empty()) return -1;
+  if (use == Use::kDrawn) return entry->textures[0];
+  const data::CBackground* record = game_.backgrounds.Get(background);
+  return record ? Own(*entry, 0, record->image) : entry->textures[0];
+}
+
+namespace {
+
+bool PartInside(const RPart& part, const RTexture* texture) {
+  return !texture || (part.left >= 0 && part.top >= 0 && part.left + part.width <= texture->width &&
+                      part.top + part.height <= texture->height);
+}
+
+}  // namespace
+
+int CResourceTextures::SpritePart(int32_t sprite, int32_t frame, const RPart& part) {
+  const int drawn = Sprite(sprite, frame);
+  return PartInside(part, graphics_.Textures().Get(drawn)) ? drawn : Sprite(sprite, frame, Use::kOwn);
+}
+
+int CResourceTextures::BackgroundPart(int32_t background, const RPart& part) {
+  const int drawn = Background(background);
+  return PartInside(part, graphics_.Textures().Get(drawn)) ? drawn : Background(background, Use::kOwn);
 }
 
 int CResourceTextures::Font(int32_t font) {
@@ -49,7 +88,7 @@ int CResourceTextures::Font(int32_t font) {
 int CResourceTextures::MakeImage(data::TBitmap32& image) {
   if (image.Empty()) return -1;
   if (!image.Packed() && image.pixels.size() > pack_bytes_) data::CPackedBitmap::Pack(image);
-  return graphics_.Textures().CreateFromImage(image);
+  return graphics_.Textures().CreateFromImage(image, TexturePlacement::kPage);
 }
 
 void CResourceTextures::MakeSprite(int32_t sprite, Entry& entry) {
@@ -71,7 +110,8 @@ void CResourceTextures::MakeFont(int32_t font, Entry& entry) {
   const data::CFont* record = game_.fonts.Get(font);
   if (!record || record->atlas_width <= 0 || record->atlas_height <= 0) return;
   entry.textures.push_back(
-      graphics_.Textures().CreateFromCoverage(record->atlas_width, record->atlas_height, record->atlas));
+      graphics_.Textures().CreateFromCoverage(record->atlas_width, record->atlas_height, record->atlas,
+                                              TexturePlacement::kPage));
 }
 
 }  // namespace brixel::graphics

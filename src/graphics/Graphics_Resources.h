@@ -3,6 +3,12 @@
 // (backgrounds, then sprites, then fonts) and looked up by resource index
 // when drawn. A resource added after that gets its textures when first drawn.
 //
+// As drawn, the images share texture pages (see Graphics_Texture.h), so a
+// room of many sprites is drawn with few changes of texture. Where an image
+// must be a texture of its own (a game asks for its texture, to repeat it or
+// to address it in its own coordinates; a part reaching outside the image),
+// that texture is made when first asked for, beside the paged one.
+//
 // A large sprite frame or background image is not held whole twice, in
 // memory and in its texture: making its texture packs its pixels (see
 // data/Bitmap_Packed.h), and a texture made again later is filled from the
@@ -30,10 +36,16 @@ class CResourceTextures {
   void CreateAll();
 
   // Texture indices, -1 when the resource or frame does not exist, has no
-  // image, or its texture could not be made.
-  int Sprite(int32_t sprite, int32_t frame);
-  int Background(int32_t background);
+  // image, or its texture could not be made. kDrawn may lie on a page;
+  // kOwn is the image's own texture (sprite_get_texture and its kind).
+  enum class Use { kDrawn, kOwn };
+  int Sprite(int32_t sprite, int32_t frame, Use use = Use::kDrawn);
+  int Background(int32_t background, Use use = Use::kDrawn);
   int Font(int32_t font);
+  // The texture to draw a part of an image from: the drawn one, or the own
+  // one when the part reaches outside the image (whose edges then clamp).
+  int SpritePart(int32_t sprite, int32_t frame, const RPart& part);
+  int BackgroundPart(int32_t background, const RPart& part);
 
   // Frees the textures of a resource that changed or was deleted; its next
   // drawing makes them again from what it holds then.
@@ -46,7 +58,12 @@ class CResourceTextures {
   struct Entry {
     bool made = false;
     std::vector<int> textures;
+    std::vector<int> own;  // by frame, made when asked for; kNotMade before
   };
+  static constexpr int kNotMade = -2;
+  // The own texture of an entry's frame (the drawn one where that is not
+  // on a page), made from `image` when first asked for.
+  int Own(Entry& entry, size_t frame, const data::TBitmap32& image);
   Entry* Slot(std::vector<Entry>& entries, int32_t index, int32_t count);
   void Forget(std::vector<Entry>& entries, int32_t index);
   void MakeSprite(int32_t sprite, Entry& entry);

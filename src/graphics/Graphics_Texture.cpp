@@ -41,6 +41,61 @@ data::TBitmap32 TextureBlock(const data::TBitmap32& image, platform::Size textur
   return block;
 }
 
+std::optional<platform::Rect> CPageSpace::Take(int w, int h) {
+  if (w < 1 || h < 1 || w > side_ || h > side_) return std::nullopt;
+  // A freed cell first, the smallest that holds the image.
+  auto best = free_.end();
+  for (auto cell = free_.begin(); cell != free_.end(); ++cell) {
+    if (cell->width >= w && cell->height >= h &&
+        (best == free_.end() || cell->width * cell->height < best->width * best->height)) {
+      best = cell;
+    }
+  }
+  if (best != free_.end()) {
+    const platform::Rect cell = *best;
+    free_.erase(best);
+    ++live_;
+    return cell;
+  }
+  // Else the lowest shelf it fits on, else a new shelf.
+  Shelf* shelf = nullptr;
+  for (Shelf& s : shelves_)
+    if (h <= s.height && s.used + w <= side_ && (!shelf || s.height < shelf->height)) shelf = &s;
+  if (!shelf) {
+    if (top_ + h > side_) return std::nullopt;
+    shelves_.push_back({top_, h, 0});
+    top_ += h;
+    shelf = &shelves_.back();
+  }
+  const platform::Rect cell{shelf->used, shelf->y, w, h};
+  shelf->used += w;
+  ++live_;
+  return cell;
+}
+
+void CPageSpace::Give(const platform::Rect& cell) {
+  if (--live_ > 0) {
+    free_.push_back(cell);
+    return;
+  }
+  live_ = 0;
+  top_ = 0;
+  shelves_.clear();
+  free_.clear();
+}
+
+data::TBitmap32 BorderedImage(const data::TBitmap32& image) {
+  data::TBitmap32 block(image.width + 2, image.height + 2);
+  const size_t row_bytes = static_cast<size_t>(image.width) * 4;
+  for (int y = 0; y < block.height; ++y) {
+    const int source_y = std::clamp(y - 1, 0, image.height - 1);
+    std::memcpy(block.Pixel(0, y), image.Pixel(0, source_y), 4);
+    std::memcpy(block.Pixel(1, y), image.Pixel(0, source_y), row_bytes);
+    std::memcpy(block.Pixel(image.width + 1, y), image.Pixel(image.width - 1, source_y), 4);
+  }
+  return block;
+}
+
 int CTextureTable::FreeSlot() {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (!slots_[i].in_use) return static_cast<int>(i);
@@ -55,7 +110,12 @@ int CTextureTable::Create(int w, int h, platform::TextureUsage usage, platform::
   const platform::TextureId texture = device_.CreateTexture(size, usage, start);
   if (texture == platform::kNoTexture) return -1;
   const int index = FreeSlot();
-  slots_[index] = {texture, w, h, size.width, size.height, true};
+  RTexture& slot = slots_[index];
+  slot = RTexture{};
+  slot.texture = texture;
+  slot.width = w, slot.height = h;
+  slot.texture_width = size.width, slot.texture_height = size.height;
+  slot.in_use = true;
   return index;
 }
 
@@ -63,6 +123,10 @@ bool CTextureTable::Fill(int index, const data::TBitmap32& image) {
   const RTexture* record = Get(index);
   if (!record || image.Empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
     return false;
+  if (record->Paged()) {
+    return image.width == record->width && image.height == record->height &&
+           device_.UploadTexture(record->texture, BorderedImage(image), record->cell.x, record->cell.y);
+  }
   // In bands of rows of about a megabyte: a large image is never copied whole.
   const platform::Size texture{record->texture_width, record->texture_height};
   const int height = std::min(image.height + 1, texture.height);
@@ -82,8 +146,48 @@ int CTextureTable::CreateForImage(int w, int h) {
                 covered ? platform::TextureStart::Undefined : platform::TextureStart::Cleared);
 }
 
-int CTextureTable::CreateFromImage(const data::TBitmap32& image) {
+int CTextureTable::PageSide() const { return std::min(page_side_, device_.Caps().max_texture_size); }
+
+int CTextureTable::CreateOnPage(const data::TBitmap32& image) {
+  const int w = image.width + 2, h = image.height + 2;
+  if (w > PageSide() || h > PageSide()) return -1;
+  int page = 0;
+  std::optional<platform::Rect> cell;
+  for (; page < static_cast<int>(pages_.size()) && !cell; ++page) cell = pages_[page].space.Take(w, h);
+  if (cell) {
+    --page;
+  } else {
+    const platform::TextureId texture = device_.CreateTexture(
+        {PageSide(), PageSide()}, platform::TextureUsage::Image, platform::TextureStart::Cleared);
+    if (texture == platform::kNoTexture) return -1;
+    pages_.push_back({texture, CPageSpace(PageSide())});
+    cell = pages_.back().space.Take(w, h);
+  }
+  RPage& on = pages_[page];
+  if (!cell || !device_.UploadTexture(on.texture, BorderedImage(image), cell->x, cell->y)) {
+    if (cell) on.space.Give(*cell);
+    return -1;
+  }
+  const int index = FreeSlot();
+  RTexture& slot = slots_[index];
+  slot = RTexture{};
+  slot.texture = on.texture;
+  slot.width = image.width, slot.height = image.height;
+  slot.texture_width = slot.texture_height = PageSide();
+  slot.in_use = true;
+  slot.x = cell->x + 1, slot.y = cell->y + 1;
+  slot.page = page;
+  slot.cell = *cell;
+  return index;
+}
+
+int CTextureTable::CreateFromImage(const data::TBitmap32& image, TexturePlacement placement) {
   if (image.Packed()) return CreateFromPacked(*image.packed);
+  if (placement == TexturePlacement::kPage && !image.Empty() &&
+      image.pixels.size() >= static_cast<size_t>(image.width) * image.height * 4) {
+    const int index = CreateOnPage(image);
+    if (index >= 0) return index;
+  }
   const int index = CreateForImage(image.width, image.height);
   if (index < 0) return -1;
   if (!Fill(index, image)) {
@@ -112,7 +216,8 @@ int CTextureTable::CreateFromPacked(const data::CPackedBitmap& image) {
   return index;
 }
 
-int CTextureTable::CreateFromCoverage(int w, int h, const std::vector<uint8_t>& coverage) {
+int CTextureTable::CreateFromCoverage(int w, int h, const std::vector<uint8_t>& coverage,
+                                      TexturePlacement placement) {
   if (w < 1 || h < 1 || coverage.size() < static_cast<size_t>(w) * h) return -1;
   data::TBitmap32 image(w, h);
   for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
@@ -120,19 +225,25 @@ int CTextureTable::CreateFromCoverage(int w, int h, const std::vector<uint8_t>& 
     pixel[0] = pixel[1] = pixel[2] = 255;
     pixel[3] = coverage[i];
   }
-  return CreateFromImage(image);
+  return CreateFromImage(image, placement);
 }
 
 void CTextureTable::Free(int index) {
   const RTexture* record = Get(index);
   if (!record) return;
-  device_.FreeTexture(record->texture);
+  if (record->Paged()) {
+    pages_[static_cast<size_t>(record->page)].space.Give(record->cell);
+  } else {
+    device_.FreeTexture(record->texture);
+  }
   slots_[index] = RTexture{};
 }
 
 void CTextureTable::Clear() {
   for (int i = 0; i < Count(); ++i) Free(i);
   slots_.clear();
+  for (const RPage& page : pages_) device_.FreeTexture(page.texture);
+  pages_.clear();
 }
 
 const RTexture* CTextureTable::Get(int index) const {

@@ -338,11 +338,11 @@ void CRoomDraw::DrawTile(const data::RTile& tile, const RRoomRegion& region) {
   const double left = std::min(tile.x, x1), right = std::max(tile.x, x1);
   const double top = std::min(tile.y, y1), bottom = std::max(tile.y, y1);
   if (left > region.right || top > region.bottom || right < region.left || bottom < region.top) return;
-  const int texture = textures_.Background(tile.background);
+  const RPart part{static_cast<double>(tile.left), static_cast<double>(tile.top), static_cast<double>(tile.width),
+                   static_cast<double>(tile.height)};
+  const int texture = textures_.BackgroundPart(tile.background, part);
   if (texture < 0) return;
-  graphics_.DrawTexturePart(texture,
-                            {static_cast<double>(tile.left), static_cast<double>(tile.top),
-                             static_cast<double>(tile.width), static_cast<double>(tile.height)},
+  graphics_.DrawTexturePart(texture, part,
                             {.x = tile.x,
                              .y = tile.y,
                              .xscale = tile.x_scale,

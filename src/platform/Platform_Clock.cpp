@@ -2,7 +2,6 @@
 #include "platform/Platform_Clock.h"
 
 #include <chrono>
-#include <thread>
 
 #include "platform/Platform_Stop.h"
 
@@ -15,16 +14,21 @@ class RealClock : public IClock {
   int64_t Microseconds() override {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
   }
-  // A coarse sleep, then a short busy wait, so steps start on time. A stop
-  // request cuts the wait short (a room of speed 1 waits a whole second).
+  // A sleep to within a millisecond of the target (a sleep may end that
+  // much late), then a busy wait, so steps start on time. The busy wait does
+  // not yield: on a busy machine that gives the processor away for a whole
+  // time slice of another program. A stop request cuts the wait short (a
+  // room of speed 1 waits a whole second).
   void Wait(int64_t microseconds) override {
     if (microseconds <= 0) return;
     const int64_t target = Microseconds() + microseconds;
-    if (microseconds >= 2000 && !SleepUnlessStopped((microseconds - 1000) / 1000 * 1000)) return;
-    while (Microseconds() < target) std::this_thread::yield();
+    if (microseconds > kBusyWait && !SleepUnlessStopped(microseconds - kBusyWait)) return;
+    while (Microseconds() < target) {
+    }
   }
 
  private:
+  static constexpr int64_t kBusyWait = 1000;  // microseconds
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

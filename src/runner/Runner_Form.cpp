@@ -323,6 +323,13 @@ void TRunnerForm::RunGame() {
     drawing.emplace(*video_.graphics, *textures_, world);
     drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
     world.drawing = &*drawing;
+    // Presents wait for the display's refresh where it is a multiple of the room speed.
+    if (platform::Window* window = video_.graphics->GameWindow(); window && !context_.fast) {
+      loop.Pacer().SetDisplay(window->CurrentDisplayMode().frequency,
+                              context_.vsync.value_or(game_.settings.synchronise), [window](bool on) {
+                                window->SetVsync(on ? platform::Vsync::On : platform::Vsync::Off);
+                              });
+    }
   }
   // The forms are drawn in the game window when there is one to draw in.
   std::optional<platform::Gui> gui;

@@ -3,12 +3,15 @@
 #include "runner/Runner_Main.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <variant>
@@ -75,6 +78,7 @@ std::optional<std::string> OutputOverInput(const RunnerOptions& options) {
       {"the input script", options.input}};
   std::vector<std::pair<std::string, std::string>> outputs;  // as given on the command line, and the file
   if (!options.audio_out.empty()) outputs.emplace_back("--audio-out " + options.audio_out, options.audio_out);
+  if (!options.step_times.empty()) outputs.emplace_back("--step-times " + options.step_times, options.step_times);
   for (const Screenshot& shot : options.screenshots)
     outputs.emplace_back("--screenshot " + std::to_string(shot.step) + ":" + shot.file, shot.file);
   for (const auto& [option, file] : outputs)
@@ -151,6 +155,7 @@ void MakeOwnFilesAbsolute(RunnerOptions& options) {
   std::error_code ec;
   for (Screenshot& shot : options.screenshots) shot.file = std::filesystem::absolute(shot.file, ec).string();
   if (!options.audio_out.empty()) options.audio_out = std::filesystem::absolute(options.audio_out, ec).string();
+  if (!options.step_times.empty()) options.step_times = std::filesystem::absolute(options.step_times, ec).string();
   if (!options.workdir.empty()) options.workdir = std::filesystem::absolute(options.workdir, ec).string();
 }
 
@@ -267,6 +272,20 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   context.enter_game_folders = GameFolderEntry(game.folders);
   context.vsync = options->vsync;
   context.between_steps = [] { return StopSignal() == 0; };
+  if (!options->step_times.empty()) {
+    // Taken between steps, just after the frame was shown.
+    auto times = std::make_shared<std::ofstream>(options->step_times, std::ios::trunc);
+    if (!*times) {
+      std::cerr << "brixel-run: cannot write '" << options->step_times << "'\n" << kRunnerHint;
+      return kExitUsage;
+    }
+    context.between_steps = [times, start = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
+      const auto now = std::chrono::steady_clock::now();
+      if (!start) start = now;
+      *times << std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count() << '\n';
+      return StopSignal() == 0;
+    };
+  }
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
   if (options->verbose)
     context.on_progress = [](int percent, const std::string& text) {

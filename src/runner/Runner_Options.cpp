@@ -32,6 +32,8 @@ const char* const kRunnerUsage =
     "                         to (default: the game file's folder when it may\n"
     "                         write there; see \"Where a game's files go\" in\n"
     "                         docs/playing.md)\n"
+    "  --step-times FILE      write when each step's frame was shown, in\n"
+    "                         microseconds from the first, one line a step\n"
     "  --debug                play in debug mode (as when the game's settings ask\n"
     "                         for it): F12 shows the debug overlay, Pause holds\n"
     "                         the game; headless, Pause writes the debug view\n"
@@ -123,6 +125,14 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       const std::string* v = value();
       if (!v) return std::nullopt;
       options.audio_out = *v;
+    } else if (a == "--step-times") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--step-times needs a file";
+        return std::nullopt;
+      }
+      options.step_times = *v;
     } else if (a == "--workdir") {
       const std::string* v = value();
       if (!v) return std::nullopt;

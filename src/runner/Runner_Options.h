@@ -28,6 +28,7 @@ struct RunnerOptions {
   std::optional<bool> vsync;   // none: as the game's settings say
   bool debug = false;          // debug mode, whatever the game's settings say
   std::string audio_out;       // write the whole mix to this WAV file (and play nothing aloud)
+  std::string step_times;      // write step timestamps to this file (frame pacing)
   std::string workdir;         // the game's work folder (system/Game_Folder.h); empty: the usual one
   bool list_unsupported = false;  // print the functions without behaviour and exit
   bool function_reference = false;  // print docs/functions.md (or one entry) and exit

@@ -50,29 +50,32 @@ void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()
     world_.StartGame();
     running = world_.HandleRoomRequest();
   });
-  int64_t frame = clock_.Microseconds();
-  int64_t second = frame;
+  pacer_.Start();
+  int64_t second = clock_.Microseconds();
   int32_t frames = 0;
   int64_t steps = 0;
   while (running) {
     if (max_steps && steps >= *max_steps) break;
     GuardMemory(world_, [&] { Step(); });
     ++steps;
-    const int64_t now = clock_.Microseconds();
-    if (now < frame) frame = now;
     CLiveRoom* room = world_.Room();
     int32_t speed = room ? room->settings.speed : 30;
     if (speed <= 0 && room) speed = room->settings.speed = 1;
-    const int64_t wait = std::clamp<int64_t>(1000000 / std::max(speed, 1) - (now - frame), 0, 1000000);
-    clock_.Wait(wait);
-    frame = now + wait;
+    // Waiting for the refresh, the present comes when the step is due; by
+    // the clock alone the frame is shown at once, and however long showing
+    // it takes is part of the wait, not a delay of the next step.
+    const bool present = world_.drawer && world_.automatic_drawing && !world_.RequestPending();
+    const bool present_first = !pacer_.VsyncInUse();
+    if (present && present_first) world_.drawer->PresentFrame();
+    pacer_.WaitForStep(speed);
+    if (present && !present_first) world_.drawer->PresentFrame();
+    const int64_t frame = clock_.Microseconds();
     if (frame / 1000000 != second / 1000000) {
       world_.fps = frames;
       frames = 0;
       second = frame;
     }
     ++frames;
-    if (world_.drawer && world_.automatic_drawing && !world_.RequestPending()) world_.drawer->PresentFrame();
     if (between_steps && !between_steps()) world_.room_request = kEndGame;
     GuardMemory(world_, [&] { running = world_.HandleRoomRequest(); });
   }

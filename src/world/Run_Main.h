@@ -14,13 +14,14 @@
 #include <optional>
 
 #include "platform/Platform_Clock.h"
+#include "world/Run_Pacing.h"
 #include "world/World_Main.h"
 
 namespace brixel::world {
 
 class CGameLoop {
  public:
-  CGameLoop(CWorld& world, platform::IClock& clock) : world_(world), clock_(clock) {}
+  CGameLoop(CWorld& world, platform::IClock& clock) : world_(world), clock_(clock), pacer_(clock) {}
 
   // Plays the game until it ends; with `max_steps`, it ends as `game_end()`
   // would after that many steps. `between_steps` runs after every step (input,
@@ -36,6 +37,8 @@ class CGameLoop {
   // this step (the debug overlay's pause), which then runs nothing of the
   // game and draws nothing; the one holding it shows the frame.
   void SetHold(std::function<bool()> hold) { hold_ = std::move(hold); }
+  // How steps are kept at the room speed (and the display's refresh).
+  CStepPacer& Pacer() { return pacer_; }
 
  private:
   bool Stopped() const { return world_.RequestPending(); }
@@ -56,6 +59,7 @@ class CGameLoop {
 
   CWorld& world_;
   platform::IClock& clock_;
+  CStepPacer pacer_;
   std::function<bool()> hold_;
   int64_t steps_begun_ = 0;  // steps cut short included, unlike step_counter
 };
