@@ -171,6 +171,9 @@ class CRuntime {
   // The player's secure mode; every function that writes a file asks
   // system::MayWrite (system/Secure_Mode.h), which reads it here.
   bool secure_mode = false;
+  // Where the game's code was written in its project (a project played
+  // directly, or packed with debug information); none: errors name no place.
+  std::shared_ptr<const data::CCodeOrigins> origins;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;

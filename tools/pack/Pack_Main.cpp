@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
+    "                   [--debug-info]\n"
     "       brixel-pack --new DIR\n"
     "       brixel-pack --dump GAME DIR [--force]\n"
     "\n"
@@ -38,6 +39,9 @@ constexpr const char* kUsage =
     "of code is compiled first and each error reported as FILE:LINE:COLUMN\n"
     "(--no-check skips that). The same project packs to the same bytes; --seed\n"
     "chooses the scrambling seed instead of deriving it from the content.\n"
+    "--debug-info adds where each piece of code was written, so that errors\n"
+    "while the game runs also say \"at FILE:LINE:COLUMN\" (see\n"
+    "docs/watch-and-debug.md).\n"
     "--new makes a small project that plays at once, with a test, in a new or\n"
     "empty folder.\n"
     "--dump writes any game file back out as a project folder: a new or empty\n"
@@ -260,6 +264,8 @@ int PackMain(int argc, char** argv) {
         options.seed = seed;
       } else if (a == "--no-check") {
         options.check_code = false;
+      } else if (a == "--debug-info") {
+        options.debug_info = true;
       } else if (a == "--force") {
         force = true;
       } else if (a == "--dump") {
