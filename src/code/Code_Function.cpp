@@ -26,14 +26,7 @@ int32_t FunctionTables::ArgumentCount(int32_t function_index) const {
   return kNoSuchFunction;
 }
 
-void RFunctionCall::Error(std::string_view message) const {
-  const std::string location = runtime.interpreter.CallSiteLocation();
-  if (location.empty()) {
-    runtime.ReportAction(message);
-    return;
-  }
-  runtime.ReportAction(std::string(message) + "\r" + location);
-}
+void RFunctionCall::Error(std::string_view message) const { runtime.ReportAtCall(message); }
 
 int32_t CFunctionRegistry::Register(std::string_view name, BuiltinHandler handler, int32_t argument_count) {
   int32_t index = Count();

@@ -215,7 +215,7 @@ CInstance* CWorld::Find(int32_t id) const {
 CInstance* CWorld::CreateInstance(double x, double y, int32_t object,
                                   const std::function<void(CInstance&)>& before_create) {
   if (!game.objects.Exists(object)) {
-    runtime.ReportAction("Creating instance for non-existing object: " + std::to_string(object));
+    runtime.ReportAtCall("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
   }
   if (!room_ || !DrawInstanceId()) return nullptr;
@@ -230,7 +230,7 @@ CInstance* CWorld::CreateInstance(double x, double y, int32_t object,
 // round to a negative number nobody can reach.
 bool CWorld::DrawInstanceId() {
   if (last_instance_id == INT32_MAX) {
-    runtime.ReportAction("Cannot create an instance: every instance id is in use.");
+    runtime.ReportAtCall("Cannot create an instance: every instance id is in use.");
     return false;
   }
   ++last_instance_id;
@@ -254,7 +254,7 @@ CInstance* CWorld::CopyInstance(CInstance& source, bool perform_create) {
 
 void CWorld::ChangeInstance(CInstance& instance, int32_t object, bool perform_events) {
   if (!game.objects.Exists(object)) {
-    runtime.ReportAction("Asking to change into non-existing object: " + std::to_string(object));
+    runtime.ReportAtCall("Asking to change into non-existing object: " + std::to_string(object));
     return;
   }
   if (!room_) return;
