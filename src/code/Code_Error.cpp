@@ -69,10 +69,33 @@ std::string ComposeCodeError(std::string_view text, bool is_expression, int32_t 
   return message;
 }
 
+std::string CodeLocation(const CCode& unit, int32_t position) {
+  const data::RCodeOrigin* origin = unit.Origin();
+  if (!origin) return {};
+  const std::string text = unit.Source();
+  // Line and column as an editor counts them: a CR LF pair is one break.
+  int32_t line = 1;
+  int32_t column = 1;
+  const int32_t length = std::max(static_cast<int32_t>(text.size()), 1);
+  const auto failing = static_cast<size_t>(std::clamp(position, 1, length) - 1);
+  for (size_t i = 0; i < failing && i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\r' || text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "at " + data::OriginText(*origin, line, column);
+}
+
 void CCodeErrorRecorder::Record(const CCode& unit, int32_t position, std::string_view words) {
   if (failed_) return;
   failed_ = true;
   message_ = ComposeCodeError(unit.Source(), unit.IsExpression(), position, words);
+  if (std::string location = CodeLocation(unit, position); !location.empty())
+    message_.append(kCR).append(location);
 }
 
 void CCodeErrorRecorder::RecordText(std::string_view words) {

@@ -37,6 +37,11 @@ class CCode;
 std::string ComposeCodeError(std::string_view text, bool is_expression, int32_t position,
                              std::string_view words);
 
+// "at FILE:LINE:COLUMN": the project place of a 1-based position of the
+// unit's text, or empty when the unit's origin is not known. Errors whose
+// unit has an origin end with it as their last line.
+std::string CodeLocation(const CCode& unit, int32_t position);
+
 // The error flag and message of the running compilation or execution. The
 // caller that reports a recorded message (the action-error reporter's
 // caller, say) clears it afterwards.

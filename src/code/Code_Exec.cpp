@@ -1276,8 +1276,15 @@ int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
   }
   out.Clear();
   RFunctionCall call{runtime_, c.self, c.other, function, count, frame.slots, out};
+  CallSiteScope site(*this, {c.unit, n.position, nullptr});
   runtime_.functions.Handler(function)(call);
   return kNormal;
+}
+
+std::string CInterpreter::CallSiteLocation() const {
+  if (call_site_.unit) return CodeLocation(*call_site_.unit, call_site_.position);
+  if (call_site_.origin) return "at " + data::OriginText(*call_site_.origin);
+  return {};
 }
 
 // --- Variables -------------------------------------------------------------------

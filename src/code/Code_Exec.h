@@ -108,6 +108,32 @@ class CInterpreter {
     Frame* saved_;
   };
 
+  // The built-in function being called, for the place that the errors it
+  // reports name: its call in code, or the project place of the action
+  // that calls it. Set for as long as a CallSiteScope lives.
+  struct RCallSite {
+    const CCode* unit = nullptr;  // the code holding the call, or none
+    int32_t position = 0;         // of the call in the unit's text
+    const data::RCodeOrigin* origin = nullptr;  // without a unit: the action's place
+  };
+  class CallSiteScope {
+   public:
+    CallSiteScope(CInterpreter& interpreter, RCallSite site)
+        : interpreter_(interpreter), saved_(interpreter.call_site_) {
+      interpreter.call_site_ = site;
+    }
+    ~CallSiteScope() { interpreter_.call_site_ = saved_; }
+    CallSiteScope(const CallSiteScope&) = delete;
+    CallSiteScope& operator=(const CallSiteScope&) = delete;
+
+   private:
+    CInterpreter& interpreter_;
+    RCallSite saved_;
+  };
+  // "at FILE:LINE:COLUMN" of the running call, or empty when its place is
+  // not known.
+  std::string CallSiteLocation() const;
+
   // How much native stack nested executions may use before a call reports
   // "Recursion too deep".
   void SetStackBudget(size_t bytes) { stack_budget_ = bytes; }
@@ -120,6 +146,7 @@ class CInterpreter {
   struct Target;
   struct Shortcuts;  // the functions behind RToken::real and RToken::run
   friend class ArgumentScope;
+  friend class CallSiteScope;
 
  public:
   struct Preparation;  // chooses them; see PrepareForExecution
@@ -206,6 +233,7 @@ class CInterpreter {
   size_t stack_budget_ = kDefaultStackBudget;
   static constexpr std::sig_atomic_t kNoStop = 0;
   const volatile std::sig_atomic_t* stop_flag_ = &kNoStop;
+  RCallSite call_site_;
 };
 
 }  // namespace brixel::code

@@ -26,7 +26,7 @@ int32_t FunctionTables::ArgumentCount(int32_t function_index) const {
   return kNoSuchFunction;
 }
 
-void RFunctionCall::Error(std::string_view message) const { runtime.ReportAction(message); }
+void RFunctionCall::Error(std::string_view message) const { runtime.ReportAtCall(message); }
 
 int32_t CFunctionRegistry::Register(std::string_view name, BuiltinHandler handler, int32_t argument_count) {
   int32_t index = Count();

@@ -24,6 +24,7 @@
 #include "code/Code_Phase1.h"
 #include "code/Variable_Class.h"
 #include "code/Variable_Main.h"
+#include "data/Code_Origins.h"
 
 namespace brixel::code {
 
@@ -140,6 +141,12 @@ class CCode {
   // How many local-store slots an execution of the unit needs.
   int32_t LocalSlots() const { return local_slots_; }
 
+  // Where the unit's text was written in the game's project, when the game
+  // says (data/Code_Origins.h); errors in the unit then name that place.
+  // The table the origin belongs to must outlive the unit.
+  void SetOrigin(const data::RCodeOrigin* origin) { origin_ = origin; }
+  const data::RCodeOrigin* Origin() const { return origin_; }
+
  private:
   bool CompilePhases(const CompileEnvironment& environment, CCodeErrorRecorder& errors);
 
@@ -149,6 +156,7 @@ class CCode {
   RToken root_;
   RValue constant_;
   int32_t local_slots_ = 0;
+  const data::RCodeOrigin* origin_ = nullptr;
 };
 
 }  // namespace brixel::code

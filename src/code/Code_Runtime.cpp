@@ -76,6 +76,15 @@ void CRuntime::ReportAction(std::string_view message, Fatality fatality) {
   }
 }
 
+void CRuntime::ReportAtCall(std::string_view message) {
+  const std::string location = interpreter.CallSiteLocation();
+  if (location.empty()) {
+    ReportAction(message);
+    return;
+  }
+  ReportAction(std::string(message) + "\r" + location);
+}
+
 bool CRuntime::DefineUserConstants(std::span<const RUserConstant> user_constants,
                                    const std::function<void(const std::string&)>& show_message) {
   const std::shared_ptr<CInstanceBase> temporary =

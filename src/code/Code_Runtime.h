@@ -171,6 +171,9 @@ class CRuntime {
   // The player's secure mode; every function that writes a file asks
   // system::MayWrite (system/Secure_Mode.h), which reads it here.
   bool secure_mode = false;
+  // Where the game's code was written in its project (a project played
+  // directly, or packed with debug information); none: errors name no place.
+  std::shared_ptr<const data::CCodeOrigins> origins;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
@@ -226,6 +229,10 @@ class CRuntime {
   // The error reporter (Report error) and the action-error reporter.
   void Report(std::string_view message, Fatality fatality = Fatality::kNotFatal);
   void ReportAction(std::string_view message, Fatality fatality = Fatality::kNotFatal);
+  // An error a built-in function found: the action-error reporter, with the
+  // place of the running call ("at FILE:LINE:COLUMN") as the last line when
+  // it is known.
+  void ReportAtCall(std::string_view message);
 
   // The game's constants after the built-in ones: each name trimmed and
   // checked, each value compiled as an expression and evaluated. The first

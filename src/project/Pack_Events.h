@@ -30,6 +30,11 @@ std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameDa
 void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget& t, const data::CGameData& game,
                const std::function<void(IniWriter&)>& own_keys = {});
 
+// The event kind and number of an object's event section name ("create",
+// "keyboard 37", "collision obj_wall"); throws naming the file when there is none.
+std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string& section,
+                                           const data::CGameData& game);
+
 // The code action the "code" shortcut stands for.
 data::CAction MakeCodeAction(const std::string& code);
 

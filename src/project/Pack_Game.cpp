@@ -11,6 +11,7 @@
 #include "data/Support_Stream.h"
 #include "data/Text_Suggest.h"
 #include "project/Pack_Check.h"
+#include "project/Pack_Origins.h"
 #include "project/Pack_Project.h"
 #include "project/Pack_Resources.h"
 
@@ -353,6 +354,7 @@ data::CStream PackGameFile(const std::string& project, const PackOptions& option
   }
   std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
   data::WriteGameData(runner, game, random);
+  if (options.debug_info) FindCodeOrigins(project, game).AppendTrailer(runner);
   return runner;
 }
 

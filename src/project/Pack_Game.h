@@ -34,6 +34,9 @@ struct PackOptions {
   // with the language that `check_language` makes (see Pack_Check.h).
   bool check_code = true;
   CheckLanguageMaker check_language;
+  // Append where each piece of code was written (data/Code_Origins.h), so
+  // that the runner's error messages name the project file and line.
+  bool debug_info = false;
 };
 
 // The game file of a project: `runner` (the runner's bytes, may be empty)

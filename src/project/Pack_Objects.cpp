@@ -89,6 +89,8 @@ std::optional<int32_t> EventNumberByName(int32_t kind, const std::string& name) 
   return std::nullopt;
 }
 
+}  // namespace
+
 // "KIND" or "KIND NUMBER" or "KIND NAME"; collision events name an object,
 // trigger events a trigger, the others a key or an event constant.
 std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string& section,
@@ -128,6 +130,8 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   if (number < 0) throw ProjectError(ini.FileName() + ": [" + section + "]: an event number cannot be negative");
   return {kind, number};
 }
+
+namespace {
 
 std::unique_ptr<data::CObject> PackObject(const ProjectResource& r, const data::CGameData& game) {
   auto object = std::make_unique<data::CObject>();

@@ -140,6 +140,21 @@ const IniFile::Value* IniFile::Find(const std::string& section, const std::strin
 
 bool IniFile::Has(const std::string& section, const std::string& key) const { return Find(section, key) != nullptr; }
 
+int IniFile::Line(const std::string& section, const std::string& key) const {
+  for (const auto& [name, s] : sections_) {
+    if (name != section) continue;
+    for (const auto& [k, v] : s.values)
+      if (k == key) return v.line;
+  }
+  return 0;
+}
+
+int IniFile::SectionLine(const std::string& section) const {
+  for (const auto& [name, s] : sections_)
+    if (name == section) return s.line;
+  return 0;
+}
+
 void IniFile::Fail(const std::string& section, const std::string& key, const std::string& message) const {
   const Value* v = Find(section, key);
   std::string where = file_name_;

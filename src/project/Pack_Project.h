@@ -47,6 +47,11 @@ class IniFile {
   // Colours are written "#RRGGBB" (or a plain integer 0xBBGGRR) and returned as 0xBBGGRR.
   int32_t Colour(const std::string& section, const std::string& key, int32_t fallback) const;
 
+  // The line of a key, and of a section's header; 0 when the file has
+  // neither. Asking does not count as reading.
+  int Line(const std::string& section, const std::string& key) const;
+  int SectionLine(const std::string& section) const;
+
   // Throws for the first key or section that no read asked for, naming the
   // nearest one that a read did ask for when it is close.
   void CheckAllUsed() const;

@@ -130,6 +130,7 @@ bool TRunnerForm::PrepareGame() {
   std::string log_path = "game_errors.log";
   if (context_.secure_mode && !system::StaysInFolder(log_path, system::SecureWriteFolder())) log_path.clear();
   language_ = std::make_unique<CGameLanguage>(game_, error_switch_, error_effects_, log_path);
+  language_->SetCodeOrigins(context_.code_origins);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
   system::CFiles& files = system::Files(language_->Runtime());
@@ -220,7 +221,17 @@ void TRunnerForm::PrepareGraphics() {
   const data::CRoom* first_room = game_.room_order.empty() ? nullptr : game_.rooms.Get(game_.room_order.front());
   const platform::Size unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
   const platform::Size area = first_room ? graphics::RoomDrawingArea(*first_room, unlimited) : platform::Size{640, 480};
-  if (context_.video != RunnerVideo::kNone) {
+  if (context_.shared_video && context_.shared_video->window && context_.video == RunnerVideo::kWindow) {
+    // The window of the run before, with a layer of this game's own.
+    video_ = std::move(*context_.shared_video);
+    video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, video_.window.get());
+    video_.window->SetClientSize(area);
+    video_.window->SetBorder(settings.no_border ? platform::Border::None : platform::Border::Shown);
+    video_.window->SetSizeable(settings.sizeable);
+    video_.window->SetStayOnTop(settings.stay_on_top);
+    video_.window->SetApplicationTitle(title_);
+    video_.graphics->Start(area.width, area.height, vsync);
+  } else if (context_.video != RunnerVideo::kNone) {
     const auto mode =
         context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
     video_ = graphics::StartVideo({.mode = mode,
@@ -403,6 +414,20 @@ void TRunnerForm::RunGame() {
   runtime.world = nullptr;
   runtime.action = nullptr;
   builtins.Attach(nullptr);
+}
+
+TRunnerForm::~TRunnerForm() {
+  // What drew into the window goes before the window is handed back.
+  textures_.reset();
+  graphics::RVideo* shared = context_.shared_video;
+  if (shared && video_.window && context_.video == RunnerVideo::kWindow) {
+    video_.graphics.reset();
+    // Whatever it still held goes first: a device before its window.
+    shared->graphics.reset();
+    shared->device.reset();
+    shared->window.reset();
+    *shared = std::move(video_);
+  }
 }
 
 void TRunnerForm::CleanUp() {

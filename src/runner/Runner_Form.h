@@ -75,6 +75,12 @@ struct RunnerContext {
   std::function<std::string(int32_t game_id)> enter_game_folders;
   // program_directory: the game's folder; empty: the runner's folder.
   std::string program_directory;
+  // Where the game's code was written in its project; none: errors name no place.
+  std::shared_ptr<const data::CCodeOrigins> code_origins;
+  // --watch: the window kept over the runs of the game. The game takes it
+  // (when it has one) instead of opening its own, and gives it back when
+  // the form goes.
+  graphics::RVideo* shared_video = nullptr;
 };
 
 // How the game went, for the runner's exit status.
@@ -93,6 +99,9 @@ platform::DisplayMode StartDisplayMode(const data::GameSettings& settings);
 class TRunnerForm {
  public:
   explicit TRunnerForm(RunnerContext context) : context_(std::move(context)) {}
+  ~TRunnerForm();
+  TRunnerForm(const TRunnerForm&) = delete;
+  TRunnerForm& operator=(const TRunnerForm&) = delete;
 
   // Load and run: open, prepare, run. False when loading or preparing failed.
   bool LoadAndRun(const std::string& game_path);

@@ -77,6 +77,14 @@ bool CGameLanguage::DefineConstants(const std::function<void(const std::string&)
 
 bool CGameLanguage::CompileScripts() { return runtime_.CompileScripts(); }
 
+void CGameLanguage::SetCodeOrigins(std::shared_ptr<const data::CCodeOrigins> origins) {
+  runtime_.origins = std::move(origins);
+  if (!runtime_.origins) return;
+  for (int32_t i = 0; i < runtime_.scripts.Count(); ++i)
+    if (code::CCode* unit = runtime_.scripts.Unit(i))
+      unit->SetOrigin(runtime_.origins->Find(data::CCodeOrigins::ScriptKey(i)));
+}
+
 bool CGameLanguage::PrepareTimeLines(const std::function<void(const std::string&)>& show_message) {
   return actions_.PrepareTimeLines(game_, runtime_, [&](const std::string& name) {
     show_message("Failed to locate action function " + name);

@@ -60,6 +60,10 @@ class CGameLanguage {
   CGameLanguage(const data::CGameData& game, platform::IErrorForm& form, code::IErrorEffects& effects,
                 std::string log_path = "game_errors.log");
 
+  // Where the game's code was written, so that its errors name the project
+  // place; before anything is compiled.
+  void SetCodeOrigins(std::shared_ptr<const data::CCodeOrigins> origins);
+
   // The game's constants after the built-in ones; a bad one is shown
   // through `show_message` and ends the definition with false.
   bool DefineConstants(const std::function<void(const std::string&)>& show_message);

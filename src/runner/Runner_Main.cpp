@@ -18,6 +18,7 @@
 
 #include "code/Function_Main.h"
 #include "code/Function_Reference.h"
+#include "data/Code_Origins.h"
 #include "data/Game_Container.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
@@ -27,7 +28,9 @@
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Program.h"
+#include "platform/Platform_Stop.h"
 #include "platform/Platform_StreamFile.h"
+#include "platform/Platform_Watch.h"
 #include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
@@ -35,6 +38,7 @@
 #include "runner/Runner_Options.h"
 #include "runner/Runner_Signals.h"
 #include "runner/Runner_Version.h"
+#include "runner/Runner_WatchScreen.h"
 #include "system/File_Name.h"
 #include "system/Game_Folder.h"
 #include "system/Secure_Mode.h"
@@ -64,6 +68,8 @@ struct GameSource {
   std::string title;
   data::CStream bytes;
   system::RGameFolderRequest folders;
+  // Where its code was written, when the game carries it.
+  std::shared_ptr<const data::CCodeOrigins> origins;
 };
 
 // Nothing the run writes may land on what it reads: the game file or
@@ -106,7 +112,14 @@ std::string FolderName(const std::filesystem::path& folder) {
 project::PackOptions PlayOptions() {
   project::PackOptions options;
   options.check_language = MakeCheckLanguage;
+  options.debug_info = true;
   return options;
+}
+
+GameSource WithOrigins(GameSource source) {
+  if (std::optional<data::CCodeOrigins> origins = data::CCodeOrigins::ReadTrailer(source.bytes))
+    source.origins = std::make_shared<const data::CCodeOrigins>(std::move(*origins));
+  return source;
 }
 
 std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
@@ -114,13 +127,14 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
     GameSource self{platform::ExecutablePath().stem().string(),
                     platform::StreamFromFile(platform::ExecutablePath().string()),
                     {system::GameSource::kGameFile, platform::ExecutableDirectory(),
-                     platform::ExecutablePath().stem().string(), {}}};
+                     platform::ExecutablePath().stem().string(), {}},
+                    {}};
     if (!HoldsGameData(self.bytes)) {
       std::cerr << "brixel-run: no game given, and none is appended to this executable\n" << kRunnerHint;
       return kExitUsage;
     }
     self.bytes.Seek(0);
-    return self;
+    return WithOrigins(std::move(self));
   }
   const std::filesystem::path path(options.game);
   const std::string title = path.stem().string();
@@ -131,8 +145,9 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
   std::error_code ec;
   if (!std::filesystem::is_directory(path, ec)) {
     try {
-      return GameSource{title, platform::StreamFromFile(options.game),
-                        {system::GameSource::kGameFile, std::filesystem::absolute(path).parent_path(), title, {}}};
+      return WithOrigins(GameSource{
+          title, platform::StreamFromFile(options.game),
+          {system::GameSource::kGameFile, std::filesystem::absolute(path).parent_path(), title, {}}, {}});
     } catch (const data::StreamError& e) {
       return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what());
     }
@@ -142,8 +157,9 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
                 "': it is a folder, and not a project (a project folder holds game.ini; see "
                 "docs/project-format.md)");
   try {
-    return GameSource{FolderName(path), project::PackGameFile(options.game, PlayOptions()),
-                      {system::GameSource::kProject, std::filesystem::absolute(path), FolderName(path), {}}};
+    return WithOrigins(GameSource{FolderName(path), project::PackGameFile(options.game, PlayOptions()),
+                                  {system::GameSource::kProject, std::filesystem::absolute(path), FolderName(path), {}},
+                                  {}});
   } catch (const project::ProjectError& e) {
     return fail(e.what());
   }
@@ -184,6 +200,183 @@ int PrintRequested(const std::string& text) {
   if (std::cout) return kExitFinished;
   std::cerr << "brixel-run: cannot write to the standard output: " << std::strerror(errno) << "\n";
   return kExitLoadFailed;
+}
+
+// What stays the same over the runs of --watch.
+struct RPlayEnvironment {
+  TempDirectory* temp = nullptr;
+  std::mt19937* random = nullptr;
+  bool secure_mode = false;
+  platform::Dialogs* dialogs = nullptr;
+  std::vector<RScriptedEvent> input_script;
+};
+
+// Plays the game once; its exit status. `go_on` is asked between steps
+// (false ends the game); `shared_video` is the window --watch keeps.
+int PlayGame(const RunnerOptions& options, GameSource& game, const RPlayEnvironment& environment,
+             const std::function<bool()>& go_on, graphics::RVideo* shared_video) {
+  RunnerContext context;
+  context.dialogs = environment.dialogs;
+  context.temp = environment.temp;
+  context.secure_mode = environment.secure_mode;
+  context.random = environment.random;
+  context.interrupted = [] { return StopSignal() != 0; };
+  context.stop_flag = StopFlag();
+  platform::CHeadlessErrorForm headless_errors(std::cerr);
+  CRepeatFoldingForm folded_errors(headless_errors, std::cerr);
+  platform::CWindowErrorForm window_errors(headless_errors);
+  context.error_form = options.headless ? static_cast<platform::IErrorForm*>(&folded_errors) : &window_errors;
+  context.headless = options.headless;
+  context.input_script = environment.input_script;
+  context.video = options.headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
+  context.screenshots = options.screenshots;
+  context.audio_out = options.audio_out;
+  context.max_steps = options.steps;
+  context.fast = options.fast;
+  context.integer_scale = options.integer_scale;
+  context.debug = options.debug;
+  game.folders.workdir = options.workdir;
+  std::error_code ec;
+  context.program_directory = std::filesystem::weakly_canonical(game.folders.game_folder, ec).string();
+  context.code_origins = game.origins;
+  context.enter_game_folders = GameFolderEntry(game.folders);
+  context.vsync = options.vsync;
+  context.between_steps = go_on;
+  if (!options.step_times.empty()) {
+    // Taken between steps, just after the frame was shown.
+    auto times = std::make_shared<std::ofstream>(options.step_times, std::ios::trunc);
+    if (!*times) {
+      std::cerr << "brixel-run: cannot write '" << options.step_times << "'\n" << kRunnerHint;
+      return kExitUsage;
+    }
+    context.between_steps = [times, go_on, start = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
+      const auto now = std::chrono::steady_clock::now();
+      if (!start) start = now;
+      *times << std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count() << '\n';
+      return go_on();
+    };
+  }
+  context.shared_video = shared_video;
+  context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
+  if (options.verbose)
+    context.on_progress = [](int percent, const std::string& text) {
+      std::cerr << percent << "% " << text << std::endl;
+    };
+
+  const std::string game_path = options.game.empty() ? platform::ExecutablePath().string() : options.game;
+  context.parameters = {game_path};
+  context.parameters.insert(context.parameters.end(), options.game_arguments.begin(), options.game_arguments.end());
+  bool ok = false;
+  RRunResult result;
+  // The game gets a stack of its own: the recursion guard of game code then
+  // holds whatever the user's stack limit is. What it throws is thrown on here.
+  std::exception_ptr failure;
+  platform::RunWithStack(kGameStackBytes, [&] {
+    try {
+      TRunnerForm runner(context);
+      ok = runner.LoadAndRunStream(game.title, game.bytes);
+      if (ok) runner.CleanUp();
+      result = runner.Result();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  folded_errors.Flush();
+  if (failure) std::rethrow_exception(failure);
+  if (StopSignal() != 0) return 128 + StopSignal();
+  return ok ? ExitStatus(result, options.strict) : kExitLoadFailed;
+}
+
+// --- --watch ----------------------------------------------------------------------
+
+// Why FOLDER cannot be watched, or nothing.
+std::optional<std::string> WatchRefusal(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) return "--watch " + folder + ": there is no such folder";
+  if (!std::filesystem::is_directory(folder, ec))
+    return "--watch plays a project folder, and " + folder + " is a file (play a game file without --watch)";
+  if (!std::filesystem::exists(std::filesystem::path(folder) / "game.ini", ec))
+    return "--watch " + folder + ": not a project folder (a project folder holds game.ini)";
+  return std::nullopt;
+}
+
+// An editor saves a file in more than one write: packing waits until the
+// folder has been still for a moment.
+constexpr int64_t kSettleMicroseconds = 200'000;
+constexpr int64_t kPollMicroseconds = 50'000;
+
+void Settle(platform::FolderWatch& watch) {
+  do {
+    if (!platform::SleepUnlessStopped(kSettleMicroseconds)) return;
+  } while (watch.Changed());
+}
+
+// Shows `text` until a file of the project changes (true), or until the
+// player closes the window or stops the run (false).
+bool WaitForChange(platform::FolderWatch& watch, CWatchScreen* screen, const std::string& text) {
+  if (screen) screen->Show(text);
+  for (;;) {
+    if (watch.Changed()) break;
+    if (screen && !screen->StillWanted()) return false;
+    if (!platform::SleepUnlessStopped(kPollMicroseconds)) return false;
+  }
+  if (screen) screen->Hide();
+  return true;
+}
+
+// Plays the project; whenever one of its files changes, packs it again and
+// plays it from the start. A project that does not compile shows its
+// errors until it does again.
+int Watch(const RunnerOptions& given, const RPlayEnvironment& environment) {
+  // A game enters folders of its own: the project is named by its whole path.
+  RunnerOptions options = given;
+  std::error_code ec;
+  options.game = std::filesystem::absolute(given.game, ec).lexically_normal().string();
+  std::string error;
+  const std::unique_ptr<platform::FolderWatch> watch = platform::WatchFolder(options.game, error);
+  if (!watch) {
+    std::cerr << "brixel-run: " << error << "\n";
+    return kExitLoadFailed;
+  }
+  graphics::RVideo window;  // kept over the runs
+  std::optional<CWatchScreen> screen;
+  if (!options.headless) screen.emplace(window);
+  const std::filesystem::path path(options.game);
+  int status = kExitFinished;
+  for (;;) {
+    std::string shown;
+    bool changed = false;
+    std::optional<GameSource> game;
+    try {
+      game = WithOrigins({FolderName(path), project::PackGameFile(options.game, PlayOptions()),
+                          {system::GameSource::kProject, path, FolderName(path), {}},
+                          {}});
+    } catch (const std::exception& e) {
+      // The project's faults, and a file that went while it was read.
+      shown = std::string(e.what()) + "\n\nSave a change to " + given.game + " to try again.";
+      std::cerr << "brixel-run: " << given.game << " does not compile:\n" << e.what() << std::endl;
+      status = kExitLoadFailed;
+    }
+    if (game) {
+      status = PlayGame(options, *game, environment,
+                        [&] {
+                          if (StopSignal() != 0) return false;
+                          changed = watch->Changed();
+                          return !changed;
+                        },
+                        options.headless ? nullptr : &window);
+      // In a window the game ends when the player closes it; headless,
+      // the next change plays it again.
+      if (!changed && screen) return status;
+      shown = "The game has ended. Change a file of " + given.game + " to play it again.";
+      if (!changed) std::cerr << "brixel-run: " << shown << std::endl;
+    }
+    if (StopSignal() != 0) return 128 + StopSignal();
+    if (!changed && !WaitForChange(*watch, screen ? &*screen : nullptr, shown))
+      return StopSignal() != 0 ? 128 + StopSignal() : status;
+    Settle(*watch);
+    std::cerr << "brixel-run: " << given.game << " changed; playing it again" << std::endl;
+  }
 }
 
 int Run(const std::vector<std::string>& args, TempDirectory& temp) {
@@ -235,87 +428,32 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   platform::QuietAudioLibraries(options->verbose ? platform::AudioLog::kVerbose : platform::AudioLog::kQuiet);
   auto dialogs = platform::CreateDialogs(options->headless ? platform::DialogMode::kHeadless
                                                            : platform::DialogMode::kWindowed);
-  auto source = ReadGameSource(*options, *dialogs);
-  if (const int* status = std::get_if<int>(&source)) return *status;
-  GameSource& game = std::get<GameSource>(source);
+  if (options->watch) {
+    if (const std::optional<std::string> refusal = WatchRefusal(options->game)) {
+      std::cerr << "brixel-run: " << *refusal << "\n";
+      return kExitUsage;
+    }
+  }
+  std::optional<GameSource> first;
+  if (!options->watch) {
+    auto source = ReadGameSource(*options, *dialogs);
+    if (const int* status = std::get_if<int>(&source)) return *status;
+    first = std::move(std::get<GameSource>(source));
+  }
 
   std::random_device seed;
   std::mt19937 random(seed());
   InstallStopSignals(temp);
   if (!temp.Create(platform::ExecutableDirectory(), ProcessEnv, random))
     dialogs->ShowMessage("", "Failed to create temp dir. This can cause serious problems with sounds, etc.");
-  const bool secure_mode = system::ReadSecureMode(system::PreferencesPath(ProcessEnv));
-
-  RunnerContext context;
-  context.dialogs = dialogs.get();
-  context.temp = &temp;
-  context.secure_mode = secure_mode;
-  context.random = &random;
-  context.interrupted = [] { return StopSignal() != 0; };
-  context.stop_flag = StopFlag();
-  platform::CHeadlessErrorForm headless_errors(std::cerr);
-  CRepeatFoldingForm folded_errors(headless_errors, std::cerr);
-  platform::CWindowErrorForm window_errors(headless_errors);
-  context.error_form = options->headless ? static_cast<platform::IErrorForm*>(&folded_errors) : &window_errors;
-  context.headless = options->headless;
-  context.input_script = std::move(input_script);
-  context.video = options->headless ? RunnerVideo::kOffscreen : RunnerVideo::kWindow;
-  context.screenshots = options->screenshots;
-  context.audio_out = options->audio_out;
-  context.max_steps = options->steps;
-  context.fast = options->fast;
-  context.integer_scale = options->integer_scale;
-  context.debug = options->debug;
-  game.folders.workdir = options->workdir;
-  std::error_code ec;
-  context.program_directory = std::filesystem::weakly_canonical(game.folders.game_folder, ec).string();
-  context.enter_game_folders = GameFolderEntry(game.folders);
-  context.vsync = options->vsync;
-  context.between_steps = [] { return StopSignal() == 0; };
-  if (!options->step_times.empty()) {
-    // Taken between steps, just after the frame was shown.
-    auto times = std::make_shared<std::ofstream>(options->step_times, std::ios::trunc);
-    if (!*times) {
-      std::cerr << "brixel-run: cannot write '" << options->step_times << "'\n" << kRunnerHint;
-      return kExitUsage;
-    }
-    context.between_steps = [times, start = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
-      const auto now = std::chrono::steady_clock::now();
-      if (!start) start = now;
-      *times << std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count() << '\n';
-      return StopSignal() == 0;
-    };
-  }
-  context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
-  if (options->verbose)
-    context.on_progress = [](int percent, const std::string& text) {
-      std::cerr << percent << "% " << text << std::endl;
-    };
-
-  const std::string game_path = options->game.empty() ? platform::ExecutablePath().string() : options->game;
-  context.parameters = {game_path};
-  context.parameters.insert(context.parameters.end(), options->game_arguments.begin(), options->game_arguments.end());
-  bool ok = false;
-  RRunResult result;
-  // The game gets a stack of its own: the recursion guard of game code then
-  // holds whatever the user's stack limit is. What it throws is thrown on here.
-  std::exception_ptr failure;
-  platform::RunWithStack(kGameStackBytes, [&] {
-    try {
-      TRunnerForm runner(context);
-      ok = runner.LoadAndRunStream(game.title, game.bytes);
-      if (ok) runner.CleanUp();
-      result = runner.Result();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  folded_errors.Flush();
+  const RPlayEnvironment environment{&temp, &random, system::ReadSecureMode(system::PreferencesPath(ProcessEnv)),
+                                     dialogs.get(), std::move(input_script)};
+  const int status = options->watch
+                         ? Watch(*options, environment)
+                         : PlayGame(*options, *first, environment, [] { return StopSignal() == 0; }, nullptr);
   temp.Remove();
   ForgetTemporaryDirectory();
-  if (failure) std::rethrow_exception(failure);
-  if (StopSignal() != 0) return 128 + StopSignal();
-  return ok ? ExitStatus(result, options->strict) : kExitLoadFailed;
+  return status;
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ const char* const kRunnerUsage =
     "                         docs/playing.md)\n"
     "  --step-times FILE      write when each step's frame was shown, in\n"
     "                         microseconds from the first, one line a step\n"
+    "  --watch FOLDER         play the project FOLDER, and pack it again and\n"
+    "                         restart the game whenever one of its files changes;\n"
+    "                         while it does not compile its errors are shown\n"
+    "                         (see docs/watch-and-debug.md)\n"
     "  --debug                play in debug mode (as when the game's settings ask\n"
     "                         for it): F12 shows the debug overlay, Pause holds\n"
     "                         the game; headless, Pause writes the debug view\n"
@@ -141,6 +145,17 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.workdir = *v;
+    } else if (a == "--watch") {
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-') {
+        error = "--watch needs a project folder";
+        return std::nullopt;
+      }
+      if (!options.game.empty()) {
+        error = "more than one game given (the game's own arguments follow --)";
+        return std::nullopt;
+      }
+      options.game = args[++i];
+      options.watch = true;
     } else if (a == "--input") {
       const std::string* v = value();
       if (!v) return std::nullopt;
@@ -165,6 +180,9 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       return std::nullopt;
     } else if (options.game.empty()) {
       options.game = a;
+    } else if (options.watch) {
+      error = "--watch plays its project folder; no other game can be given";
+      return std::nullopt;
     } else {
       error = "more than one game given (the game's own arguments follow --)";
       return std::nullopt;

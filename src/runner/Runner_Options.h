@@ -27,6 +27,7 @@ struct RunnerOptions {
   bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
   std::optional<bool> vsync;   // none: as the game's settings say
   bool debug = false;          // debug mode, whatever the game's settings say
+  bool watch = false;          // `game` is a project folder played again whenever it changes
   std::string audio_out;       // write the whole mix to this WAV file (and play nothing aloud)
   std::string step_times;      // write step timestamps to this file (frame pacing)
   std::string workdir;         // the game's work folder (system/Game_Folder.h); empty: the usual one

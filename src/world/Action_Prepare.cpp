@@ -14,8 +14,10 @@ bool Quoted(const std::string& text) { return !text.empty() && (text[0] == '\'' 
 // Compiles `source`; on failure reports `heading` + CR + the compiler's
 // message as an error that ends the game.
 std::unique_ptr<code::CCode> CompileOrReport(const std::string& source, code::CodeSort sort,
-                                             code::CRuntime& runtime, const std::string& heading) {
+                                             code::CRuntime& runtime, const std::string& heading,
+                                             const data::RCodeOrigin* origin = nullptr) {
   auto unit = std::make_unique<code::CCode>(source, sort);
+  unit->SetOrigin(origin);
   runtime.recorder.Clear();
   if (runtime.Compile(*unit)) return unit;
   runtime.Report(heading + "\r" + runtime.recorder.Message(), code::Fatality::kFatal);
@@ -61,14 +63,17 @@ std::vector<RActionCode> ActionCodeUnits(const data::CAction& action) {
 }
 
 bool CPreparedActions::PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
-                                     const std::function<void(const std::string&)>& missing_function) {
+                                     const std::function<void(const std::string&)>& missing_function,
+                                     const ActionPieceOrigin& origin_of) {
+  const auto origin = [&](int32_t piece) { return origin_of ? origin_of(piece) : nullptr; };
+  out.origin = origin(data::kActionItself);
   out.kind = action.kind;
   if (action.kind == static_cast<int32_t>(ActionKind::kVariable) || action.kind == static_cast<int32_t>(ActionKind::kCode))
     out.kind = static_cast<int32_t>(ActionKind::kNormal);
   out.argument_count = ArgumentCount(action);
   if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode)) {
-    out.code =
-        CompileOrReport(ActionProgram(action), code::CodeSort::kProgram, runtime, "COMPILATION ERROR in code action");
+    out.code = CompileOrReport(ActionProgram(action), code::CodeSort::kProgram, runtime,
+                               "COMPILATION ERROR in code action", origin(data::kActionProgram));
     if (!out.code) return false;
   } else if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction)) {
     const code::FunctionTables tables = runtime.Environment().functions;
@@ -86,7 +91,7 @@ bool CPreparedActions::PrepareAction(const data::CAction& action, code::CRuntime
       continue;
     }
     auto unit = CompileOrReport(text, code::CodeSort::kExpression, runtime,
-                                "COMPILATION ERROR in argument " + std::to_string(i));
+                                "COMPILATION ERROR in argument " + std::to_string(i), origin(i));
     if (!unit) return false;
     if (unit->Kind() == code::CCode::kConstantExpression) {
       out.constant[i] = true;
@@ -99,10 +104,14 @@ bool CPreparedActions::PrepareAction(const data::CAction& action, code::CRuntime
 }
 
 bool CPreparedActions::PrepareList(const std::vector<data::CAction>& actions, code::CRuntime& runtime,
-                                   const std::function<void(const std::string&)>& missing_function) {
+                                   const std::function<void(const std::string&)>& missing_function,
+                                   const ListPieceOrigin& origin_of) {
   std::vector<RPreparedAction> prepared(actions.size());
-  for (size_t i = 0; i < actions.size(); ++i)
-    if (!PrepareAction(actions[i], runtime, prepared[i], missing_function)) return false;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    ActionPieceOrigin piece_origin;
+    if (origin_of) piece_origin = [&](int32_t piece) { return origin_of(static_cast<int32_t>(i), piece); };
+    if (!PrepareAction(actions[i], runtime, prepared[i], missing_function, piece_origin)) return false;
+  }
   lists_[&actions] = std::move(prepared);
   return true;
 }
@@ -126,9 +135,15 @@ bool CPreparedActions::PrepareObjects(const data::CGameData& game, code::CRuntim
   for (int32_t o = 0; o < game.objects.Count(); ++o) {
     const data::CObject* object = game.objects.Get(o);
     if (!object) continue;
-    for (const auto& kind : object->events)
-      for (const auto& [number, event] : kind)
-        if (!PrepareList(event.actions, runtime, missing_function)) return false;
+    for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
+      for (const auto& [number, event] : object->events[static_cast<size_t>(kind)]) {
+        ListPieceOrigin origin_of;
+        if (runtime.origins)
+          origin_of = [&, number = number](int32_t action, int32_t piece) {
+            return runtime.origins->Find(data::CCodeOrigins::ObjectActionKey(o, kind, number, action, piece));
+          };
+        if (!PrepareList(event.actions, runtime, missing_function, origin_of)) return false;
+      }
   }
   return true;
 }
@@ -138,8 +153,15 @@ bool CPreparedActions::PrepareTimeLines(const data::CGameData& game, code::CRunt
   for (int32_t t = 0; t < game.time_lines.Count(); ++t) {
     const data::CTimeLine* line = game.time_lines.Get(t);
     if (!line) continue;
-    for (const data::CEvent& event : line->events)
-      if (!PrepareList(event.actions, runtime, missing_function)) return false;
+    for (size_t m = 0; m < line->events.size(); ++m) {
+      ListPieceOrigin origin_of;
+      if (runtime.origins)
+        origin_of = [&](int32_t action, int32_t piece) {
+          return runtime.origins->Find(
+              data::CCodeOrigins::MomentActionKey(t, static_cast<int32_t>(m), action, piece));
+        };
+      if (!PrepareList(line->events[m].actions, runtime, missing_function, origin_of)) return false;
+    }
   }
   return true;
 }
@@ -150,8 +172,10 @@ bool CPreparedActions::PrepareTriggers(const data::CGameData& game, code::CRunti
   for (int32_t t = 0; t < game.triggers.Count(); ++t) {
     const data::CTrigger* trigger = game.triggers.Get(t);
     if (!trigger) continue;
-    triggers_[static_cast<size_t>(t)] = CompileOrReport(trigger->condition, code::CodeSort::kProgram, runtime,
-                                                        "COMPILATION ERROR in condition of trigger " + trigger->name);
+    triggers_[static_cast<size_t>(t)] =
+        CompileOrReport(trigger->condition, code::CodeSort::kProgram, runtime,
+                        "COMPILATION ERROR in condition of trigger " + trigger->name,
+                        runtime.origins ? runtime.origins->Find(data::CCodeOrigins::TriggerKey(t)) : nullptr);
     if (!triggers_[static_cast<size_t>(t)]) return false;
   }
   return true;

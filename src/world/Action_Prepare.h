@@ -42,7 +42,15 @@ struct RPreparedAction {
   std::array<bool, data::kMaxActionArguments> constant{};  // the argument is a stored value
   std::array<code::RValue, data::kMaxActionArguments> values;
   std::array<std::shared_ptr<const code::CCode>, data::kMaxActionArguments> arguments;
+  // Where the action was written in the game's project, or null.
+  const data::RCodeOrigin* origin = nullptr;
 };
+
+// The project place of a piece of an action (data::kActionItself,
+// data::kActionProgram or an argument's index), or null; and the same for
+// the actions of a list, by the action's index.
+using ActionPieceOrigin = std::function<const data::RCodeOrigin*(int32_t piece)>;
+using ListPieceOrigin = std::function<const data::RCodeOrigin*(int32_t action, int32_t piece)>;
 
 // Where preparation is, for the header of its error messages.
 struct PreparePlace {
@@ -70,13 +78,15 @@ class CPreparedActions {
 
   // One action; public for tests.
   static bool PrepareAction(const data::CAction& action, code::CRuntime& runtime, RPreparedAction& out,
-                            const std::function<void(const std::string&)>& missing_function);
+                            const std::function<void(const std::string&)>& missing_function,
+                            const ActionPieceOrigin& origin_of = {});
 
   // Prepares one action list (again), as for the stored ones: events and
   // time lines made or changed while the game runs. The list must stay where
   // it is for as long as it can run.
   bool PrepareList(const std::vector<data::CAction>& actions, code::CRuntime& runtime,
-                   const std::function<void(const std::string&)>& missing_function);
+                   const std::function<void(const std::string&)>& missing_function,
+                   const ListPieceOrigin& origin_of = {});
   // The same for a list whose first actions are those of `earlier`, a list
   // prepared before: they share its compiled code, and only the actions
   // after them are prepared.

@@ -118,6 +118,8 @@ bool CWorld::RunAction(const ActionList& list, int32_t index, CInstance* self, C
 
   code::RValue result;
   if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction) && ready.function >= 0) {
+    // The errors the function reports name the action's place in the project.
+    code::CInterpreter::CallSiteScope site(runtime.interpreter, {nullptr, 0, ready.origin});
     argument_relative = relative;
     const int32_t f = ready.function;
     if (f >= code::kExtensionFunctionBase) {
@@ -213,7 +215,7 @@ CInstance* CWorld::Find(int32_t id) const {
 CInstance* CWorld::CreateInstance(double x, double y, int32_t object,
                                   const std::function<void(CInstance&)>& before_create) {
   if (!game.objects.Exists(object)) {
-    runtime.ReportAction("Creating instance for non-existing object: " + std::to_string(object));
+    runtime.ReportAtCall("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
   }
   if (!room_ || !DrawInstanceId()) return nullptr;
@@ -228,7 +230,7 @@ CInstance* CWorld::CreateInstance(double x, double y, int32_t object,
 // round to a negative number nobody can reach.
 bool CWorld::DrawInstanceId() {
   if (last_instance_id == INT32_MAX) {
-    runtime.ReportAction("Cannot create an instance: every instance id is in use.");
+    runtime.ReportAtCall("Cannot create an instance: every instance id is in use.");
     return false;
   }
   ++last_instance_id;
@@ -252,7 +254,7 @@ CInstance* CWorld::CopyInstance(CInstance& source, bool perform_create) {
 
 void CWorld::ChangeInstance(CInstance& instance, int32_t object, bool perform_events) {
   if (!game.objects.Exists(object)) {
-    runtime.ReportAction("Asking to change into non-existing object: " + std::to_string(object));
+    runtime.ReportAtCall("Asking to change into non-existing object: " + std::to_string(object));
     return;
   }
   if (!room_) return;
@@ -281,8 +283,10 @@ void CWorld::SetHealth(double value) {
 
 // --- Rooms ---------------------------------------------------------------------------
 
-void CWorld::RunCreationCode(const std::string& source, CInstance& self, const std::string& what) {
+void CWorld::RunCreationCode(const std::string& source, CInstance& self, const std::string& what,
+                             const std::string& origin_key) {
   code::CCode unit(source, code::CodeSort::kProgram);
+  if (runtime.origins) unit.SetOrigin(runtime.origins->Find(origin_key));
   runtime.recorder.Clear();
   if (!runtime.Compile(unit)) {
     runtime.Report("COMPILATION ERROR in creation code " + what + "\r" + runtime.recorder.Message());
@@ -331,14 +335,16 @@ void CWorld::StartRoom(int32_t room, bool game_start) {
       if (instance->marked) continue;
       if (!instance->creation_code.empty())
         RunCreationCode(instance->creation_code, *instance,
-                        "for instance " + std::to_string(instance->id) + " in room " + room_name);
+                        "for instance " + std::to_string(instance->id) + " in room " + room_name,
+                        data::CCodeOrigins::InstanceKey(room, instance->id));
       PerformEvent(instance, instance, kCreateEvent, 0);
     }
   }
   if (game_start) PerformEventForAll(kOtherEvent, kGameStart);
   if (!revisited && !stored.creation_code.empty()) {
     CInstance temporary(0, 0, 0, 0, &resources);
-    RunCreationCode(stored.creation_code, temporary, "of room " + game.rooms.Name(room));
+    RunCreationCode(stored.creation_code, temporary, "of room " + game.rooms.Name(room),
+                    data::CCodeOrigins::RoomKey(room));
   }
   PerformEventForAll(kOtherEvent, kRoomStart);
   if (room_request == kNoRequest && automatic_drawing && drawer) {

@@ -233,7 +233,8 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
 
   void StartRoom(int32_t room, bool game_start);
   void EndRoom(bool game_end);
-  void RunCreationCode(const std::string& source, CInstance& self, const std::string& what);
+  void RunCreationCode(const std::string& source, CInstance& self, const std::string& what,
+                       const std::string& origin_key);
   bool EvaluateArgument(const RPreparedAction& action, int32_t i, CInstance* self, CInstance* other,
                         code::RValue& out);
 

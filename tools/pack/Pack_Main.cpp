@@ -32,6 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
+    "                   [--debug-info]\n"
     "   or: brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
     "   or: brixel-pack --new DIR\n"
     "   or: brixel-pack --dump GAME DIR [--force]\n"
@@ -47,6 +48,9 @@ constexpr const char* kUsage =
     "--runner), a launcher OUT/NAME.sh and the shared libraries the runner needs\n"
     "beyond a base system, and OUT.tar.gz of it; see docs/sharing.md. It needs\n"
     "ldd, patchelf and tar.\n"
+    "--debug-info adds where each piece of code was written, so that errors\n"
+    "while the game runs also say \"at FILE:LINE:COLUMN\" (see\n"
+    "docs/watch-and-debug.md).\n"
     "--new makes a small project that plays at once, with a test, in a new or\n"
     "empty folder.\n"
     "--dump writes any game file back out as a project folder: a new or empty\n"
@@ -284,6 +288,8 @@ int PackMain(int argc, char** argv) {
         options.seed = seed;
       } else if (a == "--no-check") {
         options.check_code = false;
+      } else if (a == "--debug-info") {
+        options.debug_info = true;
       } else if (a == "--force") {
         force = true;
       } else if (a == "--dump") {
