@@ -107,7 +107,10 @@ std::string ActionSection(const BuiltinSignature& f) {
   std::string text = "\n### " + std::string(f.name) + "\n\n`" + Call(f) + "`\n\n" + f.action.does;
   if (*f.action.stands_for) text += " Stands for `" + std::string(f.action.stands_for) + "`.";
   text += "\n";
-  if (f.argument_count > 0) text += "\n" + ActionArgumentRows(f);
+  if (f.argument_count > 0) {
+    text += '\n';
+    text += ActionArgumentRows(f);
+  }
   return text;
 }
 

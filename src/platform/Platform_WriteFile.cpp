@@ -116,8 +116,10 @@ std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, Repla
   const fs::path folder = FolderOf(destination);
   RemoveStaleTemporaries(folder);
 
-  std::string stem = "." + destination.filename().string().substr(0, kLongestName) + std::string(kMark) +
-                     std::to_string(::getpid());
+  std::string stem = ".";
+  stem += destination.filename().string().substr(0, kLongestName);
+  stem += kMark;
+  stem += std::to_string(::getpid());
   fs::path temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 1000; ++attempt) {

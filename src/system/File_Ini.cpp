@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "data/Text_Ascii.h"
 #include "platform/Platform_ReadFile.h"
@@ -133,7 +134,10 @@ bool CIniFile::Write(const std::string& section, const std::string& key, const s
   const std::optional<size_t> header = FindSection(section);
   if (!header) {
     if (!lines_.empty() && !final_line_end_) final_line_end_ = true;
-    lines_.push_back("[" + one_line(section) + "]");
+    std::string head = "[";
+    head += one_line(section);
+    head += ']';
+    lines_.push_back(std::move(head));
     lines_.push_back(entry);
     final_line_end_ = true;
     return Save();

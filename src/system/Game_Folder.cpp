@@ -49,7 +49,10 @@ RGameFolders ChooseGameFolders(const RGameFolderRequest& request, int32_t game_i
     folders.work = folders.game;
   } else {
     std::string id = FolderSafe(request.name);
-    if (game_id != 0) id += "-" + std::to_string(game_id);
+    if (game_id != 0) {
+      id += '-';
+      id += std::to_string(game_id);
+    }
     folders.work = Settled(user_data / "games" / id);
   }
   return folders;

@@ -149,7 +149,11 @@ TEST(VariableNames, BuiltInsFirstThenUsersInFirstMetOrder) {
   EXPECT_EQ(names.Name(100001), "X");
   EXPECT_EQ(names.Name(2), "<unknown built-in variable>");
   EXPECT_EQ(names.Name(100002), "<unknown variable>");
-  for (int i = 2; i < kMaxBuiltInVariables; ++i) ASSERT_TRUE(names.AddBuiltIn("v" + std::to_string(i)));
+  for (int i = 2; i < kMaxBuiltInVariables; ++i) {
+    std::string name = "v";
+    name += std::to_string(i);
+    ASSERT_TRUE(names.AddBuiltIn(name));
+  }
   EXPECT_FALSE(names.AddBuiltIn("one_too_many"));
   EXPECT_EQ(names.FindBuiltIn("one_too_many"), -1);
 }
