@@ -281,10 +281,12 @@ void CheckResourceArguments(const data::CAction& a, const data::CGameData& game,
       if (others && Names(*others, text)) other_kind = code::ActionArgumentKindName(other);
     }
     if (other_kind.empty() && IsOtherKnownName(text, game)) continue;
-    const std::string kind_name = code::ActionArgumentKindName(kind);
-    throw ProjectError(place(piece.argument) + ": there is no " + kind_name + " named '" + text + "'" +
-                       (other_kind.empty() ? "" : " ('" + text + "' is " + (other_kind == "object" ? "an " : "a ") + other_kind + ")") + " (in " + where +
-                       ", argument " + std::to_string(piece.argument) + ")" + data::DidYouMean(text, *names));
+    // "('spr_ball' is a sprite)", "('obj_ball' is an object)"
+    const std::string is_other =
+        other_kind.empty() ? "" : " ('" + text + "' is " + (other_kind == "object" ? "an " : "a ") + other_kind + ")";
+    throw ProjectError(place(piece.argument) + ": there is no " + code::ActionArgumentKindName(kind) + " named '" +
+                       text + "'" + is_other + " (in " + where + ", argument " + std::to_string(piece.argument) +
+                       ")" + data::DidYouMean(text, *names));
   }
 }
 
