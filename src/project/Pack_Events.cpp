@@ -1,12 +1,16 @@
 // Events and actions in a project; see Pack_Events.h.
 #include "project/Pack_Events.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
 
+#include "code/Code_Constant_Builtins.h"
 #include "code/Function_Signatures.h"
 #include "data/Text_Suggest.h"
+#include "world/Action_Prepare.h"
+#include "world/Variable_BuiltIn.h"
 
 namespace brixel::project {
 
@@ -61,6 +65,7 @@ const std::map<std::string, data::ActionKind> kFlowWords = {{"begin", data::Acti
 struct ActionCall {
   std::string name;
   std::vector<std::string> arguments;
+  std::vector<size_t> offsets;  // where each argument starts in the text
 };
 
 std::string Trimmed(const std::string& text) {
@@ -82,10 +87,19 @@ std::optional<ActionCall> ParseActionCall(const std::string& text) {
   if (rest.front() != '(' || rest.back() != ')') return std::nullopt;
   const std::string inside = rest.substr(1, rest.size() - 2);
   if (Trimmed(inside).empty()) return call;
+  // Where `inside` and its current argument start in `text`.
+  const size_t inside_at = text.find('(', i) + 1;
+  size_t segment = 0;
+  const auto add = [&](const std::string& piece) {
+    const size_t lead = piece.find_first_not_of(" \t");
+    call.arguments.push_back(Trimmed(piece));
+    call.offsets.push_back(inside_at + segment + (lead == std::string::npos ? 0 : lead));
+  };
   std::string current;
   int depth = 0;
   char quote = 0;
-  for (char c : inside) {
+  for (size_t at = 0; at < inside.size(); ++at) {
+    const char c = inside[at];
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
@@ -95,14 +109,15 @@ std::optional<ActionCall> ParseActionCall(const std::string& text) {
     } else if (c == ')' || c == ']') {
       if (--depth < 0) return std::nullopt;
     } else if (c == ',' && depth == 0) {
-      call.arguments.push_back(Trimmed(current));
+      add(current);
       current.clear();
+      segment = at + 1;
       continue;
     }
     current += c;
   }
   if (quote || depth != 0) return std::nullopt;
-  call.arguments.push_back(Trimmed(current));
+  add(current);
   for (const std::string& argument : call.arguments)
     if (argument.empty()) return std::nullopt;
   return call;
@@ -183,10 +198,103 @@ std::optional<data::CAction> ActionFromCall(const ActionCall& call, const data::
   return a;
 }
 
+// --- Resource arguments ---------------------------------------------------------------
+
+// The reference entry of an action function, or null.
+const code::ActionDetails* ActionEntry(const std::string& function) {
+  for (const code::FunctionFamily& family : code::BuiltinFamilies())
+    for (const code::BuiltinSignature& signature : family.functions)
+      if (signature.action.group && function == signature.name) return &signature.action;
+  return nullptr;
+}
+
+bool IsPlainName(const std::string& text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// The resources of an argument kind, or null for a kind that names none.
+const std::vector<std::string>* ResourceNames(code::ActionArgumentKind kind, const data::CGameData& game) {
+  using K = code::ActionArgumentKind;
+  switch (kind) {
+    case K::kSprite: return &game.sprites.names;
+    case K::kSound: return &game.sounds.names;
+    case K::kBackground: return &game.backgrounds.names;
+    case K::kPath: return &game.paths.names;
+    case K::kScript: return &game.scripts.names;
+    case K::kObject: return &game.objects.names;
+    case K::kRoom: return &game.rooms.names;
+    case K::kFont: return &game.fonts.names;
+    case K::kTimeLine: return &game.time_lines.names;
+    default: return nullptr;
+  }
+}
+
+bool Names(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A name that stands for a value without being a resource: a constant of the
+// language, the game or its extensions (noone, self, START_LIVES), or a
+// built-in variable (sprite_index, room).
+bool IsOtherKnownName(const std::string& name, const data::CGameData& game) {
+  static const code::CVariableNames variables = [] {
+    code::CVariableNames names;
+    const world::CBuiltinVariables registered(names);
+    return names;
+  }();
+  if (variables.FindBuiltIn(name) >= 0) return true;
+  for (const code::BuiltinConstant& c : code::BuiltinConstants())
+    if (name == c.name) return true;
+  for (const data::RConstant& c : game.constants)
+    if (name == c.name) return true;
+  for (const data::CExtensionPackage& package : game.extension_packages)
+    for (const data::CExtensionFile& file : package.files)
+      for (const data::CExtensionConstant& c : file.constants)
+        if (name == c.name) return true;
+  return false;
+}
+
+// Refuses an argument of a resource kind written as a plain name that names
+// no resource of that kind: the game would fail only when the action runs
+// ("Unknown variable"). Numbers, expressions and texts are left as they are.
+// `place(i)` is where argument i stands ("FILE:LINE:COLUMN").
+void CheckResourceArguments(const data::CAction& a, const data::CGameData& game, const std::string& where,
+                            const std::function<std::string(int32_t)>& place) {
+  if (a.kind != static_cast<int32_t>(data::ActionKind::kNormal) ||
+      a.execution_kind != static_cast<int32_t>(data::ExecutionKind::kFunction))
+    return;
+  const code::ActionDetails* entry = ActionEntry(a.function_name);
+  if (!entry) return;
+  for (const world::RActionCode& piece : world::ActionCodeUnits(a)) {
+    if (piece.argument < 0 || static_cast<size_t>(piece.argument) >= entry->arguments.size()) continue;
+    const code::ActionArgumentKind kind = entry->arguments[static_cast<size_t>(piece.argument)].kind;
+    const std::vector<std::string>* names = ResourceNames(kind, game);
+    const std::string& text = piece.text;
+    if (!names || !IsPlainName(text) || Names(*names, text)) continue;
+    std::string other_kind;
+    for (int k = static_cast<int>(code::ActionArgumentKind::kSprite);
+         k <= static_cast<int>(code::ActionArgumentKind::kTimeLine); ++k) {
+      const auto other = static_cast<code::ActionArgumentKind>(k);
+      const std::vector<std::string>* others = ResourceNames(other, game);
+      if (others && Names(*others, text)) other_kind = code::ActionArgumentKindName(other);
+    }
+    if (other_kind.empty() && IsOtherKnownName(text, game)) continue;
+    // "('spr_ball' is a sprite)", "('obj_ball' is an object)"
+    const std::string is_other =
+        other_kind.empty() ? "" : " ('" + text + "' is " + (other_kind == "object" ? "an " : "a ") + other_kind + ")";
+    throw ProjectError(place(piece.argument) + ": there is no " + code::ActionArgumentKindName(kind) + " named '" +
+                       text + "'" + is_other + " (in " + where + ", argument " + std::to_string(piece.argument) +
+                       ")" + data::DidYouMean(text, *names));
+  }
+}
+
 const char* const kLongFormKeys[] = {"kind", "library", "id", "function", "code", "execute", "relative_allowed",
                                      "target", "arguments"};
 
-data::CAction PackShortAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {
+data::CAction PackShortAction(const ProjectResource& r, const std::string& s, const data::CGameData& game,
+                              const std::string& where) {
   const IniFile& ini = r.ini;
   for (const char* key : kLongFormKeys)
     if (ini.Has(s, key)) ini.Fail(s, key, std::string("'") + key + "' cannot be combined with 'action'");
@@ -204,6 +312,11 @@ data::CAction PackShortAction(const ProjectResource& r, const std::string& s, co
     a->relative = ini.Bool(s, "relative", false);
     a->negate = ini.Bool(s, "not", false);
   }
+  // The value is read trimmed, as the call was parsed.
+  const size_t lead = text.find_first_not_of(" \t");
+  CheckResourceArguments(*a, game, where, [&](int32_t i) {
+    return ini.Place(s, "action", (lead == std::string::npos ? 0 : lead) + call->offsets[static_cast<size_t>(i)]);
+  });
   return *a;
 }
 
@@ -296,9 +409,10 @@ void CheckRunnable(const IniFile& ini, const std::string& s, const data::CAction
   if (flow && a.is_question) ini.Fail(s, "question", a_kind + " action cannot be a question");
 }
 
-data::CAction PackAction(const ProjectResource& r, const std::string& s, const data::CGameData& game) {
+data::CAction PackAction(const ProjectResource& r, const std::string& s, const data::CGameData& game,
+                         const std::string& where) {
   const IniFile& ini = r.ini;
-  if (ini.Has(s, "action")) return PackShortAction(r, s, game);
+  if (ini.Has(s, "action")) return PackShortAction(r, s, game, where);
   data::CAction a;
   a.kind = NamedValue(ini, s, "kind", kActionKinds, 0);
   a.library_id = ini.Int(s, "library", a.library_id);
@@ -323,6 +437,7 @@ data::CAction PackAction(const ProjectResource& r, const std::string& s, const d
   if (a.argument_count > data::kMaxActionArguments)
     ini.Fail(s, "arguments", "an action has at most 8 arguments");
   CheckRunnable(ini, s, a);
+  CheckResourceArguments(a, game, where, [&](int32_t i) { return ini.Place(s, "arg" + std::to_string(i)); });
   return a;
 }
 
@@ -341,7 +456,8 @@ data::CAction MakeCodeAction(const std::string& code) {
   return a;
 }
 
-std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game) {
+std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game,
+                                   const EventDescriber& describe) {
   std::vector<NamedEvent> events;
   std::map<std::string, std::map<int32_t, std::string>> actions;  // event -> action number -> section
   auto find = [&](const std::string& name) -> NamedEvent& {
@@ -355,7 +471,10 @@ std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameDa
     if (split.action >= 0) actions[split.event][split.action] = name;
     else if (r.ini.Has(name, "code")) event.event.actions.push_back(MakeCodeAction(ReadText(r.ini, name, "code", r.folder)));
   }
-  for (auto& e : events) {
+  std::vector<std::string> descriptions;
+  for (const NamedEvent& e : events) descriptions.push_back(describe(e.section));
+  for (size_t i = 0; i < events.size(); ++i) {
+    NamedEvent& e = events[i];
     const auto& list = actions[e.section];
     if (!list.empty() && !e.event.actions.empty())
       r.ini.Fail(e.section, "code", "an event has either 'code' or action sections [" + e.section + " : N]");
@@ -364,7 +483,8 @@ std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameDa
       if (number != expected++)
         throw ProjectError(r.ini.FileName() + ": section [" + section + "]: actions of an event are numbered 0, 1, 2 ... "
                            "without gaps");
-      e.event.actions.push_back(PackAction(r, section, game));
+      e.event.actions.push_back(
+          PackAction(r, section, game, descriptions[i] + ", action " + std::to_string(number + 1)));
     }
   }
   return events;

@@ -23,7 +23,16 @@ struct NamedEvent {
   std::string section;
   data::CEvent event;
 };
-std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game);
+// Names an event for messages ("object obj_a, Create Event") from the EVENT
+// part of its sections, throwing for a name that stands for no event. It is
+// asked for every event before any action is read, so that a misspelt event
+// name is reported as such and not as a fault in the numbering of actions.
+using EventDescriber = std::function<std::string(const std::string& event)>;
+// An action argument of a resource kind written as a plain name must name a
+// resource of that kind (or a constant or built-in variable of the game
+// language); the other arguments are left to the check of the game's code.
+std::vector<NamedEvent> PackEvents(const ProjectResource& r, const data::CGameData& game,
+                                   const EventDescriber& describe);
 
 // Writes one event's sections; long texts go to `FOLDER/STEM/*.brx`.
 // `own_keys` adds keys to the event's own section.

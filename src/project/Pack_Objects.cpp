@@ -10,10 +10,12 @@
 #include "project/Pack_Events.h"
 
 #include <array>
+#include <map>
 #include <set>
 
 #include "code/Code_Constant_Builtins.h"
 #include "data/Text_Suggest.h"
+#include "world/Event_Lookup.h"
 
 namespace brixel::project {
 
@@ -131,6 +133,20 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   return {kind, number};
 }
 
+// The game's own name of an event ("Create Event", "Keyboard Event for <Left>
+// Key"), as the check of the code and the runner's errors give it.
+std::string EventDescription(int32_t kind, int32_t number, const data::CGameData& game) {
+  const auto name_in = [](const std::vector<std::string>& names, int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : std::to_string(i);
+  };
+  std::string text = world::EventName(
+      kind, number, [&](int32_t i) { return name_in(game.objects.names, i); },
+      [&](int32_t i) { return name_in(game.triggers.names, i); });
+  // The step event's name starts with its (empty) prefix's blank.
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
 namespace {
 
 std::unique_ptr<data::CObject> PackObject(const ProjectResource& r, const data::CGameData& game) {
@@ -143,8 +159,13 @@ std::unique_ptr<data::CObject> PackObject(const ProjectResource& r, const data::
   object->persistent = ini.Bool("", "persistent", false);
   object->parent = Reference(ini, "", "parent", game.objects, "object");
   object->mask = Reference(ini, "", "mask", game.sprites, "sprite");
-  for (auto& named : PackEvents(r, game)) {
-    auto [kind, number] = ParseEventName(ini, named.section, game);
+  std::map<std::string, std::pair<int32_t, int32_t>> numbers;  // by event section
+  const auto describe = [&](const std::string& section) {
+    const auto [kind, number] = numbers[section] = ParseEventName(ini, section, game);
+    return "object " + r.name + ", " + EventDescription(kind, number, game);
+  };
+  for (auto& named : PackEvents(r, game, describe)) {
+    const auto [kind, number] = numbers.at(named.section);
     if (object->events[kind].count(number))
       throw ProjectError(ini.FileName() + ": [" + named.section + "]: the event appears twice");
     *object->Event(kind, number) = std::move(named.event);
@@ -184,7 +205,10 @@ void DumpObject(const data::CObject& object, DumpTarget& t, const data::CGameDat
 
 std::unique_ptr<data::CTimeLine> PackTimeLine(const ProjectResource& r, const data::CGameData& game) {
   auto time_line = std::make_unique<data::CTimeLine>();
-  for (auto& named : PackEvents(r, game)) {
+  const auto describe = [&](const std::string& section) {
+    return "time line " + r.name + ", step " + std::to_string(r.ini.Int(section, "step", 0));
+  };
+  for (auto& named : PackEvents(r, game, describe)) {
     const std::string expected = "moment " + std::to_string(time_line->moments.size());
     if (named.section != expected)
       throw ProjectError(r.ini.FileName() + ": [" + named.section + "]: expected [" + expected +

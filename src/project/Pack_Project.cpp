@@ -91,7 +91,11 @@ IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
     auto& values = ini.sections_.back().second.values;
     for (auto& [k, v] : values)
       if (k == key) fail("key '" + key + "' appears twice");
-    values.push_back({key, Value{Trim(s.substr(eq + 1)), line, false}});
+    // The value's column on the line as written (before trimming it).
+    const size_t lead = raw.find_first_not_of(" \t");
+    const size_t start = s.find_first_not_of(" \t", eq + 1);
+    const int column = static_cast<int>(lead + (start == std::string::npos ? s.size() : start)) + 1;
+    values.push_back({key, Value{Trim(s.substr(eq + 1)), line, column, false}});
   }
   return ini;
 }
@@ -153,6 +157,12 @@ int IniFile::SectionLine(const std::string& section) const {
   for (const auto& [name, s] : sections_)
     if (name == section) return s.line;
   return 0;
+}
+
+std::string IniFile::Place(const std::string& section, const std::string& key, size_t offset) const {
+  const Value* v = Find(section, key);
+  if (!v) return file_name_;
+  return file_name_ + ":" + std::to_string(v->line) + ":" + std::to_string(v->column + static_cast<int>(offset));
 }
 
 void IniFile::Fail(const std::string& section, const std::string& key, const std::string& message) const {

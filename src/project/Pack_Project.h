@@ -55,6 +55,9 @@ class IniFile {
   // Throws for the first key or section that no read asked for, naming the
   // nearest one that a read did ask for when it is close.
   void CheckAllUsed() const;
+  // "file:line:column" of the character `offset` into a key's value (of
+  // its first line); "file" alone for a key the file does not have.
+  std::string Place(const std::string& section, const std::string& key, size_t offset = 0) const;
   // "file:line: message"
   [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& message) const;
 
@@ -62,6 +65,7 @@ class IniFile {
   struct Value {
     std::string text;
     int line = 0;
+    int column = 1;  // where the value starts on its line
     mutable bool used = false;
   };
   struct Section {

@@ -36,6 +36,22 @@ TEST(DidYouMean, PackErrorsNameTheNearestKnownName) {
       {"game.ini", "[setings]\nfull_screen = true\n", "unknown section [setings]", "settings"},
       {"game.ini", "[game]\nroom_order = room_aa\n", "there is no room 'room_aa' in rooms/", "room_a"},
       {"objects/obj_a.ini", "[other banana_split]\n", "'banana_split' is not an event number or name", ""},
+      // One misspelt event among numbered sections is a misspelt event, not a gap.
+      {"objects/obj_a.ini", "[mouse left_press : 0]\naction = exit\n[mouse left_pres : 1]\naction = exit\n"
+       "[mouse left_press : 1]\naction = exit\n", "'left_pres' is not an event number or name", "left_press"},
+      // A resource argument written as a name must name a resource of its kind.
+      {"objects/obj_a.ini", "[create : 0]\naction = action_path(pth_lop, 4, 1, 0)\n",
+       "obj_a.ini:2:22: there is no path named 'pth_lop' (in object obj_a, Create Event, action 1, argument 0)",
+       "pth_loop"},
+      {"objects/obj_a.ini", "[step begin]\n[keyboard vk_left : 0]\naction = action_create_object(obj_ball, 0, 0)\n"
+       "[keyboard vk_left : 1]\naction = action_create_object( obj_bal , 0, 0)\n",
+       "obj_a.ini:5:32: there is no object named 'obj_bal' (in object obj_a, Keyboard Event for <Left> Key, action 2, "
+       "argument 0)", "obj_ball"},
+      {"timelines/tl.ini", "[moment 0]\nstep = 7\n[moment 0 : 0]\naction = action_another_room(rom_a, 0)\n",
+       "tl.ini:4:30: there is no room named 'rom_a' (in time line tl, step 7, action 1, argument 0)", "room_a"},
+      {"objects/obj_a.ini", "[create : 0]\nfunction = action_sound\narg0 = obj_ball\narg1 = 0\n",
+       "obj_a.ini:3:8: there is no sound named 'obj_ball' ('obj_ball' is an object) (in object obj_a, Create Event, "
+       "action 1, argument 0)", ""},
   };
   const fs::path project = fs::temp_directory_path() / ("brixel_did_you_mean_" + std::to_string(::getpid()));
   for (const auto& c : cases) {
@@ -44,6 +60,7 @@ TEST(DidYouMean, PackErrorsNameTheNearestKnownName) {
     WriteTextFile(project / "game.ini", "");
     WriteTextFile(project / "objects/obj_ball.ini", "");
     WriteTextFile(project / "rooms/room_a.ini", "");
+    WriteTextFile(project / "paths/pth_loop.ini", "");
     WriteTextFile(project / c.file, c.text);
     data::CGameData game;
     try {
@@ -60,6 +77,25 @@ TEST(DidYouMean, PackErrorsNameTheNearestKnownName) {
       }
     }
   }
+  // Resource arguments that are numbers, instance words, constants,
+  // built-in variables or expressions are left to the game.
+  fs::remove_all(project);
+  WriteTextFile(project / "game.ini", "[constants]\nFIRST_PATH = pth_loop\n");
+  WriteTextFile(project / "objects/obj_ball.ini", "");
+  WriteTextFile(project / "rooms/room_a.ini", "");
+  WriteTextFile(project / "paths/pth_loop.ini", "");
+  WriteTextFile(project / "objects/obj_a.ini",
+                "[create : 0]\naction = action_path(pth_loop, 4, 1, 0)\n"
+                "[create : 1]\naction = action_path(FIRST_PATH, 4, 1, 0)\n"
+                "[create : 2]\naction = action_path(-1, 4, 1, 0)\n"
+                "[create : 3]\naction = action_path(path_index, 4, 1, 0)\n"
+                "[create : 4]\naction = action_path((next_path), 4, 1, 0)\n"
+                "[create : 5]\naction = action_if_object(noone, 0, 0)\n"
+                "[create : 6]\naction = action_if_object(self, 0, 0)\n"
+                "[create : 7]\naction = action_create_object(obj_ball, x, y)\n"
+                "[create : 8]\nfunction = action_sound\narg0 = snd_none\narg0_kind = 1\narguments = 2\n");
+  data::CGameData game;
+  EXPECT_NO_THROW(PackProject(project, game));
   fs::remove_all(project);
 }
 
