@@ -15,6 +15,7 @@
 #include "platform/Platform_StreamFile.h"
 #include "runner/DataNew_Class.h"
 #include "runner/Runner_Forms.h"
+#include "runner/Runner_PlayerControls.h"
 #include "sound/Sound_Main.h"
 #include "system/File_Name.h"
 #include "system/Function_File.h"
@@ -115,8 +116,33 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   return true;
 }
 
+void TRunnerForm::ReadPlayerSettings() {
+  const auto warn = [this](const std::string& message) {
+    if (context_.report_error) context_.report_error("brixel-run: player settings: " + message);
+  };
+  player_settings_ = CPlayerSettingsStore(context_.settings_folder, game_.game_id).Load(warn);
+  for (const RSettingFlag& flag : context_.player_flags) {
+    std::string error;
+    if (!ApplySetting(player_settings_, flag.name, flag.value, error)) warn(error);
+  }
+}
+
+void TRunnerForm::ApplyPlayerSettings() {
+  if (video_.graphics) {
+    static constexpr graphics::ViewScale kScales[] = {graphics::ViewScale::kFit, graphics::ViewScale::kInteger,
+                                                      graphics::ViewScale::kStretch};
+    static constexpr platform::PresentFilter kFilters[] = {
+        platform::PresentFilter::kNearest, platform::PresentFilter::kSharp, platform::PresentFilter::kCrt};
+    video_.graphics->SetViewScale(kScales[static_cast<size_t>(player_settings_.scale)]);
+    video_.graphics->SetViewFilter(kFilters[static_cast<size_t>(player_settings_.filter)]);
+  }
+  if (language_ && language_->Runtime().sound)
+    language_->Runtime().sound->SetPlayerGains(player_settings_.MusicGain(), player_settings_.EffectsGain());
+}
+
 bool TRunnerForm::PrepareGame() {
   platform::ApplyPriority(game_.settings.priority);
+  ReadPlayerSettings();
 
   Progress(50, "Extracting included files");
   ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
@@ -243,7 +269,7 @@ void TRunnerForm::PrepareGraphics() {
   layer.SetRegionSize(std::min(area.width, screen.width), std::min(area.height, screen.height), true);
   layer.SetRegionScale(settings.scaling / 100.0, true);
   layer.SetWindowColour(settings.window_colour);
-  layer.SetIntegerScale(context_.integer_scale);
+  if (context_.window_size) layer.FixClientSize(*context_.window_size);
   if (video_.window) {
     if (settings.set_resolution) video_.window->SetDisplayMode(StartDisplayMode(settings));
     video_.window->SetFullScreen(settings.full_screen);
@@ -252,6 +278,7 @@ void TRunnerForm::PrepareGraphics() {
   layer.SetInterpolation(settings.interpolate);
   textures_ = std::make_unique<graphics::CResourceTextures>(layer, game_);
   textures_->CreateAll();
+  ApplyPlayerSettings();
 }
 
 namespace {
@@ -295,6 +322,11 @@ void TRunnerForm::RunGame() {
   std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
   CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
   world.input_feed = &input;
+  // The player's remaps and gamepad mappings stand between devices and game.
+  CPlayerControls controls(player_settings_);
+  input.filter = [&controls, &input](std::vector<platform::InputEvent>& events) {
+    controls.Apply(events, input.Devices());
+  };
   const system::CGameFileNames file_names;
   world.file_names = &file_names;
   system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
@@ -319,6 +351,7 @@ void TRunnerForm::RunGame() {
     // Transition frames follow the display's refresh, about 60 a second.
     if (!context_.fast) drawer->wait_frame = [&clock] { clock->Wait(1000000 / 60); };
     for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
+    drawer->screenshot_window = context_.window_size.has_value();
     loop.SetDrawer(&*drawer);
     drawing.emplace(*video_.graphics, *textures_, world);
     drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
@@ -341,7 +374,10 @@ void TRunnerForm::RunGame() {
     // Forms that stay open over the running game: drawn with every frame,
     // served first with the input, and in debug mode the overlay's pause.
     drawer->draw_over = [&window_forms] { window_forms->DrawOverlays(system::OverlayFrame::kRunning); };
-    input.filter = [&window_forms](std::vector<platform::InputEvent>& events) { window_forms->TakeInput(events); };
+    input.filter = [&window_forms, &controls, &input](std::vector<platform::InputEvent>& events) {
+      window_forms->TakeInput(events);
+      controls.Apply(events, input.Devices());
+    };
     window_forms->SetStepLength([&world]() -> int64_t {
       const int32_t speed = world.Room() ? world.Room()->settings.speed : 30;
       return 1000 / std::max(speed, 1);

@@ -236,6 +236,10 @@ void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
     const RScriptedEvent& scripted = script_[next_];
     if (scripted.joystick) {
       devices_.Set(*scripted.joystick);
+      // What the new state means to the filter (gamepad mappings) counts at once.
+      std::vector<InputEvent> none;
+      if (filter) filter(none);
+      for (const InputEvent& event : none) world::ApplyInputEvent(world, event);
     } else {
       std::vector<InputEvent> one{scripted.event};
       if (filter) filter(one);
