@@ -679,7 +679,7 @@ void OpenGLDevice::DrawTube(Rect source, Rect destination, Size client) {
               static_cast<float>(source.height));
   gl_.BindVertexArray(vertex_array_);
   gl_.BindTexture(back_buffer_.texture);
-  gl_.BindSampler(samplers_[1][0]);
+  gl_.BindSampler(samplers_[0][0]);  // sharp columns; the rows make the lines
   gl_.Enable(GL_BLEND, false);
   gl_.Enable(GL_DEPTH_TEST, false);
   gl_.Viewport(destination.x, client.height - destination.y - destination.height, destination.width,

@@ -250,7 +250,8 @@ void TRunnerForm::PrepareGraphics() {
     const auto mode =
         context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
     video_ = graphics::StartVideo({.mode = mode,
-                                   .client = area,
+                                   // An offscreen window keeps the size it opened at.
+                                   .client = context_.window_size.value_or(area),
                                    .caption = "",
                                    .border = settings.no_border ? platform::Border::None : platform::Border::Shown,
                                    .sizeable = settings.sizeable,
@@ -265,6 +266,7 @@ void TRunnerForm::PrepareGraphics() {
     video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);
   }
   graphics::CGraphics& layer = *video_.graphics;
+  if (context_.window_size) layer.SetDrawingArea(area.width, area.height);
   const platform::Size screen = layer.ScreenSize();
   layer.SetRegionSize(std::min(area.width, screen.width), std::min(area.height, screen.height), true);
   layer.SetRegionScale(settings.scaling / 100.0, true);
