@@ -16,6 +16,7 @@
 #include "runner/DataNew_Class.h"
 #include "runner/Runner_Forms.h"
 #include "runner/Runner_PlayerControls.h"
+#include "runner/Runner_PlayerMenu.h"
 #include "sound/Sound_Main.h"
 #include "system/File_Name.h"
 #include "system/Function_File.h"
@@ -304,6 +305,35 @@ bool DebugBetweenSteps(code::CRuntime& runtime, system::CDebugState& debug) {
 
 }  // namespace
 
+void TRunnerForm::SavePlayerSettings() {
+  const CPlayerSettingsStore store(context_.settings_folder, game_.game_id);
+  std::string reason;
+  if (store.Keeps() && !store.Save(player_settings_, reason) && !settings_unsaved_reported_) {
+    settings_unsaved_reported_ = true;
+    if (context_.report_error)
+      context_.report_error("brixel-run: the player settings cannot be kept in " + store.GameFile().string() + ": " +
+                            reason);
+  }
+}
+
+RPlayerMenuHooks TRunnerForm::MenuHooks(world::CWorld& world) {
+  RPlayerMenuHooks hooks;
+  hooks.settings_changed = [this] {
+    ApplyPlayerSettings();
+    SavePlayerSettings();
+  };
+  hooks.full_screen = [this] { return video_.window && video_.window->FullScreen(); };
+  hooks.set_full_screen = [this](bool on) {
+    if (video_.window) video_.window->SetFullScreen(on);
+  };
+  hooks.quit = [&world] { world.room_request = world::kEndGame; };
+  hooks.wrong_answer = [this](const std::string& message) {
+    result_.wrong_form_answer = true;
+    if (context_.report_error) context_.report_error("brixel-run: " + message);
+  };
+  return hooks;
+}
+
 void TRunnerForm::RunGame() {
   code::CRuntime& runtime = language_->Runtime();
   world::CWorld world(game_, runtime, language_->Actions());
@@ -364,6 +394,7 @@ void TRunnerForm::RunGame() {
   std::optional<graphics::CGuiDrawer> gui_drawer;
   std::optional<CRunnerFormScreen> form_screen;
   std::optional<system::CGuiFormPresenter> window_forms;
+  std::optional<CPlayerMenu> menu;
   system::CDebugState debug;
   const bool debug_mode = game_.debug || context_.debug;
   if (drawer) {
@@ -376,7 +407,10 @@ void TRunnerForm::RunGame() {
     // Forms that stay open over the running game: drawn with every frame,
     // served first with the input, and in debug mode the overlay's pause.
     drawer->draw_over = [&window_forms] { window_forms->DrawOverlays(system::OverlayFrame::kRunning); };
-    input.filter = [&window_forms, &controls, &input](std::vector<platform::InputEvent>& events) {
+    menu.emplace(player_settings_, *window_forms, scripted_forms, MenuHooks(world));
+    // The menu key opens the player menu at once; the game waits for it.
+    input.filter = [&window_forms, &controls, &input, &menu](std::vector<platform::InputEvent>& events) {
+      if (menu->TakeMenuKey(events)) menu->Open();
       window_forms->TakeInput(events);
       controls.Apply(events, input.Devices());
     };

@@ -24,6 +24,7 @@
 #include "runner/Runner_Load.h"
 #include "runner/Runner_LoadWindow.h"
 #include "runner/Runner_Options.h"
+#include "runner/Runner_PlayerMenu.h"
 #include "runner/Runner_PlayerSettings.h"
 #include "runner/Runner_TempDir.h"
 
@@ -145,6 +146,9 @@ class TRunnerForm {
   void ReadPlayerSettings();
   // Shows the picture and sets the volumes as the player's settings say.
   void ApplyPlayerSettings();
+  // Keeps the settings in the game's file (not when headless).
+  void SavePlayerSettings();
+  RPlayerMenuHooks MenuHooks(world::CWorld& world);
 
   RunnerContext context_;
   data::CGameData game_;
@@ -159,6 +163,7 @@ class TRunnerForm {
   std::unique_ptr<graphics::CResourceTextures> textures_;
   RRunResult result_;
   RPlayerSettings player_settings_;
+  bool settings_unsaved_reported_ = false;
 };
 
 }  // namespace brixel::runner

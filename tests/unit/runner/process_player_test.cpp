@@ -49,10 +49,10 @@ class PlayerProcess : public ::testing::Test {
     return Shell("env XDG_CONFIG_HOME=" + (dir_ / "config").string() + " " + BRIXEL_RUN +
                  " --headless --fast --steps " + std::to_string(steps) + " " + flags + " " + (dir_ / "game").string());
   }
-  std::optional<brixel::data::TBitmap32> Shot(const std::string& flags) {
+  std::optional<brixel::data::TBitmap32> Shot(const std::string& flags, int step = 2) {
     const fs::path png = dir_ / "shot.png";
     fs::remove(png);
-    const Result played = Play(flags + " --screenshot 2:" + png.string());
+    const Result played = Play(flags + " --screenshot " + std::to_string(step) + ":" + png.string());
     if (played.output.find("Drawing is off") != std::string::npos) return std::nullopt;
     EXPECT_EQ(played.status, 0) << played.output;
     std::ifstream in(png, std::ios::binary);
@@ -208,6 +208,46 @@ TEST_F(PlayerProcess, RemapsAndPadMappingsChangeWhatTheGameReads) {
     EXPECT_EQ(played.status, 0) << played.output;
     EXPECT_NE(played.output.find(c.printed), std::string::npos) << played.output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu key opens the player menu in step 2 (its screenshot shows the
+// menu over the game), and the script's form lines answer it: integer
+// scaling shows in the next step. An item the menu does not have is a
+// faulty script.
+TEST_F(PlayerProcess, TheMenuDrivenByInputChangesASetting) {
+  WritePictureGame();
+  const std::string keys = "2 key down vk_control\n2 key down vk_shift\n2 key down M\n";
+  std::ofstream(dir_ / "menu.txt") << keys << "2 form 3 integer\n2 form 4 nearest\n2 form 1\n";
+  const auto menu = Shot("--input " + (dir_ / "menu.txt").string() + " --window-size 18x5");
+  if (!menu) GTEST_SKIP() << "no OpenGL context can be made here";
+  EXPECT_NE(Rgb(*menu, 5, 2), kRed) << "the menu covers the little picture";
+  const auto image = Shot("--input " + (dir_ / "menu.txt").string() + " --window-size 18x5", 3);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(Rgb(*image, 4, 2), kBlack) << "integer, not fit";
+  EXPECT_EQ(Rgb(*image, 5, 2), kRed);
+  EXPECT_EQ(Rgb(*image, 5, 4), kBlack);
+
+  const struct {
+    const char* script;
+    const char* error;
+  } wrong[] = {
+      {"2 form 13\n", "menu.txt:4: form 13: the player menu has the items 1 to 12"},
+      {"2 form 3 huge\n", "menu.txt:4: form 3: scale is fit, integer or stretch, not 'huge'"},
+      {"2 form 5 loud\n", "menu.txt:4: form 5: music volume is 0 to 100, not 'loud'"},
+  };
+  for (const auto& c : wrong) {
+    std::ofstream(dir_ / "menu.txt") << keys << c.script;
+    const Result played = Play("--input " + (dir_ / "menu.txt").string(), 4);
+    EXPECT_EQ(played.status, 2) << played.output;
+    EXPECT_NE(played.output.find(c.error), std::string::npos) << played.output;
+  }
+  // Another key combination, given on the command line.
+  std::ofstream(dir_ / "menu.txt") << "2 key down vk_alt\n2 key down vk_f11\n2 form 13\n";
+  EXPECT_EQ(Play("--menu-key alt+f11 --input " + (dir_ / "menu.txt").string(), 4).status, 2);
 }
 
 }  // namespace
