@@ -29,6 +29,8 @@ enum class InputEventKind {
   kWheelDown,
   kMouseMove,  // x, y: the new position in the window
   kCloseRequest,
+  kFocusLost,    // the game window is no longer the one the keyboard types into
+  kFocusGained,
 };
 
 struct InputEvent {

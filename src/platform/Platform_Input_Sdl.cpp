@@ -190,6 +190,8 @@ void SdlInput::Translate(const SDL_Event& e, std::vector<InputEvent>& events) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEventKind::kCloseRequest});
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.push_back({InputEventKind::kFocusLost});
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.push_back({InputEventKind::kFocusGained});
       break;
     case SDL_JOYDEVICEADDED: OpenDevice(e.jdevice.which); break;
     default: break;

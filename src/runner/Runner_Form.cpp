@@ -395,6 +395,8 @@ void TRunnerForm::RunGame() {
   std::optional<CRunnerFormScreen> form_screen;
   std::optional<system::CGuiFormPresenter> window_forms;
   std::optional<CPlayerMenu> menu;
+  std::optional<CFrameRate> frame_rate;
+  std::function<bool()> debug_hold;
   system::CDebugState debug;
   const bool debug_mode = game_.debug || context_.debug;
   if (drawer) {
@@ -406,7 +408,11 @@ void TRunnerForm::RunGame() {
     system::Forms(runtime).presenter = &*window_forms;
     // Forms that stay open over the running game: drawn with every frame,
     // served first with the input, and in debug mode the overlay's pause.
-    drawer->draw_over = [&window_forms] { window_forms->DrawOverlays(system::OverlayFrame::kRunning); };
+    frame_rate.emplace(*gui, *form_screen, *clock);
+    drawer->draw_over = [this, &window_forms, &frame_rate] {
+      window_forms->DrawOverlays(system::OverlayFrame::kRunning);
+      if (player_settings_.show_fps) frame_rate->Draw();
+    };
     menu.emplace(player_settings_, *window_forms, scripted_forms, MenuHooks(world));
     // The menu key opens the player menu at once; the game waits for it.
     input.filter = [&window_forms, &controls, &input, &menu](std::vector<platform::InputEvent>& events) {
@@ -420,13 +426,16 @@ void TRunnerForm::RunGame() {
     });
     if (debug_mode) {
       window_forms->SetDebug(&debug, [&runtime, &debug] { return system::MakeDebugView(runtime, debug); });
-      loop.SetHold([&window_forms, &drawer, &input] {
+      debug_hold = [&window_forms, &drawer, &input] {
         if (!window_forms->HoldStep()) return false;
         drawer->SaveScreenshotsOf(input.Step());
         return true;
-      });
+      };
     }
   }
+  // The debug overlay holds the game, and so does a window without the
+  // focus when the player asked for that.
+  loop.SetHold([&debug_hold, &controls] { return (debug_hold && debug_hold()) || controls.Paused(); });
   // Errors in a window are shown in the same way as the other forms.
   std::optional<CGuiErrorForm> window_errors;
   if (window_forms && !context_.headless) {

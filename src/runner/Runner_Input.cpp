@@ -136,6 +136,8 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   if (w[0] == "wheel" && w.size() == 2 && (w[1] == "up" || w[1] == "down"))
     return one(w[1] == "up" ? Kind::kWheelUp : Kind::kWheelDown);
   if (w[0] == "close" && w.size() == 1) return one(Kind::kCloseRequest);
+  if (w[0] == "focus" && w.size() == 2 && (w[1] == "lost" || w[1] == "gained"))
+    return one(w[1] == "lost" ? Kind::kFocusLost : Kind::kFocusGained);
   if (w[0] == "form" && w.size() >= 2) {
     const auto button = Number<int32_t>(w[1]);
     if (!button) return why = "form needs a button number, not '" + std::string(w[1]) + "'", std::nullopt;

@@ -10,6 +10,7 @@
 //   STEP char CODE         STEP type TEXT
 //   STEP mouse move X Y    STEP mouse down BUTTON    STEP mouse up BUTTON
 //   STEP wheel up          STEP wheel down           STEP close
+//   STEP focus lost        STEP focus gained
 //   STEP joystick N X Y [BUTTON ...]
 //   STEP form BUTTON [TEXT]
 //

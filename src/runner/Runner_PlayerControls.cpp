@@ -37,6 +37,10 @@ std::array<bool, kPadInputCount> PadInputsHeld(const platform::JoystickState& st
 }
 
 void CPlayerControls::Apply(std::vector<InputEvent>& events, platform::InputDevices& devices) {
+  for (const InputEvent& event : events) {
+    if (event.kind == InputEventKind::kFocusLost) unfocused_ = true;
+    if (event.kind == InputEventKind::kFocusGained) unfocused_ = false;
+  }
   if (!settings_.key_map.empty()) {
     for (InputEvent& event : events) {
       if (event.kind != InputEventKind::kKeyDown && event.kind != InputEventKind::kKeyUp) continue;

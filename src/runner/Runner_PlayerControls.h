@@ -21,10 +21,14 @@ class CPlayerControls {
   // Remaps the key events among `events`, then adds a key event for every
   // mapped gamepad input that went down or up since the last call.
   void Apply(std::vector<platform::InputEvent>& events, platform::InputDevices& devices);
+  // True while the game should wait: its window lost the focus and the
+  // player asked to pause then.
+  bool Paused() const { return unfocused_ && settings_.pause_on_focus_loss; }
 
  private:
   const RPlayerSettings& settings_;  // read afresh each time: the menu changes it
   std::array<bool, kPadInputCount> held_{};
+  bool unfocused_ = false;
 };
 
 }  // namespace brixel::runner

@@ -34,6 +34,26 @@ bool Entry(const char* label, std::string& text) {
 
 }  // namespace
 
+void CFrameRate::Draw() {
+  const int64_t now = clock_.Microseconds();
+  if (second_start_ < 0) second_start_ = now;
+  ++frames_;
+  if (now - second_start_ >= 1000000) {
+    rate_ = static_cast<int32_t>(frames_ * 1000000LL / (now - second_start_));
+    frames_ = 0;
+    second_start_ = now;
+  }
+  gui_.NewFrame(screen_.Area(), {}, 1.0f / 60);
+  ImGui::SetNextWindowPos(ImVec2(2, 2));
+  ImGui::Begin("##frame rate", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+  if (rate_) ImGui::Text("%d fps", *rate_);
+  else ImGui::TextUnformatted("-- fps");
+  ImGui::End();
+  screen_.DrawOver(gui_.Render());
+}
+
 bool CPlayerMenu::TakeMenuKey(std::vector<InputEvent>& events) {
   bool pressed = false;
   const RKeyCombination& combination = settings_.menu_key;

@@ -15,9 +15,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Gui.h"
 #include "platform/Platform_Input.h"
 #include "runner/Runner_PlayerSettings.h"
 #include "system/Support_Forms.h"
@@ -32,6 +35,24 @@ struct RPlayerMenuHooks {
   std::function<void(bool)> set_full_screen;
   std::function<void()> quit;
   std::function<void(const std::string&)> wrong_answer;  // a scripted answer the menu does not have
+};
+
+// The frame rate in the window's top-left corner, counted over each second
+// of the clock.
+class CFrameRate {
+ public:
+  CFrameRate(platform::Gui& gui, system::IFormScreen& screen, platform::IClock& clock)
+      : gui_(gui), screen_(screen), clock_(clock) {}
+  // Counts a frame and draws the rate over it.
+  void Draw();
+
+ private:
+  platform::Gui& gui_;
+  system::IFormScreen& screen_;
+  platform::IClock& clock_;
+  int64_t second_start_ = -1;
+  int32_t frames_ = 0;
+  std::optional<int32_t> rate_;
 };
 
 class CPlayerMenu {

@@ -37,10 +37,12 @@ class PlayerProcess : public ::testing::Test {
     fs::create_directories((dir_ / "game" / name).parent_path());
     std::ofstream(dir_ / "game" / name) << text;
   }
-  // A room of 4 × 2 pixels: red on the left half, blue on the right.
-  void WritePictureGame() {
+  // A room of 4 × 2 pixels: red on the left half, blue on the right (or
+  // a larger room, red but for those two columns).
+  void WritePictureGame(int width = 4, int height = 2) {
     Write("game.ini", "[game]\nroom_order = room0\n");
-    Write("rooms/room0.ini", "width = 4\nheight = 2\n[instances]\na = obj_a, 0, 0\n");
+    Write("rooms/room0.ini", "width = " + std::to_string(width) + "\nheight = " + std::to_string(height) +
+                                 "\n[instances]\na = obj_a, 0, 0\n");
     Write("objects/obj_a.ini",
           "[draw]\ncode = draw_clear(c_red); draw_set_color(c_blue); draw_rectangle(2, 0, 3, 1, false);\n");
   }
@@ -248,6 +250,46 @@ TEST_F(PlayerProcess, TheMenuDrivenByInputChangesASetting) {
   // Another key combination, given on the command line.
   std::ofstream(dir_ / "menu.txt") << "2 key down vk_alt\n2 key down vk_f11\n2 form 13\n";
   EXPECT_EQ(Play("--menu-key alt+f11 --input " + (dir_ / "menu.txt").string(), 4).status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame rate shows in the top-left corner, over the game's picture.
+TEST_F(PlayerProcess, TheFrameRateShowsWhenAsked) {
+  WritePictureGame(64, 32);
+  for (const bool shown : {false, true}) {
+    const auto image = Shot(shown ? "--show-fps" : "");
+    if (!image) GTEST_SKIP() << "no OpenGL context can be made here";
+    EXPECT_EQ(Rgb(*image, 8, 8) != kRed, shown);
+    EXPECT_EQ(Rgb(*image, 60, 28), kRed);
+  }
+}
+
+// The game counts its steps and prints the count when it ends; its window
+// loses the focus in step 2 and has it again in step 5.
+TEST_F(PlayerProcess, LosingTheFocusPausesWhenAsked) {
+  Write("game.ini", "[game]\nroom_order = room0\n");
+  Write("rooms/room0.ini", "[instances]\na = obj_a, 0, 0\n");
+  Write("objects/obj_a.ini",
+        "[create]\ncode = count = 0;\n[step]\ncode = count += 1;\n"
+        "[other 3]\ncode = show_debug_message(\"steps \" + string(count));\n");
+  std::ofstream(dir_ / "focus.txt") << "2 focus lost\n5 focus gained\n";
+  const struct {
+    const char* flags;
+    const char* printed;
+  } cases[] = {
+      {"", "steps 5"},
+      {"--pause-on-focus-loss on", "steps 5"},
+      {"--pause-on-focus-loss off", "steps 8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const Result played = Play(std::string(c.flags) + " --input " + (dir_ / "focus.txt").string(), 8);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find(c.printed), std::string::npos) << played.output;
+  }
 }
 
 }  // namespace
