@@ -349,7 +349,12 @@ void TRunnerForm::RunGame() {
   error_effects_.world = &world;
   error_effects_.headless = context_.headless;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
-  const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
+  // The community's controller mappings, kept beside the player's settings.
+  std::error_code ec;
+  const std::filesystem::path mappings = context_.settings_folder / "gamecontrollerdb.txt";
+  const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(
+      context_.headless, context_.report_error,
+      !context_.settings_folder.empty() && std::filesystem::is_regular_file(mappings, ec) ? mappings.string() : "");
   std::vector<RScriptedEvent> script = context_.input_script;
   std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
   CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);

@@ -209,10 +209,11 @@ std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& pa
 }
 
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
-                                                         const std::function<void(const std::string&)>& report) {
+                                                         const std::function<void(const std::string&)>& report,
+                                                         const std::string& mapping_file) {
   if (headless) return platform::CreateNullInput();
   std::string error, warning;
-  auto devices = platform::CreateSdlInput(&error, &warning);
+  auto devices = platform::CreateSdlInput(&error, &warning, mapping_file);
   if (!warning.empty() && report) report(warning);
   if (devices) return devices;
   if (report) report("No keyboard, mouse or joystick input: " + error);
