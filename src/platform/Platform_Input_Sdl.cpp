@@ -287,7 +287,8 @@ std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* wa
     return nullptr;
   }
   // A player's own controller mappings, as SDL documents the variable.
-  for (const char* file : {static_cast<const char*>(std::getenv("SDL_GAMECONTROLLERCONFIG_FILE")), mapping_file.c_str()})
+  const char* variable = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+  for (const char* file : {variable, mapping_file.c_str()})
     if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0 && warning)
       *warning = std::string("cannot read the game controller mappings in ") + file + ": " + SDL_GetError();
   auto devices = std::make_unique<SdlInput>();

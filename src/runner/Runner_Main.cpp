@@ -254,7 +254,8 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   context.player_flags = options->player_settings;
   // Headless runs stay reproducible: no settings file is read or written.
   if (!options->headless) context.settings_folder = SettingsFolder(ProcessEnv);
-  if (options->window_size) context.window_size = platform::Size{options->window_size->first, options->window_size->second};
+  if (options->window_size)
+    context.window_size = platform::Size{options->window_size->first, options->window_size->second};
   context.debug = options->debug;
   game.folders.workdir = options->workdir;
   std::error_code ec;

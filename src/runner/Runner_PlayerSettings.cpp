@@ -159,7 +159,8 @@ bool ApplySetting(RPlayerSettings& s, std::string_view name, std::string_view va
   if (name == "menu_key") {
     const std::optional<RKeyCombination> combination = ParseKeyCombination(Trim(value));
     if (!combination)
-      return Fail(error, "menu key is a key with any of ctrl+, shift+, alt+ before it, not '" + std::string(value) + "'");
+      return Fail(error,
+                  "menu key is a key with any of ctrl+, shift+, alt+ before it, not '" + std::string(value) + "'");
     s.menu_key = *combination;
     return true;
   }
@@ -196,7 +197,8 @@ std::string SettingsText(const RPlayerSettings& s) {
   text += "\n[keys]\n";
   for (const auto& [physical, game] : s.key_map) text += KeyName(physical) + " = " + KeyName(game) + "\n";
   text += "\n[pad]\n";
-  for (const auto& [input, game] : s.pad_map) text += std::string(kPadInputNames[input]) + " = " + KeyName(game) + "\n";
+  for (const auto& [input, game] : s.pad_map)
+    text += std::string(kPadInputNames[input]) + " = " + KeyName(game) + "\n";
   return text;
 }
 

@@ -271,7 +271,8 @@ void CSoundLayer::SetPlayerGains(double music, double effects) {
   music_gain_ = music;
   effects_gain_ = effects;
   for (const RState& state : states_)
-    if (state.player == Player::kMixer && state.sound) audio_->SetVolume(state.channel, ChannelVolume(state.kind, state.sound->volume), 0);
+    if (state.player == Player::kMixer && state.sound)
+      audio_->SetVolume(state.channel, ChannelVolume(state.kind, state.sound->volume), 0);
   for (const int32_t channel : streams_) audio_->SetVolume(channel, ChannelVolume(0, 1), 0);
 }
 
