@@ -51,7 +51,7 @@ Size CGraphics::ScreenSize() const { return window_ ? window_->ScreenSize() : kS
 Size CGraphics::DrawableSize() const { return window_ ? window_->DrawableSize() : area_; }
 
 platform::Rect CGraphics::PictureRect() const {
-  RPresentation presentation{.integer_scale = integer_scale_};
+  RPresentation presentation{.scale = view_scale_};
   if (window_) {
     // The game's sizes are in points; a HiDPI window has more pixels.
     const Size points = window_->ClientSize(), pixels = window_->DrawableSize();
@@ -107,8 +107,8 @@ void CGraphics::BeginFrame() {
 
 void CGraphics::EndFrame() {
   if (!started_) return;
-  device_.Present({0, 0, area_.width, area_.height}, PictureRect(), DrawableSize(), ColourToArgb(window_colour_, 1.0),
-                  integer_scale_ ? platform::TextureFilter::Point : platform::TextureFilter::Linear);
+  const uint32_t surround = view_scale_ == ViewScale::kAsGame ? ColourToArgb(window_colour_, 1.0) : 0xFF000000;
+  device_.Present({0, 0, area_.width, area_.height}, PictureRect(), DrawableSize(), surround, view_filter_);
 }
 
 void CGraphics::SetViewport(int x, int y, int w, int h) {
@@ -566,8 +566,13 @@ void CGraphics::SetRegionScale(double scale, bool adapt_window) {
   FitWindow(adapt_window);
 }
 
+void CGraphics::FixClientSize(platform::Size size) {
+  fixed_client_ = size;
+  if (window_) window_->SetClientSize(size);
+}
+
 void CGraphics::FitWindow(bool adapt_window) {
-  if (!window_) return;
+  if (!window_ || fixed_client_) return;
   // Stretched or fitted regions ask for no size of their own; adapting the
   // window then gives it the region's size, as a start.
   if (region_.scale <= 0) {

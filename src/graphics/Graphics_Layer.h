@@ -229,10 +229,16 @@ class CGraphics {
   void SetRegionSize(int w, int h, bool adapt_window);
   void SetRegionScale(double scale, bool adapt_window);
   const RRegion& Region() const { return region_; }
-  // The player's choice of showing the picture at the largest whole multiple
-  // of its size that fits, unfiltered, whatever the region scale.
-  void SetIntegerScale(bool on) { integer_scale_ = on; }
-  bool IntegerScale() const { return integer_scale_; }
+  // The player's choice of how the picture fills the window, whatever the
+  // region scale, and how it is filtered when scaled. Any choice but
+  // kAsGame shows it in a black surround instead of the window colour.
+  void SetViewScale(ViewScale scale) { view_scale_ = scale; }
+  ViewScale GetViewScale() const { return view_scale_; }
+  void SetViewFilter(platform::PresentFilter filter) { view_filter_ = filter; }
+  platform::PresentFilter ViewFilter() const { return view_filter_; }
+  // The player's window size: the client area keeps it whatever the game
+  // asks (none: the window follows the region).
+  void FixClientSize(platform::Size size);
   // Where the drawn area shows in the window, in the window's pixels.
   platform::Rect PictureRect() const;
   // A point of the window's pixels in the drawing area, and back; none
@@ -265,7 +271,9 @@ class CGraphics {
   int32_t window_colour_ = 0;
   platform::Size area_{640, 480};
   RRegion region_;
-  bool integer_scale_ = false;
+  ViewScale view_scale_ = ViewScale::kAsGame;
+  platform::PresentFilter view_filter_ = platform::PresentFilter::kLinear;
+  std::optional<platform::Size> fixed_client_;
   RDisplaySettings settings_;
   float z_ = 0;
   CTextureTable textures_;

@@ -20,10 +20,12 @@ platform::Rect DestinationRect(platform::Size drawable, const RRegion& region, c
   const double fits = std::min(static_cast<double>(drawable.width) / region.width,
                                static_cast<double>(drawable.height) / region.height);
   double factor = 0;
-  if (presentation.integer_scale) {
+  if (presentation.scale == ViewScale::kInteger) {
     // A window smaller than the region still shows it whole-pixel, cut.
     factor = std::max(1.0, std::floor(fits));
-  } else if (region.scale == 0) {
+  } else if (presentation.scale == ViewScale::kFit) {
+    factor = fits;
+  } else if (presentation.scale == ViewScale::kStretch || region.scale == 0) {
     return {0, 0, drawable.width, drawable.height};
   } else {
     factor = region.scale > 0 ? region.scale * presentation.pixels_per_point : fits;

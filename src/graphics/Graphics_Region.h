@@ -5,9 +5,11 @@
 //
 // The game's sizes are in the desktop's units (points); the picture is
 // placed in the window's pixels, of which a HiDPI screen has several per
-// point. With integer scaling (a player's choice) the region is shown at the
-// largest whole multiple of its size that fits, so that every pixel of the
-// game becomes a square block of the same size.
+// point. The player may choose how the picture fills the window whatever
+// the region scale says: as large as fits keeping its aspect, stretched over
+// the whole client area, or at the largest whole multiple of its size that
+// fits, so that every pixel of the game becomes a square block of the same
+// size.
 #pragma once
 
 #include "platform/Platform_Render.h"
@@ -19,10 +21,13 @@ struct RRegion {
   double scale = 1.0;
 };
 
+// The player's choice; kAsGame leaves it to the region scale.
+enum class ViewScale { kAsGame, kFit, kInteger, kStretch };
+
 // How the window shows pictures, beside the game's region.
 struct RPresentation {
   double pixels_per_point = 1;  // 2 on a typical HiDPI screen
-  bool integer_scale = false;
+  ViewScale scale = ViewScale::kAsGame;
 };
 
 // The rectangle of the client area (`drawable`, in pixels) that the drawn

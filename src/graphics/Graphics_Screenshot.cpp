@@ -20,6 +20,11 @@ PngSave SaveScreenPng(CGraphics& graphics, const std::filesystem::path& file, in
   return WritePng(graphics.ReadScreen(x, y, w, h), file);
 }
 
+PngSave SaveWindowPng(CGraphics& graphics, const std::filesystem::path& file) {
+  graphics.EndFrame();
+  return WritePng(graphics.ReadWindow(), file);
+}
+
 PngSave SaveSurfacePng(CGraphics& graphics, int surface, const std::filesystem::path& file, int x, int y, int w,
                        int h) {
   return WritePng(graphics.SurfaceRead(surface, x, y, w, h), file);

@@ -456,7 +456,8 @@ void CRoomDraw::SaveScheduledScreenshots(int64_t step) {
   for (RScheduledScreenshot& shot : scheduled_) {
     if (shot.taken || shot.step != step) continue;
     shot.taken = true;
-    shot.written = SaveScreenshot(shot.file);
+    shot.written = screenshot_window ? SaveWindowPng(graphics_, shot.file) == PngSave::kSaved
+                                     : SaveScreenshot(shot.file);
     if (!shot.written && report)
       report("Cannot save the screenshot " + shot.file + " of step " + std::to_string(step) + ".");
   }

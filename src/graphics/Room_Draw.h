@@ -104,6 +104,8 @@ class CRoomDraw final : public world::IRoomDrawer {
   // Saves the screenshots scheduled for `step` now (a form shown in that
   // step), so that the room drawn later in the step does not replace them.
   void SaveScreenshotsOf(int64_t step) { SaveScheduledScreenshots(step); }
+  // Scheduled screenshots save the whole window as shown, not the game's picture.
+  bool screenshot_window = false;
   // Where a screenshot that cannot be written is reported.
   std::function<void(const std::string& message)> report;
   // Waits between the frames of a transition (a display refresh); none: no wait.

@@ -29,6 +29,8 @@ enum class InputEventKind {
   kWheelDown,
   kMouseMove,  // x, y: the new position in the window
   kCloseRequest,
+  kFocusLost,    // the game window is no longer the one the keyboard types into
+  kFocusGained,
 };
 
 struct InputEvent {
@@ -79,7 +81,10 @@ std::unique_ptr<InputDevices> CreateNullInput();
 // mappings, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE). Null when
 // SDL's event subsystem cannot start; `error` then says why. A mapping file
 // that cannot be read leaves the devices working; `warning` says why.
-std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr, std::string* warning = nullptr);
+// Game controller mappings are read from $SDL_GAMECONTROLLERCONFIG_FILE and
+// from `mapping_file` (the community's gamecontrollerdb.txt) when given.
+std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr, std::string* warning = nullptr,
+                                             const std::string& mapping_file = {});
 
 // The virtual-key code of a key as SDL names it ("Left", "Keypad 7", "A",
 // "Left Shift"); 0 when games have no code for it. It lets the key table be

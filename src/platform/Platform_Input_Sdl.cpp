@@ -190,6 +190,8 @@ void SdlInput::Translate(const SDL_Event& e, std::vector<InputEvent>& events) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEventKind::kCloseRequest});
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.push_back({InputEventKind::kFocusLost});
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.push_back({InputEventKind::kFocusGained});
       break;
     case SDL_JOYDEVICEADDED: OpenDevice(e.jdevice.which); break;
     default: break;
@@ -276,7 +278,8 @@ std::optional<JoystickState> SdlInput::Joystick(int32_t number) {
 
 int32_t VirtualKeyOfSdlName(const std::string& name) { return VirtualKey(SDL_GetKeyFromName(name.c_str())); }
 
-std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* warning) {
+std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* warning,
+                                             const std::string& mapping_file) {
   // The runner handles interruptions itself; SDL would turn them into quits.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -284,9 +287,10 @@ std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* wa
     return nullptr;
   }
   // A player's own controller mappings, as SDL documents the variable.
-  const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
-  if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0 && warning)
-    *warning = std::string("cannot read the game controller mappings in ") + file + ": " + SDL_GetError();
+  const char* variable = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+  for (const char* file : {variable, mapping_file.c_str()})
+    if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0 && warning)
+      *warning = std::string("cannot read the game controller mappings in ") + file + ": " + SDL_GetError();
   auto devices = std::make_unique<SdlInput>();
   // Devices present at start arrive as "added" events with the first poll.
   return devices;

@@ -65,6 +65,11 @@ enum class TextureUsage { Image, RenderTarget };
 enum class TextureStart { Cleared, Undefined };
 enum class TextureAddress { Clamp, Wrap };
 enum class TextureFilter { Point, Linear };
+// How a presented picture is scaled into the window: nearest pixel, linear,
+// sharp (each pixel a whole block as large as fits, then linear between the
+// blocks, so that edges are soft but pixels stay square), or as a picture
+// tube shows it (scan lines between the rows of the game's pixels).
+enum class PresentFilter { kNearest, kLinear, kSharp, kCrt };
 // Modulate multiplies the texel by the vertex colour; Replace uses the texel.
 enum class TextureCombine { Modulate, Replace };
 enum class Culling { None, CounterClockwise };
@@ -164,7 +169,7 @@ class RenderDevice {
   // area (whose size in pixels is `client`), scaled with `filter`; the rest
   // of the client area is filled with `surround` (ARGB).
   virtual void Present(Rect source, Rect destination, Size client, uint32_t surround,
-                       TextureFilter filter = TextureFilter::Linear) = 0;
+                       PresentFilter filter = PresentFilter::kLinear) = 0;
 
   // Zero when the texture cannot be made.
   virtual TextureId CreateTexture(Size size, TextureUsage usage, TextureStart start) = 0;

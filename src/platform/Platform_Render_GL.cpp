@@ -289,7 +289,7 @@ class OpenGLDevice final : public RenderDevice {
   DeviceCaps Caps() const override { return caps_; }
   DeviceStats Stats() const override { return stats_; }
   void SetBackBufferSize(Size size) override;
-  void Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) override;
+  void Present(Rect source, Rect destination, Size client, uint32_t surround, PresentFilter filter) override;
   TextureId CreateTexture(Size size, TextureUsage usage, TextureStart start) override;
   bool UploadTexture(TextureId texture, const data::TBitmap32& block, int x, int y) override;
   void FreeTexture(TextureId texture) override;
@@ -334,16 +334,23 @@ class OpenGLDevice final : public RenderDevice {
   void FlushTriangles();
   void BindTarget();
   // Shows `source` of the back buffer in the window's framebuffer.
-  void Blit(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter);
+  void Blit(Rect source, Rect destination, Size client, uint32_t surround, PresentFilter filter);
+  // The sharp filter: whole blocks of pixels into a scratch target first.
+  void BlitSharp(Rect source, Rect destination, int top);
+  // The picture-tube filter, drawn with a program of its own.
+  void DrawTube(Rect source, Rect destination, Size client);
 
   // How the last frame would be shown; offscreen only.
   struct RPresent {
     Rect source, destination;
     Size client;
     uint32_t surround;
-    TextureFilter filter;
+    PresentFilter filter;
   };
   std::optional<RPresent> last_present_;
+  GLTexture sharp_scratch_;          // the sharp filter's blocks
+  GLuint tube_program_ = 0;          // made when first used; 0 until then
+  GLint tube_source_ = -1, tube_rows_ = -1;
 
   Window& window_;
   OpenGLLimits limits_;
@@ -402,6 +409,9 @@ OpenGLDevice::~OpenGLDevice() {
   glDeleteTextures(1, &back_buffer_.texture);
   glDeleteRenderbuffers(1, &back_depth_);
   glDeleteTextures(1, &white_);
+  glDeleteFramebuffers(1, &sharp_scratch_.framebuffer);
+  glDeleteTextures(1, &sharp_scratch_.texture);
+  if (tube_program_) glDeleteProgram(tube_program_);
   glDeleteSamplers(4, &samplers_[0][0]);
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteBuffers(1, &index_buffer_);
@@ -529,7 +539,7 @@ void OpenGLDevice::SetBackBufferSize(Size size) {
   BindTarget();
 }
 
-void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
+void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t surround, PresentFilter filter) {
   Flush();
   // Offscreen no one looks at the window: the frame stays in the back
   // buffer, and ReadWindow composes the window's picture from it when asked.
@@ -542,7 +552,7 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t 
   BindTarget();
 }
 
-void OpenGLDevice::Blit(Rect source, Rect destination, Size client, uint32_t surround, TextureFilter filter) {
+void OpenGLDevice::Blit(Rect source, Rect destination, Size client, uint32_t surround, PresentFilter filter) {
   gl_.BindReadFramebuffer(back_buffer_.framebuffer);
   gl_.BindDrawFramebuffer(0);
   gl_.Enable(GL_SCISSOR_TEST, false);
@@ -551,13 +561,133 @@ void OpenGLDevice::Blit(Rect source, Rect destination, Size client, uint32_t sur
                  1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const bool smooth = filter == TextureFilter::Linear &&
-                      (source.width != destination.width || source.height != destination.height);
+  const bool scaled = source.width != destination.width || source.height != destination.height;
   // The window's rows run from the bottom: turn the picture upright.
   const int top = client.height - destination.y;
+  if (scaled && filter == PresentFilter::kSharp) return BlitSharp(source, destination, top);
+  if (filter == PresentFilter::kCrt) return DrawTube(source, destination, client);
+  const bool smooth = filter == PresentFilter::kLinear && scaled;
   glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height,
                     destination.x, top, destination.x + destination.width, top - destination.height,
                     GL_COLOR_BUFFER_BIT, smooth ? GL_LINEAR : GL_NEAREST);
+}
+
+void OpenGLDevice::BlitSharp(Rect source, Rect destination, int top) {
+  // Each pixel becomes a block of the largest whole size that still fits
+  // (at least one), and only the last, fractional step is smoothed.
+  const int blocks = std::max(1, std::min(destination.width / std::max(source.width, 1),
+                                          destination.height / std::max(source.height, 1)));
+  const Size size{source.width * blocks, source.height * blocks};
+  if (!sharp_scratch_.texture || sharp_scratch_.size != size) {
+    if (!sharp_scratch_.texture) {
+      glGenTextures(1, &sharp_scratch_.texture);
+      glGenFramebuffers(1, &sharp_scratch_.framebuffer);
+    }
+    sharp_scratch_.size = size;
+    gl_.BindTexture(sharp_scratch_.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl_.BindDrawFramebuffer(sharp_scratch_.framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sharp_scratch_.texture, 0);
+  }
+  gl_.BindDrawFramebuffer(sharp_scratch_.framebuffer);
+  glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height, 0, 0, size.width,
+                    size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl_.BindReadFramebuffer(sharp_scratch_.framebuffer);
+  gl_.BindDrawFramebuffer(0);
+  glBlitFramebuffer(0, 0, size.width, size.height, destination.x, top, destination.x + destination.width,
+                    top - destination.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+namespace {
+
+// One triangle larger than the viewport; the texture's rows run from the
+// picture's top, the window's from its bottom.
+const char* const kTubeVertexShader = R"(#version 330 core
+out vec2 place;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  place = vec2(corner.x, 1.0 - corner.y);
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Each row of the game's pixels is lit most in its middle and dark towards
+// its edges, as the lines of a picture tube are; a little brighter overall
+// so that the picture keeps its strength.
+const char* const kTubeFragmentShader = R"(#version 330 core
+uniform sampler2D picture;
+uniform vec4 source;  // x, y, width, height in texels, and the texture's size below
+uniform vec3 rows;    // the texture's width and height, and the game's rows
+in vec2 place;
+out vec4 colour;
+void main() {
+  vec2 texel = source.xy + place * source.zw;
+  vec3 c = texture(picture, texel / rows.xy).rgb;
+  float line = fract(place.y * rows.z);
+  float light = 0.55 + 0.45 * sin(3.14159265 * line);
+  colour = vec4(min(c * light * 1.2, vec3(1.0)), 1.0);
+}
+)";
+
+GLuint TubeShader(GLenum kind, const char* text) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+void OpenGLDevice::DrawTube(Rect source, Rect destination, Size client) {
+  if (!tube_program_) {
+    const GLuint vertex = TubeShader(GL_VERTEX_SHADER, kTubeVertexShader);
+    const GLuint fragment = TubeShader(GL_FRAGMENT_SHADER, kTubeFragmentShader);
+    GLint ok = 0;
+    if (vertex && fragment) {
+      tube_program_ = glCreateProgram();
+      glAttachShader(tube_program_, vertex);
+      glAttachShader(tube_program_, fragment);
+      glLinkProgram(tube_program_);
+      glGetProgramiv(tube_program_, GL_LINK_STATUS, &ok);
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (!ok) {
+      // Without the program the picture is shown plain.
+      if (tube_program_) glDeleteProgram(tube_program_);
+      tube_program_ = 0;
+      const int top = client.height - destination.y;
+      glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height, destination.x, top,
+                        destination.x + destination.width, top - destination.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      return;
+    }
+    tube_source_ = glGetUniformLocation(tube_program_, "source");
+    tube_rows_ = glGetUniformLocation(tube_program_, "rows");
+  }
+  gl_.UseProgram(tube_program_);
+  glUniform4f(tube_source_, static_cast<float>(source.x), static_cast<float>(source.y),
+              static_cast<float>(source.width), static_cast<float>(source.height));
+  glUniform3f(tube_rows_, static_cast<float>(back_buffer_.size.width), static_cast<float>(back_buffer_.size.height),
+              static_cast<float>(source.height));
+  gl_.BindVertexArray(vertex_array_);
+  gl_.BindTexture(back_buffer_.texture);
+  gl_.BindSampler(samplers_[0][0]);  // sharp columns; the rows make the lines
+  gl_.Enable(GL_BLEND, false);
+  gl_.Enable(GL_DEPTH_TEST, false);
+  gl_.Viewport(destination.x, client.height - destination.y - destination.height, destination.width,
+               destination.height);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Back to the states the next draw expects (viewport and program it sets itself).
+  gl_.Enable(GL_BLEND, true);
+  gl_.Enable(GL_DEPTH_TEST, states_.depth == DepthTest::On);
 }
 
 TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage, TextureStart start) {

@@ -15,7 +15,7 @@ class NullDevice final : public RenderDevice {
   DeviceCaps Caps() const override { return caps_; }
   DeviceStats Stats() const override { return stats_; }
   void SetBackBufferSize(Size size) override { back_buffer_ = size; }
-  void Present(Rect, Rect, Size, uint32_t, TextureFilter) override {}
+  void Present(Rect, Rect, Size, uint32_t, PresentFilter) override {}
   TextureId CreateTexture(Size size, TextureUsage usage, TextureStart) override {
     if (size.width < 1 || size.height < 1 || size.width > caps_.max_texture_size ||
         size.height > caps_.max_texture_size) {

@@ -15,6 +15,8 @@
 #include "platform/Platform_StreamFile.h"
 #include "runner/DataNew_Class.h"
 #include "runner/Runner_Forms.h"
+#include "runner/Runner_PlayerControls.h"
+#include "runner/Runner_PlayerMenu.h"
 #include "sound/Sound_Main.h"
 #include "system/File_Name.h"
 #include "system/Function_File.h"
@@ -115,8 +117,33 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   return true;
 }
 
+void TRunnerForm::ReadPlayerSettings() {
+  const auto warn = [this](const std::string& message) {
+    if (context_.report_error) context_.report_error("brixel-run: player settings: " + message);
+  };
+  player_settings_ = CPlayerSettingsStore(context_.settings_folder, game_.game_id).Load(warn);
+  for (const RSettingFlag& flag : context_.player_flags) {
+    std::string error;
+    if (!ApplySetting(player_settings_, flag.name, flag.value, error)) warn(error);
+  }
+}
+
+void TRunnerForm::ApplyPlayerSettings() {
+  if (video_.graphics) {
+    static constexpr graphics::ViewScale kScales[] = {graphics::ViewScale::kFit, graphics::ViewScale::kInteger,
+                                                      graphics::ViewScale::kStretch};
+    static constexpr platform::PresentFilter kFilters[] = {
+        platform::PresentFilter::kNearest, platform::PresentFilter::kSharp, platform::PresentFilter::kCrt};
+    video_.graphics->SetViewScale(kScales[static_cast<size_t>(player_settings_.scale)]);
+    video_.graphics->SetViewFilter(kFilters[static_cast<size_t>(player_settings_.filter)]);
+  }
+  if (language_ && language_->Runtime().sound)
+    language_->Runtime().sound->SetPlayerGains(player_settings_.MusicGain(), player_settings_.EffectsGain());
+}
+
 bool TRunnerForm::PrepareGame() {
   platform::ApplyPriority(game_.settings.priority);
+  ReadPlayerSettings();
 
   Progress(50, "Extracting included files");
   ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
@@ -235,7 +262,8 @@ void TRunnerForm::PrepareGraphics() {
     const auto mode =
         context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
     video_ = graphics::StartVideo({.mode = mode,
-                                   .client = area,
+                                   // An offscreen window keeps the size it opened at.
+                                   .client = context_.window_size.value_or(area),
                                    .caption = "",
                                    .border = settings.no_border ? platform::Border::None : platform::Border::Shown,
                                    .sizeable = settings.sizeable,
@@ -250,11 +278,12 @@ void TRunnerForm::PrepareGraphics() {
     video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);
   }
   graphics::CGraphics& layer = *video_.graphics;
+  if (context_.window_size) layer.SetDrawingArea(area.width, area.height);
   const platform::Size screen = layer.ScreenSize();
   layer.SetRegionSize(std::min(area.width, screen.width), std::min(area.height, screen.height), true);
   layer.SetRegionScale(settings.scaling / 100.0, true);
   layer.SetWindowColour(settings.window_colour);
-  layer.SetIntegerScale(context_.integer_scale);
+  if (context_.window_size) layer.FixClientSize(*context_.window_size);
   if (video_.window) {
     if (settings.set_resolution) video_.window->SetDisplayMode(StartDisplayMode(settings));
     video_.window->SetFullScreen(settings.full_screen);
@@ -263,6 +292,7 @@ void TRunnerForm::PrepareGraphics() {
   layer.SetInterpolation(settings.interpolate);
   textures_ = std::make_unique<graphics::CResourceTextures>(layer, game_);
   textures_->CreateAll();
+  ApplyPlayerSettings();
 }
 
 namespace {
@@ -286,6 +316,35 @@ bool DebugBetweenSteps(code::CRuntime& runtime, system::CDebugState& debug) {
 
 }  // namespace
 
+void TRunnerForm::SavePlayerSettings() {
+  const CPlayerSettingsStore store(context_.settings_folder, game_.game_id);
+  std::string reason;
+  if (store.Keeps() && !store.Save(player_settings_, reason) && !settings_unsaved_reported_) {
+    settings_unsaved_reported_ = true;
+    if (context_.report_error)
+      context_.report_error("brixel-run: the player settings cannot be kept in " + store.GameFile().string() + ": " +
+                            reason);
+  }
+}
+
+RPlayerMenuHooks TRunnerForm::MenuHooks(world::CWorld& world) {
+  RPlayerMenuHooks hooks;
+  hooks.settings_changed = [this] {
+    ApplyPlayerSettings();
+    SavePlayerSettings();
+  };
+  hooks.full_screen = [this] { return video_.window && video_.window->FullScreen(); };
+  hooks.set_full_screen = [this](bool on) {
+    if (video_.window) video_.window->SetFullScreen(on);
+  };
+  hooks.quit = [&world] { world.room_request = world::kEndGame; };
+  hooks.wrong_answer = [this](const std::string& message) {
+    result_.wrong_form_answer = true;
+    if (context_.report_error) context_.report_error("brixel-run: " + message);
+  };
+  return hooks;
+}
+
 void TRunnerForm::RunGame() {
   code::CRuntime& runtime = language_->Runtime();
   world::CWorld world(game_, runtime, language_->Actions());
@@ -301,11 +360,21 @@ void TRunnerForm::RunGame() {
   error_effects_.world = &world;
   error_effects_.headless = context_.headless;
   auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
-  const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(context_.headless, context_.report_error);
+  // The community's controller mappings, kept beside the player's settings.
+  std::error_code ec;
+  const std::filesystem::path mappings = context_.settings_folder / "gamecontrollerdb.txt";
+  const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(
+      context_.headless, context_.report_error,
+      !context_.settings_folder.empty() && std::filesystem::is_regular_file(mappings, ec) ? mappings.string() : "");
   std::vector<RScriptedEvent> script = context_.input_script;
   std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
   CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
   world.input_feed = &input;
+  // The player's remaps and gamepad mappings stand between devices and game.
+  CPlayerControls controls(player_settings_);
+  input.filter = [&controls, &input](std::vector<platform::InputEvent>& events) {
+    controls.Apply(events, input.Devices());
+  };
   const system::CGameFileNames file_names;
   world.file_names = &file_names;
   system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
@@ -330,6 +399,7 @@ void TRunnerForm::RunGame() {
     // Transition frames follow the display's refresh, about 60 a second.
     if (!context_.fast) drawer->wait_frame = [&clock] { clock->Wait(1000000 / 60); };
     for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
+    drawer->screenshot_window = context_.window_size.has_value();
     loop.SetDrawer(&*drawer);
     drawing.emplace(*video_.graphics, *textures_, world);
     drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
@@ -347,6 +417,9 @@ void TRunnerForm::RunGame() {
   std::optional<graphics::CGuiDrawer> gui_drawer;
   std::optional<CRunnerFormScreen> form_screen;
   std::optional<system::CGuiFormPresenter> window_forms;
+  std::optional<CPlayerMenu> menu;
+  std::optional<CFrameRate> frame_rate;
+  std::function<bool()> debug_hold;
   system::CDebugState debug;
   const bool debug_mode = game_.debug || context_.debug;
   if (drawer) {
@@ -358,21 +431,34 @@ void TRunnerForm::RunGame() {
     system::Forms(runtime).presenter = &*window_forms;
     // Forms that stay open over the running game: drawn with every frame,
     // served first with the input, and in debug mode the overlay's pause.
-    drawer->draw_over = [&window_forms] { window_forms->DrawOverlays(system::OverlayFrame::kRunning); };
-    input.filter = [&window_forms](std::vector<platform::InputEvent>& events) { window_forms->TakeInput(events); };
+    frame_rate.emplace(*gui, *form_screen, *clock);
+    drawer->draw_over = [this, &window_forms, &frame_rate] {
+      window_forms->DrawOverlays(system::OverlayFrame::kRunning);
+      if (player_settings_.show_fps) frame_rate->Draw();
+    };
+    menu.emplace(player_settings_, *window_forms, scripted_forms, MenuHooks(world));
+    // The menu key opens the player menu at once; the game waits for it.
+    input.filter = [&window_forms, &controls, &input, &menu](std::vector<platform::InputEvent>& events) {
+      if (menu->TakeMenuKey(events)) menu->Open();
+      window_forms->TakeInput(events);
+      controls.Apply(events, input.Devices());
+    };
     window_forms->SetStepLength([&world]() -> int64_t {
       const int32_t speed = world.Room() ? world.Room()->settings.speed : 30;
       return 1000 / std::max(speed, 1);
     });
     if (debug_mode) {
       window_forms->SetDebug(&debug, [&runtime, &debug] { return system::MakeDebugView(runtime, debug); });
-      loop.SetHold([&window_forms, &drawer, &input] {
+      debug_hold = [&window_forms, &drawer, &input] {
         if (!window_forms->HoldStep()) return false;
         drawer->SaveScreenshotsOf(input.Step());
         return true;
-      });
+      };
     }
   }
+  // The debug overlay holds the game, and so does a window without the
+  // focus when the player asked for that.
+  loop.SetHold([&debug_hold, &controls] { return (debug_hold && debug_hold()) || controls.Paused(); });
   // Errors in a window are shown in the same way as the other forms.
   std::optional<CGuiErrorForm> window_errors;
   if (window_forms && !context_.headless) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "runner/Runner_Load.h"
 #include "runner/Runner_LoadWindow.h"
 #include "runner/Runner_Options.h"
+#include "runner/Runner_PlayerMenu.h"
+#include "runner/Runner_PlayerSettings.h"
 #include "runner/Runner_TempDir.h"
 
 namespace brixel::runner {
@@ -63,9 +66,15 @@ struct RunnerContext {
   std::string audio_out;
   // Frames to save as PNG files (--screenshot).
   std::vector<Screenshot> screenshots;
-  // The player's display choices: --integer-scale, and --vsync over the
-  // game's own setting (none: the game's).
-  bool integer_scale = false;
+  // The player's settings (runner/Runner_PlayerSettings.h): the folder of
+  // their files (empty: none are read or written, as when headless), and
+  // those given on the command line, which win over the files.
+  std::filesystem::path settings_folder;
+  std::vector<RSettingFlag> player_flags;
+  // --window-size: the client area kept whatever the game asks, and
+  // screenshots of the window as shown.
+  std::optional<platform::Size> window_size;
+  // --vsync over the game's own setting (none: the game's).
   std::optional<bool> vsync;
   // --debug: the debug window as in a game whose settings ask for it.
   bool debug = false;
@@ -126,6 +135,8 @@ class TRunnerForm {
   const std::string& Title() const { return title_; }
   // Filled in once the game has run.
   const RRunResult& Result() const { return result_; }
+  // The player's settings in force (files and flags), once the game is read.
+  const RPlayerSettings& PlayerSettings() const { return player_settings_; }
   // The rendering layer (never null once the graphics are prepared).
   graphics::CGraphics* Graphics() { return video_.graphics.get(); }
 
@@ -140,6 +151,13 @@ class TRunnerForm {
   // The sound layer with every sound to preload; a missing sound device
   // is said once and the game plays on in silence.
   void PrepareSounds();
+  // The settings files of the game (its id now known) under the flags.
+  void ReadPlayerSettings();
+  // Shows the picture and sets the volumes as the player's settings say.
+  void ApplyPlayerSettings();
+  // Keeps the settings in the game's file (not when headless).
+  void SavePlayerSettings();
+  RPlayerMenuHooks MenuHooks(world::CWorld& world);
 
   RunnerContext context_;
   data::CGameData game_;
@@ -153,6 +171,8 @@ class TRunnerForm {
   graphics::RVideo video_;
   std::unique_ptr<graphics::CResourceTextures> textures_;
   RRunResult result_;
+  RPlayerSettings player_settings_;
+  bool settings_unsaved_reported_ = false;
 };
 
 }  // namespace brixel::runner

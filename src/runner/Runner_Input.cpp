@@ -145,6 +145,8 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
   if (w[0] == "wheel" && w.size() == 2 && (w[1] == "up" || w[1] == "down"))
     return one(w[1] == "up" ? Kind::kWheelUp : Kind::kWheelDown);
   if (w[0] == "close" && w.size() == 1) return one(Kind::kCloseRequest);
+  if (w[0] == "focus" && w.size() == 2 && (w[1] == "lost" || w[1] == "gained"))
+    return one(w[1] == "lost" ? Kind::kFocusLost : Kind::kFocusGained);
   if (w[0] == "form" && w.size() >= 2) {
     const auto button = Number<int32_t>(w[1]);
     if (!button) return why = "form needs a button number, not '" + std::string(w[1]) + "'", std::nullopt;
@@ -216,10 +218,11 @@ std::optional<std::vector<RScriptedEvent>> ReadInputScript(const std::string& pa
 }
 
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
-                                                         const std::function<void(const std::string&)>& report) {
+                                                         const std::function<void(const std::string&)>& report,
+                                                         const std::string& mapping_file) {
   if (headless) return platform::CreateNullInput();
   std::string error, warning;
-  auto devices = platform::CreateSdlInput(&error, &warning);
+  auto devices = platform::CreateSdlInput(&error, &warning, mapping_file);
   if (!warning.empty() && report) report(warning);
   if (devices) return devices;
   if (report) report("No keyboard, mouse or joystick input: " + error);
@@ -245,6 +248,10 @@ void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
     const RScriptedEvent& scripted = script_[next_];
     if (scripted.joystick) {
       devices_.Set(*scripted.joystick);
+      // What the new state means to the filter (gamepad mappings) counts at once.
+      std::vector<InputEvent> none;
+      if (filter) filter(none);
+      for (const InputEvent& event : none) world::ApplyInputEvent(world, event);
     } else {
       std::vector<InputEvent> one{scripted.event};
       if (filter) filter(one);

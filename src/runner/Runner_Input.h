@@ -10,6 +10,7 @@
 //   STEP char CODE         STEP type TEXT
 //   STEP mouse move X Y    STEP mouse down BUTTON    STEP mouse up BUTTON
 //   STEP wheel up          STEP wheel down           STEP close
+//   STEP focus lost        STEP focus gained
 //   STEP joystick N X Y [BUTTON ...]
 //   STEP form BUTTON [TEXT]
 //
@@ -92,8 +93,10 @@ std::vector<system::RFormAnswer> TakeFormAnswers(std::vector<RScriptedEvent>& sc
 
 // The SDL2 devices, or the null ones when headless or when SDL cannot start
 // (then `report` hears why).
+// `mapping_file`: game controller mappings to add, or empty.
 std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
-                                                         const std::function<void(const std::string&)>& report);
+                                                         const std::function<void(const std::string&)>& report,
+                                                         const std::string& mapping_file = {});
 
 class CRunnerInputFeed final : public world::IInputFeed {
  public:

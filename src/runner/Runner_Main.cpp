@@ -233,7 +233,11 @@ int PlayGame(const RunnerOptions& options, GameSource& game, const RPlayEnvironm
   context.audio_out = options.audio_out;
   context.max_steps = options.steps;
   context.fast = options.fast;
-  context.integer_scale = options.integer_scale;
+  context.player_flags = options.player_settings;
+  // Headless runs stay reproducible: no settings file is read or written.
+  if (!options.headless) context.settings_folder = SettingsFolder(ProcessEnv);
+  if (options.window_size)
+    context.window_size = platform::Size{options.window_size->first, options.window_size->second};
   context.debug = options.debug;
   game.folders.workdir = options.workdir;
   std::error_code ec;

@@ -20,8 +20,33 @@ const char* const kRunnerUsage =
     "  --fast                 do not wait between steps\n"
     "  --input FILE           scripted input, by step\n"
     "  --screenshot STEP:FILE save the frame drawn in STEP as a PNG file\n"
-    "  --integer-scale        show the picture at the largest whole multiple of\n"
-    "                         its size that fits the window, with sharp pixels\n"
+    "  --scale fit|integer|stretch\n"
+    "                         how the picture fills the window: as large as fits\n"
+    "                         keeping its shape (default), the largest whole\n"
+    "                         multiple of its size, or the whole window\n"
+    "  --integer-scale        the same as --scale integer\n"
+    "  --filter nearest|sharp|crt\n"
+    "                         how the scaled picture is smoothed: not at all,\n"
+    "                         sharp pixels with soft edges (default), or a\n"
+    "                         picture tube's scan lines\n"
+    "  --volume music=N,effects=N\n"
+    "                         music and effects volume in percent (0-100); one\n"
+    "                         may be left out\n"
+    "  --mute                 play no sound\n"
+    "  --map KEY=KEY          the first key, pressed, acts as the second for the\n"
+    "                         game (a letter, digit, left, space, f1, or code);\n"
+    "                         repeatable\n"
+    "  --pad BUTTON=KEY       a gamepad button (a, b, x, y, start, back,\n"
+    "                         leftshoulder, dpup, leftx-, lefty+, ...) acts as\n"
+    "                         the key; repeatable\n"
+    "  --pause-on-focus-loss on|off\n"
+    "                         hold the game while its window is not in front\n"
+    "                         (default on)\n"
+    "  --show-fps             show the frame rate in a corner\n"
+    "  --menu-key KEYS        the keys that open the player menu (default\n"
+    "                         ctrl+shift+m); see docs/player-menu.md\n"
+    "  --window-size WxH      the window's client area, whatever the game asks;\n"
+    "                         --screenshot then saves the window as shown\n"
     "  --vsync on|off         wait for the display's refresh or not (default: as\n"
     "                         the game asks)\n"
     "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
@@ -69,6 +94,59 @@ bool ParseCount(const std::string& text, int64_t& out) {
   return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
 }
 
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  const size_t x = text.find('x');
+  int64_t w = 0, h = 0;
+  if (x == std::string::npos || !ParseCount(text.substr(0, x), w) || !ParseCount(text.substr(x + 1), h) || w < 1 ||
+      h < 1 || w > 8192 || h > 8192)
+    return std::nullopt;
+  return std::pair{static_cast<int>(w), static_cast<int>(h)};
+}
+
+// The settings file's name of a flag that takes a value.
+std::optional<std::string> SettingOfFlag(const std::string& flag) {
+  static const std::pair<const char*, const char*> kFlags[] = {
+      {"--scale", "scale"}, {"--filter", "filter"}, {"--volume", "volume"}, {"--map", "map"},
+      {"--pad", "pad"},     {"--pause-on-focus-loss", "pause_on_focus_loss"}, {"--menu-key", "menu_key"}};
+  for (const auto& [option, name] : kFlags)
+    if (flag == option) return name;
+  return std::nullopt;
+}
+
+// Checks the value now, so that a wrong one is a wrong command line.
+bool AddSettingFlags(RunnerOptions& options, const std::string& name, const std::string& flag,
+                     const std::string& value, std::string& error) {
+  std::vector<RSettingFlag> flags;
+  if (name == "volume") {
+    // music=N,effects=N, either part alone
+    size_t start = 0;
+    while (start <= value.size()) {
+      const size_t comma = std::min(value.find(',', start), value.size());
+      const std::string part = value.substr(start, comma - start);
+      const size_t equals = part.find('=');
+      const std::string which = part.substr(0, equals);
+      if (equals == std::string::npos || (which != "music" && which != "effects")) {
+        error = "--volume needs music=N,effects=N, not '" + value + "'";
+        return false;
+      }
+      flags.push_back({which, part.substr(equals + 1)});
+      start = comma + 1;
+    }
+  } else {
+    flags.push_back({name, value});
+  }
+  RPlayerSettings scratch;
+  for (const RSettingFlag& f : flags) {
+    std::string why;
+    if (!ApplySetting(scratch, f.name, f.value, why)) {
+      error = flag + ": " + why;
+      return false;
+    }
+  }
+  options.player_settings.insert(options.player_settings.end(), flags.begin(), flags.end());
+  return true;
+}
+
 }  // namespace
 
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
@@ -105,7 +183,23 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     } else if (a == "--action-reference") {
       options.action_reference = true;
     } else if (a == "--integer-scale") {
-      options.integer_scale = true;
+      options.player_settings.push_back({"scale", "integer"});
+    } else if (a == "--mute") {
+      options.player_settings.push_back({"mute", "on"});
+    } else if (a == "--show-fps") {
+      options.player_settings.push_back({"show_fps", "on"});
+    } else if (auto setting = SettingOfFlag(a)) {
+      const std::string* v = value();
+      if (!v || !AddSettingFlags(options, *setting, a, *v, error)) return std::nullopt;
+    } else if (a == "--window-size") {
+      const std::string* v = value();
+      if (!v) return std::nullopt;
+      const auto size = ParseSize(*v);
+      if (!size) {
+        error = "--window-size needs WIDTHxHEIGHT (1-8192 each), not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.window_size = size;
     } else if (a == "--debug") {
       options.debug = true;
     } else if (a == "--vsync") {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/Runner_PlayerSettings.h"
+
 namespace brixel::runner {
 
 struct Screenshot {
@@ -24,7 +26,13 @@ struct RunnerOptions {
   std::vector<Screenshot> screenshots;
   bool verbose = false;
   bool strict = false;  // any error reported by game code makes the exit status 3
-  bool integer_scale = false;  // the picture at whole multiples of its size, unfiltered
+  // The player's settings given on the command line, in order (--scale,
+  // --filter, --volume, --mute, --map, --pad, ...; --integer-scale is
+  // "scale integer"); they win over the settings files for this run.
+  std::vector<RSettingFlag> player_settings;
+  // --window-size: the window's client area, kept whatever the game asks;
+  // screenshots then save the window as it shows the game.
+  std::optional<std::pair<int, int>> window_size;
   std::optional<bool> vsync;   // none: as the game's settings say
   bool debug = false;          // debug mode, whatever the game's settings say
   bool watch = false;          // `game` is a project folder played again whenever it changes

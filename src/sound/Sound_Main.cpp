@@ -135,7 +135,7 @@ void CSoundLayer::Release(RState& state) {
 void CSoundLayer::ApplySettings(const RState& state, const data::CSound& sound) {
   if (state.player != Player::kMixer) return;
   if (sound.effects != 0) audio_->SetEffects(state.channel, sound.effects);
-  audio_->SetVolume(state.channel, Round(9600 * sound.volume - 9600), 0);
+  audio_->SetVolume(state.channel, ChannelVolume(state.kind, sound.volume), 0);
   audio_->SetPan(state.channel, Round(10000 * sound.pan));
 }
 
@@ -201,7 +201,8 @@ void CSoundLayer::SetVolume(int32_t index, double volume, double fade_ms) {
   if (!state) return;
   state->sound->volume = volume;
   state = Loaded(index);
-  if (state->player == Player::kMixer) audio_->SetVolume(state->channel, Round(9600 * volume - 9600), Round(fade_ms));
+  if (state->player == Player::kMixer)
+    audio_->SetVolume(state->channel, ChannelVolume(state->kind, volume), Round(fade_ms));
 }
 
 void CSoundLayer::SetPan(int32_t index, double pan) {
@@ -253,14 +254,40 @@ void CSoundLayer::SetGlobalVolume(double volume) {
   audio_->SetMasterVolume(master - 1000);
 }
 
+namespace {
+
+// A gain as hundredths of a decibel; no gain is far below hearing.
+int32_t HundredthsOfGain(double gain) {
+  return gain <= 0 ? -10000 : std::max(-10000, Round(2000 * std::log10(std::min(gain, 1.0))));
+}
+
+}  // namespace
+
+int32_t CSoundLayer::ChannelVolume(int32_t kind, double volume) const {
+  return Round(9600 * volume - 9600) + HundredthsOfGain(kind == 1 ? music_gain_ : effects_gain_);
+}
+
+void CSoundLayer::SetPlayerGains(double music, double effects) {
+  music_gain_ = music;
+  effects_gain_ = effects;
+  for (const RState& state : states_)
+    if (state.player == Player::kMixer && state.sound)
+      audio_->SetVolume(state.channel, ChannelVolume(state.kind, state.sound->volume), 0);
+  for (const int32_t channel : streams_) audio_->SetVolume(channel, ChannelVolume(0, 1), 0);
+}
+
 int32_t CSoundLayer::PlayStream(std::unique_ptr<platform::IAudioStream> stream, platform::AudioLoop loop) {
   const int32_t channel = audio_->CreateChannel(platform::AudioChannelKind::kStereo);
-  if (channel >= 0) audio_->Play(channel, std::move(stream), loop);
+  if (channel < 0) return channel;
+  streams_.push_back(channel);
+  if (effects_gain_ != 1) audio_->SetVolume(channel, ChannelVolume(0, 1), 0);
+  audio_->Play(channel, std::move(stream), loop);
   return channel;
 }
 
 void CSoundLayer::StopStream(int32_t channel) {
   if (channel < 0) return;
+  std::erase(streams_, channel);
   audio_->Stop(channel);
   audio_->FreeChannel(channel);
 }

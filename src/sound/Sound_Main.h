@@ -78,6 +78,10 @@ class CSoundLayer {
   void SetDistances(int32_t index, double minimum, double maximum);
   void SetCone(int32_t index, const RSound3D& cone);
   void SetGlobalVolume(double volume);
+  // The player's volume over the game's, as gains 0-1: music for the sounds
+  // of kind 1 (background music), effects for every other sound and the
+  // streams of PlayStream. The media player (kind 3) takes neither.
+  void SetPlayerGains(double music, double effects);
   // A stream of no sound resource (a video's sound track) on a stereo
   // channel of its own; the channel, or -1 when the mixer has no room.
   // StopStream stops it and frees the channel.
@@ -122,6 +126,8 @@ class CSoundLayer {
   void LoadIntoMediaPlayer(RState& state, const data::CSound& sound);
   void Release(RState& state);
   void ApplySettings(const RState& state, const data::CSound& sound);
+  // The channel volume for a volume of the game (0-1), the player's gain added.
+  int32_t ChannelVolume(int32_t kind, double volume) const;
   void PlayMedia(int32_t index, RState& state, platform::AudioLoop loop);
   std::unique_ptr<platform::IAudioStream> OpenStream(int32_t index, RState& state);
   void Notice(int32_t index, RState& state, const std::string& why);
@@ -138,6 +144,8 @@ class CSoundLayer {
   std::string search_directory_;
   int64_t frame_remainder_ = 0;     // of the samples per step
   bool soundfont_reported_ = false;
+  double music_gain_ = 1, effects_gain_ = 1;
+  std::vector<int32_t> streams_;  // the channels of PlayStream still held
 };
 
 }  // namespace brixel::sound

@@ -109,6 +109,8 @@ class CScriptedFormPresenter : public IFormPresenter {
   DebugAction Debug(CDebugState& state, const std::function<RDebugView()>& refresh) override;
   // True when a scripted answer waits for the next form.
   bool HasAnswer() const;
+  // That answer, taken, for a form of the runner's own (the player menu).
+  std::optional<RFormAnswer> TakeAnswer() { return Take(); }
   // Hears "FILE:LINE: form N: ..." for an answer the form does not have;
   // none: the text goes to the presenter's stream.
   std::function<void(const std::string&)> wrong_answer;

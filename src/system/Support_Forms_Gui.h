@@ -151,6 +151,10 @@ class CGuiFormPresenter : public IFormPresenter {
   void SetStepLength(std::function<int64_t()> milliseconds);
   // True while any form is open over the game.
   bool OverlaysOpen() const;
+  // A form of the runner's own (the player menu), drawn by `draw` with ImGui
+  // frame after frame until it returns true, as every form here runs: once
+  // only when a scripted answer waits or no player can answer (then false).
+  bool Custom(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw) { return Run(draw); }
 
  private:
   struct ROverlays;

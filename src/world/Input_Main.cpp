@@ -127,6 +127,8 @@ void ApplyInputEvent(CWorld& world, const platform::InputEvent& event) {
       input.window_mouse_y = event.y;
       break;
     case Kind::kCloseRequest: CloseRequest(world); break;
+    case Kind::kFocusLost:
+    case Kind::kFocusGained: break;  // the runner's (pausing on focus loss)
   }
 }
 

@@ -101,8 +101,9 @@ TEST(QuadCorners, HalfPixelOffsetsAndCounterClockwiseTurns) {
 }
 
 TEST(Region, DestinationRectangle) {
-  const RPresentation plain, hidpi{.pixels_per_point = 2}, whole{.integer_scale = true},
-      whole_hidpi{.pixels_per_point = 2, .integer_scale = true};
+  const RPresentation plain, hidpi{.pixels_per_point = 2}, whole{.scale = ViewScale::kInteger},
+      whole_hidpi{.pixels_per_point = 2, .scale = ViewScale::kInteger}, fit{.scale = ViewScale::kFit},
+      stretch{.scale = ViewScale::kStretch};
   const struct {
     Size drawable;
     RRegion region;
@@ -129,12 +130,18 @@ TEST(Region, DestinationRectangle) {
       {{639, 1000}, {320, 240, 2}, whole, {159, 380, 320, 240}},
       {{640, 480}, {320, 240, 1}, whole_hidpi, {0, 0, 640, 480}},
       {{200, 100}, {320, 240, 1}, whole, {-60, -70, 320, 240}},  // too small: whole, cut
+      // The player's fit and stretch, whatever the region scale asks.
+      {{1920, 1080}, {320, 240, 1}, fit, {240, 0, 1440, 1080}},
+      {{1920, 1080}, {320, 240, 0}, fit, {240, 0, 1440, 1080}},
+      {{200, 100}, {320, 240, 2}, fit, {33, 0, 133, 100}},
+      {{1920, 1080}, {320, 240, 1}, stretch, {0, 0, 1920, 1080}},
+      {{1920, 1080}, {320, 240, -1}, stretch, {0, 0, 1920, 1080}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DestinationRect(c.drawable, c.region, c.presentation), c.expected)
         << c.drawable.width << "x" << c.drawable.height << " region " << c.region.width << "x" << c.region.height
         << " at " << c.region.scale << ", " << c.presentation.pixels_per_point << " pixels a point"
-        << (c.presentation.integer_scale ? ", integer" : "");
+        << ", player's scale " << static_cast<int>(c.presentation.scale);
   }
 }
 
@@ -311,7 +318,7 @@ TEST_F(NullLayerTest, HiDpiWindowsAreSizedInPointsAndFilledInPixels) {
   layer.SetRegionScale(1, true);
   EXPECT_EQ(window.client, (Size{320, 240}));
   EXPECT_EQ(layer.PictureRect(), (Rect{0, 0, 640, 480}));
-  layer.SetIntegerScale(true);
+  layer.SetViewScale(ViewScale::kInteger);
   window.client = {500, 300};
   EXPECT_EQ(layer.PictureRect(), (Rect{180, 60, 640, 480})) << "x3 does not fit 600 pixels high";
 }

@@ -239,12 +239,14 @@ TEST_F(TargetTest, IntegerScalingShowsSharpWholeMultiples) {
   const int blue = layer_->Textures().CreateFromImage(Solid(8, 16, 0xFF0000FF));
   layer_->SetRegionSize(kSize, kSize, false);
   layer_->SetRegionScale(1.5, false);
-  layer_->SetIntegerScale(true);
+  layer_->SetViewScale(ViewScale::kInteger);
+  layer_->SetViewFilter(platform::PresentFilter::kNearest);
   layer_->DrawTexture(red, 0, 0);
   layer_->DrawTexture(blue, 8, 0);
   layer_->EndFrame();
   const auto window = layer_->ReadWindow();
-  layer_->SetIntegerScale(false);
+  layer_->SetViewScale(ViewScale::kAsGame);
+  layer_->SetViewFilter(platform::PresentFilter::kLinear);
   ASSERT_TRUE(window);
   for (int y : {0, 30, 63}) {
     EXPECT_EQ(ArgbAt(*window, 0, y), kRed);

@@ -290,7 +290,7 @@ TEST(RunnerVideo, TheGameWindowTakesTheCursorSettingAndThePlayersChoices) {
     runner::RunnerContext context;
     context.dialogs = &dialogs;
     context.video = runner::RunnerVideo::kOffscreen;
-    context.integer_scale = !show_cursor;
+    if (!show_cursor) context.player_flags = {{"scale", "integer"}};
     runner::TRunnerForm form(context);
     CStream file = Pack(game);
     ASSERT_TRUE(form.OpenGameStream(file));
@@ -298,6 +298,6 @@ TEST(RunnerVideo, TheGameWindowTakesTheCursorSettingAndThePlayersChoices) {
     platform::Window* window = form.Graphics()->GameWindow();
     if (!window) GTEST_SKIP() << "no OpenGL context can be made here";
     EXPECT_EQ(window->CurrentCursor(), show_cursor ? platform::Cursor::Normal : platform::Cursor::Hidden);
-    EXPECT_EQ(form.Graphics()->IntegerScale(), !show_cursor);
+    EXPECT_EQ(form.Graphics()->GetViewScale(), show_cursor ? graphics::ViewScale::kFit : graphics::ViewScale::kInteger);
   }
 }

@@ -188,7 +188,7 @@ TEST(RunnerOptions, ParsesTheContract) {
   EXPECT_EQ(options->screenshots[1].file, "b:c.png");
   EXPECT_EQ(options->game, "game.exe");
 
-  EXPECT_FALSE(options->integer_scale);
+  EXPECT_TRUE(options->player_settings.empty());
   EXPECT_FALSE(options->vsync) << "the game's own setting";
   EXPECT_EQ(options->workdir, "") << "the usual work folder";
   auto workdir = runner::ParseRunnerOptions({"--workdir", "saves", "game.exe"}, error);
@@ -202,7 +202,7 @@ TEST(RunnerOptions, ParsesTheContract) {
   for (const auto& [flag, wanted] : {std::pair{"on", true}, std::pair{"off", false}}) {
     auto display = runner::ParseRunnerOptions({"--integer-scale", "--vsync", flag}, error);
     ASSERT_TRUE(display) << error;
-    EXPECT_TRUE(display->integer_scale);
+    EXPECT_EQ(display->player_settings, (std::vector<runner::RSettingFlag>{{"scale", "integer"}}));
     EXPECT_EQ(display->vsync, wanted);
   }
 
