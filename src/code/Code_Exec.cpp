@@ -710,10 +710,62 @@ struct CInterpreter::Shortcuts {
     return loop ? loop : &While<&ThroughNode>;
   }
 
+  // An if statement, its test called directly: a known comparison inlined,
+  // any other real shortcut through the node; a test that is no real there
+  // takes Condition, as in RunIf.
+  template <RealShortcut kTest, bool kElse>
+  static int32_t If(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& test = n.children[0];
+    RealOutcome outcome = kTest(in, c, test);
+    bool truth = outcome.value >= 0.5;
+    if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) [[unlikely]] return kError;
+    if (truth) {
+      const RToken& then = n.children[1];
+      return then.run(in, c, then, result);
+    }
+    if constexpr (kElse) {
+      const RToken& otherwise = n.children[2];
+      return otherwise.run(in, c, otherwise, result);
+    }
+    return kNormal;
+  }
+
+  template <RealShortcut kTest>
+  static StatementRunner IfWith(const RToken& n) {
+    return n.children.size() > 2 ? &If<kTest, true> : &If<kTest, false>;
+  }
+
+  // The comparisons that if statements of loops test most.
+  template <int32_t Op>
+  static StatementRunner IfWithTest(const RToken& n) {
+    RealShortcut test = n.children[0].real;
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return IfWith<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>(n);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return IfWith<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>(n);
+    if (test == &Binary<Op, Leaf::kElement, Leaf::kConstant>) {
+      return IfWith<&Binary<Op, Leaf::kElement, Leaf::kConstant>>(n);
+    }
+    if (test == &Binary<Op, Leaf::kElement, Leaf::kLocal>) return IfWith<&Binary<Op, Leaf::kElement, Leaf::kLocal>>(n);
+    if (test == &Binary<Op, Leaf::kArgument, Leaf::kConstant>) {
+      return IfWith<&Binary<Op, Leaf::kArgument, Leaf::kConstant>>(n);
+    }
+    return nullptr;
+  }
+
+  static StatementRunner IfFor(const RToken& n) {
+    if (n.children.size() < 2 || n.children.size() > 3) return &Statement<&CInterpreter::RunIf>;
+    StatementRunner run = IfWithTest<tok::kLess>(n);
+    if (!run) run = IfWithTest<tok::kLessEqual>(n);
+    if (!run) run = IfWithTest<tok::kGreater>(n);
+    if (!run) run = IfWithTest<tok::kGreaterEqual>(n);
+    if (!run) run = IfWithTest<tok::kEqual>(n);
+    if (!run) run = IfWithTest<tok::kNotEqual>(n);
+    return run ? run : IfWith<&ThroughNode>(n);
+  }
+
   static StatementRunner RunnerFor(const RToken& n) {
     switch (n.kind) {
       case node::kBlock: return n.children.size() == 1 ? &Single : &Statement<&CInterpreter::RunBlock>;
-      case node::kIf: return &Statement<&CInterpreter::RunIf>;
+      case node::kIf: return IfFor(n);
       case node::kWhile: return WhileLoopFor(n);
       case node::kBreak: return &Break;
       case node::kContinue: return &Continue;
@@ -1173,6 +1225,9 @@ inline int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) 
     case node::kVariable:
     case node::kBinary: {
       // A real along the node's shortcut, else the general path.
+      if (n.real == &Shortcuts::Never) {
+        return n.kind == node::kBinary ? EvaluateBinary(c, n, out) : ReadVariable(c, n, out);
+      }
       RealOutcome real = n.real(*this, c, n);
       if (real.ok) {
         out.SetReal(real.value);
