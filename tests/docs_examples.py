@@ -20,8 +20,7 @@ In the documents a reader follows step by step (SHELL_CHECKED), every shell
 block must be run or say why not with `<!-- not run: REASON -->`.
 
 Links. Every relative link of every Markdown file in the source tree must
-reach a file, and a `#anchor` a heading of it. Files that other branches
-are adding (PENDING) are let pass while they are missing.
+reach a file, and a `#anchor` a heading of it.
 
 usage: docs_examples.py --pack BRIXEL_PACK --run BRIXEL_RUN SOURCE_DIR
 """
@@ -41,7 +40,6 @@ SKIPPED = 77
 MARK = re.compile(r"<!--\s*(file|picture|sound|run|not run)\s*:?\s*(\S*)[^>]*-->")
 SHELL_CHECKED = ("README.md", "docs/playing.md", "docs/making-games.md", "docs/project-format.md")
 SHELL_FENCES = ("```sh", "```bash", "```shell", "```console")
-PENDING = {"docs/installing.md", "docs/sharing.md", "docs/player-menu.md", "docs/actions.md"}
 LINK = re.compile(r"(?<!!)\[[^\]]*\]\(([^)\s]+)\)")
 
 
@@ -214,10 +212,8 @@ def check_links(root):
                 continue  # an address (https:, mailto:)
             file_part, _, anchor = target.partition("#")
             reached = (path.parent / file_part).resolve() if file_part else path
-            name = os.path.relpath(reached, root)
             if not reached.exists():
-                if name not in PENDING:
-                    failures.append("%s: the link %s leads to no file" % (path.relative_to(root), target))
+                failures.append("%s: the link %s leads to no file" % (path.relative_to(root), target))
                 continue
             if anchor and reached.suffix == ".md" and anchor not in anchors(reached.read_text()):
                 failures.append("%s: the link %s leads to no heading of %s" % (path.relative_to(root), target, name))
