@@ -46,9 +46,9 @@ class InstanceTest : public ::testing::Test {
     res.sprites[0] = Square(16, 8, 4);
     data::CObject ball;
     ball.sprite = 0;
-    ball.SetDepth(7);
+    ball.depth = 7;
     ball.solid = true;
-    ball.SetVisible(false);
+    ball.visible = false;
     res.objects[3] = ball;
   }
   Resources res;

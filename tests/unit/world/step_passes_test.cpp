@@ -75,7 +75,7 @@ TEST_F(StepPasses, InstancesWithoutSpriteAreAnimatedWhenRead) {
   plain.SetSpriteIndex(4);
   Step(room);
   EXPECT_FALSE(plain.AnimatedLazily());
-  EXPECT_EQ(plain.ImageIndex(), 0);  // set to 0 by the sprite (no images), then -0.5 wraps by 0
+  EXPECT_EQ(plain.ImageIndex(), -0.5);  // set to 0 by the sprite (no images), then -0.5 (no wrap below 0)
   // A copy reads as the original.
   EXPECT_EQ(slow.Clone()->ImageIndex(), slow.ImageIndex());
 }
