@@ -18,8 +18,8 @@ class CInstanceBase {
 
   int32_t id;
   int32_t object_index;
-  CVariableList variables;
   bool marked = false;  // destroyed, removed at the end of the step
+  CVariableList variables;
 };
 
 }  // namespace brixel::code

@@ -24,7 +24,7 @@ namespace detail {
 
 int32_t SpriteFrame(const RFunctionCall& call, int32_t i, int64_t count) {
   double image = call.Real(i);
-  if (image < 0) image = world::Self(call) ? world::Self(call)->image_index : 0;
+  if (image < 0) image = world::Self(call) ? world::Self(call)->ImageIndex() : 0;
   image = std::isfinite(image) ? std::floor(image) : 0;
   return static_cast<int32_t>((static_cast<int64_t>(std::fmod(image, static_cast<double>(count))) + count) % count);
 }

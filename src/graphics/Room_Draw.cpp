@@ -168,7 +168,8 @@ void CRoomDraw::DrawFrame() {
   world::CLiveRoom* room = world_.Room();
   if (!room) return;
   FollowViews();
-  room->instances.SortByDepth();
+  // The step's drawing moment sorted the list just now, unless something ran since.
+  if (!room->instances.DrawnPositions(world_.EventsPerformed())) room->instances.SortByDepth();
   SortTilesByDepth(room->settings.tiles);
   SizeDrawingArea();
   graphics_.BeginFrame();
@@ -295,7 +296,9 @@ void CRoomDraw::DrawLayer(const data::CBack& layer, const RRoomRegion& region) {
 
 // Tiles, instances and automatically drawn particle systems merged by
 // depth, greatest first; between a tile and an instance of the same depth
-// the instance comes first, and particle systems come before both.
+// the instance comes first, and particle systems come before both. Only the
+// instances that may draw something are visited, as the step noted them,
+// until game code (a draw event) runs: from there on every one is.
 void CRoomDraw::DrawByDepth(world::CLiveRoom& room, const RRoomRegion& region) {
   world::CRoomInstances& instances = room.instances;
   const std::vector<data::RTile>& tiles = room.settings.tiles;
@@ -309,14 +312,22 @@ void CRoomDraw::DrawByDepth(world::CLiveRoom& room, const RRoomRegion& region) {
   double system_depth = next_system(std::numeric_limits<double>::infinity());
   // Instances that draw events create are drawn from the next frame on.
   const int32_t instance_count = instances.Count();
+  const uint64_t events = world_.EventsPerformed();
+  const std::vector<int32_t>* drawn = instances.DrawnPositions(events);
+  size_t d = 0;
   int32_t j = 0;
   size_t i = 0;
   for (;;) {
     const int32_t live_count = std::min(instance_count, instances.Count());
-    while (j < live_count && (instances.At(j)->marked || !instances.At(j)->visible)) ++j;
+    if (drawn && world_.EventsPerformed() != events) drawn = nullptr;
+    if (drawn) {
+      while (d < drawn->size() && (*drawn)[d] < j) ++d;
+      j = d < drawn->size() ? std::min((*drawn)[d], live_count) : live_count;
+    }
+    while (j < live_count && (instances.At(j)->marked || !instances.At(j)->Visible())) ++j;
     while (i < tiles.size() && !tiles[i].visible) ++i;
     const bool instance_left = j < live_count, tile_left = i < tiles.size();
-    if (system_depth > kLowestDrawnSystem && (!instance_left || system_depth >= instances.At(j)->depth) &&
+    if (system_depth > kLowestDrawnSystem && (!instance_left || system_depth >= instances.At(j)->Depth()) &&
         (!tile_left || system_depth >= tiles[i].depth)) {
       graphics_.SetDepth(std::min(system_depth, kFurthestItemDepth));
       if (world_.drawing) particles->DrawAtDepth(system_depth, world_.drawing->ParticleCanvas());
@@ -324,7 +335,7 @@ void CRoomDraw::DrawByDepth(world::CLiveRoom& room, const RRoomRegion& region) {
       continue;
     }
     if (!instance_left && !tile_left) break;
-    if (!instance_left || (tile_left && tiles[i].depth > instances.At(j)->depth)) {
+    if (!instance_left || (tile_left && tiles[i].depth > instances.At(j)->Depth())) {
       DrawTile(tiles[i++], region);
     } else {
       DrawInstance(*instances.At(j++));
@@ -357,7 +368,7 @@ bool CRoomDraw::HasDrawEvent(int32_t object) const {
 }
 
 void CRoomDraw::DrawInstance(world::CInstance& instance) {
-  graphics_.SetDepth(std::min(instance.depth, kFurthestItemDepth));
+  graphics_.SetDepth(std::min(instance.Depth(), kFurthestItemDepth));
   if (HasDrawEvent(instance.object_index)) {
     world_.PerformEvent(&instance, &instance, world::kDrawEvent, 0);
     return;
@@ -365,7 +376,8 @@ void CRoomDraw::DrawInstance(world::CInstance& instance) {
   const data::CSprite* sprite = world_.game.sprites.Get(instance.SpriteIndex());
   if (!sprite || sprite->frames.empty()) return;
   const int64_t count = static_cast<int64_t>(sprite->frames.size());
-  const double image = std::isfinite(instance.image_index) ? std::floor(instance.image_index) : 0;
+  const double index = instance.ImageIndex();
+  const double image = std::isfinite(index) ? std::floor(index) : 0;
   const int64_t frame = ((static_cast<int64_t>(std::fmod(image, static_cast<double>(count)))) + count) % count;
   const int texture = textures_.Sprite(instance.SpriteIndex(), static_cast<int32_t>(frame));
   RPlacement placement{.x = instance.X(),

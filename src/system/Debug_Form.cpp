@@ -85,7 +85,7 @@ RDebugView MakeDebugView(code::CRuntime& runtime, CDebugState& state) {
       const world::CInstance& i = *room->instances.At(p);
       if (i.marked) continue;
       ++view.instance_count;
-      RDebugInstance row{i.id, world->game.objects.Name(i.object_index), i.X(), i.Y(), i.depth};
+      RDebugInstance row{i.id, world->game.objects.Name(i.object_index), i.X(), i.Y(), i.Depth()};
       const bool shown = state.filter.empty() || row.object.find(state.filter) != std::string::npos ||
                          std::to_string(row.id).find(state.filter) != std::string::npos;
       if (shown && view.instances.size() < kMaxDebugInstances) view.instances.push_back(std::move(row));

@@ -157,7 +157,7 @@ const data::TMask* CurrentMask(const data::CSprite& sprite, const CInstance& ins
   size_t image = 0;
   if (sprite.separate_masks) {
     const double count = static_cast<double>(sprite.frames.size());
-    double m = std::fmod(std::floor(instance.image_index), count);
+    double m = std::fmod(std::floor(instance.ImageIndex()), count);
     if (m < 0) m += count;
     image = m >= 0 && m < count ? static_cast<size_t>(m) : 0;  // NaN gives image 0
   }

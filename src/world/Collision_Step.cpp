@@ -115,7 +115,7 @@ bool Takes(const CInstance& instance, int32_t object) {
 }
 
 void MoveBack(CInstance& instance) {
-  instance.SetPosition(instance.xprevious, instance.yprevious);
+  instance.SetPosition(instance.XPrevious(), instance.YPrevious());
   instance.SetPathPosition(instance.PathPositionPrevious());
 }
 

@@ -205,11 +205,11 @@ void SetVSpeed(RFunctionCall& call, CWorld&, CInstance& self) { self.SetVSpeed(A
 
 void SetGravity(RFunctionCall& call, CWorld&, CInstance& self) {
   self.gravity_direction = Assign(call, self.gravity_direction, call.Real(0));
-  self.gravity = Assign(call, self.gravity, call.Real(1));
+  self.SetGravity(Assign(call, self.Gravity(), call.Real(1)));
 }
 
 void SetFriction(RFunctionCall& call, CWorld&, CInstance& self) {
-  self.friction = Assign(call, self.friction, call.Real(0));
+  self.SetFriction(Assign(call, self.Friction(), call.Real(0)));
 }
 
 void MovePoint(RFunctionCall& call, CWorld&, CInstance&) {
@@ -249,7 +249,7 @@ void PathPosition(RFunctionCall& call, CWorld&, CInstance& self) {
   self.SetPathPosition(Assign(call, self.PathPosition(), call.Real(0)));
 }
 void PathSpeed(RFunctionCall& call, CWorld&, CInstance& self) {
-  self.path_speed = Assign(call, self.path_speed, call.Real(0));
+  self.SetPathSpeed(Assign(call, self.PathSpeed(), call.Real(0)));
 }
 
 template <Delegate Planner>
@@ -301,8 +301,8 @@ void SetSprite(RFunctionCall& call, CWorld&, CInstance& self) {
 
 void SpriteSet(RFunctionCall& call, CWorld&, CInstance& self) {
   self.SetSpriteIndex(call.Int(0));
-  if (call.Real(1) >= 0) self.image_index = call.Real(1);
-  self.image_speed = call.Real(2);
+  if (call.Real(1) >= 0) self.SetImageIndex(call.Real(1));
+  self.SetImageSpeed(call.Real(2));
 }
 
 void SpriteTransform(RFunctionCall& call, CWorld&, CInstance& self) {

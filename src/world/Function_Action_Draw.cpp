@@ -36,7 +36,7 @@ std::string Written(const RValue& value) { return value.IsString() ? value.Str()
 void DrawSprite(RFunctionCall& call, CWorld& world) {
   if (!world.game.sprites.Exists(call.Int(0))) return call.Error("Trying to draw a non-existing sprite.");
   double image = call.Real(3);
-  if (image < 0) image = Self(call) ? Self(call)->image_index : 0;
+  if (image < 0) image = Self(call) ? Self(call)->ImageIndex() : 0;
   CallDelegate(call, Delegate::kDrawSprite, {call.Arg(0), image, X(call, 1), Y(call, 2)});
 }
 

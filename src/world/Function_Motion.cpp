@@ -276,7 +276,7 @@ void BounceSimple(const CWorld& world, CInstance& self, Against against) {
 void Bounce(CWorld& world, CInstance& self, bool advanced, Against against) {
   bool collided = false;
   if (!FreeHere(world, self, against)) {
-    self.SetPosition(self.xprevious, self.yprevious);
+    self.SetPosition(self.XPrevious(), self.YPrevious());
     collided = true;
   }
   if (advanced)

@@ -32,15 +32,145 @@ double Wrap360(double degrees) { return degrees - std::floor(degrees / 360.0) * 
 
 int32_t RoundToInt(double v) { return code::RoundToInt32(v); }
 
+// Where instances live: slots of one instance's size, aligned to a cache
+// line, taken from blocks in order and given back to a free list. Builds
+// with the address sanitizer use the ordinary allocator, which it watches.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+class CInstancePool {
+ public:
+  void* Take() {
+    if (free_) {
+      Slot* slot = free_;
+      free_ = slot->next;
+      return slot;
+    }
+    if (used_ == kSlotsPerBlock) {
+      blocks_.push_back(std::make_unique<Block>());
+      used_ = 0;
+    }
+    return &blocks_.back()->slots[used_++];
+  }
+  void Give(void* instance) {
+    Slot* slot = static_cast<Slot*>(instance);
+    slot->next = free_;
+    free_ = slot;
+  }
+
+ private:
+  union alignas(CInstance) Slot {
+    Slot* next;
+    unsigned char bytes[sizeof(CInstance)];
+  };
+  static constexpr size_t kSlotsPerBlock = 256;
+  struct Block {
+    Slot slots[kSlotsPerBlock];
+  };
+  std::vector<std::unique_ptr<Block>> blocks_;
+  size_t used_ = kSlotsPerBlock;
+  Slot* free_ = nullptr;
+};
+
+CInstancePool& Pool() {
+  static CInstancePool* pool = new CInstancePool;  // never freed: instances may outlive statics
+  return *pool;
+}
+
 }  // namespace
+
+void* CInstance::operator new(std::size_t size) {
+  if (!kPooled || size != sizeof(CInstance)) return ::operator new(size, std::align_val_t{alignof(CInstance)});
+  return Pool().Take();
+}
+
+void* CInstance::operator new(std::size_t size, std::align_val_t) { return operator new(size); }
+
+void CInstance::operator delete(void* instance, std::size_t size) noexcept {
+  if (!instance) return;
+  if (!kPooled || size != sizeof(CInstance)) {
+    ::operator delete(instance, std::align_val_t{alignof(CInstance)});
+    return;
+  }
+  Pool().Give(instance);
+}
+
+void CInstance::operator delete(void* instance, std::size_t size, std::align_val_t) noexcept {
+  operator delete(instance, size);
+}
 
 CInstance::CInstance(int32_t id, int32_t object_index, double x, double y, const IInstanceResources* resources)
     : code::CInstanceBase(id, object_index), resources_(resources) {
   alarms_.fill(-1);
   SetObject(object_index);
-  x_ = xstart = xprevious = x;
-  y_ = ystart = yprevious = y;
+  x_ = xstart = xprevious_ = x;
+  y_ = ystart = yprevious_ = y;
   ComputeBoundingBox();
+}
+
+std::unique_ptr<CInstance> CInstance::Clone() const {
+  Settle();
+  std::unique_ptr<CInstance> copy(new CInstance(*this));
+  copy->clock_ = nullptr;
+  copy->lazy_animation_ = false;
+  return copy;
+}
+
+void CInstance::Attach(RStepClock* clock) {
+  Settle();
+  clock_ = clock;
+  lazy_animation_ = false;
+  if (!clock) return;
+  previous_step_ = clock->step;  // what is stored holds until the next step begins
+  animation_step_ = clock->animation;
+  clock->motion_idle = false;
+  clock->animation_stale = true;
+  clock->drawing_stale = true;
+}
+
+void CInstance::Detach() { Attach(nullptr); }
+
+void CInstance::Settle() const {
+  SettlePrevious();
+  SettleAnimation();
+}
+
+void CInstance::StorePrevious() const {
+  xprevious_ = x_;
+  yprevious_ = y_;
+  path_positionprevious_ = std::clamp(path_position_, 0.0, 1.0);
+  previous_step_ = clock_->step;
+}
+
+void CInstance::AnimateLazily() {
+  if (!clock_ || sprite_index_ >= 0 || lazy_animation_) return;
+  lazy_animation_ = true;
+  animation_step_ = clock_->animation;
+}
+
+void CInstance::SettleAnimation() const {
+  if (!lazy_animation_ || !clock_) return;
+  uint64_t owed = clock_->animation - animation_step_;
+  animation_step_ = clock_->animation;
+  if (owed == 0) return;
+  // The additions the steps would have made, with the same result: without
+  // a sprite there are no images to wrap past. After one addition of a zero
+  // speed (which may turn -0 into 0) more change nothing; whole numbers
+  // whose sum stays exact add up at once.
+  image_index_ += image_speed_;
+  --owed;
+  if (owed == 0 || image_speed_ == 0) return;
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  const double total = static_cast<double>(owed);
+  if (std::trunc(image_index_) == image_index_ && std::trunc(image_speed_) == image_speed_ && total < kExact &&
+      std::fabs(image_index_) + total * std::fabs(image_speed_) < kExact) {
+    image_index_ += total * image_speed_;
+    return;
+  }
+  for (; owed > 0; --owed) image_index_ += image_speed_;
 }
 
 const data::CObject* CInstance::Object() const { return resources_ ? resources_->Object(object_index) : nullptr; }
@@ -55,25 +185,33 @@ void CInstance::SetObject(int32_t index) {
   object_index = index;
   const data::CObject* object = Object();
   if (!object) return;
+  Redraw();
   SetSpriteIndex(object->sprite);
   mask_index_ = object->mask;
-  depth = object->depth;
+  depth_ = object->depth;
   solid = object->solid;
-  visible = object->visible;
+  visible_ = object->visible;
   persistent = object->persistent;
   ComputeBoundingBox();
 }
 
 void CInstance::SetPosition(double x, double y) {
   if (x == x_ && y == y_) return;
+  SettlePrevious();
   x_ = x;
   y_ = y;
+  if (x != x || y != y) Stir();  // the motion of a step sets such a position again
   ComputeBoundingBox();
 }
 
 void CInstance::SetSpriteIndex(int32_t sprite) {
+  if (lazy_animation_) {
+    SettleAnimation();
+    if (sprite >= 0) lazy_animation_ = false;
+  }
+  if (clock_ && sprite != sprite_index_) clock_->animation_stale = clock_->drawing_stale = true;
   sprite_index_ = sprite;
-  if (ImageNumber() <= std::floor(image_index)) image_index = 0;
+  if (ImageNumber() <= std::floor(image_index_)) image_index_ = 0;
   ComputeBoundingBox();
 }
 
@@ -101,16 +239,17 @@ void CInstance::SetImageAngle(double angle) {
 }
 
 int32_t CInstance::ImageNumber() const {
+  if (sprite_index_ < 0) return 0;
   const data::CSprite* sprite = Sprite();
   return sprite ? static_cast<int32_t>(sprite->frames.size()) : 0;
 }
 
 void CInstance::SetImageSingle(double value) {
   if (value < 0) {
-    image_speed = 1;
+    SetImageSpeed(1);
   } else {
-    image_index = value;
-    image_speed = 0;
+    SetImageIndex(value);
+    SetImageSpeed(0);
   }
 }
 
@@ -135,7 +274,7 @@ double CInstance::SpriteYOffset() const {
 }
 
 void CInstance::ComputeBoundingBox() {
-  const data::CSprite* sprite = MaskSprite();
+  const data::CSprite* sprite = mask_index_ < 0 && sprite_index_ < 0 ? nullptr : MaskSprite();
   if (!sprite) {
     bbox_ = RBoundingBox();
     return;
@@ -180,6 +319,7 @@ void CInstance::SpeedFromComponents() const {
 
 void CInstance::SetDirection(double direction) {
   SettleMotion();
+  Stir();
   if (direction == direction_) return;
   direction_ = Wrap360(direction);
   ComponentsFromSpeed();
@@ -187,6 +327,7 @@ void CInstance::SetDirection(double direction) {
 
 void CInstance::SetSpeed(double speed) {
   SettleMotion();
+  Stir();
   if (speed == speed_) return;
   speed_ = speed;
   ComponentsFromSpeed();
@@ -194,6 +335,7 @@ void CInstance::SetSpeed(double speed) {
 
 void CInstance::SetHSpeed(double hspeed) {
   SettleMotion();
+  Stir();
   if (hspeed == hspeed_) return;
   hspeed_ = hspeed;
   SpeedFromComponents();
@@ -201,6 +343,7 @@ void CInstance::SetHSpeed(double hspeed) {
 
 void CInstance::SetVSpeed(double vspeed) {
   SettleMotion();
+  Stir();
   if (vspeed == vspeed_) return;
   vspeed_ = vspeed;
   SpeedFromComponents();
@@ -208,6 +351,7 @@ void CInstance::SetVSpeed(double vspeed) {
 
 void CInstance::AddMotion(double direction, double amount) {
   SettleMotion();
+  Stir();
   hspeed_ += std::cos(Radians(direction)) * amount;
   vspeed_ -= std::sin(Radians(direction)) * amount;
   SpeedFromComponents();
@@ -221,24 +365,33 @@ void CInstance::SetAlarm(int32_t index, int32_t steps) {
   if (index >= 0 && index < kAlarmCount) alarms_[static_cast<size_t>(index)] = steps;
 }
 
-void CInstance::SetPathPosition(double position) { path_position_ = std::clamp(position, 0.0, 1.0); }
-void CInstance::SetPathPositionPrevious(double position) { path_positionprevious_ = std::clamp(position, 0.0, 1.0); }
+void CInstance::SetPathPosition(double position) {
+  SettlePrevious();
+  path_position_ = std::clamp(position, 0.0, 1.0);
+}
+
+void CInstance::SetPathPositionPrevious(double position) {
+  SettlePrevious();
+  path_positionprevious_ = std::clamp(position, 0.0, 1.0);
+}
 
 void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double orientation, double scale,
                           bool relative) {
-  path_index = path;
+  SettlePrevious();
+  Stir();
+  path_index_ = path;
   if (path < 0) return;
   const library::CPath* followed = resources_ ? resources_->Path(path) : nullptr;
   if (!followed || followed->Length() <= 0) {
-    path_index = -1;
+    path_index_ = -1;
     return;
   }
-  path_speed = speed;
+  path_speed_ = speed;
   path_position_ = speed >= 0 ? 0 : 1;
   path_positionprevious_ = path_position_;
   path_scale = scale;
   if (scale < 0) {
-    path_index = -1;
+    path_index_ = -1;
     return;
   }
   path_orientation = orientation;
@@ -252,29 +405,30 @@ void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double
 }
 
 void CInstance::UpdateMotion() {
-  if (friction != 0) {
+  if (friction_ != 0) {
     SettleMotion();
-    const double next = speed_ > 0 ? speed_ - friction : speed_ + friction;
+    const double next = speed_ > 0 ? speed_ - friction_ : speed_ + friction_;
     if ((speed_ > 0 && next < 0) || (speed_ < 0 && next > 0))
       SetSpeed(0);
     else if (speed_ != 0)
       SetSpeed(next);
   }
-  if (gravity != 0) AddMotion(gravity_direction, gravity);
+  if (gravity_ != 0) AddMotion(gravity_direction, gravity_);
 }
 
 bool CInstance::StepPath() {
   // The path is kept aside: stopping at the end clears path_index, yet the
   // instance still moves onto the path's last point in this step.
-  const int32_t path = path_index;
-  if (path < 0 || !resources_ || path_speed == 0) return false;
+  const int32_t path = path_index_;
+  if (path < 0 || !resources_ || path_speed_ == 0) return false;
   RPathCache* followed = FollowedPath(path);
   if (!followed || followed->length <= 0) return false;
+  SettlePrevious();
   // The speed factor where the instance is: normally the place the last
   // step found, unless game code (or a collision) moved it along the path.
   const double factor =
       path_position_ == followed->place_position ? followed->place.speed : PlaceOnPath(path_position_).speed;
-  path_position_ += path_speed * (factor / (100.0 * path_scale)) / followed->length;
+  path_position_ += path_speed_ * (factor / (100.0 * path_scale)) / followed->length;
 
   const bool ended = path_position_ >= 1 || path_position_ <= 0;
   if (ended) EndOfPath(Radians(path_orientation));
@@ -363,7 +517,7 @@ void CInstance::EndOfPath(double orientation) {
   // Which end was passed. A backward run that lands exactly on 0 passed the
   // start too: taking it for the far end would send the position to -1 or 2,
   // off the path for good.
-  const bool passed_start = path_position_ < 0 || (path_position_ == 0 && path_speed < 0);
+  const bool passed_start = path_position_ < 0 || (path_position_ == 0 && path_speed_ < 0);
   switch (path_endaction) {
     case 1:  // restart
       path_position_ += passed_start ? 1 : -1;
@@ -383,24 +537,25 @@ void CInstance::EndOfPath(double orientation) {
     case 3:  // reverse
       if (passed_start) {
         path_position_ = -path_position_;
-        path_speed = std::fabs(path_speed);
+        path_speed_ = std::fabs(path_speed_);
       } else {
         path_position_ = 2 - path_position_;
-        path_speed = -std::fabs(path_speed);
+        path_speed_ = -std::fabs(path_speed_);
       }
       break;
     default:  // stop
       path_position_ = 1;
-      path_index = -1;
+      path_index_ = -1;
       break;
   }
 }
 
 bool CInstance::UpdateAnimation() {
-  image_index += image_speed;
+  if (lazy_animation_) SettleAnimation();
+  image_index_ += image_speed_;
   const int32_t count = ImageNumber();
-  if (std::floor(image_index) >= count) {
-    image_index -= count;
+  if (std::floor(image_index_) >= count) {
+    image_index_ -= count;
     return true;
   }
   return false;

@@ -6,6 +6,12 @@
 // Destroyed instances stay in the lists, marked, until RemoveDestroyed at the
 // end of the step; every selection skips them. Instances are owned here and
 // freed on removal, so a pointer to an instance stays valid for the step.
+//
+// It also keeps what lets the game loop's passes skip the instances that
+// need nothing: the step clock its instances follow (previous positions and
+// the animation of instances without a sprite wait until read, motion is
+// skipped while everything stands still), the instances the animation
+// moment visits, and the instances that may draw something.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,8 @@ constexpr int32_t kFirstInstanceId = 100000;
 class CRoomInstances {
  public:
   explicit CRoomInstances(const IInstanceResources* resources) : resources_(resources) {}
+  CRoomInstances(const CRoomInstances&) = delete;
+  CRoomInstances& operator=(const CRoomInstances&) = delete;
 
   // Creates an instance with the given id and enters it in every list; no
   // event is performed.
@@ -62,15 +70,56 @@ class CRoomInstances {
   // Enters every instance in the indexes again (after an object's parent changed).
   void RebuildIndexes();
 
+  // --- The game loop's passes.
+  // A step begins: every instance's previous position becomes the one it has.
+  void BeginStep() { ++clock_->step; }
+  // The clock the instances of the main list follow.
+  RStepClock& Clock() { return *clock_; }
+  // The instances the animation moment must visit, in list order, while no
+  // object has an "Animation End" event: those with a sprite. The others
+  // are animated lazily from now on, by the clock's animation moments.
+  const std::vector<CInstance*>& AnimatedInstances();
+  // Some object has an "Animation End" event: every instance is animated by
+  // the pass again, those animated lazily settled first.
+  void AnimateEagerly();
+  // The drawing moment: destroyed instances removed and the list sorted by
+  // depth, as RemoveDestroyed and SortByDepth do, checked in one pass that
+  // also notes the positions of the instances that may draw something:
+  // visible, and with a sprite or of an object in `draw_objects`
+  // (ascending: the objects with a draw event; `draw_objects_key` changes
+  // whenever they may have). The pass is skipped when the list, the objects
+  // and every instance's depth, visibility, sprite and destroyed mark are
+  // as the last one left them.
+  void PrepareDrawing(const std::vector<int32_t>& draw_objects, uint64_t draw_objects_key, uint64_t stamp);
+  // Those positions, in list order, while the list has not changed and the
+  // caller's `stamp` (a count of the events performed) is the one given to
+  // PrepareDrawing; else null, and every instance must be looked at.
+  const std::vector<int32_t>* DrawnPositions(uint64_t stamp) const {
+    return drawn_revision_ == revision_ && drawn_stamp_ == stamp ? &drawn_ : nullptr;
+  }
+
  private:
   void Enter(CInstance& instance);
   void GrowIndexes(size_t objects);
+  bool MayDraw(const CInstance& instance, const std::vector<int32_t>& draw_objects) const;
+  void NoteDrawn(const std::vector<int32_t>& draw_objects);
 
   const IInstanceResources* resources_;
   std::vector<std::unique_ptr<CInstance>> main_;
   std::vector<std::unique_ptr<CInstance>> deactivated_;
   std::vector<std::vector<CInstance*>> exact_;
   std::vector<std::vector<CInstance*>> family_;
+  // On the heap, so that the instances' pointer to it outlives a move.
+  std::unique_ptr<RStepClock> clock_ = std::make_unique<RStepClock>();
+  // Changes whenever the main list does (instances in or out, reordered).
+  uint64_t revision_ = 1;
+  std::vector<CInstance*> animated_;
+  uint64_t animated_revision_ = 0;
+  bool lazy_animation_ = false;  // instances without a sprite may be animated lazily
+  std::vector<int32_t> drawn_;
+  uint64_t drawn_revision_ = 0;
+  uint64_t drawn_objects_key_ = 0;
+  uint64_t drawn_stamp_ = 0;
 };
 
 }  // namespace brixel::world

@@ -116,10 +116,12 @@ void CGameLoop::Step() {
   if (Stopped()) return;
   if (world_.runtime.particles) world_.runtime.particles->UpdateAutomatic();
   CRoomInstances& instances = world_.Room()->instances;
-  instances.RemoveDestroyed();
   if (world_.automatic_drawing) {
-    instances.SortByDepth();
+    instances.PrepareDrawing(world_.event_lists.Objects(kDrawEvent, 0), world_.EventListBuilds(),
+                             world_.EventsPerformed());
     if (world_.drawer) world_.drawer->DrawRoom(steps_begun_);
+  } else {
+    instances.RemoveDestroyed();
   }
   StepBackgrounds();
   StepAnimation();
@@ -167,15 +169,9 @@ void CGameLoop::SaveNumberedScreenshot() {
   }
 }
 
-void CGameLoop::SavePreviousPositions() {
-  CRoomInstances& instances = world_.Room()->instances;
-  for (int32_t p = 0; p < instances.Count(); ++p) {
-    CInstance* i = instances.At(p);
-    i->xprevious = i->X();
-    i->yprevious = i->Y();
-    i->SetPathPositionPrevious(i->PathPosition());
-  }
-}
+// Every instance's previous position becomes its position now; each takes
+// it when it is first moved or read (CInstance::SettlePrevious).
+void CGameLoop::SavePreviousPositions() { world_.Room()->instances.BeginStep(); }
 
 void CGameLoop::RunMoment(CInstance& instance, const data::CTimeLine& line, int32_t moment) {
   if (world_.RequestPending()) return;
@@ -262,15 +258,24 @@ void CGameLoop::StepKeyboard() {
   }
 }
 
+// Instances that stand still are passed over; while all do (and nothing has
+// set one moving since), the pass itself is.
 void CGameLoop::StepMotion() {
   CRoomInstances& instances = world_.Room()->instances;
+  RStepClock& clock = instances.Clock();
+  if (clock.motion_idle) return;
+  clock.motion_idle = true;  // until something below or in an event stirs
+  bool still = true;
   const int32_t count = instances.Count();
   for (int32_t p = 0; p < count; ++p) {
     CInstance& i = *instances.At(p);
+    if (i.Resting()) continue;
+    still = false;
     i.UpdateMotion();
     if (i.StepPath()) world_.PerformEvent(&i, &i, kOtherEvent, kEndOfPath);
     i.ApplySpeed();
   }
+  if (!still) clock.motion_idle = false;
 }
 
 void CGameLoop::StepBoundaries() {
@@ -326,8 +331,17 @@ void CGameLoop::StepBackgrounds() {
   }
 }
 
+// While no object has an "Animation End" event nothing can see the moment
+// pass: instances without a sprite owe their image_index += image_speed to
+// the clock, and only those with one are visited.
 void CGameLoop::StepAnimation() {
   CRoomInstances& instances = world_.Room()->instances;
+  if (world_.event_lists.Objects(kOtherEvent, kAnimationEnd).empty()) {
+    for (CInstance* i : instances.AnimatedInstances()) i->UpdateAnimation();
+    ++instances.Clock().animation;
+    return;
+  }
+  instances.AnimateEagerly();
   const int32_t count = instances.Count();
   for (int32_t p = 0; p < count; ++p) {
     CInstance& i = *instances.At(p);

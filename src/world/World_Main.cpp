@@ -34,16 +34,25 @@ void CWorld::PerformEvent(CInstance* self, CInstance* other, int32_t kind, int32
   PerformEventForObject(self, other, self->object_index, kind, number);
 }
 
-void CWorld::PerformEventForObject(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number) {
-  if (RequestPending()) return;
+FoundEvent CWorld::LookUpEvent(int32_t object, int32_t kind, int32_t number) const {
   FoundEvent found;
   if (!event_lists.Find(kind, number, object, found))
     found = FindEvent([this](int32_t i) { return game.objects.Get(i); }, object, kind, number);
-  if (!found) return;
+  return found;
+}
+
+void CWorld::RunEvent(const FoundEvent& found, CInstance* self, CInstance* other, int32_t kind, int32_t number) {
+  ++events_performed_;
   const REventContext saved = context;
   context = {kind, number, found.object, 0};
   executor_.Run(found.event->actions, self, other);
   context = saved;
+}
+
+void CWorld::PerformEventForObject(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number) {
+  if (RequestPending()) return;
+  const FoundEvent found = LookUpEvent(object, kind, number);
+  if (found) RunEvent(found, self, other, kind, number);
 }
 
 void CWorld::PerformEventForAll(int32_t kind, int32_t number) {
@@ -55,14 +64,27 @@ void CWorld::PerformEventForAll(int32_t kind, int32_t number) {
   }
 }
 
+// The event is looked up once per object, and again only when the event
+// lists were built anew (an event or a parent changed meanwhile).
 void CWorld::PerformListed(int32_t kind, int32_t number) {
   if (!room_) return;
   for (int32_t object : event_lists.Objects(kind, number)) {
     // The list is copied: events may create instances of the same object.
     const std::vector<CInstance*> instances = room_->instances.OfObject(object);
+    FoundEvent found;
+    uint64_t found_with = event_list_builds_ - 1;  // not looked up yet
     for (CInstance* instance : instances) {
       if (RequestPending()) return;
-      if (!instance->marked) PerformEvent(instance, instance, kind, number);
+      if (instance->marked) continue;
+      if (instance->object_index != object) {
+        PerformEvent(instance, instance, kind, number);
+        continue;
+      }
+      if (found_with != event_list_builds_) {
+        found = LookUpEvent(object, kind, number);
+        found_with = event_list_builds_;
+      }
+      if (found) RunEvent(found, instance, instance, kind, number);
     }
   }
 }
@@ -239,12 +261,12 @@ bool CWorld::DrawInstanceId() {
 
 void CWorld::DestroyInstance(CInstance& instance) {
   PerformEvent(&instance, &instance, kDestroyEvent, 0);
-  instance.marked = true;
+  instance.MarkDestroyed();
 }
 
 CInstance* CWorld::CopyInstance(CInstance& source, bool perform_create) {
   if (!room_ || !DrawInstanceId()) return nullptr;
-  auto copy = std::make_unique<CInstance>(source);
+  std::unique_ptr<CInstance> copy = source.Clone();
   copy->id = last_instance_id;
   copy->marked = false;
   CInstance& instance = room_->instances.Adopt(std::move(copy));
@@ -261,10 +283,10 @@ void CWorld::ChangeInstance(CInstance& instance, int32_t object, bool perform_ev
   if (perform_events) PerformEvent(&instance, &instance, kDestroyEvent, 0);
   // The new instance keeps the old id, yet the counter moves on.
   if (last_instance_id < INT32_MAX) ++last_instance_id;
-  auto changed = std::make_unique<CInstance>(instance);
+  std::unique_ptr<CInstance> changed = instance.Clone();
   changed->marked = false;
   changed->SetObject(object);
-  instance.marked = true;
+  instance.MarkDestroyed();
   CInstance& added = room_->instances.Adopt(std::move(changed));
   if (perform_events) PerformEvent(&added, &added, kCreateEvent, 0);
 }
@@ -321,7 +343,7 @@ void CWorld::StartRoom(int32_t room, bool game_start) {
   const int32_t placed_count = room_->instances.Count();
   for (auto& carried : carried_) {
     for (int32_t p = 0; p < placed_count; ++p)
-      if (room_->instances.At(p)->id == carried->id) room_->instances.At(p)->marked = true;
+      if (room_->instances.At(p)->id == carried->id) room_->instances.At(p)->MarkDestroyed();
     // Entering draws a new id, though the carried one keeps its own.
     if (last_instance_id < INT32_MAX) ++last_instance_id;
     room_->instances.Adopt(std::move(carried));
@@ -367,10 +389,10 @@ void CWorld::EndRoom(bool game_end) {
   for (int32_t p = 0; p < room_->instances.Count(); ++p) {
     CInstance* instance = room_->instances.At(p);
     if (instance->marked || !instance->persistent) continue;
-    auto copy = std::make_unique<CInstance>(*instance);
+    std::unique_ptr<CInstance> copy = instance->Clone();
     copy->marked = false;
     carried_.push_back(std::move(copy));
-    instance->marked = true;
+    instance->MarkDestroyed();
   }
   if (!room_->settings.persistent) visited_[static_cast<size_t>(room_->index)].reset();
   room_ = nullptr;

@@ -191,6 +191,9 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
   // How often the event lists were built, for tests that check they are not
   // built again without need.
   uint64_t EventListBuilds() const { return event_list_builds_; }
+  // How many events have been performed (run) so far: while it stands, no
+  // game code has run through an event.
+  uint64_t EventsPerformed() const { return events_performed_; }
 
   // --- Defined transitions.
   // Defines kind `kind` as drawn by the script or extension function named
@@ -237,11 +240,17 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
                        const std::string& origin_key);
   bool EvaluateArgument(const RPreparedAction& action, int32_t i, CInstance* self, CInstance* other,
                         code::RValue& out);
+  // The event (kind, number) of `object` with inheritance, from the lists
+  // where they cover it.
+  FoundEvent LookUpEvent(int32_t object, int32_t kind, int32_t number) const;
+  // Runs a found event's actions with the event context set.
+  void RunEvent(const FoundEvent& found, CInstance* self, CInstance* other, int32_t kind, int32_t number);
 
   CActionExecutor executor_{*this};
   std::vector<CEventLists> retired_event_lists_;
   int64_t retired_at_step_ = -1;
   uint64_t event_list_builds_ = 0;
+  uint64_t events_performed_ = 0;
   std::vector<std::unique_ptr<CLiveRoom>> visited_;
   std::vector<std::unique_ptr<CInstance>> carried_;
   CLiveRoom* room_ = nullptr;

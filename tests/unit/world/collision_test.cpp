@@ -142,7 +142,7 @@ TEST_F(CollisionTest, ImageMasks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CInstance& a = Make(c.sprite, 0, 0);
-    a.image_index = c.image;
+    a.SetImageIndex(c.image);
     EXPECT_EQ(world::InstanceContainsPoint(res, a, c.x, 3, Precision::kPrecise), c.hit);
   }
 }

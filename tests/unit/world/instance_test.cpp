@@ -59,11 +59,11 @@ class InstanceTest : public ::testing::Test {
 TEST_F(InstanceTest, CreationTakesTheObjectAndThePosition) {
   CInstance inst(100001, 3, 100, 50, &res);
   EXPECT_EQ(inst.SpriteIndex(), 0);
-  EXPECT_EQ(inst.depth, 7);
+  EXPECT_EQ(inst.Depth(), 7);
   EXPECT_TRUE(inst.solid);
-  EXPECT_FALSE(inst.visible);
+  EXPECT_FALSE(inst.Visible());
   EXPECT_EQ(inst.xstart, 100);
-  EXPECT_EQ(inst.yprevious, 50);
+  EXPECT_EQ(inst.YPrevious(), 50);
   EXPECT_EQ(inst.Alarm(0), -1);
   EXPECT_EQ(inst.BoundingBox(), (world::RBoundingBox{92, 42, 107, 57}));
   EXPECT_EQ(inst.ImageNumber(), 4);
@@ -103,7 +103,7 @@ TEST_F(InstanceTest, SpeedAndDirectionFollowTheComponents) {
 
 TEST_F(InstanceTest, FrictionStopsAtZeroAndGravityAccelerates) {
   CInstance inst(100001, 3, 0, 0, &res);
-  inst.friction = 1;
+  inst.SetFriction(1);
   inst.SetSpeed(0.5);
   inst.UpdateMotion();
   EXPECT_EQ(inst.Speed(), 0);
@@ -112,7 +112,7 @@ TEST_F(InstanceTest, FrictionStopsAtZeroAndGravityAccelerates) {
   EXPECT_EQ(inst.Speed(), -2);
 
   CInstance falling(100002, 3, 10, 10, &res);
-  falling.gravity = 0.5;
+  falling.SetGravity(0.5);
   falling.UpdateMotion();
   falling.ApplySpeed();
   EXPECT_EQ(falling.VSpeed(), 0.5);
@@ -149,7 +149,7 @@ TEST_F(InstanceTest, BoundingBoxUnderScaleAndRotation) {
 
 TEST_F(InstanceTest, AnimationWrapsAndSignalsTheEnd) {
   CInstance inst(100001, 3, 0, 0, &res);
-  inst.image_speed = 0.5;
+  inst.SetImageSpeed(0.5);
   int ends = 0, steps_to_first_end = 0;
   for (int step = 1; step <= 16; ++step) {
     if (inst.UpdateAnimation()) {
@@ -159,17 +159,17 @@ TEST_F(InstanceTest, AnimationWrapsAndSignalsTheEnd) {
   }
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(steps_to_first_end, 8);
-  EXPECT_EQ(inst.image_index, 0);
+  EXPECT_EQ(inst.ImageIndex(), 0);
 
-  inst.image_index = 3.5;
+  inst.SetImageIndex(3.5);
   inst.SetSpriteIndex(1);  // a one-image sprite: the index no longer fits
-  EXPECT_EQ(inst.image_index, 0);
+  EXPECT_EQ(inst.ImageIndex(), 0);
 
   inst.SetImageSingle(2);
-  EXPECT_EQ(inst.image_speed, 0);
+  EXPECT_EQ(inst.ImageSpeed(), 0);
   EXPECT_EQ(inst.ImageSingle(), 2);
   inst.SetImageSingle(-1);
-  EXPECT_EQ(inst.image_speed, 1);
+  EXPECT_EQ(inst.ImageSpeed(), 1);
   EXPECT_EQ(inst.ImageSingle(), -1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(InstanceTest, PathsMoveTheInstanceAndEndByTheirAction) {
   for (int i = 0; i < 4; ++i) ended = inst.StepPath();
   EXPECT_TRUE(ended);
   EXPECT_EQ(inst.X(), 100);
-  EXPECT_EQ(inst.path_index, -1);
+  EXPECT_EQ(inst.PathIndex(), -1);
   EXPECT_EQ(inst.Speed(), 0);
   EXPECT_EQ(inst.Direction(), 0);  // pointing along the last movement
 
@@ -205,7 +205,7 @@ TEST_F(InstanceTest, PathsMoveTheInstanceAndEndByTheirAction) {
   back.StartPath(0, -30, /*end_action=*/1, 0, 1, /*relative=*/true);
   for (int i = 0; i < 4; ++i) back.StepPath();
   EXPECT_NEAR(back.PathPosition(), 0.8, 1e-12);
-  EXPECT_EQ(back.path_index, 0);
+  EXPECT_EQ(back.PathIndex(), 0);
 
   // Landing exactly on 0 while running backward counts as passing the start.
   CInstance exact(100003, 3, 0, 0, &res);
@@ -213,7 +213,7 @@ TEST_F(InstanceTest, PathsMoveTheInstanceAndEndByTheirAction) {
   exact.StepPath();
   exact.StepPath();
   EXPECT_EQ(exact.PathPosition(), 0);
-  EXPECT_GT(exact.path_speed, 0);
+  EXPECT_GT(exact.PathSpeed(), 0);
 
   // Continue: the origin shifts by the path's span.
   CInstance onward(100004, 3, 0, 0, &res);
@@ -224,7 +224,7 @@ TEST_F(InstanceTest, PathsMoveTheInstanceAndEndByTheirAction) {
 
   CInstance rejected(100005, 3, 0, 0, &res);
   rejected.StartPath(7, 1, 0, 0, 1, false);  // no such path
-  EXPECT_EQ(rejected.path_index, -1);
+  EXPECT_EQ(rejected.PathIndex(), -1);
   rejected.StartPath(0, 1, 0, 0, -1, false);  // negative scale
-  EXPECT_EQ(rejected.path_index, -1);
+  EXPECT_EQ(rejected.PathIndex(), -1);
 }

@@ -74,7 +74,7 @@ TEST(ObjectLists, DepthSortIsStableGreatestFirst) {
   Objects objects;
   CRoomInstances room(&objects);
   const double depths[] = {0, 10, 5, 10};
-  for (int32_t i = 0; i < 4; ++i) room.Add(100001 + i, 3, 0, 0).depth = depths[i];
+  for (int32_t i = 0; i < 4; ++i) room.Add(100001 + i, 3, 0, 0).SetDepth(depths[i]);
   room.SortByDepth();
   EXPECT_EQ(MainIds(room), (std::vector<int32_t>{100002, 100004, 100003, 100001}));
 }

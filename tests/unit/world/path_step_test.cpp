@@ -307,7 +307,8 @@ TEST_P(PathStep, GivesWhatThePlainStepGives) {
           plain.path_position = std::clamp(a.value, 0.0, 1.0);
           break;
         case Act::kSpeed:
-          fast.path_speed = plain.path_speed = a.value;
+          fast.SetPathSpeed(a.value);
+          plain.path_speed = a.value;
           break;
         case Act::kOrientation:
           fast.path_orientation = plain.path_orientation = a.value;
@@ -332,10 +333,12 @@ TEST_P(PathStep, GivesWhatThePlainStepGives) {
           plain.SetPosition(a.value, plain.y);
           break;
         case Act::kFriction:
-          fast.friction = plain.friction = a.value;
+          fast.SetFriction(a.value);
+          plain.friction = a.value;
           break;
         case Act::kGravity:
-          fast.gravity = plain.gravity = a.value;
+          fast.SetGravity(a.value);
+          plain.gravity = a.value;
           break;
         case Act::kRead:
           same_motion(step);
@@ -377,8 +380,8 @@ TEST_P(PathStep, GivesWhatThePlainStepGives) {
     ASSERT_EQ(Bits(fast.X()), Bits(plain.x)) << "x at step " << step;
     ASSERT_EQ(Bits(fast.Y()), Bits(plain.y)) << "y at step " << step;
     ASSERT_EQ(Bits(fast.PathPosition()), Bits(plain.path_position)) << "path_position at step " << step;
-    ASSERT_EQ(Bits(fast.path_speed), Bits(plain.path_speed)) << "path_speed at step " << step;
-    ASSERT_EQ(fast.path_index, plain.path_index) << "path_index at step " << step;
+    ASSERT_EQ(Bits(fast.PathSpeed()), Bits(plain.path_speed)) << "path_speed at step " << step;
+    ASSERT_EQ(fast.PathIndex(), plain.path_index) << "path_index at step " << step;
     if (step % c.read_every == 0) same_motion(step);
   }
   same_motion(c.steps);
