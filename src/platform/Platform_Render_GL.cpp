@@ -166,13 +166,9 @@ struct ProgramKey {
 };
 constexpr int kProgramCount = 128;
 
-GLuint CompileShader(GLenum kind, ProgramKey key, const char* body, std::string* error) {
-  auto define = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
-  const std::string source = std::string("#version 330 core\n#define SHADE ") + (key.flat ? "flat" : "") + "\n" +
-                             define("MODULATE", key.modulate) + define("ALPHA_TEST", key.alpha_test) +
-                             define("LIGHTING", key.lighting) + define("FOG", key.fog) + define("MESH", key.mesh) +
-                             define("REPEAT_IMAGE", key.repeat_image) + body;
-  const char* text = source.c_str();
+// A compiled shader of the given source, or 0 (and the compiler's log in
+// *error when asked for).
+GLuint CompileShaderText(GLenum kind, const char* text, std::string* error) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
@@ -186,6 +182,15 @@ GLuint CompileShader(GLenum kind, ProgramKey key, const char* body, std::string*
     return 0;
   }
   return shader;
+}
+
+GLuint CompileShader(GLenum kind, ProgramKey key, const char* body, std::string* error) {
+  auto define = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+  const std::string source = std::string("#version 330 core\n#define SHADE ") + (key.flat ? "flat" : "") + "\n" +
+                             define("MODULATE", key.modulate) + define("ALPHA_TEST", key.alpha_test) +
+                             define("LIGHTING", key.lighting) + define("FOG", key.fog) + define("MESH", key.mesh) +
+                             define("REPEAT_IMAGE", key.repeat_image) + body;
+  return CompileShaderText(kind, source.c_str(), error);
 }
 
 struct Program {
@@ -630,25 +635,13 @@ void main() {
 }
 )";
 
-GLuint TubeShader(GLenum kind, const char* text) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 }  // namespace
 
 void OpenGLDevice::DrawTube(Rect source, Rect destination, Size client) {
   if (!tube_program_) {
-    const GLuint vertex = TubeShader(GL_VERTEX_SHADER, kTubeVertexShader);
-    const GLuint fragment = TubeShader(GL_FRAGMENT_SHADER, kTubeFragmentShader);
+    const GLuint vertex = CompileShaderText(GL_VERTEX_SHADER, kTubeVertexShader, nullptr);
+    const GLuint fragment = CompileShaderText(GL_FRAGMENT_SHADER, kTubeFragmentShader, nullptr);
     GLint ok = 0;
     if (vertex && fragment) {
       tube_program_ = glCreateProgram();
