@@ -461,8 +461,7 @@ void TRunnerForm::RunGame() {
     }
   }
   // The debug overlay holds the game, and so does a window without the
-  // focus when the player asked for that.
-  // The sounds wait while the focus is away.
+  // focus when the player asked for that (its sounds then wait too).
   bool focus_held = false;
   loop.SetHold([&debug_hold, &controls, &focus_held, &runtime] {
     if (controls.Paused() != focus_held) {

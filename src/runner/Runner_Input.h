@@ -23,9 +23,9 @@
 // middle or 1-3. A scripted joystick (N 1 or 2) stands in for the device:
 // from its step on it answers with X and Y on the 0-65535 scale and the
 // buttons (1-32) listed as held. A scripted key down holds the key on the
-// device (keyboard_check_direct) until its key up. A form line answers the first form (a
-// message, question, menu, chooser or the highscore table) opened at or
-// after its step; see system/Support_Forms.h.
+// device (keyboard_check_direct) until its key up. A form line answers the
+// first form (a message, question, menu, chooser or the highscore table)
+// opened at or after its step; see system/Support_Forms.h.
 #pragma once
 
 #include <array>
