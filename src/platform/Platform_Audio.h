@@ -146,6 +146,11 @@ class IAudio {
   // Loopback output: mixes `frames` frames (at kAudioRate) of game time.
   // A sound card plays on its own, and this does nothing.
   virtual void Advance(int32_t frames) = 0;
+  // Held: every voice stops where it is and fades stand still (the game is
+  // paused by the player); let go, each goes on from there. A voice started
+  // while held waits too. Loopback output held mixes silence: the capture
+  // keeps one stretch of sound per step, silent while the game waits.
+  virtual void SetHeld(bool held) = 0;
 };
 
 struct RAudioOpened {

@@ -427,6 +427,22 @@ class COpenALAudio : public IAudio {
     alListenerf(AL_GAIN, static_cast<ALfloat>(GainOf(hundredths_db)));
   }
 
+  void SetHeld(bool held) override {
+    std::lock_guard lock(mutex_);
+    if (held == held_) return;
+    held_ = held;
+    if (held) held_since_ = std::chrono::steady_clock::now();
+    // A sound card's clock goes on: the time held is taken out of it.
+    else start_ += std::chrono::steady_clock::now() - held_since_;
+    // Nothing else pauses a source: the paused ones are the held ones.
+    for (RChannel& channel : channels_) {
+      for (const auto& voice : channel.voices) {
+        if (held && State(*voice) == AL_PLAYING) alSourcePause(voice->source);
+        if (!held && State(*voice) == AL_PAUSED) alSourcePlay(voice->source);
+      }
+    }
+  }
+
   void SetTempo(double factor) override {
     std::lock_guard lock(mutex_);
     tempo_ = factor;
@@ -437,10 +453,15 @@ class COpenALAudio : public IAudio {
   void Advance(int32_t frames) override {
     if (output_ != AudioOutput::kLoopback || frames <= 0) return;
     std::lock_guard lock(mutex_);
-    Update(AheadFrames(frames));
     mix_.resize(static_cast<size_t>(frames) * 2);
-    alcRenderSamplesSOFT(device_, mix_.data(), frames);
-    rendered_ += frames;
+    if (held_) {
+      // Nothing moves: the game's audio clock stands still too.
+      std::fill(mix_.begin(), mix_.end(), 0.0f);
+    } else {
+      Update(AheadFrames(frames));
+      alcRenderSamplesSOFT(device_, mix_.data(), frames);
+      rendered_ += frames;
+    }
     if (capture_) {
       pcm_.resize(mix_.size());
       for (size_t i = 0; i < mix_.size(); ++i) pcm_[i] = Sample(mix_[i] * 32767.0);
@@ -592,7 +613,10 @@ class COpenALAudio : public IAudio {
     return state;
   }
 
-  static bool Sounding(const RVoice& voice) { return !voice.ended || State(voice) == AL_PLAYING; }
+  static bool Sounding(const RVoice& voice) {
+    const ALint state = State(voice);
+    return !voice.ended || state == AL_PLAYING || state == AL_PAUSED;
+  }
 
   void ApplyGain(RChannel& c, double now) {
     const ALfloat gain = Al(GainOf(c.VolumeAt(now)));
@@ -659,7 +683,7 @@ class COpenALAudio : public IAudio {
       voice.queued.emplace_back(buffer, frames);
       queued += frames;
     }
-    if (!voice.queued.empty() && State(voice) != AL_PLAYING) alSourcePlay(voice.source);
+    if (!held_ && !voice.queued.empty() && State(voice) != AL_PLAYING) alSourcePlay(voice.source);
   }
 
   // The samples as the source takes them: stereo with the pan applied, or
@@ -690,8 +714,10 @@ class COpenALAudio : public IAudio {
     }
   }
 
-  // Forgets the voices that have played to their end.
+  // Forgets the voices that have played to their end (none while held: a
+  // voice started then has not begun).
   void Reap() {
+    if (held_) return;
     for (RChannel& channel : channels_) {
       auto done = [](const std::unique_ptr<RVoice>& voice) {
         if (Sounding(*voice)) return false;
@@ -706,8 +732,10 @@ class COpenALAudio : public IAudio {
     while (!quit_) {
       {
         std::lock_guard lock(mutex_);
-        Update(AheadFrames(0));
-        Reap();
+        if (!held_) {
+          Update(AheadFrames(0));
+          Reap();
+        }
       }
       std::this_thread::sleep_for(kFeedInterval);
     }
@@ -730,6 +758,8 @@ class COpenALAudio : public IAudio {
   double tempo_ = 1;
   int64_t rendered_ = 0;  // loopback frames mixed so far: the game's audio clock
   std::chrono::steady_clock::time_point start_;
+  bool held_ = false;
+  std::chrono::steady_clock::time_point held_since_;
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
   std::atomic<bool> quit_ = false;
@@ -755,6 +785,7 @@ class CNullAudio : public IAudio {
   void SetMasterVolume(int32_t) override {}
   void SetTempo(double) override {}
   void Advance(int32_t) override {}
+  void SetHeld(bool) override {}
 };
 
 SNDFILE* OpenCapture(const std::string& path, std::unique_ptr<CReplacingFile>& into, std::string& failure) {

@@ -338,6 +338,9 @@ RPlayerMenuHooks TRunnerForm::MenuHooks(world::CWorld& world) {
     if (video_.window) video_.window->SetFullScreen(on);
   };
   hooks.quit = [&world] { world.room_request = world::kEndGame; };
+  hooks.hold_sound = [&world](bool held) {
+    if (sound::CSoundLayer* sound = world.runtime.sound.get()) held ? sound->Hold() : sound->Release();
+  };
   hooks.wrong_answer = [this](const std::string& message) {
     result_.wrong_form_answer = true;
     if (context_.report_error) context_.report_error("brixel-run: " + message);
@@ -372,6 +375,7 @@ void TRunnerForm::RunGame() {
   world.input_feed = &input;
   // The player's remaps and gamepad mappings stand between devices and game.
   CPlayerControls controls(player_settings_);
+  input.SetKeyMap(&player_settings_.key_map);
   input.filter = [&controls, &input](std::vector<platform::InputEvent>& events) {
     controls.Apply(events, input.Devices());
   };
@@ -457,8 +461,15 @@ void TRunnerForm::RunGame() {
     }
   }
   // The debug overlay holds the game, and so does a window without the
-  // focus when the player asked for that.
-  loop.SetHold([&debug_hold, &controls] { return (debug_hold && debug_hold()) || controls.Paused(); });
+  // focus when the player asked for that (its sounds then wait too).
+  bool focus_held = false;
+  loop.SetHold([&debug_hold, &controls, &focus_held, &runtime] {
+    if (controls.Paused() != focus_held) {
+      focus_held = !focus_held;
+      if (sound::CSoundLayer* sound = runtime.sound.get()) focus_held ? sound->Hold() : sound->Release();
+    }
+    return (debug_hold && debug_hold()) || focus_held;
+  });
   // Errors in a window are shown in the same way as the other forms.
   std::optional<CGuiErrorForm> window_errors;
   if (window_forms && !context_.headless) {

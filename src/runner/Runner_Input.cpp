@@ -243,6 +243,25 @@ std::vector<system::RFormAnswer> TakeFormAnswers(std::vector<RScriptedEvent>& sc
   return answers;
 }
 
+void CScriptedDevices::Press(const InputEvent& event) {
+  if (event.kind != Kind::kKeyDown && event.kind != Kind::kKeyUp) return;
+  if (event.code >= 0 && event.code < static_cast<int32_t>(keys_.size()))
+    keys_[static_cast<size_t>(event.code)] = event.kind == Kind::kKeyDown;
+}
+
+bool CScriptedDevices::PhysicalKeyHeld(int32_t key) {
+  const bool scripted = key >= 0 && key < static_cast<int32_t>(keys_.size()) && keys_[static_cast<size_t>(key)];
+  return scripted || devices_.KeyHeld(key);
+}
+
+bool CScriptedDevices::KeyHeld(int32_t key) {
+  if (!key_map_ || key_map_->empty()) return PhysicalKeyHeld(key);
+  if (!key_map_->contains(key) && PhysicalKeyHeld(key)) return true;
+  for (const auto& [physical, game] : *key_map_)
+    if (game == key && PhysicalKeyHeld(physical)) return true;
+  return false;
+}
+
 void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
   for (; next_ < script_.size() && script_[next_].step <= step; ++next_) {
     const RScriptedEvent& scripted = script_[next_];
@@ -253,6 +272,7 @@ void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
       if (filter) filter(none);
       for (const InputEvent& event : none) world::ApplyInputEvent(world, event);
     } else {
+      devices_.Press(scripted.event);
       std::vector<InputEvent> one{scripted.event};
       if (filter) filter(one);
       for (const InputEvent& event : one) world::ApplyInputEvent(world, event);

@@ -22,14 +22,16 @@
 // character by character. X and Y are window pixels; BUTTON is left, right,
 // middle or 1-3. A scripted joystick (N 1 or 2) stands in for the device:
 // from its step on it answers with X and Y on the 0-65535 scale and the
-// buttons (1-32) listed as held. A form line answers the first form (a
-// message, question, menu, chooser or the highscore table) opened at or
-// after its step; see system/Support_Forms.h.
+// buttons (1-32) listed as held. A scripted key down holds the key on the
+// device (keyboard_check_direct) until its key up. A form line answers the
+// first form (a message, question, menu, chooser or the highscore table)
+// opened at or after its step; see system/Support_Forms.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,13 +61,19 @@ struct RScriptedEvent {
   bool operator==(const RScriptedEvent&) const = default;
 };
 
-// The devices with scripted joysticks in front of theirs.
+// The devices with scripted joysticks and keys in front of theirs, as the
+// game asks them: with the player's key remaps, a key is held when a
+// physical key acting as it is (the key itself only when not remapped).
 class CScriptedDevices final : public platform::InputDevices {
  public:
   explicit CScriptedDevices(platform::InputDevices& devices) : devices_(devices) {}
   void Set(const RScriptedJoystick& joystick) { sticks_[joystick.number == 2 ? 1 : 0] = joystick.state; }
+  // A scripted key going down or up.
+  void Press(const platform::InputEvent& event);
+  // The player's remaps (physical key to game key); none: keys as they are.
+  void SetKeyMap(const std::map<int32_t, int32_t>* key_map) { key_map_ = key_map; }
   void Poll(std::vector<platform::InputEvent>& events) override { devices_.Poll(events); }
-  bool KeyHeld(int32_t key) override { return devices_.KeyHeld(key); }
+  bool KeyHeld(int32_t key) override;
   bool NumLock() override { return devices_.NumLock(); }
   void SetNumLock(bool on) override { devices_.SetNumLock(on); }
   std::optional<platform::JoystickState> Joystick(int32_t number) override {
@@ -75,8 +83,12 @@ class CScriptedDevices final : public platform::InputDevices {
   bool Interactive() const override { return devices_.Interactive(); }
 
  private:
+  bool PhysicalKeyHeld(int32_t key);
+
   platform::InputDevices& devices_;
   std::array<std::optional<platform::JoystickState>, 2> sticks_;
+  std::array<bool, 256> keys_{};  // the scripted keys held
+  const std::map<int32_t, int32_t>* key_map_ = nullptr;
 };
 
 using code::KeyCodeByName;
@@ -113,6 +125,8 @@ class CRunnerInputFeed final : public world::IInputFeed {
   // The steps begun so far.
   int64_t Step() const { return step_; }
   platform::InputDevices& Devices() override { return devices_; }
+  // The player's key remaps, which keyboard_check_direct follows.
+  void SetKeyMap(const std::map<int32_t, int32_t>* key_map) { devices_.SetKeyMap(key_map); }
   // Sees every event (the devices' and the script's) before the game does
   // and removes those it takes (the forms open over the game); none: the
   // game has them all.

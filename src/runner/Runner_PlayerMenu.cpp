@@ -73,9 +73,12 @@ bool CPlayerMenu::TakeMenuKey(std::vector<InputEvent>& events) {
 }
 
 void CPlayerMenu::Open() {
-  if (forms_.Custom([this](const std::vector<InputEvent>& events) { return Draw(events); })) return;
-  while (const std::optional<system::RFormAnswer> answer = scripted_.TakeAnswer())
-    if (!Answer(*answer)) break;
+  if (hooks_.hold_sound) hooks_.hold_sound(true);
+  if (!forms_.Custom([this](const std::vector<InputEvent>& events) { return Draw(events); })) {
+    while (const std::optional<system::RFormAnswer> answer = scripted_.TakeAnswer())
+      if (!Answer(*answer)) break;
+  }
+  if (hooks_.hold_sound) hooks_.hold_sound(false);
 }
 
 bool CPlayerMenu::Answer(const system::RFormAnswer& answer) {

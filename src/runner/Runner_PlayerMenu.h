@@ -34,6 +34,7 @@ struct RPlayerMenuHooks {
   std::function<bool()> full_screen;
   std::function<void(bool)> set_full_screen;
   std::function<void()> quit;
+  std::function<void(bool)> hold_sound;  // true as the menu opens, false as it closes
   std::function<void(const std::string&)> wrong_answer;  // a scripted answer the menu does not have
 };
 

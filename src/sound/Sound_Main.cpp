@@ -296,6 +296,14 @@ void CSoundLayer::SetTempo(double factor) {
   audio_->SetTempo(static_cast<float>(std::clamp(factor, 0.01, 100.0)));
 }
 
+void CSoundLayer::Hold() {
+  if (holds_++ == 0) audio_->SetHeld(true);
+}
+
+void CSoundLayer::Release() {
+  if (holds_ > 0 && --holds_ == 0) audio_->SetHeld(false);
+}
+
 bool CSoundLayer::ReadSoundFile(const std::string& path, int32_t kind, bool preload, data::CSound& sound) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;

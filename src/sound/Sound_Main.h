@@ -88,6 +88,12 @@ class CSoundLayer {
   int32_t PlayStream(std::unique_ptr<platform::IAudioStream> stream, platform::AudioLoop loop);
   void StopStream(int32_t channel);
   void SetTempo(double factor);
+  // While the player holds the game (the player menu open, the window
+  // without the focus): every sound, music and video sound included, stops
+  // where it is until as many Release() calls as Hold() calls have come,
+  // then goes on from there. Holds of different causes may overlap.
+  void Hold();
+  void Release();
   void SetSearchDirectory(std::string path) { search_directory_ = std::move(path); }
   const std::string& SearchDirectory() const { return search_directory_; }
 
@@ -146,6 +152,7 @@ class CSoundLayer {
   bool soundfont_reported_ = false;
   double music_gain_ = 1, effects_gain_ = 1;
   std::vector<int32_t> streams_;  // the channels of PlayStream still held
+  int32_t holds_ = 0;             // Hold() calls not yet released
 };
 
 }  // namespace brixel::sound

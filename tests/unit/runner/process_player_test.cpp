@@ -180,14 +180,16 @@ TEST_F(PlayerProcess, VolumesScaleWhatIsHeard) {
   }
 }
 
-// The game prints what it reads of A and Left in step 3; the script presses
-// A (or the gamepad's first button) in step 1.
+// The game prints what it reads of A and Left in step 3 (held, and asked of
+// the device directly); the script presses A (or the gamepad's first
+// button) in step 1.
 TEST_F(PlayerProcess, RemapsAndPadMappingsChangeWhatTheGameReads) {
   Write("game.ini", "[game]\nroom_order = room0\n");
   Write("rooms/room0.ini", "[instances]\na = obj_a, 0, 0\n");
   Write("objects/obj_a.ini",
         "[step]\ncode = step_count += 1; if (step_count == 3) show_debug_message(\"A \" + "
-        "string(keyboard_check(ord(\"A\"))) + \" left \" + string(keyboard_check(vk_left)));\n"
+        "string(keyboard_check(ord(\"A\"))) + \" left \" + string(keyboard_check(vk_left)) + \" direct \" + "
+        "string(keyboard_check_direct(ord(\"A\"))) + string(keyboard_check_direct(vk_left)));\n"
         "[create]\ncode = step_count = 0;\n");
   std::ofstream(dir_ / "keys.txt") << "1 key down A\n";
   std::ofstream(dir_ / "pad.txt") << "1 joystick 1 32767 32767 1\n";
@@ -196,10 +198,12 @@ TEST_F(PlayerProcess, RemapsAndPadMappingsChangeWhatTheGameReads) {
     const char* script;
     const char* printed;
   } cases[] = {
-      {"", "keys.txt", "A 1 left 0"},
-      {"--map A=left", "keys.txt", "A 0 left 1"},
-      {"--map a=vk_left --map left=A", "keys.txt", "A 0 left 1"},
-      {"--map B=left", "keys.txt", "A 1 left 0"},
+      {"", "keys.txt", "A 1 left 0 direct 10"},
+      {"--map A=left", "keys.txt", "A 0 left 1 direct 01"},
+      {"--map a=vk_left --map left=A", "keys.txt", "A 0 left 1 direct 01"},
+      {"--map left=A", "keys.txt", "A 1 left 0 direct 10"},
+      {"--map B=left", "keys.txt", "A 1 left 0 direct 10"},
+      {"--map B=A", "keys.txt", "A 1 left 0 direct 10"},
       {"", "pad.txt", "A 0 left 0"},
       {"--pad a=left", "pad.txt", "A 0 left 1"},
       {"--pad b=left", "pad.txt", "A 0 left 0"},

@@ -37,8 +37,10 @@ class CRecordingAudio : public platform::IAudio {
   void SetMasterVolume(int32_t hundredths_db) override { master = hundredths_db; }
   void SetTempo(double factor) override { tempo = factor; }
   void Advance(int32_t) override {}
+  void SetHeld(bool on) override { held.push_back(on); }
 
   int32_t channels = 0;
+  std::vector<bool> held;  // each SetHeld in turn
   std::vector<int32_t> playing;
   int32_t volume = 0, fade = 0, pan = 0, master = 0, cone_outside = 0;
   double tempo = 1, min_distance = 0;
@@ -140,6 +142,20 @@ TEST(SoundLayer, ADeletedSoundIsNoLongerPlaying) {
   f.table.items[0].reset();
   EXPECT_FALSE(f.layer->Exists(0));
   EXPECT_FALSE(f.layer->IsPlaying(0));
+}
+
+// The menu opened while the window is without the focus: the mixer is held
+// once and let go only when both have ended; a Release too many does nothing.
+TEST(SoundLayer, OverlappingHoldsHoldTheMixerOnce) {
+  Fixture f({0});
+  f.layer->Hold();
+  f.layer->Hold();
+  f.layer->Release();
+  EXPECT_EQ(f.audio->held, std::vector<bool>{true});
+  f.layer->Release();
+  f.layer->Release();
+  f.layer->Hold();
+  EXPECT_EQ(f.audio->held, (std::vector<bool>{true, false, true}));
 }
 
 TEST(AudioDecoders, AcceptSoundFilesAndRefuseTheRest) {
