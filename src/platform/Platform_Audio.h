@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -164,6 +165,16 @@ struct RAudioOpened {
 // `capture_path`, the loopback output is also written there as a 16-bit
 // stereo WAV file.
 RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path);
+
+// A mixer that is opened by `open` only when the first channel is made:
+// until then the master volume and tempo are kept for it, Advance() mixes
+// nothing and every channel operation does nothing (there is no channel).
+// A game without sounds so never loads OpenAL's mixer, whose buffers and
+// thread cost some 12 MB. A failure of the opening goes to `report` once.
+// Only for output that no one hears or records, where an empty mix is the
+// same as none: the loopback device without a capture file.
+std::unique_ptr<IAudio> OpenAudioOnUse(std::function<RAudioOpened()> open,
+                                       std::function<void(const std::string&)> report);
 
 enum class AudioLog { kQuiet, kVerbose };
 

@@ -207,13 +207,22 @@ platform::DisplayMode StartDisplayMode(const data::GameSettings& settings) {
 void TRunnerForm::PrepareSounds() {
   // Headless runs and captures mix in game time on OpenAL's loopback device.
   const bool loopback = context_.headless || context_.video != RunnerVideo::kWindow || !context_.audio_out.empty();
-  platform::RAudioOpened opened =
-      platform::OpenAudio(loopback ? platform::AudioOutput::kLoopback : platform::AudioOutput::kDevice,
-                          context_.audio_out);
   // One line, and the game starts at once: a box here would hold every
   // start on a machine without sound until it is clicked.
-  if (!opened.failure.empty() && context_.report_error)
-    context_.report_error("brixel-run: No sound device detected. Sounds might not play.");
+  const auto no_device = [report = context_.report_error](const std::string&) {
+    if (report) report("brixel-run: No sound device detected. Sounds might not play.");
+  };
+  platform::RAudioOpened opened;
+  if (loopback && context_.audio_out.empty()) {
+    // No one hears or records this mix: the mixer opens with the first
+    // channel, and a game without sounds never loads it.
+    opened.audio = platform::OpenAudioOnUse(
+        [] { return platform::OpenAudio(platform::AudioOutput::kLoopback, ""); }, no_device);
+  } else {
+    opened = platform::OpenAudio(loopback ? platform::AudioOutput::kLoopback : platform::AudioOutput::kDevice,
+                                 context_.audio_out);
+    if (!opened.failure.empty()) no_device(opened.failure);
+  }
   if (!context_.audio_out.empty()) {
     // Without the loopback device there is no mix to write either.
     const std::string& failure = opened.capture_failure.empty() ? opened.failure : opened.capture_failure;

@@ -25,9 +25,7 @@ int32_t Round(double value) { return static_cast<int32_t>(std::lround(value)); }
 }  // namespace
 
 CSoundLayer::CSoundLayer(RSoundContext context, std::unique_ptr<platform::IAudio> audio)
-    : context_(std::move(context)), audio_(std::move(audio)) {
-  media_channel_ = audio_->CreateChannel(platform::AudioChannelKind::kStereo);
-}
+    : context_(std::move(context)), audio_(std::move(audio)) {}
 
 CSoundLayer::~CSoundLayer() {
   // Voices hold decoders: the mixer goes first.
@@ -174,6 +172,9 @@ void CSoundLayer::PlayMedia(int32_t index, RState& state, platform::AudioLoop lo
   std::string error;
   std::unique_ptr<platform::IAudioStream> stream = decoders_.OpenFile(state.file, error);
   if (!stream) return Notice(index, state, error);
+  // Made with the first media sound: a mixer opened on use stays closed
+  // in a game that plays nothing.
+  if (media_channel_ < 0) media_channel_ = audio_->CreateChannel(platform::AudioChannelKind::kStereo);
   audio_->Play(media_channel_, std::move(stream), loop);
 }
 
