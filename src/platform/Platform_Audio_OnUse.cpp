@@ -60,6 +60,10 @@ class CAudioOnUse final : public IAudio {
   void Advance(int32_t frames) override {
     if (audio_) audio_->Advance(frames);
   }
+  void SetHeld(bool held) override {
+    if (audio_) audio_->SetHeld(held);
+    else held_ = held;
+  }
 
  private:
   IAudio& Opened() {
@@ -69,6 +73,7 @@ class CAudioOnUse final : public IAudio {
       if (!opened.failure.empty() && report_) report_(opened.failure);
       if (master_) audio_->SetMasterVolume(*master_);
       if (tempo_) audio_->SetTempo(*tempo_);
+      if (held_) audio_->SetHeld(true);
     }
     return *audio_;
   }
@@ -78,6 +83,7 @@ class CAudioOnUse final : public IAudio {
   std::unique_ptr<IAudio> audio_;
   std::optional<int32_t> master_;
   std::optional<double> tempo_;
+  bool held_ = false;
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ struct RecordingAudio final : IAudio {
   void SetMasterVolume(int32_t hundredths_db) override { calls->push_back("master " + std::to_string(hundredths_db)); }
   void SetTempo(double factor) override { calls->push_back("tempo " + std::to_string(factor)); }
   void Advance(int32_t frames) override { calls->push_back("advance " + std::to_string(frames)); }
+  void SetHeld(bool held) override { calls->push_back(held ? "held" : "let go"); }
 };
 
 struct AudioOnUseTest : ::testing::Test {
@@ -66,6 +67,7 @@ TEST_F(AudioOnUseTest, OpensOnceWithTheSettingsMadeBefore) {
   audio->SetMasterVolume(-300);
   audio->SetMasterVolume(-1000);
   audio->SetTempo(0.5);
+  audio->SetHeld(true);
   audio->Advance(100);
   EXPECT_EQ(audio->CreateChannel(AudioChannelKind::kStereo), 7);
   audio->Play(7, nullptr, AudioLoop::kOnce);
@@ -73,8 +75,8 @@ TEST_F(AudioOnUseTest, OpensOnceWithTheSettingsMadeBefore) {
   audio->Advance(735);
   EXPECT_EQ(audio->CreateChannel(AudioChannelKind::kPositional), 7);
   EXPECT_EQ(opens, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"master -1000", "tempo " + std::to_string(0.5), "create", "play",
-                                             "advance 735", "create"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"master -1000", "tempo " + std::to_string(0.5), "held", "create",
+                                             "play", "advance 735", "create"}));
   EXPECT_TRUE(reported.empty());
 }
 
