@@ -11,7 +11,7 @@
 
 #include "code/Code_Main.h"
 #include "world/Action_Prepare.h"
-#include "world/Event_Lookup.h"
+#include "project/Pack_Events.h"
 
 namespace brixel::project {
 
@@ -149,21 +149,13 @@ void CCodeChecker::CheckConstants() {
 }
 
 void CCodeChecker::CheckObjects() {
-  const auto object_name = [&](int32_t i) { return game_.objects.Exists(i) ? game_.objects.names[i] : std::to_string(i); };
-  const auto trigger_name = [&](int32_t i) {
-    const data::CTrigger* trigger = game_.triggers.Get(i);
-    return trigger ? trigger->name : std::string("<Deleted>");
-  };
   for (int32_t o = 0; o < game_.objects.Count(); ++o) {
     const data::CObject* object = game_.objects.Get(o);
     if (!object) continue;
     for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
       for (const auto& [number, event] : object->events[static_cast<size_t>(kind)]) {
         const std::string name = game_.objects.names[o];
-        // The game's own name of the step event starts with its (empty) prefix's blank.
-        std::string event_name = world::EventName(kind, number, object_name, trigger_name);
-        if (event_name.front() == ' ') event_name.erase(0, 1);
-        CheckActions(event.actions, {"objects", name, "object " + name + ", " + event_name});
+        CheckActions(event.actions, {"objects", name, "object " + name + ", " + EventDescription(kind, number, game_)});
       }
   }
   for (int32_t t = 0; t < game_.time_lines.Count(); ++t) {

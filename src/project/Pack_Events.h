@@ -44,6 +44,10 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
 std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string& section,
                                            const data::CGameData& game);
 
+// The game's own name of an event ("Create Event", "Keyboard Event for <Left>
+// Key"), as the check of the code and the runner's errors give it.
+std::string EventDescription(int32_t kind, int32_t number, const data::CGameData& game);
+
 // The code action the "code" shortcut stands for.
 data::CAction MakeCodeAction(const std::string& code);
 

@@ -133,15 +133,13 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   return {kind, number};
 }
 
-// The game's own name of an event ("Create Event", "Keyboard Event for <Left>
-// Key"), as the check of the code and the runner's errors give it.
 std::string EventDescription(int32_t kind, int32_t number, const data::CGameData& game) {
-  const auto name_in = [](const std::vector<std::string>& names, int32_t i) {
-    return i >= 0 && static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : std::to_string(i);
-  };
   std::string text = world::EventName(
-      kind, number, [&](int32_t i) { return name_in(game.objects.names, i); },
-      [&](int32_t i) { return name_in(game.triggers.names, i); });
+      kind, number, [&](int32_t i) { return game.objects.Exists(i) ? game.objects.names[i] : std::to_string(i); },
+      [&](int32_t i) {
+        const data::CTrigger* trigger = game.triggers.Get(i);
+        return trigger ? trigger->name : std::string("<Deleted>");
+      });
   // The step event's name starts with its (empty) prefix's blank.
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return text;
