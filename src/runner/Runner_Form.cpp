@@ -384,7 +384,7 @@ void TRunnerForm::RunGame() {
   world.input_feed = &input;
   // The player's remaps and gamepad mappings stand between devices and game.
   CPlayerControls controls(player_settings_);
-  input.SetKeyMap(&player_settings_.key_map);
+  input.SetControls(&player_settings_);
   input.filter = [&controls, &input](std::vector<platform::InputEvent>& events) {
     controls.Apply(events, input.Devices());
   };
