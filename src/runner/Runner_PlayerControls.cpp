@@ -50,6 +50,7 @@ std::array<bool, kPadInputCount> PadInputsHeld(platform::InputDevices& devices) 
 }
 
 bool PadHoldsKey(const std::map<int32_t, int32_t>& pad_map, int32_t key, platform::InputDevices& devices) {
+  // The devices are asked only when some input presses this key.
   const auto maps_to_key = [key](const auto& mapping) { return mapping.second == key; };
   if (std::none_of(pad_map.begin(), pad_map.end(), maps_to_key)) return false;
   const std::array<bool, kPadInputCount> held = PadInputsHeld(devices);

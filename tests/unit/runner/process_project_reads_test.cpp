@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 using brixel::testing::Shell;
 
 // Counts the opens of the files in a folder and its folders (not of the
-// folders themselves) between Watch and Count.
+// folders themselves) between Watch and Count. inotify merges an open with
+// the same one just before it while neither was read, so a file opened
+// twice in a row may count once; opens with others between them count.
 class COpenCounter {
  public:
   COpenCounter() : fd_(inotify_init1(IN_NONBLOCK)) {}
