@@ -41,6 +41,9 @@ struct InputEvent {
 };
 
 constexpr int32_t kJoystickAxes = 6;  // X, Y, Z, R, U, V
+// Joysticks answer to the numbers 1 to kMaxJoysticks: the game reads 1 and
+// 2, the player's gamepad mappings read them all.
+constexpr int32_t kMaxJoysticks = 8;
 constexpr int32_t kJoystickCentre = 32767;
 constexpr int32_t kJoystickPovCentred = 65535;
 
@@ -67,7 +70,10 @@ class InputDevices {
   virtual bool KeyHeld(int32_t key) = 0;
   virtual bool NumLock() = 0;
   virtual void SetNumLock(bool on) = 0;
-  // Joystick 1 or 2; nothing when it does not answer.
+  // Joystick `number` (1 to kMaxJoysticks); nothing when none answers
+  // there. A device keeps its number while attached; one attached takes the
+  // lowest free number, so a second device is 2, and one attached again
+  // may come back under another number.
   virtual std::optional<JoystickState> Joystick(int32_t number) = 0;
   // Whether a person can still press anything (false for the null devices),
   // so that waiting for a key can end.

@@ -133,10 +133,10 @@ class SdlInput final : public InputDevices {
   void Key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
   void OpenDevice(int device_index);
 
-  // Slots 0 and 1 are joysticks 1 and 2; a game controller fills the
-  // controller slot as well as the joystick one.
-  std::array<SDL_Joystick*, 2> joysticks_{};
-  std::array<SDL_GameController*, 2> controllers_{};
+  // Slot n is joystick n + 1; a game controller fills the controller slot
+  // as well as the joystick one.
+  std::array<SDL_Joystick*, kMaxJoysticks> joysticks_{};
+  std::array<SDL_GameController*, kMaxJoysticks> controllers_{};
 };
 
 void SdlInput::Key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events) {
@@ -267,8 +267,9 @@ JoystickState StickState(SDL_Joystick* stick) {
 }
 
 std::optional<JoystickState> SdlInput::Joystick(int32_t number) {
+  if (number < 1 || number > kMaxJoysticks) return std::nullopt;
   SDL_JoystickUpdate();
-  const size_t slot = number == 2 ? 1 : 0;
+  const auto slot = static_cast<size_t>(number - 1);
   if (!joysticks_[slot] || !SDL_JoystickGetAttached(joysticks_[slot])) return std::nullopt;
   if (controllers_[slot]) return ControllerState(controllers_[slot]);
   return StickState(joysticks_[slot]);

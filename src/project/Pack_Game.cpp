@@ -11,7 +11,6 @@
 #include "data/Support_Stream.h"
 #include "data/Text_Suggest.h"
 #include "project/Pack_Check.h"
-#include "project/Pack_Origins.h"
 #include "project/Pack_Project.h"
 #include "project/Pack_Resources.h"
 
@@ -281,7 +280,7 @@ void RefuseOldCodeFiles(const fs::path& project) {
 
 }  // namespace
 
-void PackProject(const fs::path& project, data::CGameData& game) {
+void PackProject(const fs::path& project, data::CGameData& game, data::CCodeOrigins* origins) {
   const fs::path settings_path = project / "game.ini";
   if (!fs::is_directory(project)) throw ProjectError(project.string() + ": not a project folder");
   if (!fs::exists(settings_path))
@@ -298,7 +297,7 @@ void PackProject(const fs::path& project, data::CGameData& game) {
   PackConstants(ini, game);
   PackIncludedFiles(project, game);
   PackLibraryCode(project, game);
-  PackResources(project, game);
+  PackResources(project, game, origins);
   PackRoomOrder(ini, game);
   ini.CheckAllUsed();
 }
@@ -347,14 +346,15 @@ uint32_t ContentSeed(data::CGameData& game) {
 
 data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
   data::CGameData game;
-  PackProject(project, game);
+  data::CCodeOrigins origins;
+  PackProject(project, game, options.debug_info ? &origins : nullptr);
   if (options.check_code) {
     if (!options.check_language) throw std::logic_error("PackGameFile: no language to check the code with");
     CheckProjectCode(project, game, options.check_language);
   }
   std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
   data::WriteGameData(runner, game, random);
-  if (options.debug_info) FindCodeOrigins(project, game).AppendTrailer(runner);
+  if (options.debug_info) origins.AppendTrailer(runner);
   return runner;
 }
 

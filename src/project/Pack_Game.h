@@ -10,19 +10,24 @@
 #include <string>
 
 #include "project/Pack_Check.h"
+#include "data/Code_Origins.h"
 #include "data/Game_Data.h"
 #include "data/Support_Stream.h"
 
 namespace brixel::project {
 
 // Reads the whole project; throws ProjectError naming the file at fault.
-void PackProject(const std::filesystem::path& project, data::CGameData& game);
+// With `origins`, also finds where each piece of its code was written
+// (Pack_Origins.h), from the files as they were read for packing.
+void PackProject(const std::filesystem::path& project, data::CGameData& game,
+                 data::CCodeOrigins* origins = nullptr);
 
 // Writes a game's data as a project that packs back to the same records.
 void DumpProject(const data::CGameData& game, const std::filesystem::path& project);
 
 // The resource kinds, each in a folder of its own (Pack_Resources.cpp).
-void PackResources(const std::filesystem::path& project, data::CGameData& game);
+void PackResources(const std::filesystem::path& project, data::CGameData& game,
+                   data::CCodeOrigins* origins = nullptr);
 void DumpResources(const data::CGameData& game, const std::filesystem::path& project);
 
 

@@ -5,9 +5,7 @@
 // an action's short form ("action = NAME(A, B)") lie on that line in order.
 #include "project/Pack_Origins.h"
 
-#include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 
 #include "project/Pack_Events.h"
@@ -43,28 +41,14 @@ class COriginFinder {
   void AddShortArguments(const ProjectResource& r, const std::string& section, const data::CAction& action,
                          const std::function<std::string(int32_t piece)>& key);
   std::string Relative(const fs::path& file) const;
-  const std::string& LineOf(const std::string& file, int line);
 
   fs::path project_;
   data::CCodeOrigins& origins_;
-  std::map<std::string, std::vector<std::string>> lines_;  // by file name
 };
 
 std::string COriginFinder::Relative(const fs::path& file) const {
   const fs::path relative = file.lexically_normal().lexically_relative(project_);
   return (relative.empty() ? file : relative).generic_string();
-}
-
-const std::string& COriginFinder::LineOf(const std::string& file, int line) {
-  auto [it, added] = lines_.try_emplace(file);
-  if (added) {
-    std::ifstream in(file, std::ios::binary);
-    std::string raw;
-    while (std::getline(in, raw)) it->second.push_back(raw);
-  }
-  static const std::string kNone;
-  return line >= 1 && static_cast<size_t>(line) <= it->second.size() ? it->second[static_cast<size_t>(line) - 1]
-                                                                      : kNone;
 }
 
 std::optional<RCodeOrigin> COriginFinder::Value(const ProjectResource& r, const std::string& section,
@@ -73,10 +57,7 @@ std::optional<RCodeOrigin> COriginFinder::Value(const ProjectResource& r, const 
   if (line == 0) return std::nullopt;
   const std::string text = r.ini.String(section, key);
   if (!text.empty() && text[0] == '@') return RCodeOrigin{Relative(r.folder / text.substr(1)), 1, 1};
-  const std::string& raw = LineOf(r.ini.FileName(), line);
-  const size_t equals = raw.find('=');
-  const size_t at = equals == std::string::npos ? std::string::npos : raw.find(text, equals + 1);
-  return RCodeOrigin{Relative(r.ini.FileName()), line, at == std::string::npos ? 1 : static_cast<int32_t>(at) + 1};
+  return RCodeOrigin{Relative(r.ini.FileName()), line, r.ini.Column(section, key)};
 }
 
 void COriginFinder::AddValue(const std::string& key, const ProjectResource& r, const std::string& section,
@@ -88,13 +69,14 @@ void COriginFinder::AddShortArguments(const ProjectResource& r, const std::strin
                                       const data::CAction& action,
                                       const std::function<std::string(int32_t piece)>& key) {
   const int line = r.ini.Line(section, "action");
-  const std::string& raw = LineOf(r.ini.FileName(), line);
-  size_t from = raw.find('(');
+  const int column = r.ini.Column(section, "action");
+  const std::string value = r.ini.String(section, "action");
+  size_t from = value.find('(');
   for (int32_t i = 0; i < action.argument_count && i < data::kMaxActionArguments && from != std::string::npos; ++i) {
     const std::string& text = action.argument_texts[static_cast<size_t>(i)];
-    const size_t at = raw.find(text, from);
+    const size_t at = value.find(text, from);
     if (text.empty() || at == std::string::npos) continue;
-    origins_.Add(key(i), {Relative(r.ini.FileName()), line, static_cast<int32_t>(at) + 1});
+    origins_.Add(key(i), {Relative(r.ini.FileName()), line, column + static_cast<int32_t>(at)});
     from = at + text.size();
   }
 }
@@ -147,8 +129,7 @@ void COriginFinder::AddEvents(const ProjectResource& r, const EventResolver& res
   }
 }
 
-void FindObjectOrigins(COriginFinder& finder, const fs::path& project, const data::CGameData& game) {
-  const ResourceSlots objects = ListKind(project / "objects", {".ini"}, "object");
+void FindObjectOrigins(COriginFinder& finder, const ResourceSlots& objects, const data::CGameData& game) {
   for (size_t o = 0; o < objects.size(); ++o) {
     const data::CObject* object = game.objects.Get(static_cast<int32_t>(o));
     if (!objects[o] || !object) continue;
@@ -165,8 +146,7 @@ void FindObjectOrigins(COriginFinder& finder, const fs::path& project, const dat
   }
 }
 
-void FindTimeLineOrigins(COriginFinder& finder, const fs::path& project, const data::CGameData& game) {
-  const ResourceSlots time_lines = ListKind(project / "timelines", {".ini"}, "time line");
+void FindTimeLineOrigins(COriginFinder& finder, const ResourceSlots& time_lines, const data::CGameData& game) {
   for (size_t t = 0; t < time_lines.size(); ++t) {
     const data::CTimeLine* line = game.time_lines.Get(static_cast<int32_t>(t));
     if (!time_lines[t] || !line) continue;
@@ -182,8 +162,7 @@ void FindTimeLineOrigins(COriginFinder& finder, const fs::path& project, const d
   }
 }
 
-void FindRoomOrigins(COriginFinder& finder, const fs::path& project, const data::CGameData& game) {
-  const ResourceSlots rooms = ListKind(project / "rooms", {".ini"}, "room");
+void FindRoomOrigins(COriginFinder& finder, const ResourceSlots& rooms, const data::CGameData& game) {
   for (size_t r = 0; r < rooms.size(); ++r) {
     const data::CRoom* room = game.rooms.Get(static_cast<int32_t>(r));
     if (!rooms[r] || !room) continue;
@@ -204,18 +183,19 @@ void FindRoomOrigins(COriginFinder& finder, const fs::path& project, const data:
 
 }  // namespace
 
-data::CCodeOrigins FindCodeOrigins(const fs::path& project, const data::CGameData& game) {
+data::CCodeOrigins FindCodeOrigins(const fs::path& project, const data::CGameData& game,
+                                   const RCodeResources& listed) {
   data::CCodeOrigins origins;
   COriginFinder finder(project, origins);
-  const ResourceSlots scripts = ListKind(project / "scripts", {".ini", ".brx"}, "script");
+  const ResourceSlots& scripts = listed.scripts;
   for (size_t s = 0; s < scripts.size(); ++s)
     if (scripts[s]) finder.AddFile(CCodeOrigins::ScriptKey(static_cast<int32_t>(s)), scripts[s]->Companion(".brx"));
-  const ResourceSlots triggers = ListKind(project / "triggers", {".ini"}, "trigger");
+  const ResourceSlots& triggers = listed.triggers;
   for (size_t t = 0; t < triggers.size(); ++t)
     if (triggers[t]) finder.AddValue(CCodeOrigins::TriggerKey(static_cast<int32_t>(t)), *triggers[t], "", "condition");
-  FindObjectOrigins(finder, project, game);
-  FindTimeLineOrigins(finder, project, game);
-  FindRoomOrigins(finder, project, game);
+  FindObjectOrigins(finder, listed.objects, game);
+  FindTimeLineOrigins(finder, listed.time_lines, game);
+  FindRoomOrigins(finder, listed.rooms, game);
   return origins;
 }
 

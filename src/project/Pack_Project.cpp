@@ -144,13 +144,23 @@ const IniFile::Value* IniFile::Find(const std::string& section, const std::strin
 
 bool IniFile::Has(const std::string& section, const std::string& key) const { return Find(section, key) != nullptr; }
 
-int IniFile::Line(const std::string& section, const std::string& key) const {
+const IniFile::Value* IniFile::Peek(const std::string& section, const std::string& key) const {
   for (const auto& [name, s] : sections_) {
     if (name != section) continue;
     for (const auto& [k, v] : s.values)
-      if (k == key) return v.line;
+      if (k == key) return &v;
   }
-  return 0;
+  return nullptr;
+}
+
+int IniFile::Line(const std::string& section, const std::string& key) const {
+  const Value* v = Peek(section, key);
+  return v ? v->line : 0;
+}
+
+int IniFile::Column(const std::string& section, const std::string& key) const {
+  const Value* v = Peek(section, key);
+  return v ? v->column : 0;
 }
 
 int IniFile::SectionLine(const std::string& section) const {

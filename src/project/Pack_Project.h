@@ -51,6 +51,9 @@ class IniFile {
   // neither. Asking does not count as reading.
   int Line(const std::string& section, const std::string& key) const;
   int SectionLine(const std::string& section) const;
+  // The column (from 1) at which a key's value starts on its line; 0 when
+  // the file has no such key. Asking does not count as reading.
+  int Column(const std::string& section, const std::string& key) const;
 
   // Throws for the first key or section that no read asked for, naming the
   // nearest one that a read did ask for when it is close.
@@ -74,6 +77,8 @@ class IniFile {
     std::vector<std::pair<std::string, Value>> values;
   };
   const Value* Find(const std::string& section, const std::string& key) const;
+  // The same without counting as a read.
+  const Value* Peek(const std::string& section, const std::string& key) const;
 
   std::string file_name_;
   // The keys reads asked for, by section, in the order first asked: the

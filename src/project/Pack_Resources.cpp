@@ -8,6 +8,7 @@
 #include "data/Text_Comment.h"
 #include "data/Text_Suggest.h"
 #include "project/Pack_Game.h"
+#include "project/Pack_Origins.h"
 
 namespace brixel::project {
 
@@ -244,7 +245,7 @@ void DumpCountsAndIds(const data::CGameData& game, const fs::path& project) {
 
 }  // namespace
 
-void PackResources(const fs::path& project, data::CGameData& game) {
+void PackResources(const fs::path& project, data::CGameData& game, data::CCodeOrigins* origins) {
   // Every kind is named first, so that records can refer to any other kind.
   const ResourceSlots sounds = ListKind(project / "sounds", {".ini"}, "sound");
   const ResourceSlots sprites = ListKind(project / "sprites", {".ini", ".png"}, "sprite");
@@ -279,6 +280,7 @@ void PackResources(const fs::path& project, data::CGameData& game) {
   PackObjects(objects, game);
   PackTriggers(triggers, game);
   PackRooms(rooms, game);
+  if (origins) *origins = FindCodeOrigins(project, game, {scripts, triggers, objects, time_lines, rooms});
 
   if (!fs::exists(project / kResourcesFile)) return;
   const IniFile ini = IniFile::Load(project / kResourcesFile);

@@ -384,7 +384,7 @@ void TRunnerForm::RunGame() {
   world.input_feed = &input;
   // The player's remaps and gamepad mappings stand between devices and game.
   CPlayerControls controls(player_settings_);
-  input.SetKeyMap(&player_settings_.key_map);
+  input.SetControls(&player_settings_);
   input.filter = [&controls, &input](std::vector<platform::InputEvent>& events) {
     controls.Apply(events, input.Devices());
   };
@@ -462,6 +462,10 @@ void TRunnerForm::RunGame() {
     });
     if (debug_mode) {
       window_forms->SetDebug(&debug, [&runtime, &debug] { return system::MakeDebugView(runtime, debug); });
+      // The held game's sounds wait with it, as with the player menu.
+      window_forms->SetDebugHold([&runtime](bool held) {
+        if (sound::CSoundLayer* sound = runtime.sound.get()) held ? sound->Hold() : sound->Release();
+      });
       debug_hold = [&window_forms, &drawer, &input] {
         if (!window_forms->HoldStep()) return false;
         drawer->SaveScreenshotsOf(input.Step());
@@ -470,7 +474,7 @@ void TRunnerForm::RunGame() {
     }
   }
   // The debug overlay holds the game, and so does a window without the
-  // focus when the player asked for that (its sounds then wait too).
+  // focus when the player asked for that; the sounds wait with either.
   bool focus_held = false;
   loop.SetHold([&debug_hold, &controls, &focus_held, &runtime] {
     if (controls.Paused() != focus_held) {

@@ -10,6 +10,7 @@
 #include "data/Text_Comment.h"
 #include "data/Text_Suggest.h"
 #include "platform/Platform_ReadFile.h"
+#include "runner/Runner_PlayerControls.h"
 #include "world/World_Main.h"
 
 namespace brixel::runner {
@@ -82,8 +83,10 @@ std::optional<RScriptedJoystick> ParseJoystick(const std::vector<std::string_vie
   const auto x = w.size() >= 4 ? Number<int32_t>(w[2]) : std::nullopt;
   const auto y = w.size() >= 4 ? Number<int32_t>(w[3]) : std::nullopt;
   const auto on_scale = [](std::optional<int32_t> v) { return v && *v >= 0 && *v <= 65535; };
-  if (!number || (*number != 1 && *number != 2) || !on_scale(x) || !on_scale(y))
-    return why = "joystick needs N (1 or 2), then X and Y from 0 to 65535", std::nullopt;
+  if (!number || *number < 1 || *number > platform::kMaxJoysticks || !on_scale(x) || !on_scale(y))
+    return why = "joystick needs N (1 to " + std::to_string(platform::kMaxJoysticks) +
+                 "), then X and Y from 0 to 65535",
+           std::nullopt;
   stick.number = *number;
   stick.state.name = "Scripted joystick";
   stick.state.axis_count = 2;
@@ -255,11 +258,19 @@ bool CScriptedDevices::PhysicalKeyHeld(int32_t key) {
 }
 
 bool CScriptedDevices::KeyHeld(int32_t key) {
-  if (!key_map_ || key_map_->empty()) return PhysicalKeyHeld(key);
-  if (!key_map_->contains(key) && PhysicalKeyHeld(key)) return true;
-  for (const auto& [physical, game] : *key_map_)
+  if (!controls_) return PhysicalKeyHeld(key);
+  if (PadHoldsKey(controls_->pad_map, key, *this)) return true;
+  const std::map<int32_t, int32_t>& key_map = controls_->key_map;
+  if (!key_map.contains(key) && PhysicalKeyHeld(key)) return true;
+  for (const auto& [physical, game] : key_map)
     if (game == key && PhysicalKeyHeld(physical)) return true;
   return false;
+}
+
+std::optional<platform::JoystickState> CScriptedDevices::Joystick(int32_t number) {
+  if (number < 1 || number > platform::kMaxJoysticks) return std::nullopt;
+  const auto& scripted = sticks_[static_cast<size_t>(number - 1)];
+  return scripted ? scripted : devices_.Joystick(number);
 }
 
 void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {

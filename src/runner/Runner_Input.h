@@ -20,9 +20,10 @@
 // language (vk_left, vk_space, vk_f1, vk_numpad0, ...). CODE is a character
 // code (8 backspace, 13 enter); TEXT, the rest of the line, is typed
 // character by character. X and Y are window pixels; BUTTON is left, right,
-// middle or 1-3. A scripted joystick (N 1 or 2) stands in for the device:
-// from its step on it answers with X and Y on the 0-65535 scale and the
-// buttons (1-32) listed as held. A scripted key down holds the key on the
+// middle or 1-3. A scripted joystick (N 1 to 8; the game reads 1 and 2, the
+// player's gamepad mappings all) stands in for the device: from its step on
+// it answers with X and Y on the 0-65535 scale and the buttons (1-32)
+// listed as held. A scripted key down holds the key on the
 // device (keyboard_check_direct) until its key up. A form line answers the
 // first form (a message, question, menu, chooser or the highscore table)
 // opened at or after its step; see system/Support_Forms.h.
@@ -41,6 +42,7 @@
 #include "code/Code_Constant_Builtins.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Input.h"
+#include "runner/Runner_PlayerSettings.h"
 #include "system/Support_Forms.h"
 #include "world/Input_Main.h"
 
@@ -62,33 +64,33 @@ struct RScriptedEvent {
 };
 
 // The devices with scripted joysticks and keys in front of theirs, as the
-// game asks them: with the player's key remaps, a key is held when a
-// physical key acting as it is (the key itself only when not remapped).
+// game asks them. With the player's controls, a key is held when a physical
+// key acting as it is (the key itself only when not remapped), or a gamepad
+// input mapped to it is held on any gamepad.
 class CScriptedDevices final : public platform::InputDevices {
  public:
   explicit CScriptedDevices(platform::InputDevices& devices) : devices_(devices) {}
-  void Set(const RScriptedJoystick& joystick) { sticks_[joystick.number == 2 ? 1 : 0] = joystick.state; }
+  // `joystick.number` is 1 to kMaxJoysticks.
+  void Set(const RScriptedJoystick& joystick) { sticks_[static_cast<size_t>(joystick.number - 1)] = joystick.state; }
   // A scripted key going down or up.
   void Press(const platform::InputEvent& event);
-  // The player's remaps (physical key to game key); none: keys as they are.
-  void SetKeyMap(const std::map<int32_t, int32_t>* key_map) { key_map_ = key_map; }
+  // The player's remaps and gamepad mappings (read afresh each time: the
+  // menu changes them); none: keys as they are.
+  void SetControls(const RPlayerSettings* controls) { controls_ = controls; }
   void Poll(std::vector<platform::InputEvent>& events) override { devices_.Poll(events); }
   bool KeyHeld(int32_t key) override;
   bool NumLock() override { return devices_.NumLock(); }
   void SetNumLock(bool on) override { devices_.SetNumLock(on); }
-  std::optional<platform::JoystickState> Joystick(int32_t number) override {
-    const auto& scripted = sticks_[number == 2 ? 1 : 0];
-    return scripted ? scripted : devices_.Joystick(number);
-  }
+  std::optional<platform::JoystickState> Joystick(int32_t number) override;
   bool Interactive() const override { return devices_.Interactive(); }
 
  private:
   bool PhysicalKeyHeld(int32_t key);
 
   platform::InputDevices& devices_;
-  std::array<std::optional<platform::JoystickState>, 2> sticks_;
+  std::array<std::optional<platform::JoystickState>, platform::kMaxJoysticks> sticks_;
   std::array<bool, 256> keys_{};  // the scripted keys held
-  const std::map<int32_t, int32_t>* key_map_ = nullptr;
+  const RPlayerSettings* controls_ = nullptr;
 };
 
 using code::KeyCodeByName;
@@ -125,8 +127,9 @@ class CRunnerInputFeed final : public world::IInputFeed {
   // The steps begun so far.
   int64_t Step() const { return step_; }
   platform::InputDevices& Devices() override { return devices_; }
-  // The player's key remaps, which keyboard_check_direct follows.
-  void SetKeyMap(const std::map<int32_t, int32_t>* key_map) { devices_.SetKeyMap(key_map); }
+  // The player's key remaps and gamepad mappings, which
+  // keyboard_check_direct follows.
+  void SetControls(const RPlayerSettings* controls) { devices_.SetControls(controls); }
   // Sees every event (the devices' and the script's) before the game does
   // and removes those it takes (the forms open over the game); none: the
   // game has them all.

@@ -1,6 +1,8 @@
 // Key remaps and gamepad mappings; see Runner_PlayerControls.h.
 #include "runner/Runner_PlayerControls.h"
 
+#include <algorithm>
+
 namespace brixel::runner {
 
 namespace {
@@ -36,6 +38,27 @@ std::array<bool, kPadInputCount> PadInputsHeld(const platform::JoystickState& st
   return held;
 }
 
+std::array<bool, kPadInputCount> PadInputsHeld(platform::InputDevices& devices) {
+  std::array<bool, kPadInputCount> held{};
+  for (int32_t number = 1; number <= platform::kMaxJoysticks; ++number) {
+    const std::optional<platform::JoystickState> pad = devices.Joystick(number);
+    if (!pad) continue;
+    const std::array<bool, kPadInputCount> on_pad = PadInputsHeld(*pad);
+    for (size_t i = 0; i < held.size(); ++i) held[i] = held[i] || on_pad[i];
+  }
+  return held;
+}
+
+bool PadHoldsKey(const std::map<int32_t, int32_t>& pad_map, int32_t key, platform::InputDevices& devices) {
+  // The devices are asked only when some input presses this key.
+  const auto maps_to_key = [key](const auto& mapping) { return mapping.second == key; };
+  if (std::none_of(pad_map.begin(), pad_map.end(), maps_to_key)) return false;
+  const std::array<bool, kPadInputCount> held = PadInputsHeld(devices);
+  for (const auto& [input, mapped] : pad_map)
+    if (mapped == key && input >= 0 && input < kPadInputCount && held[static_cast<size_t>(input)]) return true;
+  return false;
+}
+
 void CPlayerControls::Apply(std::vector<InputEvent>& events, platform::InputDevices& devices) {
   for (const InputEvent& event : events) {
     if (event.kind == InputEventKind::kFocusLost) unfocused_ = true;
@@ -49,8 +72,7 @@ void CPlayerControls::Apply(std::vector<InputEvent>& events, platform::InputDevi
     }
   }
   if (settings_.pad_map.empty()) return;
-  const std::optional<platform::JoystickState> pad = devices.Joystick(1);
-  const std::array<bool, kPadInputCount> held = pad ? PadInputsHeld(*pad) : std::array<bool, kPadInputCount>{};
+  const std::array<bool, kPadInputCount> held = PadInputsHeld(devices);
   for (const auto& [input, key] : settings_.pad_map) {
     const auto i = static_cast<size_t>(input);
     if (held[i] == held_[i]) continue;

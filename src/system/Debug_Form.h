@@ -3,8 +3,9 @@
 // that shows the room, the step, the frame rate and the instances
 // (searchable by object name or id) with the variables of the one chosen,
 // and a watch list of expressions the player adds and removes, evaluated
-// every step. Pause (the key or the button) holds the game and Continue lets
-// it go on; Step (or F10) runs one step of the held game; End game ends it.
+// every step. Pause (the key or the button) holds the game and its sounds
+// and Continue lets them go on; Step (or F10) runs one step of the held game
+// (with its sounds); End game ends it.
 // Headless, the Pause key opens it as a scripted form between two steps
 // (Support_Forms.h).
 //

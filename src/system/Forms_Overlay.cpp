@@ -104,6 +104,8 @@ struct CGuiFormPresenter::ROverlays {
   std::optional<RSplash> splash;
   CDebugState* debug = nullptr;
   std::function<RDebugView()> refresh;
+  std::function<void(bool)> hold_heard;  // told when HoldStep starts or stops holding
+  bool told_held = false;
   RDebugView view;
   bool read_again = true;
   std::string new_watch;
@@ -141,6 +143,7 @@ CGuiFormPresenter::CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CS
 CGuiFormPresenter::~CGuiFormPresenter() {
   if (overlays_->pointer_hidden) screen_.HidePointer(false);
   if (overlays_->holding) screen_.Hold(false);
+  if (overlays_->told_held && overlays_->hold_heard) overlays_->hold_heard(false);
 }
 
 void CGuiFormPresenter::OpenInformation(const data::GameInformation& info, const RRichText& text) {
@@ -160,6 +163,10 @@ void CGuiFormPresenter::OpenSplash(const RSplashView& view) {
 void CGuiFormPresenter::SetDebug(CDebugState* state, std::function<RDebugView()> refresh) {
   overlays_->debug = state;
   overlays_->refresh = std::move(refresh);
+}
+
+void CGuiFormPresenter::SetDebugHold(std::function<void(bool held)> held) {
+  overlays_->hold_heard = std::move(held);
 }
 
 void CGuiFormPresenter::SetStepLength(std::function<int64_t()> milliseconds) {
@@ -332,14 +339,19 @@ void CGuiFormPresenter::DrawOpenForms(OverlayFrame) {
 }
 
 bool CGuiFormPresenter::HoldStep() {
-  CDebugState* d = overlays_->debug;
-  if (!d || !d->paused) return false;
-  if (d->step_once) {
+  ROverlays& o = *overlays_;
+  CDebugState* d = o.debug;
+  bool held = d && d->paused;
+  if (held && d->step_once) {
     d->step_once = false;
-    return false;
+    held = false;
   }
-  DrawOverlays(OverlayFrame::kHeld);
-  return true;
+  if (held != o.told_held) {
+    o.told_held = held;
+    if (o.hold_heard) o.hold_heard(held);
+  }
+  if (held) DrawOverlays(OverlayFrame::kHeld);
+  return held;
 }
 
 }  // namespace brixel::system

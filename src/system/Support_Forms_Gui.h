@@ -145,6 +145,10 @@ class CGuiFormPresenter : public IFormPresenter {
   // no single step asked for); the held frame was drawn. A single step asked
   // for is let through once.
   bool HoldStep();
+  // Hears true at the first step the overlay's pause holds and false at the
+  // first it lets through (a single step too, which then plays its sounds),
+  // or as the presenter goes while holding: the sounds wait meanwhile.
+  void SetDebugHold(std::function<void(bool held)> held);
   // How long a step of the game lasts, in milliseconds (1000 / room
   // speed). Headless, the forms over the game count their delays in steps
   // drawn (a step is this long) instead of on the wall clock; none: 1/30 s.

@@ -66,7 +66,7 @@ TEST(InputScript, FaultsNameFileAndLine) {
       {"1 type", "in.txt:1: type needs UTF-8 text"},
       {"3", "in.txt:1: an event is missing after the step"},
       {"99999999999999999999 close", "in.txt:1: a step number"},
-      {"1 joystick 3 0 0", "in.txt:1: joystick needs N (1 or 2), then X and Y from 0 to 65535"},
+      {"1 joystick 9 0 0", "in.txt:1: joystick needs N (1 to 8), then X and Y from 0 to 65535"},
       {"1 joystick 1 0 65536", "in.txt:1: joystick needs N"},
       {"1 joystick 1 0", "in.txt:1: joystick needs N"},
       {"1 joystick 1 0 0 33", "in.txt:1: joystick buttons are 1 to 32, not '33'"},

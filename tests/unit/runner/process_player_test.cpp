@@ -181,18 +181,21 @@ TEST_F(PlayerProcess, VolumesScaleWhatIsHeard) {
 }
 
 // The game prints what it reads of A and Left in step 3 (held, and asked of
-// the device directly); the script presses A (or the gamepad's first
-// button) in step 1.
+// the device directly) and which of its joysticks 1 and 2 exist; the script
+// presses A (or the first button of a gamepad: the game's joystick 1 or 2,
+// or a fifth one only the player's mappings read) in step 1.
 TEST_F(PlayerProcess, RemapsAndPadMappingsChangeWhatTheGameReads) {
   Write("game.ini", "[game]\nroom_order = room0\n");
   Write("rooms/room0.ini", "[instances]\na = obj_a, 0, 0\n");
   Write("objects/obj_a.ini",
         "[step]\ncode = step_count += 1; if (step_count == 3) show_debug_message(\"A \" + "
         "string(keyboard_check(ord(\"A\"))) + \" left \" + string(keyboard_check(vk_left)) + \" direct \" + "
-        "string(keyboard_check_direct(ord(\"A\"))) + string(keyboard_check_direct(vk_left)));\n"
+        "string(keyboard_check_direct(ord(\"A\"))) + string(keyboard_check_direct(vk_left)) + \" pads \" + "
+        "string(joystick_exists(1)) + string(joystick_exists(2)));\n"
         "[create]\ncode = step_count = 0;\n");
   std::ofstream(dir_ / "keys.txt") << "1 key down A\n";
-  std::ofstream(dir_ / "pad.txt") << "1 joystick 1 32767 32767 1\n";
+  for (const char* number : {"1", "2", "5"})
+    std::ofstream(dir_ / ("pad" + std::string(number) + ".txt")) << "1 joystick " << number << " 32767 32767 1\n";
   const struct {
     const char* flags;
     const char* script;
@@ -204,9 +207,12 @@ TEST_F(PlayerProcess, RemapsAndPadMappingsChangeWhatTheGameReads) {
       {"--map left=A", "keys.txt", "A 1 left 0 direct 10"},
       {"--map B=left", "keys.txt", "A 1 left 0 direct 10"},
       {"--map B=A", "keys.txt", "A 1 left 0 direct 10"},
-      {"", "pad.txt", "A 0 left 0"},
-      {"--pad a=left", "pad.txt", "A 0 left 1"},
-      {"--pad b=left", "pad.txt", "A 0 left 0"},
+      {"", "pad1.txt", "A 0 left 0 direct 00 pads 10"},
+      {"--pad a=left", "pad1.txt", "A 0 left 1 direct 01 pads 10"},
+      {"--pad b=left", "pad1.txt", "A 0 left 0 direct 00"},
+      {"--pad a=left", "pad2.txt", "A 0 left 1 direct 01 pads 01"},
+      {"--pad a=left", "pad5.txt", "A 0 left 1 direct 01 pads 00"},
+      {"--pad a=left --map left=A", "pad5.txt", "A 0 left 1 direct 01"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.flags) + " " + c.script);

@@ -252,6 +252,49 @@ TEST_F(GuiForms, DebugOverlayCloseButtonWhileHeldEndsTheGame) {
   EXPECT_TRUE(state.end_game);
 }
 
+// The sounds wait from the first step the pause holds to the first it lets
+// through: a single step (F10) plays its own; Continue, hiding the overlay
+// and the presenter going while holding let them go on.
+TEST_F(GuiForms, DebugOverlayPauseHoldsTheSounds) {
+  std::vector<bool> heard;
+  const auto pause = [](CGuiFormPresenter& presenter) {
+    EXPECT_TRUE(LeftToGame(presenter, {Key(19)}).empty());
+    presenter.DrawOverlays(OverlayFrame::kRunning);
+  };
+  CDebugState state;
+  forms.SetDebug(&state, [] { return RDebugView(); });
+  forms.SetDebugHold([&](bool held) { heard.push_back(held); });
+  EXPECT_FALSE(forms.HoldStep());
+  EXPECT_TRUE(heard.empty());
+  pause(forms);
+  EXPECT_TRUE(forms.HoldStep());
+  EXPECT_TRUE(forms.HoldStep());
+  EXPECT_EQ(heard, std::vector<bool>{true});
+  EXPECT_TRUE(LeftToGame(forms, {Key(121)}).empty());  // F10: one step
+  EXPECT_FALSE(forms.HoldStep());
+  EXPECT_TRUE(forms.HoldStep());
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(LeftToGame(forms, {Key(19)}).empty());  // Continue
+  EXPECT_FALSE(forms.HoldStep());
+  EXPECT_FALSE(forms.HoldStep());
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+  pause(forms);
+  EXPECT_TRUE(forms.HoldStep());
+  EXPECT_TRUE(LeftToGame(forms, {Key(123)}).empty());  // F12 hides it
+  EXPECT_FALSE(forms.HoldStep());
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false, true, false}));
+  heard.clear();
+  {
+    CDebugState other;
+    CGuiFormPresenter held_forms(screen, gui, scripted);
+    held_forms.SetDebug(&other, [] { return RDebugView(); });
+    held_forms.SetDebugHold([&](bool held) { heard.push_back(held); });
+    pause(held_forms);
+    EXPECT_TRUE(held_forms.HoldStep());
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 // A watch that opens a form while the overlay reads the game: frames
 // cannot nest, so the form answers as scripted, on standard error.
 TEST_F(GuiForms, AFormOpenedByAWatchAnswersAsScripted) {
