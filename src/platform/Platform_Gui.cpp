@@ -170,6 +170,11 @@ void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds)
     }
   }
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+  // The atlas is built for the first frame (and again after fonts were
+  // added), not before: a game that shows no form never builds it.
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   ImGui::NewFrame();
 }
 
