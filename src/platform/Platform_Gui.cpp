@@ -42,6 +42,9 @@ Gui::Gui() {
   };
   for (const auto& [key, code] : keys) io.KeyMap[key] = code;
   ImGui::StyleColorsDark();
+  // The default font comes first, as building the atlas would put it there;
+  // the atlas itself is built for the first frame.
+  io.Fonts->AddFontDefault();
   ImGui::SetCurrentContext(previous ? previous : context_);
 }
 

@@ -124,21 +124,33 @@ class DeviceOnUse final : public RenderDevice {
     PresentFilter filter;
   };
 
-  // A clear that covers the whole back buffer makes the earlier ones of its
-  // kind pointless.
+  // A clear hides the earlier ones of its kind that lie within it (on the
+  // back buffer): only those that still show are kept.
   void Note(const RClear& clear) {
     if (device_) {
       if (clear.kind == RClear::kColour) device_->Clear(clear.argb);
       else device_->ClearDepth();
       return;
     }
-    if (back_buffer_ && clear.viewport && Covers(*clear.viewport, *back_buffer_))
-      std::erase_if(clears_, [&](const RClear& earlier) { return earlier.kind == clear.kind; });
+    if (back_buffer_ && clear.viewport) {
+      const Rect hiding = OnBackBuffer(*clear.viewport);
+      std::erase_if(clears_, [&](const RClear& earlier) {
+        return earlier.kind == clear.kind && earlier.viewport && Within(OnBackBuffer(*earlier.viewport), hiding);
+      });
+    }
     clears_.push_back(clear);
     if (clears_.size() > kClearsKept) Made();
   }
-  static bool Covers(Rect r, Size size) {
-    return r.x <= 0 && r.y <= 0 && r.x + r.width >= size.width && r.y + r.height >= size.height;
+  Rect OnBackBuffer(Rect r) const {
+    const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+    const int right = std::min(r.x + r.width, back_buffer_->width);
+    const int bottom = std::min(r.y + r.height, back_buffer_->height);
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+  }
+  static bool Within(Rect inner, Rect outer) {
+    return inner.width == 0 || inner.height == 0 ||
+           (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+            inner.y + inner.height <= outer.y + outer.height);
   }
 
   RenderDevice& Made() const {

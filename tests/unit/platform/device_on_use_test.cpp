@@ -3,6 +3,8 @@
 // the size, clears, states and present that came before, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -179,13 +181,11 @@ TEST_F(DeviceOnUseTest, EachUseMakesTheDeviceOnceAfterWhatCameBefore) {
     Frames(*device, 2);
     use.use(*device);
     EXPECT_EQ(made_, 1);
-    // The whole-area clear of the second frame hides the first frame's
-    // clears; the depth clears of both stay, as the partial one does.
-    std::vector<std::string> expected = {"size 40x30",        "viewport 0,0,20,30", "depth",
-                                         "viewport 0,0,40,30", "clear FF000011",     "viewport 0,0,20,30",
-                                         "clear FF00FF00",     "viewport 0,0,20,30", "depth",
-                                         "viewport 0,0,20,30", "transform 3",        "states 2",
-                                         "environment fog",    "present 80 FF0000FF"};
+    // The second frame's clears hide the first frame's.
+    std::vector<std::string> expected = {"size 40x30",         "viewport 0,0,40,30", "clear FF000011",
+                                         "viewport 0,0,20,30", "clear FF00FF00",     "viewport 0,0,20,30",
+                                         "depth",              "viewport 0,0,20,30", "transform 3",
+                                         "states 2",           "environment fog",    "present 80 FF0000FF"};
     if (use.logged) expected.push_back(use.logged);
     EXPECT_EQ(log_, expected);
     // From now on calls go straight to the device.
@@ -216,15 +216,27 @@ TEST_F(DeviceOnUseTest, ANewSizeLosesTheClearsAndTheSameSizeKeepsThem) {
                                             "viewport 0,0,10,10", "read"}));
 }
 
-TEST_F(DeviceOnUseTest, AGameThatNeverClearsTheWholePictureMakesTheDeviceInTheEnd) {
+TEST_F(DeviceOnUseTest, ClearsThatStillShowAreKeptUpToALimit) {
   std::unique_ptr<RenderDevice> device = StandIn();
   device->SetBackBufferSize({40, 30});
-  device->SetViewport({0, 0, 20, 30});
-  for (int i = 0; i < 64; ++i) device->Clear(0xFF000000);
+  const auto pixels = [&](int first_row, int count) {
+    for (int i = 0; i < count; ++i) {
+      device->SetViewport({i % 20, first_row + i / 20, 1, 1});
+      device->Clear(0xFF000000);
+    }
+  };
+  pixels(0, 64);
   EXPECT_EQ(made_, 0);
+  // Reaching past the buffer's edge, this one hides them all.
+  device->SetViewport({-5, -5, 25, 9});
+  device->Clear(0xFF0000FF);
+  pixels(10, 63);
+  EXPECT_EQ(made_, 0);
+  device->SetViewport({0, 20, 1, 1});
   device->Clear(0xFF000000);
   EXPECT_EQ(made_, 1);
-  EXPECT_EQ(std::count(log_.begin(), log_.end(), "clear FF000000"), 65);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "clear FF0000FF"), 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "clear FF000000"), 64);
 }
 
 TEST_F(DeviceOnUseTest, ADeviceThatCannotBeMadeIsReportedOnceAndNothingIsDrawn) {
