@@ -42,9 +42,11 @@ Gui::Gui() {
   };
   for (const auto& [key, code] : keys) io.KeyMap[key] = code;
   ImGui::StyleColorsDark();
-  // The default font comes first, as building the atlas would put it there;
-  // the atlas itself is built for the first frame.
-  io.Fonts->AddFontDefault();
+  // The atlas is built now (its texture is made by the graphics layer when
+  // a frame is first drawn).
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   ImGui::SetCurrentContext(previous ? previous : context_);
 }
 
@@ -173,11 +175,6 @@ void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds)
     }
   }
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
-  // The atlas is built for the first frame (and again after fonts were
-  // added), not before: a game that shows no form never builds it.
-  unsigned char* pixels = nullptr;
-  int width = 0, height = 0;
-  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   ImGui::NewFrame();
 }
 
