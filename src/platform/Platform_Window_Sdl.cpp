@@ -298,7 +298,7 @@ class SdlWindow final : public Window {
 };
 
 // The video subsystem and the GL driver stay loaded to the end of the
-// process once a window was opened: closing the last window would otherwise
+// process once a window made a context: closing the last window would otherwise
 // unload the driver, which gains nothing and leaves the driver's own unfreed
 // allocations unnamed for leak checkers.
 void KeepDriverLoaded() {
