@@ -278,7 +278,7 @@ void TRunnerForm::PrepareGraphics() {
       start.when = graphics::RDeviceStart::kOnFirstUse;
       start.report = [report = context_.report_error](const std::string& reason) {
         if (report)
-          report(std::string("Drawing is off: ") + graphics::kMessageNoSurfaces + " (" + reason + ")");
+          report(std::string("Drawing is off: ") + graphics::kMessageNoDevice + " (" + reason + ")");
       };
     }
     video_ = graphics::StartVideo({.mode = mode,

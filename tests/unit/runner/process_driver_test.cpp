@@ -1,6 +1,7 @@
 // brixel-run headless loads the OpenGL driver only when a game draws or
 // reads back something: the driver's libraries are looked for in the maps
-// of a running game that draws nothing, and of one that draws a line.
+// of a running game that draws nothing and of one that draws a line, and
+// without a driver only the game that draws says that drawing is off.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,6 +94,37 @@ TEST(Process, AGameThatDrawsNothingNeverLoadsTheDriver) {
   const std::optional<bool> empty = DriverLoadedBy(PackWaitingGame(dir / "empty", "x = 0;"), output);
   ASSERT_TRUE(empty) << output;
   EXPECT_FALSE(*empty);
+  fs::remove_all(dir);
+}
+
+// Where no context can be made (here: EGL finds no driver), only a game that
+// draws says that drawing is off, once, and plays on.
+TEST(Process, WithoutADriverOnlyAGameThatDrawsSaysDrawingIsOff) {
+  const fs::path dir = fs::temp_directory_path() / ("brixel_no_driver_" + std::to_string(::getpid()));
+  const auto play = [&](const std::string& name, const std::string& code) {
+    fs::remove_all(dir / name);
+    const fs::path project = dir / name / "project";
+    fs::create_directories(project / "rooms");
+    fs::create_directories(project / "objects");
+    std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
+    std::ofstream(project / "rooms" / "room0.ini") << "[instances]\na = obj_main, 0, 0\n";
+    std::ofstream(project / "objects" / "obj_main.ini") << "[step]\ncode = " << code << "\n";
+    const std::string command = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent " + std::string(BRIXEL_RUN) +
+                                " --headless --fast --steps 5 " + project.string() + " 2>&1; echo \"exit $?\"";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+      pclose(pipe);
+    }
+    return output;
+  };
+  const std::string drawing = play("draws", "draw_line(0, 0, 9, 9); show_debug_message(\"drawn\");");
+  if (drawing.find("Drawing is off") == std::string::npos) GTEST_SKIP() << "a driver is found here all the same";
+  EXPECT_EQ(drawing.find("Drawing is off"), drawing.rfind("Drawing is off")) << drawing;
+  EXPECT_NE(drawing.find("drawn\n"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("exit 0"), std::string::npos) << drawing;
+  EXPECT_EQ(play("empty", "x = 0;"), "exit 0\n");
   fs::remove_all(dir);
 }
 
