@@ -2,7 +2,7 @@
 // something needs one (a texture, a mesh, anything drawn or read back, the
 // device's limits), so that a run that only clears and presents frames never
 // makes it, and never loads the driver behind it. What it is told before
-// then (the back buffer's size, the clears since that size was set, the
+// then (the back buffer's size, the clears since then that still show, the
 // viewport, transform, states and environment, the last present) is given to
 // the device when it is made, in order, so that every picture read back is
 // the one the device would have drawn had it been there from the start.
@@ -16,8 +16,8 @@
 namespace brixel::platform {
 namespace {
 
-// Clears kept before the device is made; a game that clears parts of the
-// picture and never the whole of it makes the device once it has more.
+// Clears kept before the device is made; a game whose clears do not hide
+// one another makes the device once it has more.
 constexpr size_t kClearsKept = 64;
 
 class DeviceOnUse final : public RenderDevice {
