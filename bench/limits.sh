@@ -4,6 +4,8 @@
 #   - creating 200,000 lists and 200,000 maps;
 #   - starting a game of 10,000 objects that each have events;
 #   - 100 precise place_meeting tests between two sprites scaled 10,000 times;
+#   - the memory peak of an empty game (one room, one object without a
+#     sprite) over three runs, against the 60 MB it should stay within;
 #   - the memory peak of an 8000 x 8000 sprite with a precise mask, and of a
 #     background of that size, beside the size of the decoded image; then the
 #     peak of loading that game alone (no window, no textures), which is the
@@ -52,6 +54,8 @@ project empty >/dev/null
 printf '[create]\ncode = x = 0;\n' >"$work/empty/objects/obj_main.ini"
 base=$(pack "$work/empty")
 empty=$(seconds "$base")
+peaks="$(peak "$base") $(peak "$base") $(peak "$base")"
+python3 -c "import sys; p = [int(v) for v in sys.argv[1:]]; print(f'empty game: peak {max(p)} MB over three runs ({\", \".join(map(str, p))}), {max(p) / 60:.2f} times the 60 MB it should stay within')" $peaks
 
 dir=$(project ds)
 printf '[create]\ncode = repeat (200000) { ds_list_create(); ds_map_create(); }\n' >"$dir/objects/obj_main.ini"

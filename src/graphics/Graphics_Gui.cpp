@@ -1,6 +1,8 @@
 // Drawing the forms' frames; see Graphics_Gui.h.
 #include "graphics/Graphics_Gui.h"
 
+#include <algorithm>
+
 namespace brixel::graphics {
 
 namespace {
@@ -8,18 +10,33 @@ namespace {
 // Texture indices travel through ImGui shifted by one, so that 0 stays "none".
 intptr_t ToId(int texture) { return texture + 1; }
 int FromId(intptr_t id) { return static_cast<int>(id) - 1; }
+// The font's id, whatever index its texture gets when it is made.
+constexpr intptr_t kFontId = -1;
 
 }  // namespace
 
-CGuiDrawer::CGuiDrawer(CGraphics& graphics, platform::Gui& gui) : graphics_(graphics) { RefreshFonts(gui); }
+CGuiDrawer::CGuiDrawer(CGraphics& graphics, platform::Gui& gui) : graphics_(graphics), gui_(gui) {
+  gui.SetFontTexture(kFontId);
+}
 
 void CGuiDrawer::RefreshFonts(platform::Gui& gui) {
   if (font_texture_ >= 0) graphics_.Textures().Free(font_texture_);
+  font_texture_ = -1;
+  // The atlas is built again now, before the next frame starts.
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;
   gui.FontCoverage(width, height, coverage);
-  font_texture_ = graphics_.Textures().CreateFromCoverage(width, height, coverage);
-  gui.SetFontTexture(ToId(font_texture_));
+  gui.SetFontTexture(kFontId);
+}
+
+int CGuiDrawer::MadeFontTexture() {
+  if (font_texture_ < 0) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+    gui_.FontCoverage(width, height, coverage);
+    font_texture_ = graphics_.Textures().CreateFromCoverage(width, height, coverage);
+  }
+  return font_texture_;
 }
 
 CGuiDrawer::~CGuiDrawer() {
@@ -65,6 +82,10 @@ intptr_t CGuiDrawer::StreamImage(const data::TBitmap32& image) {
 }
 
 void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool present) {
+  // The font texture is made before drawing starts.
+  const bool font = std::any_of(batches.begin(), batches.end(),
+                                [](const platform::GuiBatch& batch) { return batch.texture == kFontId; });
+  const int font_texture = font ? MadeFontTexture() : -1;
   const platform::Size area = graphics_.DrawingArea();
   const CGraphics::CPlainDrawing plain(graphics_);
   graphics_.SurfaceResetTarget();
@@ -77,7 +98,8 @@ void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool prese
     // The viewport clips; ImGui places pixel corners on whole numbers.
     graphics_.SetViewport(c.x, c.y, c.width, c.height);
     graphics_.SetProjection(c.x + 0.5, c.y + 0.5, c.width, c.height, 0);
-    graphics_.DrawPrimitive(4, FromId(batch.texture), batch.vertices);
+    const int texture = batch.texture == kFontId ? font_texture : FromId(batch.texture);
+    graphics_.DrawPrimitive(4, texture, batch.vertices);
   }
   graphics_.SetViewport(0, 0, area.width, area.height);
   graphics_.SetProjection(0, 0, area.width, area.height, 0);

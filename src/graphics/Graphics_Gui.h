@@ -1,6 +1,7 @@
 // Draws the forms' ImGui frames through the graphics layer, over a copy of
 // the game's last frame, so that a form sits in the game window and the game
-// stays visible behind it.
+// stays visible behind it. The font texture is made with the first frame
+// drawn, so that a game that never shows a form makes none.
 #pragma once
 
 #include <optional>
@@ -14,8 +15,11 @@ namespace brixel::graphics {
 class CGuiDrawer {
  public:
   CGuiDrawer(CGraphics& graphics, platform::Gui& gui);
-  // Makes the font texture again, after fonts were added to the atlas.
+  // The font texture is made again (with the next frame drawn), after fonts
+  // were added to the atlas.
   void RefreshFonts(platform::Gui& gui);
+  // The font texture, made when first asked for; -1 until then.
+  int FontTexture() const { return font_texture_; }
   ~CGuiDrawer();
   CGuiDrawer(const CGuiDrawer&) = delete;
   CGuiDrawer& operator=(const CGuiDrawer&) = delete;
@@ -31,7 +35,10 @@ class CGuiDrawer {
   void Draw(const std::vector<platform::GuiBatch>& batches, bool present);
 
  private:
+  int MadeFontTexture();
+
   CGraphics& graphics_;
+  platform::Gui& gui_;
   int font_texture_ = -1;
   int background_ = -1;
   int stream_ = -1;

@@ -5,6 +5,23 @@ namespace brixel::graphics {
 
 void CResourceTextures::CreateAll() {
   if (!graphics_.Started()) return;
+  // The first page is made as large as what goes on pages here needs.
+  int64_t paged = 0;
+  const auto add = [&](int64_t w, int64_t h) {
+    if (w > 0 && h > 0 && w + 2 <= kPageSide && h + 2 <= kPageSide && w * h * 4 <= static_cast<int64_t>(pack_bytes_))
+      paged += (w + 2) * (h + 2);
+  };
+  const auto add_image = [&](const data::TBitmap32& image) {
+    if (!image.Packed()) add(image.width, image.height);
+  };
+  for (int32_t b = 0; b < game_.backgrounds.Count(); ++b)
+    if (const data::CBackground* record = game_.backgrounds.Get(b)) add_image(record->image);
+  for (int32_t s = 0; s < game_.sprites.Count(); ++s)
+    if (const data::CSprite* record = game_.sprites.Get(s))
+      for (const data::TBitmap32& frame : record->frames) add_image(frame);
+  for (int32_t f = 0; f < game_.fonts.Count(); ++f)
+    if (const data::CFont* record = game_.fonts.Get(f)) add(record->atlas_width, record->atlas_height);
+  graphics_.Textures().ExpectOnPages(paged);
   for (int32_t b = 0; b < game_.backgrounds.Count(); ++b) Background(b);
   for (int32_t s = 0; s < game_.sprites.Count(); ++s) Sprite(s, 0);
   for (int32_t f = 0; f < game_.fonts.Count(); ++f) Font(f);

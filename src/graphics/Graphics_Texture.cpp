@@ -148,6 +148,14 @@ int CTextureTable::CreateForImage(int w, int h) {
 
 int CTextureTable::PageSide() const { return std::min(page_side_, device_.Caps().max_texture_size); }
 
+int CTextureTable::NewPageSide(int w, int h) const {
+  int side = std::max(kSmallestPageSide, pages_.empty() ? 0 : pages_.back().side * 2);
+  // Shelves leave gaps: room for half as much again as is expected.
+  const int64_t wanted = expected_on_pages_ + expected_on_pages_ / 2;
+  while (side < PageSide() && (side < w || side < h || int64_t{side} * side < wanted)) side *= 2;
+  return std::min(side, PageSide());
+}
+
 int CTextureTable::CreateOnPage(const data::TBitmap32& image) {
   const int w = image.width + 2, h = image.height + 2;
   if (w > PageSide() || h > PageSide()) return -1;
@@ -157,10 +165,12 @@ int CTextureTable::CreateOnPage(const data::TBitmap32& image) {
   if (cell) {
     --page;
   } else {
-    const platform::TextureId texture = device_.CreateTexture(
-        {PageSide(), PageSide()}, platform::TextureUsage::Image, platform::TextureStart::Cleared);
+    const int side = NewPageSide(w, h);
+    const platform::TextureId texture =
+        device_.CreateTexture({side, side}, platform::TextureUsage::Image, platform::TextureStart::Cleared);
     if (texture == platform::kNoTexture) return -1;
-    pages_.push_back({texture, CPageSpace(PageSide())});
+    pages_.push_back({texture, side, CPageSpace(side)});
+    expected_on_pages_ = 0;
     cell = pages_.back().space.Take(w, h);
   }
   RPage& on = pages_[page];
@@ -173,7 +183,7 @@ int CTextureTable::CreateOnPage(const data::TBitmap32& image) {
   slot = RTexture{};
   slot.texture = on.texture;
   slot.width = image.width, slot.height = image.height;
-  slot.texture_width = slot.texture_height = PageSide();
+  slot.texture_width = slot.texture_height = on.side;
   slot.in_use = true;
   slot.x = cell->x + 1, slot.y = cell->y + 1;
   slot.page = page;

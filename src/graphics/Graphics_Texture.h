@@ -10,7 +10,10 @@
 // one-pixel copy of its own edge, so filtering at its edges (and rounding at
 // its rim) reads what clamping to the edge of a texture of its own would
 // read, never a neighbour. A slot on a page is drawn like any other: its
-// record says where on the page the image lies.
+// record says where on the page the image lies. Pages start small (a game
+// of a few small sprites needs no 16 MB page): the first is as large as
+// the images expected on pages need, each later one twice the last, up to
+// the largest side.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +44,10 @@ struct RTexture {
 // when it fits on one (sprite frames, backgrounds and fonts as drawn).
 enum class TexturePlacement { kOwn, kPage };
 
-// The side of a texture page, cut to what the device can hold.
+// The largest side of a texture page, cut to what the device can hold,
+// and the smallest a page starts at.
 constexpr int kPageSide = 2048;
+constexpr int kSmallestPageSide = 256;
 
 // The free space of one texture page: cells are taken in shelves (rows of
 // cells as high as their first), and freed cells are taken again by images
@@ -103,8 +108,11 @@ class CTextureTable {
   // White pixels whose alpha is the coverage byte (font glyphs); w × h bytes.
   int CreateFromCoverage(int w, int h, const std::vector<uint8_t>& coverage,
                          TexturePlacement placement = TexturePlacement::kOwn);
-  // The side of new pages (tests make it small, so that pages fill up).
+  // The largest side of new pages (tests make it small, so that pages fill up).
   void SetPageSide(int side) { page_side_ = side; }
+  // The images about to be put on pages cover this many pixels with their
+  // borders: the next page made is large enough for them all.
+  void ExpectOnPages(int64_t pixels) { expected_on_pages_ = pixels; }
   // Device textures holding pages.
   int PageCount() const { return static_cast<int>(pages_.size()); }
   void Free(int index);
@@ -125,9 +133,12 @@ class CTextureTable {
   // The image on a page, -1 when it does not fit on one.
   int CreateOnPage(const data::TBitmap32& image);
   int PageSide() const;
+  // The side of a new page that must hold an image of w × h (bordered).
+  int NewPageSide(int w, int h) const;
 
   struct RPage {
     platform::TextureId texture = platform::kNoTexture;
+    int side = 0;
     CPageSpace space;
   };
 
@@ -135,6 +146,7 @@ class CTextureTable {
   std::vector<RTexture> slots_;
   std::vector<RPage> pages_;
   int page_side_ = kPageSide;
+  int64_t expected_on_pages_ = 0;
 };
 
 }  // namespace brixel::graphics

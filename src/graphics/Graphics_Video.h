@@ -1,9 +1,12 @@
 // Starting the game's video in one place: the window (on the desktop or
-// offscreen), its OpenGL device and the rendering layer. When a step fails
+// offscreen), its OpenGL device and the rendering layer. A run that no one
+// watches may have its device made only when something is first drawn or
+// read back, so that one that draws nothing never loads the driver. When a step fails
 // the layer runs on the null device without being started, so every drawing
 // operation does nothing, and `failure` holds the message for the player.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,10 +32,18 @@ struct RVideo {
   std::string reason;                   // what the platform said, for logs
 };
 
+// When the OpenGL device is made: with the window, or when first needed.
+// Made late, a device that cannot be made leaves `failure` empty: the
+// layer runs on the null device and `report` hears the reason then.
+struct RDeviceStart {
+  enum When { kAtOnce, kOnFirstUse } when = kAtOnce;
+  std::function<void(const std::string& reason)> report;
+};
+
 // A window with a client area of w × h and a layer started with that
 // drawing area.
 RVideo StartVideo(platform::VideoMode mode, int w, int h, platform::Vsync vsync);
 // The same with the window's look given in full.
-RVideo StartVideo(const platform::WindowOptions& options, platform::Vsync vsync);
+RVideo StartVideo(const platform::WindowOptions& options, platform::Vsync vsync, const RDeviceStart& start = {});
 
 }  // namespace brixel::graphics

@@ -42,6 +42,11 @@ Gui::Gui() {
   };
   for (const auto& [key, code] : keys) io.KeyMap[key] = code;
   ImGui::StyleColorsDark();
+  // The atlas is built now (its texture is made by the graphics layer when
+  // a frame is first drawn).
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   ImGui::SetCurrentContext(previous ? previous : context_);
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -236,5 +237,15 @@ std::unique_ptr<RenderDevice> CreateOpenGLDevice(Window& window, const OpenGLLim
 // A device that draws nothing but keeps track of its textures, so that the
 // layer above runs without a GPU.
 std::unique_ptr<RenderDevice> CreateNullDevice(const DeviceCaps& caps = {});
+
+// Makes a device, or gives null and says why.
+using DeviceMaker = std::function<std::unique_ptr<RenderDevice>(std::string* error)>;
+// A device that is made with `make` only when something first needs it (a
+// texture, a mesh, a draw, a read-back, its limits). Until then it keeps the
+// back buffer's size, the clears, the current states and the last present,
+// and gives them to the device when it is made, so that what is read back is
+// the same. When `make` fails, `report` is told why and the null device
+// stands in from then on.
+std::unique_ptr<RenderDevice> CreateDeviceOnUse(DeviceMaker make, std::function<void(const std::string&)> report);
 
 }  // namespace brixel::platform

@@ -1115,7 +1115,10 @@ bool OpenGLDevice::CopyRect(TextureId source, Rect rect, TextureId destination, 
 }  // namespace
 
 std::unique_ptr<RenderDevice> CreateOpenGLDevice(Window& window, const OpenGLLimits& limits, std::string* error) {
-  window.MakeCurrent();
+  if (!window.MakeCurrent()) {
+    if (error) *error = "cannot make an OpenGL context";
+    return nullptr;
+  }
   auto device = std::make_unique<OpenGLDevice>(window, limits);
   if (!device->Init(error)) return nullptr;
   return device;

@@ -123,15 +123,18 @@ class Window {
   virtual void SetVsync(Vsync vsync) = 0;
   virtual void SetCursor(Cursor cursor) = 0;
   virtual Cursor CurrentCursor() const = 0;
-  // Makes this window's OpenGL context the one that OpenGL calls go to.
-  virtual void MakeCurrent() = 0;
+  // Makes this window's OpenGL context the one that OpenGL calls go to;
+  // false when there is none (an offscreen window makes its context, and
+  // loads the driver, the first time it is made current).
+  virtual bool MakeCurrent() = 0;
   // Shows the frame drawn into the window's default framebuffer.
   virtual void SwapBuffers() = 0;
 };
 
 // Opens a window with a current OpenGL 3.3 core context. Null when it cannot
 // be made; `error` then says why. Offscreen windows use SDL's offscreen video
-// driver (EGL), so they need no display server.
+// driver (EGL), so they need no display server, and make their context only
+// when first made current: a run that never draws never loads the driver.
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error = nullptr);
 
 }  // namespace brixel::platform

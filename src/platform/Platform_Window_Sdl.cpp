@@ -1,6 +1,9 @@
 // The SDL2 window: one SDL window plus its OpenGL context. The offscreen mode
 // selects SDL's "offscreen" video driver before the video subsystem starts;
-// that driver makes its contexts through EGL, with no display server.
+// that driver makes its contexts through EGL, with no display server. An
+// offscreen window starts without OpenGL and is made again with its context
+// when it is first made current, so that a run that never draws never loads
+// the driver (most of a small game's memory).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_shape.h>
 
@@ -58,6 +61,9 @@ std::optional<SDL_SystemCursor> SystemCursor(Cursor cursor) {
   return std::nullopt;
 }
 
+void KeepDriverLoaded();
+void AskForContext();
+
 class SdlWindow final : public Window {
  public:
   SdlWindow(const WindowOptions& options, SDL_Window* window, SDL_GLContext context)
@@ -76,7 +82,7 @@ class SdlWindow final : public Window {
     if (cursor_ != Cursor::Normal) SetCursor(Cursor::Normal);
     for (SDL_Cursor* shape : cursors_)
       if (shape) SDL_FreeCursor(shape);
-    SDL_GL_DeleteContext(context_);
+    if (context_) SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -192,8 +198,14 @@ class SdlWindow final : public Window {
   void WarpMouse(Point in_window) override {
     if (mode_ == VideoMode::Windowed) SDL_WarpMouseInWindow(window_, in_window.x, in_window.y);
   }
-  void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
-  void SetVsync(Vsync vsync) override { SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0); }
+  bool MakeCurrent() override {
+    if (!context_ && !MakeContext()) return false;
+    return SDL_GL_MakeCurrent(window_, context_) == 0;
+  }
+  void SetVsync(Vsync vsync) override {
+    vsync_ = vsync;
+    if (context_) SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0);
+  }
   // SDL has one pointer for the whole program; the window that set it last
   // decides (the loading form, then the game window).
   void SetCursor(Cursor cursor) override {
@@ -213,9 +225,34 @@ class SdlWindow final : public Window {
     SDL_ShowCursor(SDL_ENABLE);
   }
   Cursor CurrentCursor() const override { return cursor_; }
-  void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+  void SwapBuffers() override {
+    if (context_) SDL_GL_SwapWindow(window_);
+  }
 
  private:
+  // An offscreen window's context: the SDL window is made again, this time
+  // for OpenGL, with the same size and title (everything else an offscreen
+  // window only remembers).
+  bool MakeContext() {
+    KeepDriverLoaded();
+    AskForContext();
+    const Size client = ClientSize();
+    SDL_Window* window = SDL_CreateWindow(SDL_GetWindowTitle(window_), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, client.width, client.height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!window) return false;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+      SDL_DestroyWindow(window);
+      return false;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = window;
+    context_ = context;
+    SDL_GL_SetSwapInterval(vsync_ == Vsync::On ? 1 : 0);
+    return true;
+  }
+
   // What the desktop shows: the caption, or the program's title while the
   // caption is empty.
   void ShowTitle() {
@@ -257,10 +294,11 @@ class SdlWindow final : public Window {
   std::optional<DisplayMode> game_mode_;
   Cursor cursor_ = Cursor::Normal;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
+  Vsync vsync_ = Vsync::Off;
 };
 
 // The video subsystem and the GL driver stay loaded to the end of the
-// process once a window was opened: closing the last window would otherwise
+// process once a window made a context: closing the last window would otherwise
 // unload the driver, which gains nothing and leaves the driver's own unfreed
 // allocations unnamed for leak checkers.
 void KeepDriverLoaded() {
@@ -268,6 +306,14 @@ void KeepDriverLoaded() {
   if (kept) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
   kept = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+// The context every window asks for: OpenGL 3.3 core, double-buffered.
+void AskForContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 // A window whose pixels of one colour are cut out, as the desktop's window
@@ -307,13 +353,15 @@ std::unique_ptr<Window> Fail(std::string* error, const char* what) {
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
   if (options.mode == VideoMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
-  KeepDriverLoaded();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.mode == VideoMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  const bool offscreen = options.mode == VideoMode::Offscreen;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (offscreen) {
+    flags |= SDL_WINDOW_HIDDEN;  // and OpenGL only when first made current
+  } else {
+    KeepDriverLoaded();
+    AskForContext();
+    flags |= SDL_WINDOW_OPENGL;
+  }
   if (options.border == Border::None) flags |= SDL_WINDOW_BORDERLESS;
   if (options.sizeable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.stay_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -330,8 +378,8 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return Fail(error, "cannot open window");
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
+  SDL_GLContext context = offscreen ? nullptr : SDL_GL_CreateContext(window);
+  if (!context && !offscreen) {
     auto result = Fail(error, "cannot make an OpenGL context");
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -268,8 +268,19 @@ void TRunnerForm::PrepareGraphics() {
     video_.window->SetApplicationTitle(title_);
     video_.graphics->Start(area.width, area.height, vsync);
   } else if (context_.video != RunnerVideo::kNone) {
-    const auto mode =
-        context_.video == RunnerVideo::kOffscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
+    const bool offscreen = context_.video == RunnerVideo::kOffscreen;
+    const auto mode = offscreen ? platform::VideoMode::Offscreen : platform::VideoMode::Windowed;
+    // No one sees an offscreen window: its device is made when something is
+    // first drawn or read back, and a game that draws nothing never loads
+    // the driver. Should it fail then, the game goes on without drawing.
+    graphics::RDeviceStart start;
+    if (offscreen) {
+      start.when = graphics::RDeviceStart::kOnFirstUse;
+      start.report = [report = context_.report_error](const std::string& reason) {
+        if (report)
+          report(std::string("Drawing is off: ") + graphics::kMessageNoDevice + " (" + reason + ")");
+      };
+    }
     video_ = graphics::StartVideo({.mode = mode,
                                    // An offscreen window keeps the size it opened at.
                                    .client = context_.window_size.value_or(area),
@@ -278,7 +289,7 @@ void TRunnerForm::PrepareGraphics() {
                                    .sizeable = settings.sizeable,
                                    .stay_on_top = settings.stay_on_top,
                                    .application_title = title_},
-                                  vsync);
+                                  vsync, start);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
       context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");

@@ -53,7 +53,7 @@ class FakeWindow final : public platform::Window {
   void SetVsync(platform::Vsync wanted) override { vsync = wanted; }
   void SetCursor(platform::Cursor shown) override { cursor = shown; }
   platform::Cursor CurrentCursor() const override { return cursor; }
-  void MakeCurrent() override {}
+  bool MakeCurrent() override { return true; }
   void SwapBuffers() override {}
 
   Size client{640, 480};

@@ -131,6 +131,53 @@ TEST_F(PagedTableTest, ResourceTexturesAGameAsksForAreTheirOwn) {
   EXPECT_FALSE(table.Exists(drawn));
 }
 
+// Pages start at the smallest side that holds their first image, each later
+// one at least twice the last; what a game has at load shares a first page
+// made large enough for all of it.
+TEST(PageSizes, ASmallGamesPageIsSmallAndLaterPagesGrow) {
+  std::unique_ptr<platform::RenderDevice> device = platform::CreateNullDevice();  // sides up to 4096
+  testing::FakeWindow window;
+  CGraphics layer{*device, &window};
+  layer.Start(640, 480, platform::Vsync::Off);
+  CTextureTable& table = layer.Textures();
+  const auto side_of = [&](int texture) { return table.Get(texture) ? table.Get(texture)->texture_width : 0; };
+  const int small = table.CreateFromImage(Solid(16, 16, 0xFFFFFFFF), TexturePlacement::kPage);
+  const int first = table.CreateFromImage(Solid(200, 200, 0xFFFFFFFF), TexturePlacement::kPage);
+  EXPECT_EQ(side_of(small), 256);
+  EXPECT_EQ(table.Get(first)->page, 0) << "below the first shelf";
+  const int second = table.CreateFromImage(Solid(200, 200, 0xFFFFFFFF), TexturePlacement::kPage);
+  EXPECT_EQ(table.Get(second)->page, 1);
+  EXPECT_EQ(side_of(second), 512);
+  const int wide = table.CreateFromImage(Solid(1500, 10, 0xFFFFFFFF), TexturePlacement::kPage);
+  EXPECT_EQ(side_of(wide), 2048) << "twice the last is too small for it";
+  const int below = table.CreateFromImage(Solid(1500, 1500, 0xFFFFFFFF), TexturePlacement::kPage);
+  EXPECT_EQ(table.Get(below)->page, 2);
+  const int after = table.CreateFromImage(Solid(1500, 1500, 0xFFFFFFFF), TexturePlacement::kPage);
+  EXPECT_EQ(table.Get(after)->page, 3);
+  EXPECT_EQ(side_of(after), 2048) << "never beyond the largest side";
+  EXPECT_EQ(table.PageCount(), 4);
+  EXPECT_EQ(side_of(small), 256) << "images stay where they were put";
+
+  const struct {
+    int sprites, side;
+  } games[] = {{1, 256}, {100, 512}, {600, 1024}};
+  for (const auto& g : games) {
+    SCOPED_TRACE(g.sprites);
+    table.Clear();
+    data::CGameData game;
+    for (int i = 0; i < g.sprites; ++i) {
+      auto sprite = std::make_unique<data::CSprite>();
+      sprite->frames = {Solid(30, 30, 0xFF000000u + static_cast<uint32_t>(i))};
+      game.sprites.Add("spr" + std::to_string(i), std::move(sprite));
+    }
+    CResourceTextures textures(layer, game);
+    textures.CreateAll();
+    EXPECT_EQ(table.PageCount(), 1);
+    EXPECT_EQ(side_of(textures.Sprite(0, 0)), g.side);
+    EXPECT_EQ(table.Get(textures.Sprite(g.sprites - 1, 0))->page, 0);
+  }
+}
+
 }  // namespace
 
 namespace testing {
