@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds the load benchmark in release mode and runs it: the full load of a
-# game with 2,000 sprites of four 64 x 64 frames beside the time to only
-# inflate its compressed blocks, and the memory peak of that load. Optional
-# argument: timed runs (best is kept).
+# game with 2,000 sprites of four 64 x 64 frames with their masks, against
+# inflating every compressed block of the same file into one reused buffer,
+# both in processor time over interleaved rounds; then the memory peak of
+# that load. Optional argument: the number of rounds (default 9).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build/bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
+build="$root/build/release"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF "${launcher[@]}" >/dev/null
 ninja -C "$build" load_bench >/dev/null
 "$build/bench/load_bench" "$@"
 # The memory peak of one load, in a process that only reads and loads.

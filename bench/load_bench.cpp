@@ -1,23 +1,32 @@
 // Load benchmark: a generated game with 2,000 sprites of four 64 x 64 frames
-// is packed into a game file; then the full load of that file is timed beside
-// the time to only inflate the same compressed blocks with zlib. The load
-// should cost little more than the inflating it cannot avoid.
+// and a precise mask per frame is packed into a game file. The full load of
+// that file is timed beside the yardstick, the work no load can avoid: every
+// compressed block of the same file inflated with zlib into one reused buffer.
+//
+// Both are timed in processor time, not wall time, and interleaved over
+// several rounds (the order alternating from round to round), so that other
+// work on a shared machine moves both alike; the median and the best of each
+// are kept. The ratio of the medians is the figure to quote.
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "data/Game_Container.h"
 #include "data/Game_Data.h"
 #include "data/Sprite_Mask.h"
 
 using namespace brixel::data;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -59,27 +68,178 @@ CGameData MakeGame() {
   return game;
 }
 
+CStream MakeFile() {
+  CGameData game = MakeGame();
+  CStream file;
+  std::mt19937 random(2);
+  WriteGameData(file, game, random);
+  return file;
+}
+
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double LoadAverage() {
+  double average[1] = {0};
+  return getloadavg(average, 1) == 1 ? average[0] : -1;
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
+struct Block {
+  const uint8_t* data;
+  size_t size;
+};
+
+// Every compressed block of a game file: the support library's in the
+// header, then those of the unscrambled body, found by walking its section
+// framing. `body` keeps the unscrambled body the blocks point into.
+class FileBlocks {
+ public:
+  explicit FileBlocks(const CStream& file) : header_(file.Bytes()) {
+    CGameData game;
+    if (ReadGameHeader(header_, game) != ReadOutcome::kOk) Fail("the file's header does not read");
+    header_.ReadString();
+    Add(header_);
+    body_ = ReadScrambledBody(header_);
+    WalkBody();
+  }
+  const std::vector<Block>& Blocks() const { return blocks_; }
+
+ private:
+  [[noreturn]] static void Fail(const char* why) {
+    std::fprintf(stderr, "load_bench: %s\n", why);
+    std::exit(2);
+  }
+  void Add(CStream& s) {
+    const int32_t n = s.ReadInt();
+    blocks_.push_back({s.Bytes().data() + s.Position(), static_cast<size_t>(n)});
+    s.Skip(static_cast<size_t>(n));
+  }
+  int32_t Section(CStream& s) {
+    s.ReadInt();  // version
+    return s.ReadInt();
+  }
+  void Entries(CStream& s) {
+    for (int32_t n = Section(s); n > 0; --n) Add(s);
+  }
+  void Strings(CStream& s, int per_item) {
+    for (int32_t n = Section(s) * per_item; n > 0; --n) s.ReadString();
+  }
+  void WalkBody() {
+    CStream& s = body_;
+    s.Skip(static_cast<size_t>(s.ReadInt()) * 4);
+    s.Skip(4 + 4 + 16);  // reserved, game id, game identifier
+    if (Section(s) != 0) Fail("the walk expects no extension packages");
+    Entries(s);  // triggers
+    Strings(s, 2);  // constants: name and value
+    for (int kind = 0; kind < 9; ++kind) Entries(s);  // sounds .. rooms
+    s.Skip(8);   // last instance and tile ids
+    Entries(s);  // included files
+    s.ReadInt();  // game information: version, then its block
+    Add(s);
+    Strings(s, 1);  // library initialisation code
+    s.Skip(static_cast<size_t>(Section(s)) * 4);  // room order
+    if (s.Remaining() != 0) Fail("the walk did not end at the end of the body");
+  }
+
+  CStream header_;
+  CStream body_;
+  std::vector<Block> blocks_;
+};
+
+// The yardstick: one zlib inflater, reset for each block, inflating the
+// whole block at once into one buffer that is reused. Returns the bytes made.
+class Yardstick {
+ public:
+  Yardstick() {
+    if (inflateInit(&z_) != Z_OK) std::abort();
+  }
+  ~Yardstick() { inflateEnd(&z_); }
+  size_t Run(const std::vector<Block>& blocks) {
+    size_t total = 0;
+    for (const Block& b : blocks) total += Inflate(b);
+    return total;
+  }
+
+ private:
+  size_t Inflate(const Block& b) {
+    if (inflateReset(&z_) != Z_OK) std::abort();
+    z_.next_in = const_cast<Bytef*>(b.data);
+    z_.avail_in = static_cast<uInt>(b.size);
+    size_t made = 0;
+    for (;;) {
+      z_.next_out = buffer_.data() + made;
+      z_.avail_out = static_cast<uInt>(buffer_.size() - made);
+      const int rc = inflate(&z_, Z_FINISH);
+      made = buffer_.size() - z_.avail_out;
+      if (rc == Z_STREAM_END) return made;
+      if (rc != Z_BUF_ERROR || z_.avail_out != 0) std::abort();
+      buffer_.resize(buffer_.size() * 2);  // grows in the first round only
+    }
+  }
+  z_stream z_{};
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(size_t{1} << 16);
+};
+
+// The load as the runner does it: header, then the body unscrambled in the
+// memory of the file just read. Each load takes its own copy of the file,
+// made (and the previous game freed) outside the timing.
+class Load {
+ public:
+  explicit Load(const CStream& file) : file_(file) {}
+  void Prepare() {
+    game_.reset();
+    copy_ = CStream();
+    copy_ = CStream(file_.Bytes());
+  }
+  void Run() {
+    game_ = std::make_unique<CGameData>();
+    if (ReadGameHeader(copy_, *game_) != ReadOutcome::kOk ||
+        TakeGameBody(copy_, *game_, nullptr) != ReadOutcome::kOk)
+      std::abort();
+  }
+
+ private:
+  const CStream& file_;
+  CStream copy_;
+  std::unique_ptr<CGameData> game_;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // `load_bench --write FILE` writes the generated game; `load_bench --peak
 // FILE` reads it and loads it once, printing the process's memory peak
 // before and after the load (a process of its own, so that generating the
-// game does not set the peak).
-int Peak(const char* mode, const char* path) {
+// game does not set the peak). `load_bench --profile N` only loads N times.
+int Tool(const char* mode, const char* argument) {
   if (std::strcmp(mode, "--write") == 0) {
-    CGameData game = MakeGame();
-    CStream file;
-    std::mt19937 random(2);
-    WriteGameData(file, game, random);
-    std::ofstream(path, std::ios::binary)
+    const CStream file = MakeFile();
+    std::ofstream(argument, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.Bytes().data()), static_cast<std::streamsize>(file.Size()));
     return 0;
   }
-  std::ifstream in(path, std::ios::binary);
+  if (std::strcmp(mode, "--profile") == 0) {
+    const CStream file = MakeFile();
+    Load load(file);
+    for (int i = std::atoi(argument); i > 0; --i) {
+      load.Prepare();
+      load.Run();
+    }
+    return 0;
+  }
+  std::ifstream in(argument, std::ios::binary);
   CStream copy(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
   const long before = PeakKilobytes();
   CGameData loaded;
@@ -90,92 +250,53 @@ int Peak(const char* mode, const char* path) {
   return 0;
 }
 
-// The compressed block of each sprite entry, exactly as the file holds it.
-std::vector<std::vector<uint8_t>> EntryBlocks(CGameData& game) {
-  std::vector<std::vector<uint8_t>> blocks;
-  for (int32_t i = 0; i < game.sprites.Count(); ++i) {
-    CStream entry;
-    RecordWriter io(entry);
-    bool exists = true;
-    io.Bool(exists);
-    io.String(game.sprites.names[i]);
-    game.sprites.items[i]->Transfer(io);
-    blocks.push_back(Deflate(entry.Bytes().data(), entry.Size()));
-  }
-  return blocks;
-}
-
-// `prepare` runs before each timed `work`, outside the timing.
-template <class P, class F>
-double BestSeconds(int runs, P&& prepare, F&& work) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3) return Peak(argv[1], argv[2]);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  std::printf("generating %d sprites of %d frames of %dx%d...\n", kSprites, kFrames, kSize, kSize);
-  CGameData game = MakeGame();
-  CStream file;
-  std::mt19937 random(2);
-  WriteGameData(file, game, random);
-  const auto blocks = EntryBlocks(game);
-  size_t inflated_bytes = 0;
-  for (const auto& b : blocks) inflated_bytes += Inflate(b.data(), b.size()).size();
-  std::printf("game file %.1f MB; sprite entries inflate to %.1f MB\n", file.Size() / 1e6, inflated_bytes / 1e6);
+  if (argc == 3) return Tool(argv[1], argv[2]);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  std::printf("generating %d sprites of %d frames of %dx%d, each frame with its own precise mask...\n", kSprites,
+              kFrames, kSize, kSize);
+  const CStream file = MakeFile();
+  const FileBlocks blocks(file);
+  Yardstick yardstick;
+  const size_t inflated = yardstick.Run(blocks.Blocks());  // also grows its buffer
+  std::printf("game file %.1f MB: %zu compressed blocks inflating to %.1f MB\n", file.Size() / 1e6,
+              blocks.Blocks().size(), inflated / 1e6);
 
-  const auto nothing = [] {};
-  const double inflate = BestSeconds(runs, nothing, [&] {
-    size_t total = 0;
-    for (const auto& b : blocks) total += Inflate(b.data(), b.size()).size();
-    if (total != inflated_bytes) std::abort();
-  });
-  // For the record: zlib alone, every block into one buffer that is reused.
-  std::vector<uint8_t> reused;
-  const double inflate_reused = BestSeconds(runs, nothing, [&] {
-    size_t total = 0;
-    for (const auto& b : blocks) {
-      InflateInto(b.data(), b.size(), reused);
-      total += reused.size();
+  const double load_before = LoadAverage();
+  Load load(file);
+  std::vector<double> load_times, inflate_times;
+  for (int round = 0; round < rounds; ++round) {
+    const auto time_load = [&] {
+      load.Prepare();
+      const double start = ProcessSeconds();
+      load.Run();
+      load_times.push_back(ProcessSeconds() - start);
+    };
+    const auto time_inflate = [&] {
+      const double start = ProcessSeconds();
+      if (yardstick.Run(blocks.Blocks()) != inflated) std::abort();
+      inflate_times.push_back(ProcessSeconds() - start);
+    };
+    if (round % 2) {
+      time_inflate();
+      time_load();
+    } else {
+      time_load();
+      time_inflate();
     }
-    if (total != inflated_bytes) std::abort();
-  });
-  // The runner unscrambles the body in the memory of the file it has just
-  // read, so each load starts from its own copy, made outside the timing.
-  CStream copy;
-  const auto fresh_copy = [&] {
-    copy = CStream();
-    copy = CStream(file.Bytes());
-  };
-  const double load = BestSeconds(runs, fresh_copy, [&] {
-    CGameData loaded;
-    if (ReadGameHeader(copy, loaded) != ReadOutcome::kOk || TakeGameBody(copy, loaded, nullptr) != ReadOutcome::kOk)
-      std::abort();
-  });
-  // For the record: the part of the load that unscrambles the body.
-  const double unscramble = BestSeconds(
-      runs,
-      [&] {
-        fresh_copy();
-        CGameData header;
-        ReadGameHeader(copy, header);
-        copy.ReadString();
-        copy.ReadCompressedBlock();
-      },
-      [&] { TakeScrambledBody(copy); });
-  std::printf("inflate only: %8.1f ms (one buffer reused: %.1f ms)\n", inflate * 1e3, inflate_reused * 1e3);
-  std::printf("unscramble:   %8.1f ms (part of the load)\n", unscramble * 1e3);
-  std::printf("full load:    %8.1f ms\n", load * 1e3);
-  std::printf("ratio:        %8.2f  against the reused buffer (target at most 1.2); %.2f against fresh buffers\n",
-              load / inflate_reused, load / inflate);
+  }
+  const double load_median = Median(load_times), inflate_median = Median(inflate_times);
+  const double load_best = *std::min_element(load_times.begin(), load_times.end());
+  const double inflate_best = *std::min_element(inflate_times.begin(), inflate_times.end());
+  std::printf("%d rounds, processor time; load average %.2f before, %.2f after\n", rounds, load_before,
+              LoadAverage());
+  std::printf("yardstick (zlib, one reused buffer): median %7.1f ms, best %7.1f ms\n", inflate_median * 1e3,
+              inflate_best * 1e3);
+  std::printf("full load:                           median %7.1f ms, best %7.1f ms\n", load_median * 1e3,
+              load_best * 1e3);
+  std::printf("ratio: %.3f (medians; target at most 1.1), %.3f (bests)\n", load_median / inflate_median,
+              load_best / inflate_best);
   return 0;
 }
