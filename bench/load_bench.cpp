@@ -7,7 +7,10 @@
 // several rounds (the order alternating from round to round), so that other
 // work on a shared machine moves both alike; the median and the best of each
 // are kept. The ratio of the medians is the figure to quote.
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -85,6 +88,16 @@ double ProcessSeconds() {
 double LoadAverage() {
   double average[1] = {0};
   return getloadavg(average, 1) == 1 ? average[0] : -1;
+}
+
+// The process's resident memory in bytes.
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 long PeakKilobytes() {
@@ -195,9 +208,12 @@ class Yardstick {
 class Load {
  public:
   explicit Load(const CStream& file) : file_(file) {}
+  // The memory of the previous load goes back to the system, so that each
+  // load fills memory new to the process, as a runner's one load does.
   void Prepare() {
     game_.reset();
     copy_ = CStream();
+    malloc_trim(0);
     copy_ = CStream(file_.Bytes());
   }
   void Run() {
@@ -206,12 +222,37 @@ class Load {
         TakeGameBody(copy_, *game_, nullptr) != ReadOutcome::kOk)
       std::abort();
   }
+  // For the record: the part of the load that unscrambles the body.
+  double UnscrambleSeconds() {
+    Prepare();
+    CGameData header;
+    ReadGameHeader(copy_, header);
+    copy_.ReadString();
+    copy_.ReadCompressedBlock();
+    const double start = ProcessSeconds();
+    const CStream body = TakeScrambledBody(copy_);
+    return ProcessSeconds() - start;
+  }
 
  private:
   const CStream& file_;
   CStream copy_;
   std::unique_ptr<CGameData> game_;
 };
+
+// For the record: the processor time of only mapping `bytes` of memory new to
+// the process, one write to each page, as the load's decoded resources are.
+double NewMemorySeconds(long new_bytes) {
+  const size_t bytes = static_cast<size_t>(std::max(new_bytes, 4096L));
+  const double start = ProcessSeconds();
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) std::abort();
+  auto* bytes_at = static_cast<volatile uint8_t*>(memory);
+  for (size_t i = 0; i < bytes; i += 4096) bytes_at[i] = 1;
+  const double seconds = ProcessSeconds() - start;
+  munmap(memory, bytes);
+  return seconds;
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -222,7 +263,8 @@ double Median(std::vector<double> v) {
 // `load_bench --write FILE` writes the generated game; `load_bench --peak
 // FILE` reads it and loads it once, printing the process's memory peak
 // before and after the load (a process of its own, so that generating the
-// game does not set the peak). `load_bench --profile N` only loads N times.
+// game does not set the peak). `load_bench --profile FILE` only loads it ten
+// times, and `--profile-yardstick FILE` only inflates its blocks ten times.
 int Tool(const char* mode, const char* argument) {
   if (std::strcmp(mode, "--write") == 0) {
     const CStream file = MakeFile();
@@ -230,17 +272,34 @@ int Tool(const char* mode, const char* argument) {
         .write(reinterpret_cast<const char*>(file.Bytes().data()), static_cast<std::streamsize>(file.Size()));
     return 0;
   }
-  if (std::strcmp(mode, "--profile") == 0) {
-    const CStream file = MakeFile();
-    Load load(file);
-    for (int i = std::atoi(argument); i > 0; --i) {
-      load.Prepare();
-      load.Run();
+  std::ifstream in(argument, std::ios::binary);
+  CStream copy(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  if (std::strcmp(mode, "--profile-yardstick") == 0) {
+    const FileBlocks blocks(copy);
+    Yardstick yardstick;
+    for (int i = 0; i < 10; ++i) {
+      const double start = ProcessSeconds();
+      const size_t made = yardstick.Run(blocks.Blocks());
+      std::printf("yardstick %.1f ms, %zu bytes\n", (ProcessSeconds() - start) * 1e3, made);
     }
     return 0;
   }
-  std::ifstream in(argument, std::ios::binary);
-  CStream copy(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  if (std::strcmp(mode, "--profile") == 0) {
+    Load load(copy);
+    for (int i = 0; i < 10; ++i) {
+      load.Prepare();
+      rusage a{}, b{};
+      getrusage(RUSAGE_SELF, &a);
+      const double start = ProcessSeconds();
+      load.Run();
+      const double t = ProcessSeconds() - start;
+      getrusage(RUSAGE_SELF, &b);
+      std::printf("load %.1f ms, %ld page faults, user %.1f ms sys %.1f ms\n", t * 1e3, b.ru_minflt - a.ru_minflt,
+                  (b.ru_utime.tv_sec - a.ru_utime.tv_sec) * 1e3 + (b.ru_utime.tv_usec - a.ru_utime.tv_usec) / 1e3,
+                  (b.ru_stime.tv_sec - a.ru_stime.tv_sec) * 1e3 + (b.ru_stime.tv_usec - a.ru_stime.tv_usec) / 1e3);
+    }
+    return 0;
+  }
   const long before = PeakKilobytes();
   CGameData loaded;
   if (ReadGameHeader(copy, loaded) != ReadOutcome::kOk || TakeGameBody(copy, loaded, nullptr) != ReadOutcome::kOk)
@@ -266,13 +325,16 @@ int main(int argc, char** argv) {
 
   const double load_before = LoadAverage();
   Load load(file);
-  std::vector<double> load_times, inflate_times;
+  std::vector<double> load_times, inflate_times, memory_times, unscramble_times, ratios;
+  long load_bytes = 0;
   for (int round = 0; round < rounds; ++round) {
     const auto time_load = [&] {
       load.Prepare();
+      const long resident = ResidentBytes();
       const double start = ProcessSeconds();
       load.Run();
       load_times.push_back(ProcessSeconds() - start);
+      load_bytes = ResidentBytes() - resident;
     };
     const auto time_inflate = [&] {
       const double start = ProcessSeconds();
@@ -286,6 +348,9 @@ int main(int argc, char** argv) {
       time_load();
       time_inflate();
     }
+    memory_times.push_back(NewMemorySeconds(load_bytes));
+    unscramble_times.push_back(load.UnscrambleSeconds());
+    ratios.push_back(load_times.back() / inflate_times.back());
   }
   const double load_median = Median(load_times), inflate_median = Median(inflate_times);
   const double load_best = *std::min_element(load_times.begin(), load_times.end());
@@ -296,7 +361,14 @@ int main(int argc, char** argv) {
               inflate_best * 1e3);
   std::printf("full load:                           median %7.1f ms, best %7.1f ms\n", load_median * 1e3,
               load_best * 1e3);
-  std::printf("ratio: %.3f (medians; target at most 1.1), %.3f (bests)\n", load_median / inflate_median,
-              load_best / inflate_best);
+  std::printf("ratio: %.3f (medians; target at most 1.1), %.3f (bests), %.3f (median of the rounds' ratios)\n",
+              load_median / inflate_median, load_best / inflate_best, Median(ratios));
+  // Memory new to the process is a cost the reused buffer never pays.
+  const double memory_median = Median(memory_times);
+  std::printf("for the record: the load leaves %.1f MB more resident; mapping that much new memory alone takes\n"
+              "median %.1f ms; the load less that, against the yardstick: %.3f\n",
+              load_bytes / 1e6, memory_median * 1e3, (load_median - memory_median) / inflate_median);
+  std::printf("for the record: unscrambling the body, part of the load, median %.1f ms\n",
+              Median(unscramble_times) * 1e3);
   return 0;
 }
