@@ -113,7 +113,7 @@ struct Block {
 
 // Every compressed block of a game file: the support library's in the
 // header, then those of the unscrambled body, found by walking its section
-// framing. `body` keeps the unscrambled body the blocks point into.
+// framing. The blocks point into the unscrambled body it keeps.
 class FileBlocks {
  public:
   explicit FileBlocks(const CStream& file) : header_(file.Bytes()) {
