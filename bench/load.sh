@@ -3,7 +3,8 @@
 # game with 2,000 sprites of four 64 x 64 frames with their masks, against
 # inflating every compressed block of the same file into one reused buffer,
 # both in processor time over interleaved rounds; then the memory peak of
-# that load. Optional argument: the number of rounds (default 9).
+# that load, and the first write to new memory with 4 KB and huge pages.
+# Optional argument: the number of rounds (default 9).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
@@ -19,3 +20,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/load_bench" --write "$work/load.game"
 "$build/bench/load_bench" --peak "$work/load.game"
+# The first write to as much new memory as the decoded frames take, each in a
+# fresh process, with 4 KB pages and with transparent huge pages (processor /
+# wall time): the one way to make new memory much cheaper, and how it behaves.
+printf 'first write to new memory, fresh processes (processor/wall):'
+for _ in 1 2 3 4 5 6; do
+  printf ' '; "$build/bench/load_bench" --first-write plain
+  printf ', '; "$build/bench/load_bench" --first-write huge
+  printf ';'
+done
+echo

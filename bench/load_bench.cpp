@@ -216,6 +216,12 @@ class Load {
     malloc_trim(0);
     copy_ = CStream(file_.Bytes());
   }
+  // The previous game's memory stays with the allocator instead, so that
+  // the load fills memory the process already holds (see WarmRounds).
+  void PrepareKeepingMemory() {
+    game_.reset();
+    copy_ = CStream(file_.Bytes());
+  }
   void Run() {
     game_ = std::make_unique<CGameData>();
     if (ReadGameHeader(copy_, *game_) != ReadOutcome::kOk ||
@@ -254,18 +260,91 @@ double NewMemorySeconds(long new_bytes) {
   return seconds;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// For the record: the first write to `bytes` of memory new to a fresh
+// process, with 4 KB pages or asking for transparent huge pages; prints the
+// processor and wall time. Which one a load could use depends on how the
+// second behaves on first use, so it is timed in processes of its own.
+int FirstWrite(bool huge, size_t bytes) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  bytes = (bytes + kHuge - 1) & ~(kHuge - 1);
+  void* mapped = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return 1;
+  auto* memory = reinterpret_cast<volatile uint8_t*>((reinterpret_cast<uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
+  timespec wall_start{}, wall_end{};
+  clock_gettime(CLOCK_MONOTONIC, &wall_start);
+  const double start = ProcessSeconds();
+  if (huge && madvise(const_cast<uint8_t*>(memory), bytes, MADV_HUGEPAGE) != 0) return 1;
+  for (size_t i = 0; i < bytes; i += 4096) memory[i] = 1;
+  const double seconds = ProcessSeconds() - start;
+  clock_gettime(CLOCK_MONOTONIC, &wall_end);
+  const double wall = static_cast<double>(wall_end.tv_sec - wall_start.tv_sec) +
+                      static_cast<double>(wall_end.tv_nsec - wall_start.tv_nsec) * 1e-9;
+  std::printf("%s %.0f/%.0f ms", huge ? "huge" : "4 KB", seconds * 1e3, wall * 1e3);
+  return 0;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// For the record, after the rounds above: the same load into memory the
+// process already holds (the allocator keeps what the previous game freed),
+// interleaved with the yardstick as above. Its ratio is the load's own work;
+// the rest of the full load's ratio is the cost of memory new to the process.
+void WarmRounds(Load& load, Yardstick& yardstick, const FileBlocks& blocks, size_t inflated, int rounds) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);  // freeing a game no longer gives its memory back
+  load.PrepareKeepingMemory();
+  load.Run();  // the memory the next loads reuse
+  std::vector<double> load_times, inflate_times;
+  long faults = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const auto time_load = [&] {
+      load.PrepareKeepingMemory();
+      const long before = MinorFaults();
+      const double start = ProcessSeconds();
+      load.Run();
+      load_times.push_back(ProcessSeconds() - start);
+      faults = MinorFaults() - before;
+    };
+    const auto time_inflate = [&] {
+      const double start = ProcessSeconds();
+      if (yardstick.Run(blocks.Blocks()) != inflated) std::abort();
+      inflate_times.push_back(ProcessSeconds() - start);
+    };
+    if (round % 2) {
+      time_inflate();
+      time_load();
+    } else {
+      time_load();
+      time_inflate();
+    }
+  }
+  std::printf("for the record: the load into memory the process already holds (%ld page faults): median %.1f ms,\n"
+              "yardstick median %.1f ms, ratio %.3f\n",
+              faults, Median(load_times) * 1e3, Median(inflate_times) * 1e3,
+              Median(load_times) / Median(inflate_times));
+}
+
+// `load_bench --first-write plain|huge` times the first write to as much
+// new memory as the decoded frames take (see FirstWrite).
 // `load_bench --write FILE` writes the generated game; `load_bench --peak
 // FILE` reads it and loads it once, printing the process's memory peak
 // before and after the load (a process of its own, so that generating the
 // game does not set the peak). `load_bench --profile FILE` only loads it ten
 // times, and `--profile-yardstick FILE` only inflates its blocks ten times.
 int Tool(const char* mode, const char* argument) {
+  if (std::strcmp(mode, "--first-write") == 0) {
+    const size_t bytes = static_cast<size_t>(kSprites) * kFrames * kSize * kSize * 4;
+    return FirstWrite(std::strcmp(argument, "huge") == 0, bytes);
+  }
   if (std::strcmp(mode, "--write") == 0) {
     const CStream file = MakeFile();
     std::ofstream(argument, std::ios::binary)
@@ -370,5 +449,6 @@ int main(int argc, char** argv) {
               load_bytes / 1e6, memory_median * 1e3, (load_median - memory_median) / inflate_median);
   std::printf("for the record: unscrambling the body, part of the load, median %.1f ms\n",
               Median(unscramble_times) * 1e3);
+  WarmRounds(load, yardstick, blocks, inflated, rounds);
   return 0;
 }
