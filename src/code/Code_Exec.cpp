@@ -298,11 +298,11 @@ struct CInterpreter::Shortcuts {
   [[gnu::always_inline]] static RealOutcome IndexValue(CInterpreter& in, Context& c, const RToken& n) {
     const RealShortcut f = n.real;
     if (f == &Local) return Fetch<Leaf::kLocal>(in, c, n);
+    if (f == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
     if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>) return Offset<tok::kMinus, Leaf::kConstant>(in, c, n);
     if (f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kConstant>) return Offset<tok::kPlus, Leaf::kConstant>(in, c, n);
     if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kMinus, Leaf::kLocal>(in, c, n);
     if (f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kPlus, Leaf::kLocal>(in, c, n);
-    if (f == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
     return f(in, c, n);
   }
   // What Binary<Op, kLocal, R> computes for "+" and "-".
