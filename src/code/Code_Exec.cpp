@@ -292,12 +292,34 @@ struct CInterpreter::Shortcuts {
 
 
 
+  // An index's value: a local, a constant, or a local plus or minus a
+  // constant or local (`a[i - 1]`, `a[j - gap]`) computed here rather than
+  // through the node's function; anything else through the node.
+  [[gnu::always_inline]] static RealOutcome IndexValue(CInterpreter& in, Context& c, const RToken& n) {
+    const RealShortcut f = n.real;
+    if (f == &Local) return Fetch<Leaf::kLocal>(in, c, n);
+    if (f == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
+    if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>) return Offset<tok::kMinus, Leaf::kConstant>(in, c, n);
+    if (f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kConstant>) return Offset<tok::kPlus, Leaf::kConstant>(in, c, n);
+    if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kMinus, Leaf::kLocal>(in, c, n);
+    if (f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kPlus, Leaf::kLocal>(in, c, n);
+    return f(in, c, n);
+  }
+  // What Binary<Op, kLocal, R> computes for "+" and "-".
+  template <int32_t Op, Leaf R>
+  [[gnu::always_inline]] static RealOutcome Offset(CInterpreter& in, Context& c, const RToken& n) {
+    RealOutcome left = Fetch<Leaf::kLocal>(in, c, n.children[0]);
+    RealOutcome right = Fetch<R>(in, c, n.children[1]);
+    if (!left.ok || !right.ok) return {0.0, false};
+    return {Op == tok::kPlus ? left.value + right.value : left.value - right.value, true};
+  }
+
   // The element k of an array node whose indices are reals in range.
   static bool Element(CInterpreter& in, Context& c, const RToken& n, int32_t& k) {
     k = 0;
     for (size_t i = 1; i < n.children.size(); ++i) {
       int32_t index = 0;
-      if (!Index(Fetch<Leaf::kAny>(in, c, n.children[i]), index)) return false;
+      if (!Index(IndexValue(in, c, n.children[i]), index)) return false;
       k = k * kArrayRowLength + index;
     }
     return true;
@@ -309,10 +331,9 @@ struct CInterpreter::Shortcuts {
   [[gnu::always_inline]] static bool Position(CInterpreter& in, Context& c, const RToken& n, int32_t& row,
                                               int32_t& column) {
     if constexpr (kIndices == 1) {
-      return Index(Fetch<Leaf::kAny>(in, c, n.children[1]), column);
+      return Index(IndexValue(in, c, n.children[1]), column);
     } else if constexpr (kIndices == 2) {
-      return Index(Fetch<Leaf::kAny>(in, c, n.children[1]), row) &&
-             Index(Fetch<Leaf::kAny>(in, c, n.children[2]), column);
+      return Index(IndexValue(in, c, n.children[1]), row) && Index(IndexValue(in, c, n.children[2]), column);
     }
     return true;
   }

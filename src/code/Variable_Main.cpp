@@ -102,6 +102,7 @@ RValue* CLocalStore::SlotSlow(int32_t slot, int32_t k) {
   if (!slots_) {
     slots_ = std::make_unique<RVariable[]>(count_);
     for (uint32_t i = 0; i < count_; ++i) slots_[i].id = -1;
+    live_ = count_;
   }
   RVariable& variable = slots_[slot];
   variable.id = slot;

@@ -110,6 +110,8 @@ class CGlobalStore {
 class CLocalStore {
  public:
   explicit CLocalStore(int32_t slots = 0) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {}
+  CLocalStore(const CLocalStore&) = delete;
+  CLocalStore& operator=(const CLocalStore&) = delete;
 
   // The element k of the variable in `slot`, or null when it is missing.
   const RValue* Lookup(int32_t slot, int32_t k) const {
@@ -142,13 +144,14 @@ class CLocalStore {
 
  private:
   const RVariable* Present(int32_t slot) const {
-    if (!slots_ || static_cast<uint32_t>(slot) >= count_) return nullptr;
+    if (static_cast<uint32_t>(slot) >= live_) return nullptr;  // also while there is no store
     const RVariable& variable = slots_[slot];
     return variable.id < 0 ? nullptr : &variable;
   }
   RValue* SlotSlow(int32_t slot, int32_t k);
 
   uint32_t count_;
+  uint32_t live_ = 0;  // count_ once the store exists, else 0
   std::unique_ptr<RVariable[]> slots_;  // id -1 marks a variable not yet written
 };
 
