@@ -295,6 +295,26 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Runs one round of a load and the yardstick, the yardstick's time added to
+// `inflate_times`; which goes first alternates with the round, so that neither
+// always meets the caches the other left.
+template <typename TimeLoad>
+void InterleavedRound(int round, TimeLoad time_load, Yardstick& yardstick, const FileBlocks& blocks,
+                      size_t inflated, std::vector<double>& inflate_times) {
+  const auto time_inflate = [&] {
+    const double start = ProcessSeconds();
+    if (yardstick.Run(blocks.Blocks()) != inflated) std::abort();
+    inflate_times.push_back(ProcessSeconds() - start);
+  };
+  if (round % 2) {
+    time_inflate();
+    time_load();
+  } else {
+    time_load();
+    time_inflate();
+  }
+}
+
 // For the record, after the rounds above: the same load into memory the
 // process already holds (the allocator keeps what the previous game freed),
 // interleaved with the yardstick as above. Its ratio is the load's own work;
@@ -314,18 +334,7 @@ void WarmRounds(Load& load, Yardstick& yardstick, const FileBlocks& blocks, size
       load_times.push_back(ProcessSeconds() - start);
       faults = MinorFaults() - before;
     };
-    const auto time_inflate = [&] {
-      const double start = ProcessSeconds();
-      if (yardstick.Run(blocks.Blocks()) != inflated) std::abort();
-      inflate_times.push_back(ProcessSeconds() - start);
-    };
-    if (round % 2) {
-      time_inflate();
-      time_load();
-    } else {
-      time_load();
-      time_inflate();
-    }
+    InterleavedRound(round, time_load, yardstick, blocks, inflated, inflate_times);
   }
   std::printf("for the record: the load into memory the process already holds (%ld page faults): median %.1f ms,\n"
               "yardstick median %.1f ms, ratio %.3f\n",
@@ -415,18 +424,7 @@ int main(int argc, char** argv) {
       load_times.push_back(ProcessSeconds() - start);
       load_bytes = ResidentBytes() - resident;
     };
-    const auto time_inflate = [&] {
-      const double start = ProcessSeconds();
-      if (yardstick.Run(blocks.Blocks()) != inflated) std::abort();
-      inflate_times.push_back(ProcessSeconds() - start);
-    };
-    if (round % 2) {
-      time_inflate();
-      time_load();
-    } else {
-      time_load();
-      time_inflate();
-    }
+    InterleavedRound(round, time_load, yardstick, blocks, inflated, inflate_times);
     memory_times.push_back(NewMemorySeconds(load_bytes));
     unscramble_times.push_back(load.UnscrambleSeconds());
     ratios.push_back(load_times.back() / inflate_times.back());
