@@ -200,14 +200,18 @@ struct CInterpreter::Shortcuts {
 
   static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
   static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
-  static RealOutcome Local(CInterpreter&, Context& c, const RToken& n) { return RealOf(c.local.Lookup(n.slot, 0)); }
+  static RealOutcome Local(CInterpreter&, Context& c, const RToken& n) {
+    RealOutcome out;
+    out.ok = c.local.PlainReal(n.slot, out.value);
+    return out;
+  }
   // An element of a local array with one or two indices.
   template <int kIndices>
   static RealOutcome LocalElement(CInterpreter& in, Context& c, const RToken& n) {
     int32_t row = 0;
     int32_t column = 0;
     if (!Position<kIndices>(in, c, n, row, column)) return {0.0, false};
-    return RealOf(c.local.Lookup(n.slot, row, column));
+    return RealOf(c.local.RealElement(n.slot, row, column));
   }
   static RealOutcome Argument(CInterpreter& in, Context&, const RToken& n) {
     return RealOf(&in.frame_->slots[n.slot]);
@@ -232,7 +236,7 @@ struct CInterpreter::Shortcuts {
     if constexpr (L == Leaf::kConstant) {
       return {n.value.Real(), true};
     } else if constexpr (L == Leaf::kLocal) {
-      return RealOf(c.local.Lookup(n.slot, 0));
+      return Local(in, c, n);
     } else if constexpr (L == Leaf::kArgument) {
       return RealOf(&in.frame_->slots[n.slot]);
     } else if constexpr (L == Leaf::kElement) {
@@ -415,15 +419,36 @@ struct CInterpreter::Shortcuts {
     if (!Position<kIndices>(in, c, target, row, column)) return in.Assign(c, n);
     RealOutcome value = Fetch<V>(in, c, n.children[1]);
     if (!value.ok) return in.Assign(c, n);
-    if constexpr (Op == tok::kAssign) {
+    if constexpr (kIndices == 0) {
+      // The plain slot holding a real is replaced in place.
+      if constexpr (Op == tok::kAssign) {
+        if (c.local.ReplaceReal(target.slot, value.value)) return kNormal;
+        if (RValue* place = c.local.Slot(target.slot, 0)) {
+          place->SetReal(value.value);
+          return kNormal;
+        }
+      } else {
+        double stored = 0;
+        double combined = 0;
+        if (c.local.PlainReal(target.slot, stored) &&
+            FastRealBinary(CompoundOperator(Op), stored, value.value, combined)) {
+          c.local.ReplaceReal(target.slot, combined);
+          return kNormal;
+        }
+      }
+    } else if constexpr (Op == tok::kAssign) {
+      if (RValue* place = c.local.RealElement(target.slot, row, column)) {
+        place->SetReal(value.value);
+        return kNormal;
+      }
       if (RValue* place = c.local.Slot(target.slot, row, column)) {
         place->SetReal(value.value);
         return kNormal;
       }
     } else {
-      RValue* stored = c.local.Existing(target.slot, row, column);
+      RValue* stored = c.local.RealElement(target.slot, row, column);
       double combined = 0;
-      if (stored && stored->IsReal() && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
+      if (stored && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
         stored->SetReal(combined);
         return kNormal;
       }
