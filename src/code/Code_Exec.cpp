@@ -604,24 +604,14 @@ struct CInterpreter::Shortcuts {
     }
   }
 
-  // A local variable's plain slot, found once: the local store never moves
-  // its variables, so the place stays good for the whole execution once the
-  // variable exists (until then, null and asked again).
-  struct PlainLocal {
-    RValue* place = nullptr;
-    [[gnu::always_inline]] RValue* Get(Context& c, const RToken& n) {
-      if (!place) place = c.local.Existing(n.slot, 0);
-      return place;
-    }
-  };
-
-  // The bound of a counting loop's test, evaluated again on every round.
+  // The bound of a counting loop's test, evaluated again on every round
+  // (a constant one read once, before the loop).
   template <Leaf kBound>
-  [[gnu::always_inline]] static RealOutcome Bound(CInterpreter& in, Context& c, const RToken& n, PlainLocal& local) {
+  [[gnu::always_inline]] static RealOutcome Bound(CInterpreter& in, Context& c, const RToken& n, double fixed) {
     if constexpr (kBound == Leaf::kLocal) {
-      return RealOf(local.Get(c, n));
+      return Local(in, c, n);
     } else if constexpr (kBound == Leaf::kConstant) {
-      return {n.value.Real(), true};
+      return {fixed, true};
     } else {
       return n.real(in, c, n);
     }
@@ -630,27 +620,30 @@ struct CInterpreter::Shortcuts {
   // A counting for loop: its test compares a local with a constant, a local
   // or any expression that has a real shortcut (`n - 1`), and its step adds
   // to or takes from a local a constant or local. While those hold reals,
-  // the test and the step work on the variables' places directly; otherwise
-  // they go through their nodes as in For.
+  // the test and the step work on the variables' slots directly; otherwise
+  // they go through their nodes as in For. Constants are reals here (they
+  // would have no real shortcut otherwise), read once.
   template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
     const RToken& step = n.children[2];
     const RToken& body = Unwrapped(n.children[3]);
-    const RToken& counter_node = test.children[0];
+    const int32_t counter = test.children[0].slot;
     const RToken& bound_node = test.children[1];
-    const RToken& target_node = step.children[0];
+    const int32_t target = step.children[0].slot;
     const RToken& amount_node = step.children[1];
-    PlainLocal counter, bound, target, amount;
+    const double fixed_bound = kBound == Leaf::kConstant ? bound_node.value.Real() : 0.0;
+    const double fixed_amount = kAmount == Leaf::kConstant ? amount_node.value.Real() : 0.0;
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
     for (;;) {
-      const RValue* left = counter.Get(c, counter_node);
-      RealOutcome right = Bound<kBound>(in, c, bound_node, bound);
+      double left = 0;
+      const bool left_ok = c.local.PlainReal(counter, left);
+      RealOutcome right = Bound<kBound>(in, c, bound_node, fixed_bound);
       bool truth = false;
       double compared = 0;
-      if (left && right.ok && left->IsReal() && FastRealBinary(kTestOp, left->Real(), right.value, compared)) {
+      if (left_ok && right.ok && FastRealBinary(kTestOp, left, right.value, compared)) {
         truth = compared >= 0.5;
       } else {
         RealOutcome outcome = test.real(in, c, test);
@@ -661,12 +654,12 @@ struct CInterpreter::Shortcuts {
       int32_t code = body.run(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
-      RValue* stepped = target.Get(c, target_node);
-      const RValue* by = kAmount == Leaf::kLocal ? amount.Get(c, amount_node) : &amount_node.value;
+      double stepped = 0;
+      double by = fixed_amount;
       double combined = 0;
-      if (stepped && by && stepped->IsReal() && by->IsReal() &&
-          FastRealBinary(CompoundOperator(kStepOp), stepped->Real(), by->Real(), combined)) {
-        stepped->SetReal(combined);
+      if (c.local.PlainReal(target, stepped) && (kAmount != Leaf::kLocal || c.local.PlainReal(amount_node.slot, by)) &&
+          FastRealBinary(CompoundOperator(kStepOp), stepped, by, combined)) {
+        c.local.ReplaceReal(target, combined);
       } else if (code = step.run(in, c, step, scratch); code != kNormal) {
         return code;
       }
