@@ -623,7 +623,11 @@ struct CInterpreter::Shortcuts {
   // the test and the step work on the variables' slots directly; otherwise
   // they go through their nodes as in For. Constants are reals here (they
   // would have no real shortcut otherwise), read once.
-  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount>
+  //
+  // kBody, when set, is the body's own runner, called directly so that it
+  // can be inlined here (the runners of the commonest bodies: assignments
+  // of a real to a local or one of its elements).
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, StatementRunner kBody = nullptr>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
@@ -651,7 +655,12 @@ struct CInterpreter::Shortcuts {
         if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
       }
       if (!truth) return kNormal;
-      int32_t code = body.run(in, c, body, result);
+      int32_t code = kNormal;
+      if constexpr (kBody != nullptr) {
+        code = kBody(in, c, body, result);
+      } else {
+        code = body.run(in, c, body, result);
+      }
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
       double stepped = 0;
@@ -667,14 +676,38 @@ struct CInterpreter::Shortcuts {
     }
   }
 
+  // The commonest loops (`i < n; i += 1`) also get their commonest bodies
+  // inlined.
+  template <int32_t kTestOp, Leaf kBound, Leaf kAmount>
+  static StatementRunner WithBody(StatementRunner body) {
+    constexpr int32_t kAdd = tok::kAddAssign;
+    constexpr int32_t kSet = tok::kAssign;
+    if constexpr (kTestOp == tok::kLess || kTestOp == tok::kLessEqual) {
+      if (body == &AssignLocal<kSet, 0, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 0, Leaf::kAny>>;
+      }
+      if (body == &AssignLocal<kAdd, 0, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kAdd, 0, Leaf::kAny>>;
+      }
+      if (body == &AssignLocal<kSet, 1, Leaf::kConstant>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kConstant>>;
+      }
+      if (body == &AssignLocal<kSet, 1, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kAny>>;
+      }
+      if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 2, Leaf::kAny>>;
+      }
+    }
+    return &CountingFor<kTestOp, kBound, kAdd, kAmount>;
+  }
+
   template <int32_t kTestOp, Leaf kBound>
-  static StatementRunner CountingForWithStep(StatementRunner step) {
+  static StatementRunner CountingForWithStep(StatementRunner step, StatementRunner body) {
     constexpr auto kConstant = Leaf::kConstant;
     constexpr auto kLocal = Leaf::kLocal;
-    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) {
-      return &CountingFor<kTestOp, kBound, tok::kAddAssign, kConstant>;
-    }
-    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return &CountingFor<kTestOp, kBound, tok::kAddAssign, kLocal>;
+    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(body);
+    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(body);
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
       return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kConstant>;
     }
@@ -685,21 +718,22 @@ struct CInterpreter::Shortcuts {
   }
 
   template <int32_t Op>
-  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step);
+  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step, StatementRunner body) {
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step, body);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step, body);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step, body);
     return nullptr;
   }
 
   static StatementRunner ForLoopFor(const RToken& n) {
     RealShortcut test = n.children[1].real;
     StatementRunner step = n.children[2].run;
-    StatementRunner loop = ForWithTest<tok::kLess>(test, step);
-    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step);
-    if (!loop) loop = ForWithTest<tok::kGreater>(test, step);
-    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step);
-    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step);
+    StatementRunner body = Unwrapped(n.children[3]).run;
+    StatementRunner loop = ForWithTest<tok::kLess>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kGreater>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step, body);
     return loop ? loop : &For<&ThroughNode, &RunThroughNode>;
   }
 
