@@ -419,39 +419,43 @@ struct CInterpreter::Shortcuts {
     if (!Position<kIndices>(in, c, target, row, column)) return in.Assign(c, n);
     RealOutcome value = Fetch<V>(in, c, n.children[1]);
     if (!value.ok) return in.Assign(c, n);
-    if constexpr (kIndices == 0) {
-      // The plain slot holding a real is replaced in place.
-      if constexpr (Op == tok::kAssign) {
+    // Every way out other than the fast one is a tail call, so that the
+    // value need not be kept across a call (a loop carrying it through this
+    // statement would wait on its trip through memory).
+    if constexpr (Op == tok::kAssign) {
+      if constexpr (kIndices == 0) {
         if (c.local.ReplaceReal(target.slot, value.value)) return kNormal;
-        if (RValue* place = c.local.Slot(target.slot, 0)) {
-          place->SetReal(value.value);
-          return kNormal;
-        }
-      } else {
+      } else if (RValue* place = c.local.RealElement(target.slot, row, column)) {
+        place->SetReal(value.value);
+        return kNormal;
+      }
+      return SetLocal(in, c, n, row, column, value.value);
+    } else {
+      double combined = 0;
+      if constexpr (kIndices == 0) {
         double stored = 0;
-        double combined = 0;
         if (c.local.PlainReal(target.slot, stored) &&
             FastRealBinary(CompoundOperator(Op), stored, value.value, combined)) {
           c.local.ReplaceReal(target.slot, combined);
           return kNormal;
         }
+      } else {
+        RValue* stored = c.local.RealElement(target.slot, row, column);
+        if (stored && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
+          stored->SetReal(combined);
+          return kNormal;
+        }
       }
-    } else if constexpr (Op == tok::kAssign) {
-      if (RValue* place = c.local.RealElement(target.slot, row, column)) {
-        place->SetReal(value.value);
-        return kNormal;
-      }
-      if (RValue* place = c.local.Slot(target.slot, row, column)) {
-        place->SetReal(value.value);
-        return kNormal;
-      }
-    } else {
-      RValue* stored = c.local.RealElement(target.slot, row, column);
-      double combined = 0;
-      if (stored && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
-        stored->SetReal(combined);
-        return kNormal;
-      }
+    }
+    return in.Assign(c, n);
+  }
+
+  // A real into a local's element that holds no real yet (or is missing).
+  [[gnu::noinline]] static int32_t SetLocal(CInterpreter& in, Context& c, const RToken& n, int32_t row,
+                                            int32_t column, double value) {
+    if (RValue* place = c.local.Slot(n.children[0].slot, row, column)) {
+      place->SetReal(value);
+      return kNormal;
     }
     return in.Assign(c, n);
   }
