@@ -97,8 +97,7 @@ bool CLocalStore::Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) 
   return true;
 }
 
-CLocalStore::CLocalStore(int32_t slots) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {
-  if (count_ == 0) return;
+void CLocalStore::Make() {
   slots_ = std::make_unique<RVariable[]>(count_);
   for (uint32_t i = 0; i < count_; ++i) {
     slots_[i].id = static_cast<int32_t>(i);

@@ -112,7 +112,9 @@ class CGlobalStore {
 // or a missing variable).
 class CLocalStore {
  public:
-  explicit CLocalStore(int32_t slots = 0);
+  explicit CLocalStore(int32_t slots = 0) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {
+    if (count_ > 0) Make();
+  }
   CLocalStore(const CLocalStore&) = delete;
   CLocalStore& operator=(const CLocalStore&) = delete;
 
@@ -177,6 +179,7 @@ class CLocalStore {
     return variable.value.kind_ == RValue::kUnset ? nullptr : &variable;
   }
   RValue* SlotSlow(int32_t slot, int32_t k);
+  void Make();
 
   uint32_t count_;
   std::unique_ptr<RVariable[]> slots_;  // null when the unit has no slots
