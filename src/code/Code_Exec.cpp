@@ -628,10 +628,10 @@ struct CInterpreter::Shortcuts {
   // they go through their nodes as in For. Constants are reals here (they
   // would have no real shortcut otherwise), read once.
   //
-  // kBody, when set, is the body's own runner, called directly so that it
-  // can be inlined here (the runners of the commonest bodies: assignments
-  // of a real to a local or one of its elements).
-  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, StatementRunner kBody = nullptr>
+  // kBody is the body's own runner where the body is one of the commonest
+  // (an assignment of a real to a local or one of its elements), called
+  // directly so that it can be inlined here; else the call through the node.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, StatementRunner kBody = &RunThroughNode>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
@@ -659,12 +659,7 @@ struct CInterpreter::Shortcuts {
         if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
       }
       if (!truth) return kNormal;
-      int32_t code = kNormal;
-      if constexpr (kBody != nullptr) {
-        code = kBody(in, c, body, result);
-      } else {
-        code = body.run(in, c, body, result);
-      }
+      int32_t code = kBody(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
       double stepped = 0;
