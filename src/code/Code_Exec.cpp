@@ -697,6 +697,7 @@ struct CInterpreter::Shortcuts {
       if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
         return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 2, Leaf::kAny>>;
       }
+      if (body == &Block) return &CountingFor<kTestOp, kBound, kAdd, kAmount, &Block>;
     }
     return &CountingFor<kTestOp, kBound, kAdd, kAmount>;
   }
@@ -736,6 +737,13 @@ struct CInterpreter::Shortcuts {
     return loop ? loop : &For<&ThroughNode, &RunThroughNode>;
   }
 
+  // A block of several statements.
+  static int32_t Block(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    for (const RToken& statement : n.children) {
+      if (int32_t code = statement.run(in, c, statement, result); code != kNormal) return code;
+    }
+    return kNormal;
+  }
   // A block of one statement runs that statement.
   static int32_t Single(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& statement = n.children[0];
@@ -748,8 +756,10 @@ struct CInterpreter::Shortcuts {
   static int32_t Continue(CInterpreter&, Context&, const RToken&, RValue&) { return kContinue; }
   static int32_t Exit(CInterpreter&, Context&, const RToken&, RValue&) { return kExit; }
 
-  // A while loop, its test called directly where it is a known comparison.
-  template <RealShortcut kTest>
+  // A while loop, its test called directly where it is a known comparison;
+  // a block for a body runs its statements here (kBody), one call less per
+  // round.
+  template <RealShortcut kTest, StatementRunner kBody = &RunThroughNode>
   static int32_t While(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& test = n.children[0];
     const RToken& body = Unwrapped(n.children[1]);
@@ -758,27 +768,36 @@ struct CInterpreter::Shortcuts {
       bool truth = outcome.value >= 0.5;
       if (!outcome.ok && in.Condition(c, test, "Boolean expression expected", truth) == kError) return kError;
       if (!truth) return kNormal;
-      int32_t code = body.run(in, c, body, result);
+      int32_t code = kBody(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
       if (in.StopRequested()) return in.Stopped(c, n.position);
     }
   }
 
+  template <RealShortcut kTest>
+  static StatementRunner WhileWithBody(StatementRunner body) {
+    if (body == &Block) return &While<kTest, &Block>;
+    return &While<kTest>;
+  }
+
   template <int32_t Op>
-  static StatementRunner WhileWithTest(RealShortcut test) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return &While<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>;
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return &While<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>;
+  static StatementRunner WhileWithTest(RealShortcut test, StatementRunner body) {
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) {
+      return WhileWithBody<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>(body);
+    }
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return WhileWithBody<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>(body);
     return nullptr;
   }
 
   static StatementRunner WhileLoopFor(const RToken& n) {
     RealShortcut test = n.children[0].real;
-    StatementRunner loop = WhileWithTest<tok::kLess>(test);
-    if (!loop) loop = WhileWithTest<tok::kLessEqual>(test);
-    if (!loop) loop = WhileWithTest<tok::kGreater>(test);
-    if (!loop) loop = WhileWithTest<tok::kGreaterEqual>(test);
-    if (!loop) loop = WhileWithTest<tok::kNotEqual>(test);
+    StatementRunner body = Unwrapped(n.children[1]).run;
+    StatementRunner loop = WhileWithTest<tok::kLess>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kLessEqual>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kGreater>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kGreaterEqual>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kNotEqual>(test, body);
     return loop ? loop : &While<&ThroughNode>;
   }
 
@@ -836,7 +855,7 @@ struct CInterpreter::Shortcuts {
 
   static StatementRunner RunnerFor(const RToken& n) {
     switch (n.kind) {
-      case node::kBlock: return n.children.size() == 1 ? &Single : &Statement<&CInterpreter::RunBlock>;
+      case node::kBlock: return n.children.size() == 1 ? &Single : &Block;
       case node::kIf: return IfFor(n);
       case node::kWhile: return WhileLoopFor(n);
       case node::kBreak: return &Break;

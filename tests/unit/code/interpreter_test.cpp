@@ -216,6 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"var a, b, i; a[0, 0] = 1; for (i = 0; i < 2; i += 1) b[1, i] = a[0, i] + 1",
                 "error: Unknown variable a or array index out of bounds\n"},
         RunCase{"var a; a[2] = 5; p(a); p(a[1])", "0\n0\n"},
+        // Loops whose body is a block run its statements themselves.
+        RunCase{"var i, n; n = 0; for (i = 0; i < 5; i += 1) { n += i; if (i == 3) { p(n); exit } } p(0)", "6\n"},
+        RunCase{"var j; j = 5; while (j > 0) { j -= 2; p(j); if (j < 2) { zz += 1 } }",
+                "3\n1\nerror: Unknown variable zz\n"},
+        RunCase{"var i, j; for (i = 0; i < 3; i += 1) {} j = 0; while (j < 2) { j += 1; } p(i); p(j)", "3\n2\n"},
         // Variables of self, other and global, combined in their stores.
         RunCase{"n = 1; n += 2; n *= 3; p(n); n -= 0.5; p(n); n /= 2; p(n); n |= 6; p(n)", "9\n8.50\n4.25\n6\n"},
         RunCase{"n += 1", "error: Unknown variable n\n"},
