@@ -242,9 +242,8 @@ struct CInterpreter::Shortcuts {
     } else if constexpr (L == Leaf::kElement) {
       return LocalElement<1>(in, c, n);
     } else {
-      // Locals and constants are common enough to be worth a test here.
-      if (n.real == &Local) return Fetch<Leaf::kLocal>(in, c, n);
-      if (n.real == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
+      // Never a local or a constant: LeafOf would have said so, and a node's
+      // shortcut is chosen before its parent's.
       return n.real(in, c, n);
     }
   }
