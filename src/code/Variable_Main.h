@@ -8,16 +8,16 @@
 //
 // CGlobalStore is the store of `global.` variables with the flags of names
 // declared by `globalvar`. CLocalStore holds the `var` variables of one
-// execution of one code unit; its store exists only after the first write.
+// execution of one code unit, one slot per name, each missing until written.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "code/Variable_Class.h"
@@ -158,7 +158,7 @@ class CLocalStore {
     place.real_ = value;
     return true;
   }
-  // With no store yet every variable is missing.
+  // Get answers for a missing variable as the setting says.
   bool Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const;
   void Set(int32_t slot, int32_t k, const RValue& value);
   // The element for writing, created as needed; null only for a slot the
