@@ -200,14 +200,18 @@ struct CInterpreter::Shortcuts {
 
   static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
   static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
-  static RealOutcome Local(CInterpreter&, Context& c, const RToken& n) { return RealOf(c.local.Lookup(n.slot, 0)); }
+  static RealOutcome Local(CInterpreter&, Context& c, const RToken& n) {
+    RealOutcome out;
+    out.ok = c.local.PlainReal(n.slot, out.value);
+    return out;
+  }
   // An element of a local array with one or two indices.
   template <int kIndices>
   static RealOutcome LocalElement(CInterpreter& in, Context& c, const RToken& n) {
     int32_t row = 0;
     int32_t column = 0;
     if (!Position<kIndices>(in, c, n, row, column)) return {0.0, false};
-    return RealOf(c.local.Lookup(n.slot, row, column));
+    return RealOf(c.local.RealElement(n.slot, row, column));
   }
   static RealOutcome Argument(CInterpreter& in, Context&, const RToken& n) {
     return RealOf(&in.frame_->slots[n.slot]);
@@ -232,15 +236,14 @@ struct CInterpreter::Shortcuts {
     if constexpr (L == Leaf::kConstant) {
       return {n.value.Real(), true};
     } else if constexpr (L == Leaf::kLocal) {
-      return RealOf(c.local.Lookup(n.slot, 0));
+      return Local(in, c, n);
     } else if constexpr (L == Leaf::kArgument) {
       return RealOf(&in.frame_->slots[n.slot]);
     } else if constexpr (L == Leaf::kElement) {
       return LocalElement<1>(in, c, n);
     } else {
-      // Locals and constants are common enough to be worth a test here.
-      if (n.real == &Local) return Fetch<Leaf::kLocal>(in, c, n);
-      if (n.real == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
+      // Never a local or a constant: LeafOf would have said so, and a node's
+      // shortcut is chosen before its parent's.
       return n.real(in, c, n);
     }
   }
@@ -415,18 +418,43 @@ struct CInterpreter::Shortcuts {
     if (!Position<kIndices>(in, c, target, row, column)) return in.Assign(c, n);
     RealOutcome value = Fetch<V>(in, c, n.children[1]);
     if (!value.ok) return in.Assign(c, n);
+    // Every way out other than the fast one is a tail call, so that the
+    // value need not be kept across a call (a loop carrying it through this
+    // statement would wait on its trip through memory).
     if constexpr (Op == tok::kAssign) {
-      if (RValue* place = c.local.Slot(target.slot, row, column)) {
+      if constexpr (kIndices == 0) {
+        if (c.local.ReplaceReal(target.slot, value.value)) return kNormal;
+      } else if (RValue* place = c.local.RealElement(target.slot, row, column)) {
         place->SetReal(value.value);
         return kNormal;
       }
+      return SetLocal(in, c, n, row, column, value.value);
     } else {
-      RValue* stored = c.local.Existing(target.slot, row, column);
       double combined = 0;
-      if (stored && stored->IsReal() && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
-        stored->SetReal(combined);
-        return kNormal;
+      if constexpr (kIndices == 0) {
+        double stored = 0;
+        if (c.local.PlainReal(target.slot, stored) &&
+            FastRealBinary(CompoundOperator(Op), stored, value.value, combined)) {
+          c.local.ReplaceReal(target.slot, combined);
+          return kNormal;
+        }
+      } else {
+        RValue* stored = c.local.RealElement(target.slot, row, column);
+        if (stored && FastRealBinary(CompoundOperator(Op), stored->Real(), value.value, combined)) {
+          stored->SetReal(combined);
+          return kNormal;
+        }
       }
+    }
+    return in.Assign(c, n);
+  }
+
+  // A real into a local's element that holds no real yet (or is missing).
+  [[gnu::noinline]] static int32_t SetLocal(CInterpreter& in, Context& c, const RToken& n, int32_t row,
+                                            int32_t column, double value) {
+    if (RValue* place = c.local.Slot(n.children[0].slot, row, column)) {
+      place->SetReal(value);
+      return kNormal;
     }
     return in.Assign(c, n);
   }
@@ -579,24 +607,14 @@ struct CInterpreter::Shortcuts {
     }
   }
 
-  // A local variable's plain slot, found once: the local store never moves
-  // its variables, so the place stays good for the whole execution once the
-  // variable exists (until then, null and asked again).
-  struct PlainLocal {
-    RValue* place = nullptr;
-    [[gnu::always_inline]] RValue* Get(Context& c, const RToken& n) {
-      if (!place) place = c.local.Existing(n.slot, 0);
-      return place;
-    }
-  };
-
-  // The bound of a counting loop's test, evaluated again on every round.
+  // The bound of a counting loop's test, evaluated again on every round
+  // (a constant one read once, before the loop).
   template <Leaf kBound>
-  [[gnu::always_inline]] static RealOutcome Bound(CInterpreter& in, Context& c, const RToken& n, PlainLocal& local) {
+  [[gnu::always_inline]] static RealOutcome Bound(CInterpreter& in, Context& c, const RToken& n, double fixed) {
     if constexpr (kBound == Leaf::kLocal) {
-      return RealOf(local.Get(c, n));
+      return Local(in, c, n);
     } else if constexpr (kBound == Leaf::kConstant) {
-      return {n.value.Real(), true};
+      return {fixed, true};
     } else {
       return n.real(in, c, n);
     }
@@ -605,27 +623,34 @@ struct CInterpreter::Shortcuts {
   // A counting for loop: its test compares a local with a constant, a local
   // or any expression that has a real shortcut (`n - 1`), and its step adds
   // to or takes from a local a constant or local. While those hold reals,
-  // the test and the step work on the variables' places directly; otherwise
-  // they go through their nodes as in For.
-  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount>
+  // the test and the step work on the variables' slots directly; otherwise
+  // they go through their nodes as in For. Constants are reals here (they
+  // would have no real shortcut otherwise), read once.
+  //
+  // kBody is the body's own runner where the body is one of the commonest
+  // (an assignment of a real to a local or one of its elements), called
+  // directly so that it can be inlined here; else the call through the node.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, StatementRunner kBody = &RunThroughNode>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
     const RToken& step = n.children[2];
     const RToken& body = Unwrapped(n.children[3]);
-    const RToken& counter_node = test.children[0];
+    const int32_t counter = test.children[0].slot;
     const RToken& bound_node = test.children[1];
-    const RToken& target_node = step.children[0];
+    const int32_t target = step.children[0].slot;
     const RToken& amount_node = step.children[1];
-    PlainLocal counter, bound, target, amount;
+    const double fixed_bound = kBound == Leaf::kConstant ? bound_node.value.Real() : 0.0;
+    const double fixed_amount = kAmount == Leaf::kConstant ? amount_node.value.Real() : 0.0;
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
     for (;;) {
-      const RValue* left = counter.Get(c, counter_node);
-      RealOutcome right = Bound<kBound>(in, c, bound_node, bound);
+      double left = 0;
+      const bool left_ok = c.local.PlainReal(counter, left);
+      RealOutcome right = Bound<kBound>(in, c, bound_node, fixed_bound);
       bool truth = false;
       double compared = 0;
-      if (left && right.ok && left->IsReal() && FastRealBinary(kTestOp, left->Real(), right.value, compared)) {
+      if (left_ok && right.ok && FastRealBinary(kTestOp, left, right.value, compared)) {
         truth = compared >= 0.5;
       } else {
         RealOutcome outcome = test.real(in, c, test);
@@ -633,15 +658,15 @@ struct CInterpreter::Shortcuts {
         if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
       }
       if (!truth) return kNormal;
-      int32_t code = body.run(in, c, body, result);
+      int32_t code = kBody(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
-      RValue* stepped = target.Get(c, target_node);
-      const RValue* by = kAmount == Leaf::kLocal ? amount.Get(c, amount_node) : &amount_node.value;
+      double stepped = 0;
+      double by = fixed_amount;
       double combined = 0;
-      if (stepped && by && stepped->IsReal() && by->IsReal() &&
-          FastRealBinary(CompoundOperator(kStepOp), stepped->Real(), by->Real(), combined)) {
-        stepped->SetReal(combined);
+      if (c.local.PlainReal(target, stepped) && (kAmount != Leaf::kLocal || c.local.PlainReal(amount_node.slot, by)) &&
+          FastRealBinary(CompoundOperator(kStepOp), stepped, by, combined)) {
+        c.local.ReplaceReal(target, combined);
       } else if (code = step.run(in, c, step, scratch); code != kNormal) {
         return code;
       }
@@ -649,14 +674,39 @@ struct CInterpreter::Shortcuts {
     }
   }
 
+  // The commonest loops (`i < n; i += 1`) also get their commonest bodies
+  // inlined.
+  template <int32_t kTestOp, Leaf kBound, Leaf kAmount>
+  static StatementRunner WithBody(StatementRunner body) {
+    constexpr int32_t kAdd = tok::kAddAssign;
+    constexpr int32_t kSet = tok::kAssign;
+    if constexpr (kTestOp == tok::kLess || kTestOp == tok::kLessEqual) {
+      if (body == &AssignLocal<kSet, 0, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 0, Leaf::kAny>>;
+      }
+      if (body == &AssignLocal<kAdd, 0, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kAdd, 0, Leaf::kAny>>;
+      }
+      if (body == &AssignLocal<kSet, 1, Leaf::kConstant>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kConstant>>;
+      }
+      if (body == &AssignLocal<kSet, 1, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kAny>>;
+      }
+      if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 2, Leaf::kAny>>;
+      }
+      if (body == &Block) return &CountingFor<kTestOp, kBound, kAdd, kAmount, &Block>;
+    }
+    return &CountingFor<kTestOp, kBound, kAdd, kAmount>;
+  }
+
   template <int32_t kTestOp, Leaf kBound>
-  static StatementRunner CountingForWithStep(StatementRunner step) {
+  static StatementRunner CountingForWithStep(StatementRunner step, StatementRunner body) {
     constexpr auto kConstant = Leaf::kConstant;
     constexpr auto kLocal = Leaf::kLocal;
-    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) {
-      return &CountingFor<kTestOp, kBound, tok::kAddAssign, kConstant>;
-    }
-    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return &CountingFor<kTestOp, kBound, tok::kAddAssign, kLocal>;
+    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(body);
+    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(body);
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
       return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kConstant>;
     }
@@ -667,24 +717,32 @@ struct CInterpreter::Shortcuts {
   }
 
   template <int32_t Op>
-  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step);
+  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step, StatementRunner body) {
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step, body);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step, body);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step, body);
     return nullptr;
   }
 
   static StatementRunner ForLoopFor(const RToken& n) {
     RealShortcut test = n.children[1].real;
     StatementRunner step = n.children[2].run;
-    StatementRunner loop = ForWithTest<tok::kLess>(test, step);
-    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step);
-    if (!loop) loop = ForWithTest<tok::kGreater>(test, step);
-    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step);
-    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step);
+    StatementRunner body = Unwrapped(n.children[3]).run;
+    StatementRunner loop = ForWithTest<tok::kLess>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kGreater>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step, body);
+    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step, body);
     return loop ? loop : &For<&ThroughNode, &RunThroughNode>;
   }
 
+  // A block of several statements.
+  static int32_t Block(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    for (const RToken& statement : n.children) {
+      if (int32_t code = statement.run(in, c, statement, result); code != kNormal) return code;
+    }
+    return kNormal;
+  }
   // A block of one statement runs that statement.
   static int32_t Single(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& statement = n.children[0];
@@ -697,8 +755,10 @@ struct CInterpreter::Shortcuts {
   static int32_t Continue(CInterpreter&, Context&, const RToken&, RValue&) { return kContinue; }
   static int32_t Exit(CInterpreter&, Context&, const RToken&, RValue&) { return kExit; }
 
-  // A while loop, its test called directly where it is a known comparison.
-  template <RealShortcut kTest>
+  // A while loop, its test called directly where it is a known comparison;
+  // a block for a body runs its statements here (kBody), one call less per
+  // round.
+  template <RealShortcut kTest, StatementRunner kBody = &RunThroughNode>
   static int32_t While(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& test = n.children[0];
     const RToken& body = Unwrapped(n.children[1]);
@@ -707,27 +767,36 @@ struct CInterpreter::Shortcuts {
       bool truth = outcome.value >= 0.5;
       if (!outcome.ok && in.Condition(c, test, "Boolean expression expected", truth) == kError) return kError;
       if (!truth) return kNormal;
-      int32_t code = body.run(in, c, body, result);
+      int32_t code = kBody(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
       if (in.StopRequested()) return in.Stopped(c, n.position);
     }
   }
 
+  template <RealShortcut kTest>
+  static StatementRunner WhileWithBody(StatementRunner body) {
+    if (body == &Block) return &While<kTest, &Block>;
+    return &While<kTest>;
+  }
+
   template <int32_t Op>
-  static StatementRunner WhileWithTest(RealShortcut test) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return &While<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>;
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return &While<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>;
+  static StatementRunner WhileWithTest(RealShortcut test, StatementRunner body) {
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) {
+      return WhileWithBody<&Binary<Op, Leaf::kLocal, Leaf::kConstant>>(body);
+    }
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return WhileWithBody<&Binary<Op, Leaf::kLocal, Leaf::kLocal>>(body);
     return nullptr;
   }
 
   static StatementRunner WhileLoopFor(const RToken& n) {
     RealShortcut test = n.children[0].real;
-    StatementRunner loop = WhileWithTest<tok::kLess>(test);
-    if (!loop) loop = WhileWithTest<tok::kLessEqual>(test);
-    if (!loop) loop = WhileWithTest<tok::kGreater>(test);
-    if (!loop) loop = WhileWithTest<tok::kGreaterEqual>(test);
-    if (!loop) loop = WhileWithTest<tok::kNotEqual>(test);
+    StatementRunner body = Unwrapped(n.children[1]).run;
+    StatementRunner loop = WhileWithTest<tok::kLess>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kLessEqual>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kGreater>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kGreaterEqual>(test, body);
+    if (!loop) loop = WhileWithTest<tok::kNotEqual>(test, body);
     return loop ? loop : &While<&ThroughNode>;
   }
 
@@ -785,7 +854,7 @@ struct CInterpreter::Shortcuts {
 
   static StatementRunner RunnerFor(const RToken& n) {
     switch (n.kind) {
-      case node::kBlock: return n.children.size() == 1 ? &Single : &Statement<&CInterpreter::RunBlock>;
+      case node::kBlock: return n.children.size() == 1 ? &Single : &Block;
       case node::kIf: return IfFor(n);
       case node::kWhile: return WhileLoopFor(n);
       case node::kBreak: return &Break;

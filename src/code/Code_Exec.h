@@ -53,7 +53,7 @@ struct ExecutionContext {
   CInstanceBase* self;
   CInstanceBase* other;
   const CCode* unit;
-  CLocalStore local;  // the store appears with the first write
+  CLocalStore local;  // every slot of the unit, missing until written
 };
 
 class CInterpreter {

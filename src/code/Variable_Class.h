@@ -97,6 +97,11 @@ class RValue {
   bool operator==(const RValue& other) const;
 
  private:
+  // The local store's mark on a variable that was never written: neither a
+  // real nor a string, and never handed out of the store.
+  friend class CLocalStore;
+  static constexpr Kind kUnset = static_cast<Kind>(2);
+
   struct SharedString {
     int32_t refs;
     std::string text;

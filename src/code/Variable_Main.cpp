@@ -97,15 +97,19 @@ bool CLocalStore::Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) 
   return true;
 }
 
+void CLocalStore::Make() {
+  slots_ = std::make_unique<RVariable[]>(count_);
+  for (uint32_t i = 0; i < count_; ++i) {
+    slots_[i].id = static_cast<int32_t>(i);
+    slots_[i].value.kind_ = RValue::kUnset;
+  }
+}
+
 RValue* CLocalStore::SlotSlow(int32_t slot, int32_t k) {
   if (static_cast<uint32_t>(slot) >= count_ || k < 0) return nullptr;
-  if (!slots_) {
-    slots_ = std::make_unique<RVariable[]>(count_);
-    for (uint32_t i = 0; i < count_; ++i) slots_[i].id = -1;
-    live_ = count_;
-  }
   RVariable& variable = slots_[slot];
-  variable.id = slot;
+  // The first write to any element brings the variable, plain value 0, about.
+  if (variable.value.kind_ == RValue::kUnset) variable.value.kind_ = RValue::kReal;
   return variable.MakeElement(k);
 }
 

@@ -8,7 +8,7 @@
 //
 // CGlobalStore is the store of `global.` variables with the flags of names
 // declared by `globalvar`. CLocalStore holds the `var` variables of one
-// execution of one code unit; its store exists only after the first write.
+// execution of one code unit, one slot per name, each missing until written.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "code/Variable_Class.h"
@@ -105,11 +106,15 @@ class CGlobalStore {
 
 // The local variables of one execution. Each name that the code unit can
 // reach in its local store has a slot numbered when the unit was compiled, so
-// no lookup by id is needed. A variable is missing until its first write;
-// before any write there is no store at all.
+// no lookup by id is needed. The store is made with the execution; a variable
+// is missing until its first write (its plain value carries the store's
+// unset mark until then, so one test of the kind tells a real from a string
+// or a missing variable).
 class CLocalStore {
  public:
-  explicit CLocalStore(int32_t slots = 0) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {}
+  explicit CLocalStore(int32_t slots = 0) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {
+    if (count_ > 0) Make();
+  }
   CLocalStore(const CLocalStore&) = delete;
   CLocalStore& operator=(const CLocalStore&) = delete;
 
@@ -127,11 +132,37 @@ class CLocalStore {
   RValue* Existing(int32_t slot, int32_t row, int32_t column) {
     return const_cast<RValue*>(Lookup(slot, row, column));
   }
-  // With no store yet every variable is missing.
+  // The real in a slot that the unit numbered (0 <= slot < its count), for
+  // the interpreter's shortcuts: true and the value when the variable holds
+  // a real, false when it holds a string or is missing.
+  [[gnu::always_inline]] bool PlainReal(int32_t slot, double& out) const {
+    const RValue& value = slots_[slot].value;
+    out = value.real_;
+    return value.kind_ == RValue::kReal;
+  }
+  // The element of a numbered slot when it exists and holds a real (a
+  // missing variable has no rows and an unset plain value), else null.
+  [[gnu::always_inline]] const RValue* RealElement(int32_t slot, int32_t row, int32_t column) const {
+    const RValue* value = slots_[slot].Element(row, column);
+    return value && value->kind_ == RValue::kReal ? value : nullptr;
+  }
+  RValue* RealElement(int32_t slot, int32_t row, int32_t column) {
+    return const_cast<RValue*>(std::as_const(*this).RealElement(slot, row, column));
+  }
+  // With the store's real in a numbered slot replaced: true when the plain
+  // value held a real, which `value` now replaces; false (nothing written)
+  // when it held a string or was missing.
+  [[gnu::always_inline]] bool ReplaceReal(int32_t slot, double value) {
+    RValue& place = slots_[slot].value;
+    if (place.kind_ != RValue::kReal) return false;
+    place.real_ = value;
+    return true;
+  }
+  // Get answers for a missing variable as the setting says.
   bool Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const;
   void Set(int32_t slot, int32_t k, const RValue& value);
-  // The element for writing, created with the store as needed; null only for
-  // a slot the unit does not have or k < 0.
+  // The element for writing, created as needed; null only for a slot the
+  // unit does not have or k < 0.
   RValue* Slot(int32_t slot, int32_t k) {
     if (RValue* element = Existing(slot, k)) return element;
     return SlotSlow(slot, k);
@@ -140,19 +171,18 @@ class CLocalStore {
     if (RValue* element = Existing(slot, row, column)) return element;
     return SlotSlow(slot, row * kArrayRowLength + column);
   }
-  bool Exists() const { return slots_ != nullptr; }
 
  private:
   const RVariable* Present(int32_t slot) const {
-    if (static_cast<uint32_t>(slot) >= live_) return nullptr;  // also while there is no store
+    if (static_cast<uint32_t>(slot) >= count_) return nullptr;
     const RVariable& variable = slots_[slot];
-    return variable.id < 0 ? nullptr : &variable;
+    return variable.value.kind_ == RValue::kUnset ? nullptr : &variable;
   }
   RValue* SlotSlow(int32_t slot, int32_t k);
+  void Make();
 
   uint32_t count_;
-  uint32_t live_ = 0;  // count_ once the store exists, else 0
-  std::unique_ptr<RVariable[]> slots_;  // id -1 marks a variable not yet written
+  std::unique_ptr<RVariable[]> slots_;  // null when the unit has no slots
 };
 
 }  // namespace brixel::code

@@ -193,6 +193,34 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"var i; for (i = 0; i < 3; i += 1) i = \"s\"", "error: Wrong type of arguments to +.\n"},
         RunCase{"var i, n; n = 4; for (i = 0; i <= n * 2; i += 3) { if (i == 3) continue; p(i) } p(i)",
                 "0\n6\n9\n"},
+        RunCase{"var i, n; for (i = 0; i < n; i += 1) {}", "error: Unknown variable n\n"},
+        // Counting loops whose single assignment the loop runs directly: each
+        // body shape on reals, then a string, a missing variable or a bad
+        // index in it, which take the general path and its words.
+        RunCase{"var i, s, k; s = 0; k = 2; for (i = 0; i < 6; i += k) s = (s + i * 3) mod 7; p(s); p(i)", "4\n6\n"},
+        RunCase{"var i, s; s = \"a\"; for (i = 0; i < 3; i += 1) s = s + 1", "error: Wrong type of arguments to +.\n"},
+        RunCase{"var i, s; for (i = 0; i <= 2; i += 1) s = i * 2; p(s)", "4\n"},
+        RunCase{"var i, s; s = 0; for (i = 0; i <= 4; i += 1) s += i * i; p(s)", "30\n"},
+        RunCase{"var i, s; s = \"a\"; for (i = 0; i < 2; i += 1) s += i * 1", "error: Wrong type of arguments to +.\n"},
+        RunCase{"var i, t; for (i = 0; i < 2; i += 1) t += i * 2", "error: Unknown variable t\n"},
+        RunCase{"var s, i; s = \"x\"; for (i = 0; i < 2; i += 1) s += chr(97 + i); p(s)", "xab\n"},
+        RunCase{"var a, i, k; k = 2; for (i = 0; i < 6; i += 1) a[i] = 0; for (i = 2; i < 6; i += k) a[i] = 1;"
+                "p(a[3]); p(a[4]); p(a)",
+                "0\n1\n0\n"},
+        RunCase{"var a, i; a[1] = \"s\"; for (i = 0; i < 3; i += 1) a[i] = 1; p(a[1] + 1)", "2\n"},
+        RunCase{"var a, i; for (i = 31998; i < 32001; i += 1) a[i] = 1", "error: Array index >= 32000\n"},
+        RunCase{"var a, i, s; for (i = 0; i < 3; i += 1) a[i] = i * 2; p(a[2]); s = \"a\"; for (i = 0; i < 3; i += 1) a[i] = s + i",
+                "4\nerror: Wrong type of arguments to +.\n"},
+        RunCase{"var a, i, j; for (i = 0; i < 2; i += 1) for (j = 0; j < 2; j += 1) a[i, j] = i * 10 + j; p(a[1, 1]); p(a[1, 0])",
+                "11\n10\n"},
+        RunCase{"var a, b, i; a[0, 0] = 1; for (i = 0; i < 2; i += 1) b[1, i] = a[0, i] + 1",
+                "error: Unknown variable a or array index out of bounds\n"},
+        RunCase{"var a; a[2] = 5; p(a); p(a[1])", "0\n0\n"},
+        // Loops whose body is a block run its statements themselves.
+        RunCase{"var i, n; n = 0; for (i = 0; i < 5; i += 1) { n += i; if (i == 3) { p(n); exit } } p(0)", "6\n"},
+        RunCase{"var j; j = 5; while (j > 0) { j -= 2; p(j); if (j < 2) { zz += 1 } }",
+                "3\n1\nerror: Unknown variable zz\n"},
+        RunCase{"var i, j; for (i = 0; i < 3; i += 1) {} j = 0; while (j < 2) { j += 1; } p(i); p(j)", "3\n2\n"},
         // Variables of self, other and global, combined in their stores.
         RunCase{"n = 1; n += 2; n *= 3; p(n); n -= 0.5; p(n); n /= 2; p(n); n |= 6; p(n)", "9\n8.50\n4.25\n6\n"},
         RunCase{"n += 1", "error: Unknown variable n\n"},

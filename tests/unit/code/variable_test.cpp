@@ -199,12 +199,43 @@ TEST(LocalStore, ReadsFailUntilTheFirstWrite) {
   RValue out;
   EXPECT_FALSE(local.Get(1, 0, out, Uninitialised::kNotFound));
   EXPECT_TRUE(local.Get(1, 0, out, Uninitialised::kAsZero));
-  EXPECT_FALSE(local.Exists());
+  EXPECT_EQ(local.Lookup(1, 0), nullptr);
   local.Set(1, 2, 3.0);
-  EXPECT_TRUE(local.Exists());
+  ASSERT_NE(local.Lookup(1, 0), nullptr);  // an element write brings the variable about
+  EXPECT_EQ(*local.Lookup(1, 0), RValue(0.0));
   EXPECT_TRUE(local.Get(1, 2, out, Uninitialised::kNotFound));
   EXPECT_EQ(out.Real(), 3.0);
   EXPECT_FALSE(local.Get(0, 0, out, Uninitialised::kNotFound));  // the other slot is still unwritten
   EXPECT_EQ(local.Slot(2, 0), nullptr);                          // no such slot
   EXPECT_EQ(local.Slot(0, -1), nullptr);
+}
+
+// The shortcuts' reads and writes answer only for reals: a missing variable
+// and a string are refused and left as they are.
+TEST(LocalStore, RealAccessRefusesMissingVariablesAndStrings) {
+  CLocalStore local(3);
+  double real = 7;
+  EXPECT_FALSE(local.PlainReal(0, real));
+  EXPECT_FALSE(local.ReplaceReal(0, 5.0));
+  EXPECT_EQ(local.Lookup(0, 0), nullptr);  // still missing
+  EXPECT_EQ(local.RealElement(0, 0, 0), nullptr);
+  EXPECT_EQ(local.RealElement(0, 0, 4), nullptr);
+
+  local.Set(1, 0, RValue("text"));
+  EXPECT_FALSE(local.PlainReal(1, real));
+  EXPECT_FALSE(local.ReplaceReal(1, 5.0));
+  EXPECT_EQ(local.Lookup(1, 0)->Str(), "text");
+  EXPECT_EQ(local.RealElement(1, 0, 0), nullptr);
+
+  local.Set(2, 0, 2.5);
+  local.Set(2, 3, RValue("s"));
+  local.Set(2, 32001, 4.0);
+  EXPECT_TRUE(local.PlainReal(2, real));
+  EXPECT_EQ(real, 2.5);
+  EXPECT_TRUE(local.ReplaceReal(2, 6.0));
+  EXPECT_EQ(local.Lookup(2, 0)->Real(), 6.0);
+  EXPECT_EQ(local.RealElement(2, 0, 3), nullptr);  // a string element
+  EXPECT_EQ(local.RealElement(2, 0, 9), nullptr);  // beyond the row
+  ASSERT_NE(local.RealElement(2, 1, 1), nullptr);
+  EXPECT_EQ(local.RealElement(2, 1, 1)->Real(), 4.0);
 }
