@@ -9,55 +9,47 @@
 
 #include "runtime_env.h"
 
+using brixel::code::testing::ProgramCase;
+using brixel::code::testing::ProgramOutput;
 using brixel::code::testing::RuntimeFixture;
 
 namespace {
 
-struct IndexCase {
-  const char* source;
-  const char* output;  // debug lines, then "error: " + words of a failure
-};
+class LocalIndex : public ProgramOutput {};
 
-void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.source; }
-
-class LocalIndex : public ::testing::TestWithParam<IndexCase> {};
-
-TEST_P(LocalIndex, Output) {
-  RuntimeFixture fixture;
-  EXPECT_EQ(fixture.Run(GetParam().source), GetParam().output);
-}
+TEST_P(LocalIndex, Output) { ExpectOutput(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LocalIndex,
     ::testing::Values(
         // A local plus or minus a constant or a local, read and written.
-        IndexCase{"var a, i, k; for (i = 0; i < 4; i += 1) a[i] = i * 10; i = 2; k = 1;"
-                  "p(a[i - 1]); p(a[i + 1]); p(a[i - k]); p(a[i + k]); a[i + k] = 7; a[i - k] = 8; p(a[3]); p(a[1])",
-                  "10\n30\n10\n30\n7\n8\n"},
+        ProgramCase{"var a, i, k; for (i = 0; i < 4; i += 1) a[i] = i * 10; i = 2; k = 1;"
+                    "p(a[i - 1]); p(a[i + 1]); p(a[i - k]); p(a[i + k]); a[i + k] = 7; a[i - k] = 8; p(a[3]); p(a[1])",
+                    "10\n30\n10\n30\n7\n8\n"},
         // Rounding to the nearest, ties to even, as everywhere else.
-        IndexCase{"var a, i; a[0] = 0; a[1] = 1; a[2] = 2; i = 1.5; p(a[i + 0]); p(a[i - 1]); i = 1.4; p(a[i + 1])",
-                  "2\n0\n2\n"},
+        ProgramCase{"var a, i; a[0] = 0; a[1] = 1; a[2] = 2; i = 1.5; p(a[i + 0]); p(a[i - 1]); i = 1.4; p(a[i + 1])",
+                    "2\n0\n2\n"},
         // Two indices, each of the shapes.
-        IndexCase{"var b, i, j; i = 1; j = 2; b[i - 1, j + 1] = 5; b[i + 1, j - j] = 6; p(b[0, 3]); p(b[2, 0]);"
-                  "p(b[i + 1, j - 2]); p(b[i - 1, j + i])",
-                  "5\n6\n6\n5\n"},
+        ProgramCase{"var b, i, j; i = 1; j = 2; b[i - 1, j + 1] = 5; b[i + 1, j - j] = 6; p(b[0, 3]); p(b[2, 0]);"
+                    "p(b[i + 1, j - 2]); p(b[i - 1, j + i])",
+                    "5\n6\n6\n5\n"},
         // Errors keep their words.
-        IndexCase{"var a, i; a[0] = 1; i = 0; p(a[i - 1])", "error: Negative array index\n"},
-        IndexCase{"var a, i; a[0] = 1; i = 0; a[i - 1] = 2", "error: Negative array index\n"},
-        IndexCase{"var a, i; a[0] = 1; i = 31999; p(a[i + 1])", "error: Array index >= 32000\n"},
-        IndexCase{"var a, i, k; a[0] = 1; i = 31999; k = 1; a[i + k] = 1", "error: Array index >= 32000\n"},
-        IndexCase{"var a, i; a[0] = 1; i = \"s\"; p(a[i + 1])", "error: Wrong type of arguments to +.\n"},
-        IndexCase{"var a, i, k; a[0] = 1; i = 2; k = \"s\"; p(a[i - k])", "error: Wrong type of arguments to -.\n"},
-        IndexCase{"var a, i, k; a[0] = 1; i = \"s\"; k = \"t\"; p(a[i + k])", "error: Wrong type of array index\n"},
-        IndexCase{"var a, i; a[0] = 1; p(a[i + 1])", "error: Unknown variable i\n"},
-        IndexCase{"var a, i, k; a[0] = 1; i = 1; p(a[i - k])", "error: Unknown variable k\n"},
-        IndexCase{"var a, i; a[0] = 1; i = 4; p(a[i - 1])", "error: Unknown variable a or array index out of bounds\n"},
-        IndexCase{"var a, i; i = 4; p(a[i - 1])", "error: Unknown variable a or array index out of bounds\n"},
-        IndexCase{"var b, i; b[1, 1] = 1; i = 1; p(b[i - 1, i + 1])",
-                  "error: Unknown variable b or array index out of bounds\n"},
+        ProgramCase{"var a, i; a[0] = 1; i = 0; p(a[i - 1])", "error: Negative array index\n"},
+        ProgramCase{"var a, i; a[0] = 1; i = 0; a[i - 1] = 2", "error: Negative array index\n"},
+        ProgramCase{"var a, i; a[0] = 1; i = 31999; p(a[i + 1])", "error: Array index >= 32000\n"},
+        ProgramCase{"var a, i, k; a[0] = 1; i = 31999; k = 1; a[i + k] = 1", "error: Array index >= 32000\n"},
+        ProgramCase{"var a, i; a[0] = 1; i = \"s\"; p(a[i + 1])", "error: Wrong type of arguments to +.\n"},
+        ProgramCase{"var a, i, k; a[0] = 1; i = 2; k = \"s\"; p(a[i - k])", "error: Wrong type of arguments to -.\n"},
+        ProgramCase{"var a, i, k; a[0] = 1; i = \"s\"; k = \"t\"; p(a[i + k])", "error: Wrong type of array index\n"},
+        ProgramCase{"var a, i; a[0] = 1; p(a[i + 1])", "error: Unknown variable i\n"},
+        ProgramCase{"var a, i, k; a[0] = 1; i = 1; p(a[i - k])", "error: Unknown variable k\n"},
+        ProgramCase{"var a, i; a[0] = 1; i = 4; p(a[i - 1])", "error: Unknown variable a or array index out of bounds\n"},
+        ProgramCase{"var a, i; i = 4; p(a[i - 1])", "error: Unknown variable a or array index out of bounds\n"},
+        ProgramCase{"var b, i; b[1, 1] = 1; i = 1; p(b[i - 1, i + 1])",
+                    "error: Unknown variable b or array index out of bounds\n"},
         // In a loop's test and in compound assignments.
-        IndexCase{"var a, i, n; n = 0; for (i = 0; i < 5; i += 1) a[i] = i; for (i = 1; i < 5; i += 1) {"
-                  "if (a[i - 1] < a[i]) n += 1; a[i - 1] += a[i] } p(n); p(a[0]); p(a[3])",
-                  "4\n1\n7\n"}));
+        ProgramCase{"var a, i, n; n = 0; for (i = 0; i < 5; i += 1) a[i] = i; for (i = 1; i < 5; i += 1) {"
+                    "if (a[i - 1] < a[i]) n += 1; a[i - 1] += a[i] } p(n); p(a[0]); p(a[3])",
+                    "4\n1\n7\n"}));
 
 }  // namespace

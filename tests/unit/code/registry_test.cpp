@@ -13,6 +13,8 @@
 #include "runtime_env.h"
 
 using namespace brixel::code;
+using brixel::code::testing::ProgramCase;
+using brixel::code::testing::ProgramOutput;
 using brixel::code::testing::RuntimeFixture;
 
 namespace {
@@ -62,39 +64,31 @@ TEST(FunctionRegistry, ScriptsComeFirst) {
   EXPECT_EQ(fixture.Run("p(abs(-1))"), "42\n");
 }
 
-struct VariableCase {
-  const char* source;
-  const char* output;
-};
+class VariableFunction : public ProgramOutput {};
 
-class VariableFunction : public ::testing::TestWithParam<VariableCase> {};
-
-TEST_P(VariableFunction, Output) {
-  RuntimeFixture fixture;
-  EXPECT_EQ(fixture.Run(GetParam().source), GetParam().output);
-}
+TEST_P(VariableFunction, Output) { ExpectOutput(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, VariableFunction,
     ::testing::Values(
-        VariableCase{"variable_global_set(\"g\", 3); p(variable_global_get(\"g\")); p(global.g); "
-                     "p(variable_global_exists(\"g\")); p(variable_global_exists(\"nope\"))",
-                     "3\n3\n1\n0\n"},
-        VariableCase{"variable_local_set(\"v\", 4); p(v); p(variable_local_exists(\"v\")); "
-                     "p(variable_local_exists(\"w\")); p(variable_local_exists(\"x\")); p(variable_local_get(\"id\"))",
-                     "4\n1\n0\n1\n100001\n"},
-        VariableCase{"variable_local_array_set(\"a\", 2, 5); variable_local_array2_set(\"a\", 1, 3, 6); "
-                     "p(a[2]); p(a[1, 3]); p(variable_local_array_get(\"a\", 2)); "
-                     "p(variable_local_array2_get(\"a\", 1, 3)); p(variable_local_get(\"missing\"))",
-                     "5\n6\n5\n6\n0\n"},
-        VariableCase{"variable_global_array_set(\"b\", 3, 7); variable_global_array2_set(\"b\", 2, 1, 8); "
-                     "p(variable_global_array_get(\"b\", 3)); p(variable_global_array2_get(\"b\", 2, 1))",
-                     "7\n8\n"},
-        VariableCase{"variable_local_array_set(\"a\", 32000, 1); p(variable_global_array_get(\"a\", 40000))",
-                     "0\nreport: Array index >= 32000\nreport: Array index >= 32000\n"},
-        VariableCase{"variable_local_set(\"hspeed\", 2); p(hspeed); variable_local_set(\"argument3\", 9); "
-                     "p(argument3)",
-                     "2\n9\n"}));
+        ProgramCase{"variable_global_set(\"g\", 3); p(variable_global_get(\"g\")); p(global.g); "
+                    "p(variable_global_exists(\"g\")); p(variable_global_exists(\"nope\"))",
+                    "3\n3\n1\n0\n"},
+        ProgramCase{"variable_local_set(\"v\", 4); p(v); p(variable_local_exists(\"v\")); "
+                    "p(variable_local_exists(\"w\")); p(variable_local_exists(\"x\")); p(variable_local_get(\"id\"))",
+                    "4\n1\n0\n1\n100001\n"},
+        ProgramCase{"variable_local_array_set(\"a\", 2, 5); variable_local_array2_set(\"a\", 1, 3, 6); "
+                    "p(a[2]); p(a[1, 3]); p(variable_local_array_get(\"a\", 2)); "
+                    "p(variable_local_array2_get(\"a\", 1, 3)); p(variable_local_get(\"missing\"))",
+                    "5\n6\n5\n6\n0\n"},
+        ProgramCase{"variable_global_array_set(\"b\", 3, 7); variable_global_array2_set(\"b\", 2, 1, 8); "
+                    "p(variable_global_array_get(\"b\", 3)); p(variable_global_array2_get(\"b\", 2, 1))",
+                    "7\n8\n"},
+        ProgramCase{"variable_local_array_set(\"a\", 32000, 1); p(variable_global_array_get(\"a\", 40000))",
+                    "0\nreport: Array index >= 32000\nreport: Array index >= 32000\n"},
+        ProgramCase{"variable_local_set(\"hspeed\", 2); p(hspeed); variable_local_set(\"argument3\", 9); "
+                    "p(argument3)",
+                    "2\n9\n"}));
 
 TEST(Constants, BuiltinsInOrder) {
   CConstantTable table;

@@ -4,6 +4,8 @@
 // an error form that keeps what it was shown.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <sstream>
@@ -155,6 +157,25 @@ struct RuntimeFixture {
     size_t at = message.rfind("at position ");
     if (at == std::string::npos) return message;
     return message.substr(message.find(": ", at) + 2);
+  }
+};
+
+// A program and what RuntimeFixture::Run gives for it: its debug lines
+// (the script p(x) prints string(x)), then "error: " with the words of a
+// failure. Tables of these run through ProgramOutput.
+struct ProgramCase {
+  const char* source;
+  const char* output;
+};
+
+inline void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.source; }
+
+// A table of programs, each run in a fresh fixture.
+class ProgramOutput : public ::testing::TestWithParam<ProgramCase> {
+ protected:
+  static void ExpectOutput() {
+    RuntimeFixture fixture;
+    EXPECT_EQ(fixture.Run(GetParam().source), GetParam().output);
   }
 };
 
