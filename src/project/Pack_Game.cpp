@@ -87,10 +87,8 @@ void PackSettings(const IniFile& ini, const fs::path& project, GameSettings& s) 
 void DumpSettings(IniWriter& ini, const fs::path& project, const GameSettings& s) {
   const GameSettings d;
   ini.SectionIfUsed("settings");
-  for (const auto& f : kBoolSettings)
-    if (s.*f.member != d.*f.member) ini.Set(f.key, s.*f.member);
-  for (const auto& f : kIntSettings)
-    if (s.*f.member != d.*f.member) ini.Set(f.key, s.*f.member);
+  for (const auto& f : kBoolSettings) ini.SetIfChanged(f.key, s.*f.member, d.*f.member);
+  for (const auto& f : kIntSettings) ini.SetIfChanged(f.key, s.*f.member, d.*f.member);
   if (s.window_colour != d.window_colour) ini.SetColour("window_colour", s.window_colour);
   for (const auto& f : kImageSettings) {
     if (!(s.*f.member)) continue;
@@ -124,16 +122,16 @@ void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameIn
   const data::GameInformation d;
   ini.SectionIfUsed("information");
   if (info.background_colour != d.background_colour) ini.SetColour("background_colour", info.background_colour);
-  if (info.in_game_window != d.in_game_window) ini.Set("in_game_window", info.in_game_window);
-  if (info.caption != d.caption) ini.Set("caption", info.caption);
-  if (info.left != d.left) ini.Set("left", info.left);
-  if (info.top != d.top) ini.Set("top", info.top);
-  if (info.width != d.width) ini.Set("width", info.width);
-  if (info.height != d.height) ini.Set("height", info.height);
-  if (info.show_border != d.show_border) ini.Set("show_border", info.show_border);
-  if (info.sizeable != d.sizeable) ini.Set("sizeable", info.sizeable);
-  if (info.stay_on_top != d.stay_on_top) ini.Set("stay_on_top", info.stay_on_top);
-  if (info.freeze_game != d.freeze_game) ini.Set("freeze_game", info.freeze_game);
+  ini.SetIfChanged("in_game_window", info.in_game_window, d.in_game_window);
+  ini.SetIfChanged("caption", info.caption, d.caption);
+  ini.SetIfChanged("left", info.left, d.left);
+  ini.SetIfChanged("top", info.top, d.top);
+  ini.SetIfChanged("width", info.width, d.width);
+  ini.SetIfChanged("height", info.height, d.height);
+  ini.SetIfChanged("show_border", info.show_border, d.show_border);
+  ini.SetIfChanged("sizeable", info.sizeable, d.sizeable);
+  ini.SetIfChanged("stay_on_top", info.stay_on_top, d.stay_on_top);
+  ini.SetIfChanged("freeze_game", info.freeze_game, d.freeze_game);
   if (!info.text.empty()) {
     WriteTextFile(project / "information.rtf", std::string(info.text.begin(), info.text.end()));
     ini.Set("text", "information.rtf");

@@ -191,10 +191,10 @@ std::string EventName(int32_t kind, int32_t number, const data::CGameData& game)
 void DumpObject(const data::CObject& object, DumpTarget& t, const data::CGameData& game) {
   const data::CObject defaults;
   if (object.sprite != defaults.sprite) t.ini.Set("sprite", ReferenceText(object.sprite, game.sprites));
-  if (object.solid != defaults.solid) t.ini.Set("solid", object.solid);
-  if (object.visible != defaults.visible) t.ini.Set("visible", object.visible);
-  if (object.depth != defaults.depth) t.ini.Set("depth", object.depth);
-  if (object.persistent != defaults.persistent) t.ini.Set("persistent", object.persistent);
+  t.ini.SetIfChanged("solid", object.solid, defaults.solid);
+  t.ini.SetIfChanged("visible", object.visible, defaults.visible);
+  t.ini.SetIfChanged("depth", object.depth, defaults.depth);
+  t.ini.SetIfChanged("persistent", object.persistent, defaults.persistent);
   if (object.parent != defaults.parent) t.ini.Set("parent", ReferenceText(object.parent, game.objects));
   if (object.mask != defaults.mask) t.ini.Set("mask", ReferenceText(object.mask, game.sprites));
   for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)

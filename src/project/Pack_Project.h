@@ -100,6 +100,12 @@ class IniWriter {
   void Set(const std::string& key, double value);
   void Set(const std::string& key, bool value);
   void SetColour(const std::string& key, int32_t bgr);
+  // Writes the key only when the value is not its default, so that a dump
+  // holds only what the project changes.
+  template <typename T>
+  void SetIfChanged(const std::string& key, const T& value, const T& default_value) {
+    if (value != default_value) Set(key, value);
+  }
   void Comment(const std::string& text);
   const std::string& Text() const { return text_; }
   void Save(const fs::path& path) const;

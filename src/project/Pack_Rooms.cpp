@@ -168,16 +168,16 @@ void DumpLayer(IniWriter& ini, int32_t i, const data::CBack& b, const data::CGam
   const data::CBack d;
   if (b == d) return;
   ini.Section("background " + std::to_string(i));
-  if (b.visible != d.visible) ini.Set("visible", b.visible);
-  if (b.foreground != d.foreground) ini.Set("foreground", b.foreground);
+  ini.SetIfChanged("visible", b.visible, d.visible);
+  ini.SetIfChanged("foreground", b.foreground, d.foreground);
   if (b.background != d.background) ini.Set("background", ReferenceText(b.background, game.backgrounds));
   if (data::ToStoredInt(b.x) != 0) ini.Set("x", data::ToStoredInt(b.x));
   if (data::ToStoredInt(b.y) != 0) ini.Set("y", data::ToStoredInt(b.y));
-  if (b.tile_horizontally != d.tile_horizontally) ini.Set("tile_h", b.tile_horizontally);
-  if (b.tile_vertically != d.tile_vertically) ini.Set("tile_v", b.tile_vertically);
+  ini.SetIfChanged("tile_h", b.tile_horizontally, d.tile_horizontally);
+  ini.SetIfChanged("tile_v", b.tile_vertically, d.tile_vertically);
   if (data::ToStoredInt(b.horizontal_speed) != 0) ini.Set("hspeed", data::ToStoredInt(b.horizontal_speed));
   if (data::ToStoredInt(b.vertical_speed) != 0) ini.Set("vspeed", data::ToStoredInt(b.vertical_speed));
-  if (b.stretch != d.stretch) ini.Set("stretch", b.stretch);
+  ini.SetIfChanged("stretch", b.stretch, d.stretch);
 }
 
 void DumpView(IniWriter& ini, int32_t i, const data::CView& v, const data::CGameData& game) {
@@ -187,7 +187,7 @@ void DumpView(IniWriter& ini, int32_t i, const data::CView& v, const data::CGame
     if (a != da || b != db) ini.Set(key, JoinNumbers({double(a), double(b)}));
   };
   ini.Section("view " + std::to_string(i));
-  if (v.visible != d.visible) ini.Set("visible", v.visible);
+  ini.SetIfChanged("visible", v.visible, d.visible);
   pair("view_position", v.view_x, v.view_y, d.view_x, d.view_y);
   pair("view_size", v.view_width, v.view_height, d.view_width, d.view_height);
   pair("port_position", v.port_x, v.port_y, d.port_x, d.port_y);
@@ -225,15 +225,15 @@ void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& gam
   IniWriter& ini = t.ini;
   const data::CRoom d;
   if (!room.caption.empty()) WriteText(ini, "caption", room.caption, t.folder, t.stem + "/caption.txt");
-  if (room.width != d.width) ini.Set("width", room.width);
-  if (room.height != d.height) ini.Set("height", room.height);
-  if (room.speed != d.speed) ini.Set("speed", room.speed);
-  if (room.persistent != d.persistent) ini.Set("persistent", room.persistent);
+  ini.SetIfChanged("width", room.width, d.width);
+  ini.SetIfChanged("height", room.height, d.height);
+  ini.SetIfChanged("speed", room.speed, d.speed);
+  ini.SetIfChanged("persistent", room.persistent, d.persistent);
   if (room.background_colour != d.background_colour) ini.SetColour("colour", room.background_colour);
-  if (room.draw_background_colour != d.draw_background_colour) ini.Set("draw_colour", room.draw_background_colour);
+  ini.SetIfChanged("draw_colour", room.draw_background_colour, d.draw_background_colour);
   if (!room.creation_code.empty())
     WriteText(ini, "creation_code", room.creation_code, t.folder, t.stem + "/creation_code.brx");
-  if (room.views_enabled != d.views_enabled) ini.Set("views_enabled", room.views_enabled);
+  ini.SetIfChanged("views_enabled", room.views_enabled, d.views_enabled);
   for (int32_t i = 0; i < data::kRoomLayers; ++i) DumpLayer(ini, i, room.backgrounds[i], game);
   for (int32_t i = 0; i < data::kRoomViews; ++i) DumpView(ini, i, room.views[i], game);
   if (!room.instances.empty()) ini.Section("instances");

@@ -179,8 +179,8 @@ std::optional<data::MaskOptions> OptionsThatMakeTheMasks(const data::CSprite& sp
 void DumpMaskOptions(IniWriter& ini, const data::MaskOptions& o) {
   const data::MaskOptions defaults;
   if (o.shape != defaults.shape) ini.Set("mask", kShapes[static_cast<size_t>(o.shape)]);
-  if (o.alpha_tolerance != defaults.alpha_tolerance) ini.Set("tolerance", o.alpha_tolerance);
-  if (o.separate_masks != defaults.separate_masks) ini.Set("separate_masks", o.separate_masks);
+  ini.SetIfChanged("tolerance", o.alpha_tolerance, defaults.alpha_tolerance);
+  ini.SetIfChanged("separate_masks", o.separate_masks, defaults.separate_masks);
   if (o.box_kind != defaults.box_kind) ini.Set("bbox", kBoxKinds[static_cast<size_t>(o.box_kind)]);
   if (o.box_kind == data::BoxKind::kManual) ini.Set("bbox_box", BoxText(o.manual_box));
 }
