@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/Runner_PlayerMenu.h"
+#include "system/scripted_screen.h"
 
 namespace brixel::runner {
 namespace {
@@ -15,39 +16,19 @@ namespace {
 using platform::InputEvent;
 using platform::InputEventKind;
 
-// Hands out one frame's events at a time; notes whether the sound was held
-// at each frame shown.
-class CMenuScreen : public system::IFormScreen {
+// Notes whether the sound was held at each frame shown.
+class CMenuScreen : public system::testing::CScriptedScreen {
  public:
-  CMenuScreen(platform::Gui& gui, const bool& sound_held, bool interactive)
-      : sound_held_(sound_held), interactive_(interactive) {
-    RefreshFonts(gui);
+  CMenuScreen(platform::Gui& gui, const bool& sound_held, bool player)
+      : CScriptedScreen(gui), sound_held_(sound_held) {
+    interactive = player;
   }
-  std::deque<std::vector<InputEvent>> frames;
   std::vector<bool> held_at_frames;
 
-  platform::Size Area() override { return {640, 480}; }
-  void Open() override {}
-  void Close() override {}
-  void Poll(std::vector<InputEvent>& events, bool) override {
-    if (frames.empty()) return;
-    events = frames.front();
-    frames.pop_front();
-  }
-  intptr_t ImageId(const data::TBitmap32&) override { return 1; }
   void Show(const std::vector<platform::GuiBatch>&) override { held_at_frames.push_back(sound_held_); }
-  void FirstFrameShown() override {}
-  bool Interactive() override { return interactive_; }
-  void RefreshFonts(platform::Gui& gui) override {
-    int width = 0, height = 0;
-    std::vector<uint8_t> coverage;
-    gui.FontCoverage(width, height, coverage);
-    gui.SetFontTexture(1);
-  }
 
  private:
   const bool& sound_held_;
-  bool interactive_;
 };
 
 TEST(PlayerMenu, HoldsTheSoundsWhileOpen) {
