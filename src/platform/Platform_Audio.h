@@ -154,6 +154,29 @@ class IAudio {
   virtual void SetHeld(bool held) = 0;
 };
 
+// Output where nothing plays and nothing is playing: what the game gets
+// where OpenAL cannot even mix, and a base for mixers that do only a part.
+class CNullAudio : public IAudio {
+ public:
+  int32_t CreateChannel(AudioChannelKind) override { return -1; }
+  void FreeChannel(int32_t) override {}
+  void Play(int32_t, std::unique_ptr<IAudioStream>, AudioLoop) override {}
+  void Stop(int32_t) override {}
+  bool IsPlaying(int32_t) override { return false; }
+  void SetVolume(int32_t, int32_t, int32_t) override {}
+  void SetPan(int32_t, int32_t) override {}
+  void SetEffects(int32_t, int32_t) override {}
+  void SetEffectParameters(int32_t, AudioEffect, std::span<const double>) override {}
+  void SetPosition(int32_t, RAudioVector) override {}
+  void SetVelocity(int32_t, RAudioVector) override {}
+  void SetDistances(int32_t, double, double) override {}
+  void SetCone(int32_t, RAudioVector, int32_t, int32_t, int32_t) override {}
+  void SetMasterVolume(int32_t) override {}
+  void SetTempo(double) override {}
+  void Advance(int32_t) override {}
+  void SetHeld(bool) override {}
+};
+
 struct RAudioOpened {
   std::unique_ptr<IAudio> audio;  // never null
   std::string failure;            // why the sound card could not be used (then the output is silent)

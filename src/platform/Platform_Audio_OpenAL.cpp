@@ -766,28 +766,6 @@ class COpenALAudio : public IAudio {
   std::thread feeder_;
 };
 
-// Where OpenAL cannot even mix: nothing plays, nothing is playing.
-class CNullAudio : public IAudio {
- public:
-  int32_t CreateChannel(AudioChannelKind) override { return -1; }
-  void FreeChannel(int32_t) override {}
-  void Play(int32_t, std::unique_ptr<IAudioStream>, AudioLoop) override {}
-  void Stop(int32_t) override {}
-  bool IsPlaying(int32_t) override { return false; }
-  void SetVolume(int32_t, int32_t, int32_t) override {}
-  void SetPan(int32_t, int32_t) override {}
-  void SetEffects(int32_t, int32_t) override {}
-  void SetEffectParameters(int32_t, AudioEffect, std::span<const double>) override {}
-  void SetPosition(int32_t, RAudioVector) override {}
-  void SetVelocity(int32_t, RAudioVector) override {}
-  void SetDistances(int32_t, double, double) override {}
-  void SetCone(int32_t, RAudioVector, int32_t, int32_t, int32_t) override {}
-  void SetMasterVolume(int32_t) override {}
-  void SetTempo(double) override {}
-  void Advance(int32_t) override {}
-  void SetHeld(bool) override {}
-};
-
 SNDFILE* OpenCapture(const std::string& path, std::unique_ptr<CReplacingFile>& into, std::string& failure) {
   if (path.empty()) return nullptr;
   SF_INFO info{};

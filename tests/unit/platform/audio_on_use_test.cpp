@@ -11,7 +11,7 @@ namespace brixel::platform {
 namespace {
 
 // Records the calls that reach it.
-struct RecordingAudio final : IAudio {
+struct RecordingAudio final : CNullAudio {
   std::vector<std::string>* calls;
   explicit RecordingAudio(std::vector<std::string>* into) : calls(into) {}
   int32_t CreateChannel(AudioChannelKind) override {
@@ -23,13 +23,6 @@ struct RecordingAudio final : IAudio {
   void Stop(int32_t) override { calls->push_back("stop"); }
   bool IsPlaying(int32_t) override { return true; }
   void SetVolume(int32_t, int32_t, int32_t) override { calls->push_back("volume"); }
-  void SetPan(int32_t, int32_t) override {}
-  void SetEffects(int32_t, int32_t) override {}
-  void SetEffectParameters(int32_t, AudioEffect, std::span<const double>) override {}
-  void SetPosition(int32_t, RAudioVector) override {}
-  void SetVelocity(int32_t, RAudioVector) override {}
-  void SetDistances(int32_t, double, double) override {}
-  void SetCone(int32_t, RAudioVector, int32_t, int32_t, int32_t) override {}
   void SetMasterVolume(int32_t hundredths_db) override { calls->push_back("master " + std::to_string(hundredths_db)); }
   void SetTempo(double factor) override { calls->push_back("tempo " + std::to_string(factor)); }
   void Advance(int32_t frames) override { calls->push_back("advance " + std::to_string(frames)); }

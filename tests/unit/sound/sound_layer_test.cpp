@@ -16,10 +16,9 @@ namespace {
 using platform::AudioLoop;
 
 // Remembers the last value of each setting, and which channels play.
-class CRecordingAudio : public platform::IAudio {
+class CRecordingAudio : public platform::CNullAudio {
  public:
   int32_t CreateChannel(platform::AudioChannelKind) override { return channels++; }
-  void FreeChannel(int32_t) override {}
   void Play(int32_t channel, std::unique_ptr<platform::IAudioStream>, AudioLoop) override { playing.push_back(channel); }
   void Stop(int32_t channel) override { std::erase(playing, channel); }
   bool IsPlaying(int32_t channel) override { return std::count(playing.begin(), playing.end(), channel) > 0; }
@@ -28,15 +27,10 @@ class CRecordingAudio : public platform::IAudio {
     fade = fade_ms;
   }
   void SetPan(int32_t, int32_t value) override { pan = value; }
-  void SetEffects(int32_t, int32_t) override {}
-  void SetEffectParameters(int32_t, platform::AudioEffect, std::span<const double>) override {}
-  void SetPosition(int32_t, platform::RAudioVector) override {}
-  void SetVelocity(int32_t, platform::RAudioVector) override {}
   void SetDistances(int32_t, double minimum, double) override { min_distance = minimum; }
   void SetCone(int32_t, platform::RAudioVector, int32_t, int32_t, int32_t outside) override { cone_outside = outside; }
   void SetMasterVolume(int32_t hundredths_db) override { master = hundredths_db; }
   void SetTempo(double factor) override { tempo = factor; }
-  void Advance(int32_t) override {}
   void SetHeld(bool on) override { held.push_back(on); }
 
   int32_t channels = 0;
