@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "project/Pack_Game.h"
+#include "pack/pack_env.h"
 #include "project/Pack_Project.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Options.h"
@@ -62,19 +63,13 @@ TEST(DidYouMean, PackErrorsNameTheNearestKnownName) {
     WriteTextFile(project / "rooms/room_a.ini", "");
     WriteTextFile(project / "paths/pth_loop.ini", "");
     WriteTextFile(project / c.file, c.text);
-    data::CGameData game;
-    try {
-      PackProject(project, game);
-      ADD_FAILURE() << "no error";
-    } catch (const ProjectError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find(c.message), std::string::npos) << message;
-      const std::string tail = *c.suggestion ? "; did you mean \"" + std::string(c.suggestion) + "\"?" : "";
-      if (*c.suggestion) {
-        EXPECT_TRUE(message.ends_with(tail)) << message;
-      } else {
-        EXPECT_EQ(message.find("did you mean"), std::string::npos) << message;
-      }
+    const std::string message = testing::PackError(project);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    const std::string tail = *c.suggestion ? "; did you mean \"" + std::string(c.suggestion) + "\"?" : "";
+    if (*c.suggestion) {
+      EXPECT_TRUE(message.ends_with(tail)) << message;
+    } else {
+      EXPECT_EQ(message.find("did you mean"), std::string::npos) << message;
     }
   }
   // Resource arguments that are numbers, instance words, constants,
@@ -121,7 +116,7 @@ TEST(DidYouMean, UnknownOptionsOfBothProgramsAndKeysOfInputScripts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const bool run = std::string(c.line).starts_with("brixel-run");
-    const testing::Result result = testing::Shell(std::string(run ? BRIXEL_RUN : BRIXEL_PACK) + c.args);
+    const brixel::testing::Result result = brixel::testing::Shell(std::string(run ? BRIXEL_RUN : BRIXEL_PACK) + c.args);
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
   }

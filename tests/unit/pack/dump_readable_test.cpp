@@ -13,6 +13,7 @@
 #include "data/Sprite_Mask.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
+#include "pack/pack_env.h"
 #include "resource_tables.h"
 
 namespace brixel::project {
@@ -20,20 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Root() { return fs::temp_directory_path() / ("brixel_dump_test_" + std::to_string(::getpid())); }
-
-class RemoveRoot : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(Root()); }
-};
-[[maybe_unused]] const auto* const kRemoveRoot = ::testing::AddGlobalTestEnvironment(new RemoveRoot);
-
-fs::path Fresh(const std::string& name) {
-  const fs::path folder = Root() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+using testing::FreshFolder;
 
 // Packs a project to game bytes, without the code check (which the game
 // tests run).
@@ -78,7 +66,7 @@ TEST(DumpReadable, EventsKeysObjectsAndInstancesAreNamed) {
       {"collision 1", "collision obj_wall"}, {"create 0", "create"},
       {"alarm 3", "alarm 3"},
   };
-  const fs::path project = Fresh("named_source");
+  const fs::path project = FreshFolder("named_source");
   WriteTextFile(project / "game.ini", "");
   WriteTextFile(project / "objects/obj_wall.ini", "index = 1\n");
   std::string ball;
@@ -93,7 +81,7 @@ TEST(DumpReadable, EventsKeysObjectsAndInstancesAreNamed) {
                 "[instances]\na = obj_ball, 0, 0\nb = obj_wall, 32, 0\nc = obj_ball, 64, 0\nc_code = x = 1;\n");
   const data::CStream packed = Pack(project);
 
-  const fs::path dumped = Fresh("named_dump");
+  const fs::path dumped = FreshFolder("named_dump");
   DumpProject(Load(packed), dumped);
   const std::string text = ReadTextFile(dumped / "objects/obj_ball.ini");
   for (const auto& c : cases) {
@@ -151,7 +139,7 @@ TEST(DumpReadable, MasksAreWrittenOnlyWhenThePackerWouldMakeOthers) {
   }
   game.rooms.Add("room", std::make_unique<data::CRoom>());
   game.room_order = {0};
-  const fs::path dumped = Fresh("masks");
+  const fs::path dumped = FreshFolder("masks");
   DumpProject(game, dumped);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +171,7 @@ TEST(DumpReadable, EveryProjectPacksDumpsAndPacksToTheSameBytes) {
     // wrong on purpose.
     try {
       const data::CStream packed = Pack(projects[i]);
-      const fs::path dumped = Fresh("every_" + std::to_string(i));
+      const fs::path dumped = FreshFolder("every_" + std::to_string(i));
       DumpProject(Load(packed), dumped);
       const data::CStream repacked = Pack(dumped);
       EXPECT_TRUE(packed.Bytes() == repacked.Bytes());

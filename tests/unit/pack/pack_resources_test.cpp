@@ -3,6 +3,7 @@
 // the file; names from a game never lead a dump outside its folder.
 #include <gtest/gtest.h>
 
+#include "pack/pack_env.h"
 #include "resource_tables.h"
 
 #include <unistd.h>
@@ -25,21 +26,8 @@ namespace fs = std::filesystem;
 
 const fs::path kEveryKind = fs::path(BRIXEL_SOURCE_DIR) / "tests/unit/pack/projects/every_kind";
 
-fs::path TestRoot() { return fs::temp_directory_path() / ("brixel_pack_test_" + std::to_string(::getpid())); }
-
-// Removes this process's folders when the tests end.
-class RemoveTestRoot : public ::testing::Environment {
- public:
-  void TearDown() override { fs::remove_all(TestRoot()); }
-};
-[[maybe_unused]] const auto* const kRemoveTestRoot = ::testing::AddGlobalTestEnvironment(new RemoveTestRoot);
-
-fs::path FreshFolder(const std::string& name) {
-  fs::path folder = TestRoot() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+using testing::FreshFolder;
+using testing::PackError;
 
 using brixel::testing::ExpectSameTable;
 
@@ -234,13 +222,8 @@ void ExpectEachRefused(std::span<const BadProject> cases) {
     WriteTextFile(project / "game.ini", "[game]\n");
     WriteTextFile(project / "rooms/room_a.ini", "");
     WriteTextFile(project / c.file, c.content);
-    data::CGameData game;
-    try {
-      PackProject(project, game);
-      ADD_FAILURE() << "no error";
-    } catch (const ProjectError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    const std::string message = PackError(project);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
 }
 
@@ -376,14 +359,8 @@ TEST(PackErrors, AResourceWithTwoSourcesIsRefused) {
   const auto png = data::EncodePng(image);
   WriteTextFile(project / "sprites/spr_a.png", std::string(png.begin(), png.end()));
   WriteTextFile(project / "sprites/spr_a/0.png", std::string(png.begin(), png.end()));
-  data::CGameData game;
-  try {
-    PackProject(project, game);
-    ADD_FAILURE() << "no error";
-  } catch (const ProjectError& e) {
-    EXPECT_NE(std::string(e.what()).find("spr_a.png: the frames of sprite spr_a are also in"), std::string::npos)
-        << e.what();
-  }
+  const std::string message = PackError(project);
+  EXPECT_NE(message.find("spr_a.png: the frames of sprite spr_a are also in"), std::string::npos) << message;
 }
 
 // Every piece of code is compiled when packing; each error is reported at
@@ -467,13 +444,8 @@ TEST(PackEvents, NamesStandForNumbers) {
   const fs::path project = FreshFolder("event_names");
   WriteTextFile(project / "game.ini", "");
   WriteTextFile(project / "objects/obj_a.ini", "[other game_begin]\n");
-  data::CGameData game;
-  try {
-    PackProject(project, game);
-    ADD_FAILURE() << "no error";
-  } catch (const ProjectError& e) {
-    EXPECT_NE(std::string(e.what()).find("'game_begin' is not an event number or name"), std::string::npos) << e.what();
-  }
+  const std::string message = PackError(project);
+  EXPECT_NE(message.find("'game_begin' is not an event number or name"), std::string::npos) << message;
 }
 
 TEST(DumpNames, StayInsideTheFolderAndComeBack) {
