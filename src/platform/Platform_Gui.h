@@ -56,7 +56,10 @@ class Gui {
   std::vector<GuiBatch> Render();
 
  private:
+  void BuildAtlasOnce();
+
   ImGuiContext* context_ = nullptr;
+  bool atlas_built_ = false;
   struct RLoadedFont {
     std::string file;
     float pixels = 0;
