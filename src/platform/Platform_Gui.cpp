@@ -55,7 +55,9 @@ void Gui::BuildAtlasOnce() {
   atlas_built_ = true;
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
-  ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (font_texture_) atlas->SetTexID(reinterpret_cast<ImTextureID>(*font_texture_));
 }
 
 Gui::~Gui() { ImGui::DestroyContext(context_); }
@@ -70,8 +72,9 @@ void Gui::FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage) 
 
 void Gui::SetFontTexture(intptr_t texture) {
   ImGui::SetCurrentContext(context_);
-  BuildAtlasOnce();
-  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
+  font_texture_ = texture;
+  // Building the atlas forgets its texture: one not built yet takes it then.
+  if (atlas_built_) ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
 }
 
 int Gui::Font(const std::string& file, float pixels) {

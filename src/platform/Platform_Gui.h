@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ class Gui {
 
   ImGuiContext* context_ = nullptr;
   bool atlas_built_ = false;
+  std::optional<intptr_t> font_texture_;  // as last set
   struct RLoadedFont {
     std::string file;
     float pixels = 0;
