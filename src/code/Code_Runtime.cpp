@@ -1,7 +1,6 @@
 // The running game as the language sees it; see Code_Runtime.h.
 #include "code/Code_Runtime.h"
 
-#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -35,9 +34,10 @@ std::string_view CScriptTable::Name(int32_t index) const {
 
 void CMemoryReserve::Refill() {
   if (block_) return;
+  // Left untouched: an allocation fails when the address space runs out,
+  // and the block's addresses count whether or not its pages were ever
+  // written, while writing them would cost every start a few milliseconds.
   block_.reset(new (std::nothrow) char[kBytes]);
-  // Touched, so that the pages are really there to give back.
-  if (block_) std::memset(block_.get(), 0, kBytes);
 }
 
 CRuntime::CRuntime(CVariableNames& names) : names(names), interpreter(*this) {}

@@ -2,8 +2,9 @@
 // handler tables; see Function_Main.h.
 #include "code/Function_Main.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Signatures.h"
@@ -63,13 +64,36 @@ void NotSupported(RFunctionCall& call) {
   }
 }
 
-BuiltinHandler HandlerFor(const char* unit, std::string_view name) {
-  for (const FamilyHandlers& family : kFamilyHandlers) {
-    if (std::strcmp(family.unit, unit) != 0) continue;
-    for (const RFunctionHandler& handler : family.handlers())
-      if (name == handler.name) return handler.handler;
+// Every unit's handlers in one table sorted by name, then unit, made once; a
+// unit's first table naming a function comes first, then the first entry
+// of that table, as the sort keeps the order of equal keys.
+struct NamedHandler {
+  std::string_view name;
+  std::string_view unit;
+  BuiltinHandler handler;
+  friend bool operator<(const NamedHandler& a, const NamedHandler& b) {
+    return a.name != b.name ? a.name < b.name : a.unit < b.unit;
   }
-  return nullptr;
+};
+
+const std::vector<NamedHandler>& HandlersByName() {
+  static const std::vector<NamedHandler> handlers = [] {
+    std::vector<NamedHandler> made;
+    for (const FamilyHandlers& family : kFamilyHandlers)
+      for (const RFunctionHandler& handler : family.handlers())
+        made.push_back({handler.name, family.unit, handler.handler});
+    std::stable_sort(made.begin(), made.end());
+    return made;
+  }();
+  return handlers;
+}
+
+BuiltinHandler HandlerFor(const char* unit, std::string_view name) {
+  const std::vector<NamedHandler>& handlers = HandlersByName();
+  const NamedHandler wanted{name, unit, nullptr};
+  const auto found = std::lower_bound(handlers.begin(), handlers.end(), wanted);
+  if (found == handlers.end() || found->name != name || found->unit != unit) return nullptr;
+  return found->handler;
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ class CAudioDecoders {
   static bool IsMidi(std::span<const uint8_t> bytes);
   // The soundfont MIDI plays with; empty when none was found.
   const std::string& SoundFont() const;
+  // Loads the synthesiser MIDI plays on, the first time; false with `error`
+  // ("the MIDI library ... cannot be loaded (...)") when it cannot.
+  bool LoadMidiLibrary(std::string& error);
 
  private:
   std::shared_ptr<CMidiSynths> synths_;

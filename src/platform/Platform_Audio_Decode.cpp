@@ -1,6 +1,5 @@
 // Decoders of the audio layer: libsndfile for sampled sound, FluidSynth for
 // MIDI, and clips decoded whole; see Platform_Audio.h.
-#include <fluidsynth.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "platform/Platform_Audio.h"
+#include "platform/Platform_Audio_FluidSynth.h"
 
 namespace brixel::platform {
 
@@ -115,6 +115,15 @@ class CMidiSynths {
 
   const std::string& SoundFont() const { return soundfont_; }
 
+  // Loads FluidSynth on the first call; false with `error` when it cannot.
+  bool LoadLibrary(std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (!fluid_) fluid_ = LoadFluidSynth(error);
+    return fluid_ != nullptr;
+  }
+  // Only reached once LoadLibrary succeeded.
+  const RFluidSynth& Fluid() const { return *fluid_; }
+
   bool Take(Synth& out, std::string& error) {
     {
       std::lock_guard lock(mutex_);
@@ -124,20 +133,21 @@ class CMidiSynths {
         return true;
       }
     }
+    if (!LoadLibrary(error)) return false;
     if (soundfont_.empty()) {
       error = "no General MIDI soundfont was found (install fluid-soundfont-gm or timgm6mb-soundfont, or set BRIXEL_SOUNDFONT)";
       return false;
     }
-    out.settings = new_fluid_settings();
-    fluid_settings_setnum(out.settings, "synth.sample-rate", kAudioRate);
+    out.settings = Fluid().new_fluid_settings();
+    Fluid().fluid_settings_setnum(out.settings, "synth.sample-rate", kAudioRate);
     // The player follows the samples rendered, not the wall clock, so music
     // keeps game time in a loopback mix.
-    fluid_settings_setstr(out.settings, "player.timing-source", "sample");
-    fluid_settings_setint(out.settings, "synth.threadsafe-api", 1);
+    Fluid().fluid_settings_setstr(out.settings, "player.timing-source", "sample");
+    Fluid().fluid_settings_setint(out.settings, "synth.threadsafe-api", 1);
     // FluidSynth's default gain (0.2) leaves music far quieter than sampled sound.
-    fluid_settings_setnum(out.settings, "synth.gain", 0.6);
-    out.synth = new_fluid_synth(out.settings);
-    if (!out.synth || fluid_synth_sfload(out.synth, soundfont_.c_str(), 1) == FLUID_FAILED) {
+    Fluid().fluid_settings_setnum(out.settings, "synth.gain", 0.6);
+    out.synth = Fluid().new_fluid_synth(out.settings);
+    if (!out.synth || Fluid().fluid_synth_sfload(out.synth, soundfont_.c_str(), 1) == FLUID_FAILED) {
       error = "the soundfont " + soundfont_ + " could not be loaded";
       Delete(out);
       return false;
@@ -146,20 +156,21 @@ class CMidiSynths {
   }
 
   void Give(Synth synth) {
-    fluid_synth_system_reset(synth.synth);
+    Fluid().fluid_synth_system_reset(synth.synth);
     std::lock_guard lock(mutex_);
     idle_.push_back(synth);
   }
 
  private:
-  static void Delete(Synth& synth) {
-    if (synth.synth) delete_fluid_synth(synth.synth);
-    if (synth.settings) delete_fluid_settings(synth.settings);
+  void Delete(Synth& synth) {
+    if (synth.synth) Fluid().delete_fluid_synth(synth.synth);
+    if (synth.settings) Fluid().delete_fluid_settings(synth.settings);
     synth = {};
   }
 
   std::string soundfont_;
   std::mutex mutex_;
+  const RFluidSynth* fluid_ = nullptr;
   std::vector<Synth> idle_;
 };
 
@@ -175,13 +186,13 @@ class CMidiStream : public IAudioStream {
   }
 
   bool Start() {
-    player_ = new_fluid_player(synth_.synth);
-    if (!player_ || fluid_player_add_mem(player_, bytes_->data(), bytes_->size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
+    player_ = Fluid().new_fluid_player(synth_.synth);
+    if (!player_ || Fluid().fluid_player_add_mem(player_, bytes_->data(), bytes_->size()) != FLUID_OK ||
+        Fluid().fluid_player_play(player_) != FLUID_OK) {
       DropPlayer();
       return false;
     }
-    fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    Fluid().fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
     tail_ = 0;
     return true;
   }
@@ -191,17 +202,17 @@ class CMidiStream : public IAudioStream {
   size_t Read(int16_t* out, size_t frames) override {
     if (!player_) return 0;
     // The player reports the end late; the last tick tells it at once.
-    const int total = fluid_player_get_total_ticks(player_);
-    const bool done = fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
-                      (total > 0 && fluid_player_get_current_tick(player_) >= total);
+    const int total = Fluid().fluid_player_get_total_ticks(player_);
+    const bool done = Fluid().fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+                      (total > 0 && Fluid().fluid_player_get_current_tick(player_) >= total);
     if (done && looping_) return 0;  // straight round again
     if (done) {
       // The notes still sounding ring out until they fall silent, then the stream ends.
-      if (fluid_synth_get_active_voice_count(synth_.synth) == 0 || tail_ >= kMaxMidiTailFrames) return 0;
+      if (Fluid().fluid_synth_get_active_voice_count(synth_.synth) == 0 || tail_ >= kMaxMidiTailFrames) return 0;
       frames = std::min(frames, kMaxMidiTailFrames - tail_);
       tail_ += frames;
     }
-    fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    Fluid().fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2);
     if (done && std::all_of(out, out + frames * 2, [](int16_t v) { return v >= -kSilence && v <= kSilence; }))
       return 0;
     return frames;
@@ -214,15 +225,16 @@ class CMidiStream : public IAudioStream {
   void SetLooping(bool looping) override { looping_ = looping; }
   void SetTempo(double factor) override {
     tempo_ = factor;
-    if (player_) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
+    if (player_) Fluid().fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, factor);
   }
 
  private:
+  const RFluidSynth& Fluid() const { return synths_->Fluid(); }
   void DropPlayer() {
     if (!player_) return;
-    fluid_player_stop(player_);
-    fluid_player_join(player_);
-    delete_fluid_player(player_);
+    Fluid().fluid_player_stop(player_);
+    Fluid().fluid_player_join(player_);
+    Fluid().delete_fluid_player(player_);
     player_ = nullptr;
   }
 
@@ -282,6 +294,8 @@ CAudioDecoders::CAudioDecoders() : synths_(std::make_shared<CMidiSynths>()) {}
 CAudioDecoders::~CAudioDecoders() = default;
 
 const std::string& CAudioDecoders::SoundFont() const { return synths_->SoundFont(); }
+
+bool CAudioDecoders::LoadMidiLibrary(std::string& error) { return synths_->LoadLibrary(error); }
 
 bool CAudioDecoders::IsMidi(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0;

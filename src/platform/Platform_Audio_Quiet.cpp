@@ -3,11 +3,11 @@
 // when there is no sound card, a few lines a start. The runner says once
 // that sound is missing; the libraries' own text is shown only when asked.
 #include <dlfcn.h>
-#include <fluidsynth.h>
 
 #include <cstdlib>
 
 #include "platform/Platform_Audio.h"
+#include "platform/Platform_Audio_FluidSynth.h"
 
 namespace brixel::platform {
 
@@ -27,11 +27,6 @@ void QuietAlsa() {
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!alsa) return;
   if (auto set = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsa);
-}
-
-void QuietFluidSynth() {
-  for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-    fluid_set_log_function(level, nullptr, nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The clipboard; see Platform_Clipboard.h.
 #include "platform/Platform_Clipboard.h"
 
-#include <SDL.h>
-
 #include <string_view>
+
+#include "platform/Platform_Sdl.h"
 
 namespace brixel::platform {
 
@@ -11,14 +11,14 @@ namespace {
 
 class CSdlClipboard : public IClipboard {
  public:
-  bool HasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+  bool HasText() override { return Sdl().SDL_HasClipboardText() == SDL_TRUE; }
   std::string Text() override {
-    char* text = SDL_GetClipboardText();
+    char* text = Sdl().SDL_GetClipboardText();
     std::string copy = text ? text : "";
-    SDL_free(text);
+    Sdl().SDL_free(text);
     return copy;
   }
-  void SetText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void SetText(const std::string& text) override { Sdl().SDL_SetClipboardText(text.c_str()); }
 };
 
 class COwnClipboard : public IClipboard {
@@ -34,7 +34,8 @@ class COwnClipboard : public IClipboard {
 }  // namespace
 
 std::unique_ptr<IClipboard> CreateClipboard() {
-  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  // Only a program that opened a window has a desktop clipboard to share.
+  const char* driver = SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_VIDEO) ? Sdl().SDL_GetCurrentVideoDriver() : nullptr;
   const std::string_view name = driver ? driver : "";
   if (!name.empty() && name != "offscreen" && name != "dummy") return std::make_unique<CSdlClipboard>();
   return std::make_unique<COwnClipboard>();

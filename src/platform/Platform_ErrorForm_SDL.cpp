@@ -3,6 +3,7 @@
 
 #include "platform/Platform_ErrorForm.h"
 #include "platform/Platform_MessageBox.h"
+#include "platform/Platform_Sdl.h"
 
 namespace brixel::platform {
 
@@ -36,7 +37,7 @@ ErrorFormResult CWindowErrorForm::Show(std::string_view message, IgnoreButton ig
     switch (chosen) {
       case kIgnore: return ErrorFormResult::kIgnore;
       case kClear: memo_.Clear(); break;
-      case kCopy: SDL_SetClipboardText(memo_.Text().c_str()); break;
+      case kCopy: Sdl().SDL_SetClipboardText(memo_.Text().c_str()); break;
       default: return ErrorFormResult::kAbort;  // Abort, or the window closed
     }
   }

@@ -42,18 +42,29 @@ Gui::Gui() {
   };
   for (const auto& [key, code] : keys) io.KeyMap[key] = code;
   ImGui::StyleColorsDark();
-  // The atlas is built now (its texture is made by the graphics layer when
-  // a frame is first drawn).
+  ImGui::SetCurrentContext(previous ? previous : context_);
+}
+
+// The atlas with the default font is built the first time the fonts are
+// used, not with the context: most runs never show a form, and building it
+// is most of the work of making one (its texture is made by the graphics
+// layer when a frame is first drawn). Fonts loaded later come after the
+// default one, which stays the first.
+void Gui::BuildAtlasOnce() {
+  if (atlas_built_) return;
+  atlas_built_ = true;
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
-  io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
-  ImGui::SetCurrentContext(previous ? previous : context_);
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (font_texture_) atlas->SetTexID(reinterpret_cast<ImTextureID>(*font_texture_));
 }
 
 Gui::~Gui() { ImGui::DestroyContext(context_); }
 
 void Gui::FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage) {
   ImGui::SetCurrentContext(context_);
+  BuildAtlasOnce();
   unsigned char* pixels = nullptr;
   ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
   coverage.assign(pixels, pixels + static_cast<size_t>(width) * height);
@@ -61,11 +72,14 @@ void Gui::FontCoverage(int& width, int& height, std::vector<uint8_t>& coverage) 
 
 void Gui::SetFontTexture(intptr_t texture) {
   ImGui::SetCurrentContext(context_);
-  ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
+  font_texture_ = texture;
+  // Building the atlas forgets its texture: one not built yet takes it then.
+  if (atlas_built_) ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
 }
 
 int Gui::Font(const std::string& file, float pixels) {
   ImGui::SetCurrentContext(context_);
+  BuildAtlasOnce();
   pixels = std::clamp(pixels, 4.0f, 128.0f);
   for (const RLoadedFont& font : fonts_)
     if (font.file == file && font.pixels == pixels) return font.index;
@@ -144,6 +158,7 @@ size_t Gui::EventsForThisFrame(const std::vector<InputEvent>& queue) {
 
 void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds) {
   ImGui::SetCurrentContext(context_);
+  BuildAtlasOnce();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(size.width), static_cast<float>(size.height));
   io.DeltaTime = seconds > 0 ? seconds : 1.0f / 60;

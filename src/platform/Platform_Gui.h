@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,7 +57,11 @@ class Gui {
   std::vector<GuiBatch> Render();
 
  private:
+  void BuildAtlasOnce();
+
   ImGuiContext* context_ = nullptr;
+  bool atlas_built_ = false;
+  std::optional<intptr_t> font_texture_;  // as last set
   struct RLoadedFont {
     std::string file;
     float pixels = 0;

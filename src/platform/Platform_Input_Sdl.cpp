@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Sdl.h"
 
 namespace brixel::platform {
 namespace {
@@ -68,11 +69,11 @@ int32_t ControlCharacter(SDL_Keycode key) {
 // SDL reports the mouse in the desktop's units (points); the picture lies
 // in the window's pixels, of which a HiDPI window has several per point.
 std::pair<int32_t, int32_t> WindowPixel(Uint32 window_id, int32_t x, int32_t y) {
-  SDL_Window* window = SDL_GetWindowFromID(window_id);
+  SDL_Window* window = Sdl().SDL_GetWindowFromID(window_id);
   if (!window) return {x, y};
   int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
-  SDL_GetWindowSize(window, &points_w, &points_h);
-  SDL_GL_GetDrawableSize(window, &pixels_w, &pixels_h);
+  Sdl().SDL_GetWindowSize(window, &points_w, &points_h);
+  Sdl().SDL_GL_GetDrawableSize(window, &pixels_w, &pixels_h);
   if (points_w <= 0 || points_h <= 0 || pixels_w <= 0 || pixels_h <= 0) return {x, y};
   return {static_cast<int32_t>(static_cast<int64_t>(x) * pixels_w / points_w),
           static_cast<int32_t>(static_cast<int64_t>(y) * pixels_h / points_h)};
@@ -99,31 +100,31 @@ class SdlInput final : public InputDevices {
  public:
   ~SdlInput() override {
     for (SDL_GameController* pad : controllers_)
-      if (pad) SDL_GameControllerClose(pad);
+      if (pad) Sdl().SDL_GameControllerClose(pad);
     for (SDL_Joystick* stick : joysticks_)
-      if (stick) SDL_JoystickClose(stick);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+      if (stick) Sdl().SDL_JoystickClose(stick);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
   }
 
   void Poll(std::vector<InputEvent>& events) override {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e, events);
+    while (Sdl().SDL_PollEvent(&e)) Translate(e, events);
   }
 
   bool KeyHeld(int32_t key) override {
     int count = 0;
-    const Uint8* held = SDL_GetKeyboardState(&count);
+    const Uint8* held = Sdl().SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode) {
       if (!held[scancode]) continue;
-      const int32_t vk = VirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+      const int32_t vk = VirtualKey(Sdl().SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
       if (vk == key || SideNeutral(vk) == key) return true;
     }
     return false;
   }
-  bool NumLock() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+  bool NumLock() override { return (Sdl().SDL_GetModState() & KMOD_NUM) != 0; }
   void SetNumLock(bool on) override {
-    const int mods = SDL_GetModState();
-    SDL_SetModState(static_cast<SDL_Keymod>(on ? mods | KMOD_NUM : mods & ~KMOD_NUM));
+    const int mods = Sdl().SDL_GetModState();
+    Sdl().SDL_SetModState(static_cast<SDL_Keymod>(on ? mods | KMOD_NUM : mods & ~KMOD_NUM));
   }
   std::optional<JoystickState> Joystick(int32_t number) override;
   bool Interactive() const override { return true; }
@@ -201,16 +202,16 @@ void SdlInput::Translate(const SDL_Event& e, std::vector<InputEvent>& events) {
 // A newly attached device takes the first free slot.
 void SdlInput::OpenDevice(int device_index) {
   for (size_t slot = 0; slot < joysticks_.size(); ++slot) {
-    if (joysticks_[slot] && SDL_JoystickGetAttached(joysticks_[slot])) continue;
-    if (controllers_[slot]) SDL_GameControllerClose(controllers_[slot]);
-    if (joysticks_[slot] && !controllers_[slot]) SDL_JoystickClose(joysticks_[slot]);
+    if (joysticks_[slot] && Sdl().SDL_JoystickGetAttached(joysticks_[slot])) continue;
+    if (controllers_[slot]) Sdl().SDL_GameControllerClose(controllers_[slot]);
+    if (joysticks_[slot] && !controllers_[slot]) Sdl().SDL_JoystickClose(joysticks_[slot]);
     controllers_[slot] = nullptr;
     joysticks_[slot] = nullptr;
-    if (SDL_IsGameController(device_index)) {
-      controllers_[slot] = SDL_GameControllerOpen(device_index);
-      if (controllers_[slot]) joysticks_[slot] = SDL_GameControllerGetJoystick(controllers_[slot]);
+    if (Sdl().SDL_IsGameController(device_index)) {
+      controllers_[slot] = Sdl().SDL_GameControllerOpen(device_index);
+      if (controllers_[slot]) joysticks_[slot] = Sdl().SDL_GameControllerGetJoystick(controllers_[slot]);
     } else {
-      joysticks_[slot] = SDL_JoystickOpen(device_index);
+      joysticks_[slot] = Sdl().SDL_JoystickOpen(device_index);
     }
     return;
   }
@@ -222,14 +223,14 @@ void SdlInput::OpenDevice(int device_index) {
 // Start are 1-8; the pad is the point of view.
 JoystickState ControllerState(SDL_GameController* pad) {
   JoystickState state;
-  const char* name = SDL_GameControllerName(pad);
+  const char* name = Sdl().SDL_GameControllerName(pad);
   state.name = std::string(name ? name : "").substr(0, 32);
   state.axis_count = 5;
   state.has_pov = true;
   using A = SDL_GameControllerAxis;
-  const auto axis = [&](A a) { return Scale(SDL_GameControllerGetAxis(pad, a)); };
-  const int32_t triggers = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
-                           SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  const auto axis = [&](A a) { return Scale(Sdl().SDL_GameControllerGetAxis(pad, a)); };
+  const int32_t triggers = Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
+                           Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
   state.axes = {axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY), 32767 + triggers / 2,
                 axis(SDL_CONTROLLER_AXIS_RIGHTY), axis(SDL_CONTROLLER_AXIS_RIGHTX), kJoystickCentre};
   using B = SDL_GameControllerButton;
@@ -241,57 +242,65 @@ JoystickState ControllerState(SDL_GameController* pad) {
                             SDL_CONTROLLER_BUTTON_GUIDE};
   state.button_count = static_cast<int32_t>(std::size(kButtons));
   for (size_t b = 0; b < std::size(kButtons); ++b)
-    if (SDL_GameControllerGetButton(pad, kButtons[b])) state.buttons |= 1u << b;
+    if (Sdl().SDL_GameControllerGetButton(pad, kButtons[b])) state.buttons |= 1u << b;
   Uint8 hat = SDL_HAT_CENTERED;
-  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
-  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
-  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
-  if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
+  if (Sdl().SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
+  if (Sdl().SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
+  if (Sdl().SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
+  if (Sdl().SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
   state.pov = PovAngle(hat);
   return state;
 }
 
 JoystickState StickState(SDL_Joystick* stick) {
   JoystickState state;
-  const char* name = SDL_JoystickName(stick);
+  const char* name = Sdl().SDL_JoystickName(stick);
   state.name = std::string(name ? name : "").substr(0, 32);
-  state.axis_count = std::min(SDL_JoystickNumAxes(stick), kJoystickAxes);
-  state.button_count = std::min(SDL_JoystickNumButtons(stick), 32);
-  state.has_pov = SDL_JoystickNumHats(stick) > 0;
+  state.axis_count = std::min(Sdl().SDL_JoystickNumAxes(stick), kJoystickAxes);
+  state.button_count = std::min(Sdl().SDL_JoystickNumButtons(stick), 32);
+  state.has_pov = Sdl().SDL_JoystickNumHats(stick) > 0;
   for (int32_t a = 0; a < state.axis_count; ++a)
-    state.axes[static_cast<size_t>(a)] = Scale(SDL_JoystickGetAxis(stick, a));
+    state.axes[static_cast<size_t>(a)] = Scale(Sdl().SDL_JoystickGetAxis(stick, a));
   for (int32_t b = 0; b < state.button_count; ++b)
-    if (SDL_JoystickGetButton(stick, b)) state.buttons |= 1u << b;
-  if (state.has_pov) state.pov = PovAngle(SDL_JoystickGetHat(stick, 0));
+    if (Sdl().SDL_JoystickGetButton(stick, b)) state.buttons |= 1u << b;
+  if (state.has_pov) state.pov = PovAngle(Sdl().SDL_JoystickGetHat(stick, 0));
   return state;
 }
 
 std::optional<JoystickState> SdlInput::Joystick(int32_t number) {
   if (number < 1 || number > kMaxJoysticks) return std::nullopt;
-  SDL_JoystickUpdate();
+  Sdl().SDL_JoystickUpdate();
   const auto slot = static_cast<size_t>(number - 1);
-  if (!joysticks_[slot] || !SDL_JoystickGetAttached(joysticks_[slot])) return std::nullopt;
+  if (!joysticks_[slot] || !Sdl().SDL_JoystickGetAttached(joysticks_[slot])) return std::nullopt;
   if (controllers_[slot]) return ControllerState(controllers_[slot]);
   return StickState(joysticks_[slot]);
 }
 
 }  // namespace
 
-int32_t VirtualKeyOfSdlName(const std::string& name) { return VirtualKey(SDL_GetKeyFromName(name.c_str())); }
+int32_t VirtualKeyOfSdlName(const std::string& name) {
+  std::string error;
+  return LoadSdl(error) ? VirtualKey(Sdl().SDL_GetKeyFromName(name.c_str())) : 0;
+}
 
 std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* warning,
                                              const std::string& mapping_file) {
+  std::string why;
+  if (!LoadSdl(why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
   // The runner handles interruptions itself; SDL would turn them into quits.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-    if (error) *error = std::string("cannot start SDL input: ") + SDL_GetError();
+  Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (error) *error = std::string("cannot start SDL input: ") + Sdl().SDL_GetError();
     return nullptr;
   }
   // A player's own controller mappings, as SDL documents the variable.
   const char* variable = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
   for (const char* file : {variable, mapping_file.c_str()})
-    if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0 && warning)
-      *warning = std::string("cannot read the game controller mappings in ") + file + ": " + SDL_GetError();
+    if (file && *file && Sdl().SDL_GameControllerAddMappingsFromRW(Sdl().SDL_RWFromFile(file, "rb"), 1) < 0 && warning)
+      *warning = std::string("cannot read the game controller mappings in ") + file + ": " + Sdl().SDL_GetError();
   auto devices = std::make_unique<SdlInput>();
   // Devices present at start arrive as "added" events with the first poll.
   return devices;

@@ -6,15 +6,18 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Platform_Sdl.h"
 #include "platform/Platform_Stop.h"
 
 namespace brixel::platform {
 
 int ShowMessageBoxUnlessStopped(const SDL_MessageBoxData& data, int& chosen) {
   if (StopRequested()) LeaveForStop();
+  std::string error;
+  if (!LoadSdl(error)) return -1;
   std::packaged_task<std::pair<int, int>()> show([&data] {
     int button = -1;
-    const int status = SDL_ShowMessageBox(&data, &button);
+    const int status = Sdl().SDL_ShowMessageBox(&data, &button);
     return std::pair{status, button};
   });
   std::future<std::pair<int, int>> shown = show.get_future();

@@ -133,8 +133,13 @@ class Window {
 
 // Opens a window with a current OpenGL 3.3 core context. Null when it cannot
 // be made; `error` then says why. Offscreen windows use SDL's offscreen video
-// driver (EGL), so they need no display server, and make their context only
-// when first made current: a run that never draws never loads the driver.
+// driver (EGL), so they need no display server, and start SDL and make their
+// context only when first made current: a run that never draws loads
+// neither SDL nor the driver.
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error = nullptr);
+
+// Loads the library windows are made with, the first time; false with
+// `error` naming it when it cannot be loaded.
+bool LoadWindowLibrary(std::string& error);
 
 }  // namespace brixel::platform

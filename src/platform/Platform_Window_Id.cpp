@@ -5,13 +5,18 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <cstdint>
+#include <type_traits>
+
+#include "platform/Platform_Sdl.h"
 
 namespace brixel::platform {
+
+static_assert(std::is_same_v<decltype(RSdl::SDL_GetWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>);
 
 uint64_t NativeWindowId(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info)) return 0;
+  if (!Sdl().SDL_GetWindowWMInfo(window, &info)) return 0;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (info.subsystem == SDL_SYSWM_X11) return static_cast<uint64_t>(info.info.x11.window);
 #endif

@@ -1,16 +1,20 @@
 // The SDL2 window: one SDL window plus its OpenGL context. The offscreen mode
 // selects SDL's "offscreen" video driver before the video subsystem starts;
 // that driver makes its contexts through EGL, with no display server. An
-// offscreen window starts without OpenGL and is made again with its context
-// when it is first made current, so that a run that never draws never loads
-// the driver (most of a small game's memory).
+// offscreen window starts as a few remembered fields, without SDL, and gets
+// its SDL window with its context when it is first made current, so that a
+// run that never draws loads neither SDL nor the driver (most of a small
+// game's memory).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_shape.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
+#include "platform/Platform_Sdl.h"
 #include "platform/Platform_Window.h"
 
 namespace brixel::platform {
@@ -23,6 +27,7 @@ namespace {
 // Without a screen to ask, offscreen windows pretend to live on this one,
 // whose modes are the usual sizes at 16 and 32 bits and 60 Hz.
 constexpr Size kOffscreenScreen{1920, 1080};
+constexpr int kMaxWindowSide = 16384;  // SDL refuses larger windows
 constexpr DisplayMode kOffscreenDesktop{1920, 1080, 32, 60};
 constexpr Size kOffscreenModeSizes[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
                                         {1280, 1024}, {1600, 1200}, {1920, 1080}};
@@ -66,9 +71,11 @@ void AskForContext();
 
 class SdlWindow final : public Window {
  public:
+  // An offscreen window starts without an SDL window (`window` null).
   SdlWindow(const WindowOptions& options, SDL_Window* window, SDL_GLContext context)
       : mode_(options.mode),
         window_(window),
+        size_{std::max(options.client.width, 1), std::max(options.client.height, 1)},
         context_(context),
         border_(options.border),
         sizeable_(options.sizeable),
@@ -79,29 +86,36 @@ class SdlWindow final : public Window {
     if (mode_ == VideoMode::Offscreen) Centre();
   }
   ~SdlWindow() override {
+    if (!window_) return;  // offscreen, never drawn: SDL was not started
     if (cursor_ != Cursor::Normal) SetCursor(Cursor::Normal);
     for (SDL_Cursor* shape : cursors_)
-      if (shape) SDL_FreeCursor(shape);
-    if (context_) SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (shape) Sdl().SDL_FreeCursor(shape);
+    if (context_) Sdl().SDL_GL_DeleteContext(context_);
+    Sdl().SDL_DestroyWindow(window_);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   VideoMode Mode() const override { return mode_; }
   Size ClientSize() const override {
+    if (!window_) return size_;
     Size size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
+    Sdl().SDL_GetWindowSize(window_, &size.width, &size.height);
     return size;
   }
   Size DrawableSize() const override {
+    if (!window_) return size_;  // offscreen pixels are points
     Size size;
-    SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+    Sdl().SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
     return size;
   }
-  void SetClientSize(Size size) override { SDL_SetWindowSize(window_, size.width, size.height); }
+  void SetClientSize(Size size) override {
+    if (size.width <= 0 || size.height <= 0) return;  // as SDL refuses them
+    size_ = size;
+    if (window_) Sdl().SDL_SetWindowSize(window_, size.width, size.height);
+  }
   Size ScreenSize() const override {
     SDL_DisplayMode display{};
-    if (mode_ == VideoMode::Offscreen || SDL_GetDesktopDisplayMode(0, &display) != 0) {
+    if (mode_ == VideoMode::Offscreen || Sdl().SDL_GetDesktopDisplayMode(0, &display) != 0) {
       return kOffscreenScreen;
     }
     return {display.w, display.h};
@@ -119,33 +133,33 @@ class SdlWindow final : public Window {
   Point Position() const override {
     if (mode_ == VideoMode::Offscreen) return position_;
     Point position;
-    SDL_GetWindowPosition(window_, &position.x, &position.y);
+    Sdl().SDL_GetWindowPosition(window_, &position.x, &position.y);
     return position;
   }
   void SetPosition(Point position) override {
     if (mode_ == VideoMode::Offscreen) position_ = position;
-    else SDL_SetWindowPosition(window_, position.x, position.y);
+    else Sdl().SDL_SetWindowPosition(window_, position.x, position.y);
   }
   void SetVisible(bool on) override {
     visible_ = on;
     if (mode_ == VideoMode::Offscreen) return;
-    if (on) SDL_ShowWindow(window_);
-    else SDL_HideWindow(window_);
+    if (on) Sdl().SDL_ShowWindow(window_);
+    else Sdl().SDL_HideWindow(window_);
   }
   bool Visible() const override { return visible_; }
   void SetBorder(Border border) override {
     border_ = border;
-    if (mode_ == VideoMode::Windowed) SDL_SetWindowBordered(window_, border == Border::Shown ? SDL_TRUE : SDL_FALSE);
+    if (mode_ == VideoMode::Windowed) Sdl().SDL_SetWindowBordered(window_, border == Border::Shown ? SDL_TRUE : SDL_FALSE);
   }
   Border CurrentBorder() const override { return border_; }
   void SetSizeable(bool on) override {
     sizeable_ = on;
-    if (mode_ == VideoMode::Windowed) SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
+    if (mode_ == VideoMode::Windowed) Sdl().SDL_SetWindowResizable(window_, on ? SDL_TRUE : SDL_FALSE);
   }
   bool Sizeable() const override { return sizeable_; }
   void SetStayOnTop(bool on) override {
     stay_on_top_ = on;
-    if (mode_ == VideoMode::Windowed) SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE);
+    if (mode_ == VideoMode::Windowed) Sdl().SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE);
   }
   bool StayOnTop() const override { return stay_on_top_; }
   void SetFullScreen(bool on) override {
@@ -155,7 +169,7 @@ class SdlWindow final : public Window {
     // window over the whole screen; with a mode of the game's own the
     // display takes it only while the window is full screen. SDL restores
     // the windowed rectangle and the desktop's mode.
-    if (mode_ == VideoMode::Windowed) SDL_SetWindowFullscreen(window_, on ? FullScreenFlag() : 0);
+    if (mode_ == VideoMode::Windowed) Sdl().SDL_SetWindowFullscreen(window_, on ? FullScreenFlag() : 0);
   }
   bool FullScreen() const override { return full_screen_; }
   void Centre() override {
@@ -163,13 +177,13 @@ class SdlWindow final : public Window {
       const Size client = ClientSize();
       position_ = {(kOffscreenScreen.width - client.width) / 2, (kOffscreenScreen.height - client.height) / 2};
     } else if (!full_screen_) {
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      Sdl().SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
   }
   DisplayMode CurrentDisplayMode() const override {
     if (game_mode_) return *game_mode_;
     SDL_DisplayMode desktop{};
-    if (mode_ == VideoMode::Offscreen || SDL_GetDesktopDisplayMode(Display(), &desktop) != 0) return kOffscreenDesktop;
+    if (mode_ == VideoMode::Offscreen || Sdl().SDL_GetDesktopDisplayMode(Display(), &desktop) != 0) return kOffscreenDesktop;
     return FromSdl(desktop);
   }
   bool HasDisplayMode(const DisplayMode& mode) const override { return Find(mode).has_value(); }
@@ -178,8 +192,8 @@ class SdlWindow final : public Window {
     if (!found) return false;
     if (mode_ == VideoMode::Windowed) {
       SDL_DisplayMode chosen = *found;
-      if (SDL_SetWindowDisplayMode(window_, &chosen) != 0) return false;
-      if (full_screen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+      if (Sdl().SDL_SetWindowDisplayMode(window_, &chosen) != 0) return false;
+      if (full_screen_) Sdl().SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
     }
     game_mode_ = FromSdl(*found);
     return true;
@@ -187,78 +201,82 @@ class SdlWindow final : public Window {
   void RestoreDisplayMode() override {
     if (!game_mode_) return;
     game_mode_.reset();
-    if (mode_ == VideoMode::Windowed && full_screen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (mode_ == VideoMode::Windowed && full_screen_) Sdl().SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   std::optional<Point> DesktopMouse() const override {
     if (mode_ == VideoMode::Offscreen) return std::nullopt;
     Point mouse;
-    SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
+    Sdl().SDL_GetGlobalMouseState(&mouse.x, &mouse.y);
     return mouse;
   }
   void WarpMouse(Point in_window) override {
-    if (mode_ == VideoMode::Windowed) SDL_WarpMouseInWindow(window_, in_window.x, in_window.y);
+    if (mode_ == VideoMode::Windowed) Sdl().SDL_WarpMouseInWindow(window_, in_window.x, in_window.y);
   }
   bool MakeCurrent() override {
     if (!context_ && !MakeContext()) return false;
-    return SDL_GL_MakeCurrent(window_, context_) == 0;
+    return Sdl().SDL_GL_MakeCurrent(window_, context_) == 0;
   }
   void SetVsync(Vsync vsync) override {
     vsync_ = vsync;
-    if (context_) SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0);
+    if (context_) Sdl().SDL_GL_SetSwapInterval(vsync == Vsync::On ? 1 : 0);
   }
   // SDL has one pointer for the whole program; the window that set it last
   // decides (the loading form, then the game window).
   void SetCursor(Cursor cursor) override {
     cursor_ = cursor;
+    if (mode_ == VideoMode::Offscreen) return;  // no one sees its pointer
     if (cursor == Cursor::Hidden) {
-      SDL_ShowCursor(SDL_DISABLE);
+      Sdl().SDL_ShowCursor(SDL_DISABLE);
       return;
     }
     SDL_Cursor* shape = nullptr;
     if (const std::optional<SDL_SystemCursor> system = SystemCursor(cursor)) {
       SDL_Cursor*& made = cursors_[static_cast<size_t>(*system)];
-      if (!made) made = SDL_CreateSystemCursor(*system);
+      if (!made) made = Sdl().SDL_CreateSystemCursor(*system);
       shape = made;
     }
-    if (!shape) shape = SDL_GetDefaultCursor();
-    if (shape) SDL_SetCursor(shape);
-    SDL_ShowCursor(SDL_ENABLE);
+    if (!shape) shape = Sdl().SDL_GetDefaultCursor();
+    if (shape) Sdl().SDL_SetCursor(shape);
+    Sdl().SDL_ShowCursor(SDL_ENABLE);
   }
   Cursor CurrentCursor() const override { return cursor_; }
   void SwapBuffers() override {
-    if (context_) SDL_GL_SwapWindow(window_);
+    if (context_) Sdl().SDL_GL_SwapWindow(window_);
   }
 
  private:
-  // An offscreen window's context: the SDL window is made again, this time
-  // for OpenGL, with the same size and title (everything else an offscreen
-  // window only remembers).
+  // An offscreen window's context: SDL starts with its offscreen driver and
+  // makes the window, for OpenGL, with the size and title remembered
+  // (everything else an offscreen window only remembers).
   bool MakeContext() {
+    std::string error;
+    if (!LoadSdl(error)) return false;
+    Sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     KeepDriverLoaded();
     AskForContext();
-    const Size client = ClientSize();
-    SDL_Window* window = SDL_CreateWindow(SDL_GetWindowTitle(window_), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, client.width, client.height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (!window) return false;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_Window* window = Sdl().SDL_CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                size_.width, size_.height,
+                                                SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? Sdl().SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
-      SDL_DestroyWindow(window);
+      if (window) Sdl().SDL_DestroyWindow(window);
+      Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
-    SDL_DestroyWindow(window_);
     window_ = window;
     context_ = context;
-    SDL_GL_SetSwapInterval(vsync_ == Vsync::On ? 1 : 0);
+    Sdl().SDL_GL_SetSwapInterval(vsync_ == Vsync::On ? 1 : 0);
     return true;
   }
 
   // What the desktop shows: the caption, or the program's title while the
   // caption is empty.
+  const std::string& Title() const { return caption_.empty() ? application_title_ : caption_; }
   void ShowTitle() {
-    SDL_SetWindowTitle(window_, (caption_.empty() ? application_title_ : caption_).c_str());
+    if (window_) Sdl().SDL_SetWindowTitle(window_, Title().c_str());
   }
-  int Display() const { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
+  int Display() const { return std::max(Sdl().SDL_GetWindowDisplayIndex(window_), 0); }
   Uint32 FullScreenFlag() const { return game_mode_ ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
   // The display's mode that matches every field asked for, the others
@@ -274,15 +292,16 @@ class SdlWindow final : public Window {
       return std::nullopt;
     }
     const int display = Display();
-    for (int i = 0, count = SDL_GetNumDisplayModes(display); i < count; ++i) {
+    for (int i = 0, count = Sdl().SDL_GetNumDisplayModes(display); i < count; ++i) {
       SDL_DisplayMode mode{};
-      if (SDL_GetDisplayMode(display, i, &mode) == 0 && FromSdl(mode) == wanted) return mode;
+      if (Sdl().SDL_GetDisplayMode(display, i, &mode) == 0 && FromSdl(mode) == wanted) return mode;
     }
     return std::nullopt;
   }
 
   VideoMode mode_;
   SDL_Window* window_;
+  Size size_;  // offscreen until SDL's window is made; a real window knows its own
   SDL_GLContext context_;
   std::string caption_, application_title_;
   bool full_screen_ = false;
@@ -304,16 +323,16 @@ class SdlWindow final : public Window {
 void KeepDriverLoaded() {
   static bool kept = false;
   if (kept) return;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-  kept = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  kept = Sdl().SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
 // The context every window asks for: OpenGL 3.3 core, double-buffered.
 void AskForContext() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 // A window whose pixels of one colour are cut out, as the desktop's window
@@ -321,71 +340,91 @@ void AskForContext() {
 SDL_Window* OpenShapedWindow(const WindowOptions& options, Uint32 flags) {
   const data::TBitmap32& shape = *options.shape;
   if (shape.width != options.client.width || shape.height != options.client.height) return nullptr;
-  SDL_Window* window = SDL_CreateShapedWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+  SDL_Window* window = Sdl().SDL_CreateShapedWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                               SDL_WINDOWPOS_CENTERED, static_cast<unsigned>(shape.width),
                                               static_cast<unsigned>(shape.height), flags);
   if (!window) return nullptr;
   // BGRA bytes are ARGB8888 words on a little-endian machine.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(shape.pixels.data()), shape.width,
+  SDL_Surface* surface = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(shape.pixels.data()), shape.width,
                                                             shape.height, 32, shape.width * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
   SDL_WindowShapeMode mode{};
   mode.mode = ShapeModeColorKey;
   mode.parameters.colorKey = {static_cast<Uint8>(options.shape_key >> 16), static_cast<Uint8>(options.shape_key >> 8),
                               static_cast<Uint8>(options.shape_key), 255};
-  const bool shaped = surface && SDL_SetWindowShape(window, surface, &mode) == 0;
-  SDL_FreeSurface(surface);
+  const bool shaped = surface && Sdl().SDL_SetWindowShape(window, surface, &mode) == 0;
+  Sdl().SDL_FreeSurface(surface);
   if (!shaped) {
-    SDL_DestroyWindow(window);
+    Sdl().SDL_DestroyWindow(window);
     return nullptr;
   }
-  SDL_ShowWindow(window);
+  Sdl().SDL_ShowWindow(window);
   return window;
 }
 
 std::unique_ptr<Window> Fail(std::string* error, const char* what) {
-  if (error) *error = std::string(what) + ": " + SDL_GetError();
+  if (error) *error = std::string(what) + ": " + Sdl().SDL_GetError();
   return nullptr;
 }
 
 }  // namespace
 
+bool LoadWindowLibrary(std::string& error) { return LoadSdl(error); }
+
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
-  if (options.mode == VideoMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
-  const bool offscreen = options.mode == VideoMode::Offscreen;
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (offscreen) {
-    flags |= SDL_WINDOW_HIDDEN;  // and OpenGL only when first made current
-  } else {
-    KeepDriverLoaded();
-    AskForContext();
-    flags |= SDL_WINDOW_OPENGL;
+  // SDL's offscreen window is made with its context, when first made current.
+  if (options.mode == VideoMode::Offscreen) {
+    if (options.client.width > kMaxWindowSide || options.client.height > kMaxWindowSide) {
+      if (error) *error = "cannot open window: Window is too large.";
+      return nullptr;
+    }
+    // A video driver chosen through SDL's own variable wins over the
+    // offscreen one; whether it starts at all is known at once, as ever.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen && std::string_view(chosen) != "offscreen") {
+      std::string why;
+      if (!LoadSdl(why)) {
+        if (error) *error = why;
+        return nullptr;
+      }
+      if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+      Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return std::make_unique<SdlWindow>(options, nullptr, nullptr);
   }
+  std::string why;
+  if (!LoadSdl(why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+  KeepDriverLoaded();
+  AskForContext();
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
   if (options.border == Border::None) flags |= SDL_WINDOW_BORDERLESS;
   if (options.sizeable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.stay_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   // A game in a window is one window among others: the desktop's compositor
   // keeps drawing it (SDL would ask to be left out of compositing, which
   // makes some desktops flicker or stall when the game's window opens).
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  Sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_Window* window = nullptr;
   if (options.shape && options.mode == VideoMode::Windowed) window = OpenShapedWindow(options, flags);
   if (!window)
-    window = SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = Sdl().SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               options.client.width, options.client.height, flags);
   if (!window) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return Fail(error, "cannot open window");
   }
-  SDL_GLContext context = offscreen ? nullptr : SDL_GL_CreateContext(window);
-  if (!context && !offscreen) {
+  SDL_GLContext context = Sdl().SDL_GL_CreateContext(window);
+  if (!context) {
     auto result = Fail(error, "cannot make an OpenGL context");
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().SDL_DestroyWindow(window);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
   }
-  if (options.opacity < 1) SDL_SetWindowOpacity(window, static_cast<float>(std::max(options.opacity, 0.0)));
+  if (options.opacity < 1) Sdl().SDL_SetWindowOpacity(window, static_cast<float>(std::max(options.opacity, 0.0)));
   return std::make_unique<SdlWindow>(options, window, context);
 }
 

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/Platform_Command.h"
+#include "platform/Platform_OnDemand.h"
 #include "platform/Platform_StreamFile.h"
-#include "platform/Platform_Video.h"
 #include "project/Pack_Project.h"
 
 namespace brixel::project {
@@ -83,10 +83,10 @@ std::vector<std::string> CopyLibraries(const fs::path& runner, const fs::path& l
   MergeListing(listing, runner);
   std::deque<std::string> wanted;
   for (const std::string& soname : NeededLibraries(runner)) wanted.push_back(soname);
-  // The video libraries are loaded when a game first plays a video.
-  for (const std::string& soname : platform::VideoLibraryNames()) {
+  // Some libraries are loaded when a game first needs them (a video, MIDI, a window).
+  for (const std::string& soname : platform::OnDemandLibraryNames()) {
     const std::string path = platform::LoadedLibraryPath(soname);
-    if (path.empty()) throw ProjectError("the video library " + soname + " is not found here; it must go into the bundle");
+    if (path.empty()) throw ProjectError("the library " + soname + " is not found here; it must go into the bundle");
     listing.found[soname] = path;
     MergeListing(listing, path);
     wanted.push_back(soname);

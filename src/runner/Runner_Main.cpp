@@ -31,6 +31,7 @@
 #include "platform/Platform_Stop.h"
 #include "platform/Platform_StreamFile.h"
 #include "platform/Platform_Watch.h"
+#include "platform/Platform_Window.h"
 #include "runner/Runner_ErrorRepeats.h"
 #include "runner/Runner_Form.h"
 #include "runner/Runner_Input.h"
@@ -426,6 +427,10 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
     if (!options->steps) options->steps = kStepsWithoutDisplay;
     std::cerr << "brixel-run: no display: use --headless; playing headless for " << *options->steps
               << " steps\n";
+  }
+  if (std::string why; !options->headless && !platform::LoadWindowLibrary(why)) {
+    std::cerr << "brixel-run: " << why << ": a window needs it (install it, or play with --headless)\n";
+    return kExitLoadFailed;
   }
 
   MakeOwnFilesAbsolute(*options);

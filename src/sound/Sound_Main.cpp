@@ -2,6 +2,7 @@
 #include "sound/Sound_Main.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -88,12 +89,11 @@ void CSoundLayer::Load(int32_t index, RState& state) {
 void CSoundLayer::LoadIntoMixer(int32_t index, RState& state, const data::CSound& sound) {
   state.bytes = std::make_shared<const std::vector<uint8_t>>(*sound.data);
   const bool midi = platform::CAudioDecoders::IsMidi(*state.bytes);
-  if (midi && decoders_.SoundFont().empty()) {
-    // MIDI without a soundfont: the sound is there and plays silently.
-    if (!soundfont_reported_ && context_.notice)
-      context_.notice("No General MIDI soundfont was found (install fluid-soundfont-gm or timgm6mb-soundfont, "
-                      "or set BRIXEL_SOUNDFONT): MIDI music is silent.");
-    soundfont_reported_ = true;
+  const std::string silent = midi ? MidiSilence() : std::string();
+  if (!silent.empty()) {
+    // MIDI without a soundfont or a synthesiser: the sound is there and plays silently.
+    if (!midi_silence_reported_ && context_.notice) context_.notice(silent);
+    midi_silence_reported_ = true;
     state.bytes.reset();
   } else {
     std::string error;
@@ -109,6 +109,18 @@ void CSoundLayer::LoadIntoMixer(int32_t index, RState& state, const data::CSound
   state.channel = audio_->CreateChannel(sound.kind == 2 ? platform::AudioChannelKind::kPositional
                                                         : platform::AudioChannelKind::kStereo);
   if (state.channel >= 0) state.player = Player::kMixer;
+}
+
+std::string CSoundLayer::MidiSilence() {
+  std::string error;
+  if (!decoders_.LoadMidiLibrary(error)) {
+    error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
+    return error + ": MIDI music is silent.";
+  }
+  if (decoders_.SoundFont().empty())
+    return "No General MIDI soundfont was found (install fluid-soundfont-gm or timgm6mb-soundfont, "
+           "or set BRIXEL_SOUNDFONT): MIDI music is silent.";
+  return {};
 }
 
 void CSoundLayer::LoadIntoMediaPlayer(RState& state, const data::CSound& sound) {

@@ -130,6 +130,8 @@ class CSoundLayer {
   void Load(int32_t index, RState& state);
   void LoadIntoMixer(int32_t index, RState& state, const data::CSound& sound);
   void LoadIntoMediaPlayer(RState& state, const data::CSound& sound);
+  // Why MIDI music cannot sound here, as the one notice a run gives; empty when it can.
+  std::string MidiSilence();
   void Release(RState& state);
   void ApplySettings(const RState& state, const data::CSound& sound);
   // The channel volume for a volume of the game (0-1), the player's gain added.
@@ -149,7 +151,7 @@ class CSoundLayer {
   int32_t music_ = -1;              // the sound playing as music
   std::string search_directory_;
   int64_t frame_remainder_ = 0;     // of the samples per step
-  bool soundfont_reported_ = false;
+  bool midi_silence_reported_ = false;
   double music_gain_ = 1, effects_gain_ = 1;
   std::vector<int32_t> streams_;  // the channels of PlayStream still held
   int32_t holds_ = 0;             // Hold() calls not yet released

@@ -174,7 +174,7 @@ def check_libraries_while_playing(out, name, work):
                      if len(f) == 6 and ".so" in os.path.basename(f[5])})
     inside = [m for m in mapped if m.startswith(bundle)]
     outside = [m for m in mapped if not m.startswith(bundle)]
-    for library in ["libSDL2", "libavformat"]:  # linked, and loaded for a video
+    for library in ["libSDL2", "libavformat"]:  # loaded to draw, and for a video
         if not any(os.path.basename(m).startswith(library) for m in inside):
             fail(f"{library} was not loaded from the bundle")
     # What the base libraries load for themselves is the host's business.

@@ -1,0 +1,34 @@
+// Opening libraries loaded on demand; see Platform_OnDemand.h.
+#include "platform/Platform_OnDemand.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "platform/Platform_Video.h"
+
+namespace brixel::platform {
+
+// The build names the sonames of the libraries it compiled against.
+const char* const kFluidSynthSoname = BRIXEL_FLUIDSYNTH_SONAME;
+const char* const kSdlSoname = BRIXEL_SDL2_SONAME;
+
+void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error) {
+  const char* chosen = variable ? std::getenv(variable) : nullptr;
+  const char* name = chosen && *chosen ? chosen : soname;
+  void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (handle) return handle;
+  const char* why = dlerror();
+  error = std::string("the ") + what + " library " + name + " cannot be loaded" +
+          (why ? std::string(" (") + why + ")" : "");
+  return nullptr;
+}
+
+std::vector<std::string> OnDemandLibraryNames() {
+  std::vector<std::string> names = VideoLibraryNames();
+  names.emplace_back(kFluidSynthSoname);
+  names.emplace_back(kSdlSoname);
+  return names;
+}
+
+}  // namespace brixel::platform

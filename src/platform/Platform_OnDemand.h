@@ -1,0 +1,27 @@
+// Libraries the runner loads when a game first needs them instead of linking
+// them: the synthesiser behind MIDI music, SDL2 behind windows, input and
+// message boxes, and the video libraries. A start that never needs one does
+// not pay for loading it and its dependencies. Each user keeps its own table
+// of function pointers; this module opens the libraries and names them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brixel::platform {
+
+// The library of soname `soname` ("libfluidsynth.so.3"), opened with every
+// symbol bound now and kept to itself; `variable` names an environment
+// variable that, when set, gives another file or soname to load instead.
+// Null with `error` ("the <what> library <name> cannot be loaded (why)").
+void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error);
+
+// The sonames of every library loaded on demand: what a copy of the runner
+// must carry along beside the libraries it is linked with.
+std::vector<std::string> OnDemandLibraryNames();
+
+// The sonames of the libraries the runner was built against.
+extern const char* const kFluidSynthSoname;
+extern const char* const kSdlSoname;
+
+}  // namespace brixel::platform

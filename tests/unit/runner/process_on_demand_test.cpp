@@ -1,0 +1,170 @@
+// brixel-run loads the synthesiser behind MIDI and SDL2 only when a game
+// first needs them: the libraries are looked for in the maps of running
+// headless games, and a library that cannot be loaded is named in one clear
+// message instead of a crash.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Music { kNone, kMidi };
+
+// A game of one room whose one instance runs `code` every step; with
+// Music::kMidi one MIDI sound, snd_midi, is among its resources.
+fs::path PackGame(const fs::path& dir, const std::string& code, Music music) {
+  fs::remove_all(dir);
+  const fs::path project = dir / "project";
+  fs::create_directories(project / "rooms");
+  fs::create_directories(project / "objects");
+  fs::create_directories(project / "sounds");
+  std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
+  std::ofstream(project / "rooms" / "room0.ini") << "[instances]\na = obj_main, 0, 0\n";
+  std::ofstream(project / "objects" / "obj_main.ini") << "[step]\ncode = " << code << "\n";
+  if (music == Music::kMidi) {
+    fs::copy_file(fs::path(BRIXEL_SOURCE_DIR) / "tests/games/sound/clips/note.mid", project / "sounds" / "note.mid");
+    std::ofstream(project / "sounds" / "snd_midi.ini") << "file = note.mid\nkind = music\n";
+  }
+  const fs::path game = dir / "game.game";
+  const std::string pack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string() + " >/dev/null";
+  EXPECT_EQ(std::system(pack.c_str()), 0);
+  return game;
+}
+
+// Whether the process's memory holds a library whose file name holds `name`.
+bool Mapped(pid_t process, const std::string& name) {
+  std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// Runs the game headless until it prints "ready", then which of `names` its
+// process has mapped; nothing when it never got ready.
+std::optional<std::vector<bool>> MappedOnceReady(const fs::path& game, const std::vector<std::string>& names,
+                                                 std::string& output) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    execl(BRIXEL_RUN, BRIXEL_RUN, "--headless", "--fast", game.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  std::optional<std::vector<bool>> mapped;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pollfd readable{pipe_ends[0], POLLIN, 0};
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (output.find("ready") != std::string::npos) {
+      mapped.emplace();
+      for (const std::string& name : names) mapped->push_back(Mapped(pid, name));
+      break;
+    }
+    if (poll(&readable, 1, 100) <= 0) continue;
+    const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(pipe_ends[0]);
+  return mapped;
+}
+
+// Runs `command` through the shell; what it printed on both streams, then "exit N".
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>&1; echo \"exit $?\"").c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+struct LoadCase {
+  const char* name;
+  Music music;
+  const char* code;  // runs once, before the game says it is ready
+  std::optional<bool> sdl;  // none: not asked (FluidSynth may bring SDL2 along)
+  bool fluidsynth;
+};
+
+TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
+  const LoadCase cases[] = {
+      {"nothing", Music::kNone, "x = 0;", false, false},
+      {"window_and_input_state", Music::kNone,
+       "window_set_caption(\"c\"); window_set_size(300, 200); x = keyboard_check(vk_left) + mouse_x + "
+       "window_get_width() + display_get_width();",
+       false, false},
+      {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("brixel_on_demand_" + std::to_string(::getpid()));
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string output;
+    const std::string code = std::string("if (!variable_local_exists(\"done\")) { done = 1; ") + c.code +
+                             " show_debug_message(\"ready\"); }";
+    const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), {"libSDL2", "libfluidsynth"}, output);
+    ASSERT_TRUE(mapped) << output;
+    if (c.sdl) {
+      EXPECT_EQ((*mapped)[0], *c.sdl) << output;
+    }
+    EXPECT_EQ((*mapped)[1], c.fluidsynth) << output;
+  }
+  fs::remove_all(dir);
+}
+
+// A machine without the synthesiser: MIDI is silent, said once, and the game plays on.
+TEST(Process, WithoutTheMidiLibraryMusicIsSilentWithOneNotice) {
+  const fs::path dir = fs::temp_directory_path() / ("brixel_no_midi_" + std::to_string(::getpid()));
+  const fs::path game = PackGame(dir, "sound_play(snd_midi); sound_loop(snd_midi); show_debug_message(\"played\");",
+                                Music::kMidi);
+  const std::string output = Output("BRIXEL_FLUIDSYNTH_LIBRARY=libbrixel-absent.so.0 " + std::string(BRIXEL_RUN) +
+                                    " --headless --fast --steps 3 " + game.string());
+  EXPECT_EQ(Count(output, "The MIDI library libbrixel-absent.so.0 cannot be loaded"), 1u) << output;
+  EXPECT_EQ(Count(output, "MIDI music is silent."), 1u) << output;
+  EXPECT_EQ(Count(output, "played\n"), 3u) << output;
+  EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
+  fs::remove_all(dir);
+}
+
+// A machine without SDL2: a windowed start names the library and stops
+// before the game loads; a headless game that draws nothing plays on.
+TEST(Process, WithoutSdlAWindowedStartSaysSoAndAHeadlessOnePlays) {
+  const fs::path dir = fs::temp_directory_path() / ("brixel_no_sdl_" + std::to_string(::getpid()));
+  const fs::path game = PackGame(dir, "show_debug_message(\"played\");", Music::kNone);
+  const std::string without = "BRIXEL_SDL2_LIBRARY=libbrixel-absent.so.0 DISPLAY=:0 " + std::string(BRIXEL_RUN);
+  const std::string windowed = Output(without + " --steps 1 " + game.string());
+  EXPECT_NE(windowed.find("brixel-run: the SDL2 library libbrixel-absent.so.0 cannot be loaded"), std::string::npos)
+      << windowed;
+  EXPECT_EQ(windowed.find("played"), std::string::npos) << windowed;
+  EXPECT_NE(windowed.find("exit 1\n"), std::string::npos) << windowed;
+  EXPECT_EQ(Output(without + " --headless --fast --steps 2 " + game.string()), "played\nplayed\nexit 0\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
