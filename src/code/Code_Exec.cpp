@@ -607,6 +607,57 @@ struct CInterpreter::Shortcuts {
     }
   }
 
+  // The body of a counting loop through a statement runner.
+  template <StatementRunner kRun>
+  struct Through {
+    Through(Context&, const RToken&) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result) {
+      return kRun(in, c, body, result);
+    }
+  };
+
+  // A body `v = (v op x) mod d` or `div d`, v a plain local that nothing
+  // else in the loop writes and d a constant that WholeDivisor accepted
+  // (`s = (s + i * j) mod 1000007`). Each round depends on the one before
+  // only through v, so v is carried from round to round in a register; it
+  // is also stored every round, for x and the test to read. Whatever is not
+  // a real on the way takes the assignment's own runner, after which v is
+  // read back from its slot.
+  template <int32_t kOp, int32_t kQuotientOp>
+  struct Carried {
+    static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 0, Leaf::kAny>;
+
+    Carried(Context& c, const RToken& body)
+        : slot(body.children[0].slot),
+          operand(body.children[1].children[0].children[1]),
+          divisor(body.children[1].children[1].value.Real()) {
+      held = c.local.PlainReal(slot, value);
+    }
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result) {
+      if (held) [[likely]] {
+        RealOutcome x = operand.real(in, c, operand);
+        double combined = 0;
+        double out = 0;
+        if (x.ok && FastRealBinary(kOp, value, x.value, combined) &&
+            (WholeQuotientBy<kQuotientOp>(combined, divisor, out) ||
+             FastRealBinary(kQuotientOp, combined, divisor, out))) {
+          c.local.ReplaceReal(slot, out);  // holds a real: only this body writes it
+          value = out;
+          return kNormal;
+        }
+      }
+      int32_t code = kGeneral(in, c, body, result);
+      held = c.local.PlainReal(slot, value);
+      return code;
+    }
+
+    const int32_t slot;
+    const RToken& operand;
+    const double divisor;
+    double value = 0;
+    bool held = false;
+  };
+
   // The bound of a counting loop's test, evaluated again on every round
   // (a constant one read once, before the loop).
   template <Leaf kBound>
@@ -630,7 +681,7 @@ struct CInterpreter::Shortcuts {
   // kBody is the body's own runner where the body is one of the commonest
   // (an assignment of a real to a local or one of its elements), called
   // directly so that it can be inlined here; else the call through the node.
-  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, StatementRunner kBody = &RunThroughNode>
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, class Body = Through<&RunThroughNode>>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
@@ -644,6 +695,7 @@ struct CInterpreter::Shortcuts {
     const double fixed_amount = kAmount == Leaf::kConstant ? amount_node.value.Real() : 0.0;
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
+    Body run_body(c, body);
     for (;;) {
       double left = 0;
       const bool left_ok = c.local.PlainReal(counter, left);
@@ -658,7 +710,7 @@ struct CInterpreter::Shortcuts {
         if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
       }
       if (!truth) return kNormal;
-      int32_t code = kBody(in, c, body, result);
+      int32_t code = run_body(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
       double stepped = 0;
@@ -674,39 +726,62 @@ struct CInterpreter::Shortcuts {
     }
   }
 
+  // Whether the body of counting loop `n` has the shape that Carried runs
+  // with `kOp` and `kQuotientOp`: v = (v op x) mod/div d, where v is not
+  // what the step writes.
+  template <int32_t kOp, int32_t kQuotientOp>
+  static bool CarriedShape(const RToken& n, const RToken& body) {
+    if (body.run != &AssignLocal<tok::kAssign, 0, Leaf::kAny>) return false;
+    const RToken& value = body.children[1];
+    if (value.real != &ByWholeConstant<kQuotientOp, Leaf::kAny>) return false;
+    const RToken& inner = value.children[0];
+    if (inner.kind != node::kBinary || inner.index != kOp || inner.children[0].real != &Local) return false;
+    const int32_t slot = body.children[0].slot;
+    return inner.children[0].slot == slot && n.children[2].children[0].slot != slot;
+  }
+
   // The commonest loops (`i < n; i += 1`) also get their commonest bodies
   // inlined.
   template <int32_t kTestOp, Leaf kBound, Leaf kAmount>
-  static StatementRunner WithBody(StatementRunner body) {
+  static StatementRunner WithBody(const RToken& n) {
     constexpr int32_t kAdd = tok::kAddAssign;
     constexpr int32_t kSet = tok::kAssign;
+    const RToken& node = Unwrapped(n.children[3]);
+    const StatementRunner body = node.run;
     if constexpr (kTestOp == tok::kLess || kTestOp == tok::kLessEqual) {
+      if (CarriedShape<tok::kPlus, tok::kMod>(n, node)) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Carried<tok::kPlus, tok::kMod>>;
+      }
+      if (CarriedShape<tok::kMultiply, tok::kMod>(n, node)) {
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Carried<tok::kMultiply, tok::kMod>>;
+      }
       if (body == &AssignLocal<kSet, 0, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 0, Leaf::kAny>>;
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 0, Leaf::kAny>>>;
       }
       if (body == &AssignLocal<kAdd, 0, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kAdd, 0, Leaf::kAny>>;
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kAdd, 0, Leaf::kAny>>>;
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kConstant>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kConstant>>;
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kConstant>>>;
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kAny>>;
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kAny>>>;
       }
       if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 2, Leaf::kAny>>;
+        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>;
       }
-      if (body == &Block) return &CountingFor<kTestOp, kBound, kAdd, kAmount, &Block>;
+      if (body == &Block) return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&Block>>;
     }
     return &CountingFor<kTestOp, kBound, kAdd, kAmount>;
   }
 
   template <int32_t kTestOp, Leaf kBound>
-  static StatementRunner CountingForWithStep(StatementRunner step, StatementRunner body) {
+  static StatementRunner CountingForWithStep(const RToken& n) {
     constexpr auto kConstant = Leaf::kConstant;
     constexpr auto kLocal = Leaf::kLocal;
-    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(body);
-    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(body);
+    const StatementRunner step = n.children[2].run;
+    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(n);
+    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(n);
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
       return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kConstant>;
     }
@@ -717,22 +792,20 @@ struct CInterpreter::Shortcuts {
   }
 
   template <int32_t Op>
-  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step, StatementRunner body) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step, body);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step, body);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step, body);
+  static StatementRunner ForWithTest(const RToken& n) {
+    const RealShortcut test = n.children[1].real;
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(n);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(n);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(n);
     return nullptr;
   }
 
   static StatementRunner ForLoopFor(const RToken& n) {
-    RealShortcut test = n.children[1].real;
-    StatementRunner step = n.children[2].run;
-    StatementRunner body = Unwrapped(n.children[3]).run;
-    StatementRunner loop = ForWithTest<tok::kLess>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kGreater>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step, body);
+    StatementRunner loop = ForWithTest<tok::kLess>(n);
+    if (!loop) loop = ForWithTest<tok::kLessEqual>(n);
+    if (!loop) loop = ForWithTest<tok::kGreater>(n);
+    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(n);
+    if (!loop) loop = ForWithTest<tok::kNotEqual>(n);
     return loop ? loop : &For<&ThroughNode, &RunThroughNode>;
   }
 
