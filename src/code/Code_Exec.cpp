@@ -678,10 +678,19 @@ struct CInterpreter::Shortcuts {
   // they go through their nodes as in For. Constants are reals here (they
   // would have no real shortcut otherwise), read once.
   //
-  // kBody is the body's own runner where the body is one of the commonest
-  // (an assignment of a real to a local or one of its elements), called
-  // directly so that it can be inlined here; else the call through the node.
-  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, class Body = Through<&RunThroughNode>>
+  // Body runs the body: its own runner where the body is one of the
+  // commonest (an assignment of a real to a local or one of its elements),
+  // called directly so that it can be inlined here; else the call through
+  // the node.
+  //
+  // kHeld: the test and the step name the same counter and nothing in the
+  // body assigns to it (see AssignsSlot), so the counter's real is kept in a
+  // register from round to round and stored after every step for the body
+  // to read; a round trip through memory is then no longer on the path from
+  // one round to the next. A bound or amount that is no real hands the loop
+  // over to the general rounds below, which read the slot again.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, class Body = Through<&RunThroughNode>,
+            bool kHeld = false>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
@@ -696,7 +705,43 @@ struct CInterpreter::Shortcuts {
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
     Body run_body(c, body);
-    for (;;) {
+    bool stepping = false;  // whether the general rounds begin with the step
+    if constexpr (kHeld) {
+      double held = 0;
+      if (c.local.PlainReal(counter, held)) {
+        for (;;) {
+          RealOutcome right = Bound<kBound>(in, c, bound_node, fixed_bound);
+          double compared = 0;
+          if (!right.ok || !FastRealBinary(kTestOp, held, right.value, compared)) break;
+          if (compared < 0.5) return kNormal;
+          int32_t code = run_body(in, c, body, result);
+          if (code == kBreak) return kNormal;
+          if (code != kNormal && code != kContinue) return code;
+          double by = fixed_amount;
+          if (kAmount == Leaf::kLocal && !c.local.PlainReal(amount_node.slot, by)) {
+            stepping = true;
+            break;
+          }
+          held = kStepOp == tok::kAddAssign ? held + by : held - by;
+          c.local.ReplaceReal(counter, held);  // holds a real: only the step writes it
+          if (in.StopRequested()) return in.Stopped(c, n.position);
+        }
+      }
+    }
+    for (;; stepping = true) {
+      if (stepping) {
+        double stepped = 0;
+        double by = fixed_amount;
+        double combined = 0;
+        if (c.local.PlainReal(target, stepped) &&
+            (kAmount != Leaf::kLocal || c.local.PlainReal(amount_node.slot, by)) &&
+            FastRealBinary(CompoundOperator(kStepOp), stepped, by, combined)) {
+          c.local.ReplaceReal(target, combined);
+        } else if (int32_t code = step.run(in, c, step, scratch); code != kNormal) {
+          return code;
+        }
+        if (in.StopRequested()) return in.Stopped(c, n.position);
+      }
       double left = 0;
       const bool left_ok = c.local.PlainReal(counter, left);
       RealOutcome right = Bound<kBound>(in, c, bound_node, fixed_bound);
@@ -713,17 +758,29 @@ struct CInterpreter::Shortcuts {
       int32_t code = run_body(in, c, body, result);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
-      double stepped = 0;
-      double by = fixed_amount;
-      double combined = 0;
-      if (c.local.PlainReal(target, stepped) && (kAmount != Leaf::kLocal || c.local.PlainReal(amount_node.slot, by)) &&
-          FastRealBinary(CompoundOperator(kStepOp), stepped, by, combined)) {
-        c.local.ReplaceReal(target, combined);
-      } else if (code = step.run(in, c, step, scratch); code != kNormal) {
-        return code;
-      }
-      if (in.StopRequested()) return in.Stopped(c, n.position);
     }
+  }
+
+  // Whether any assignment in the subtree of `n` can write local `slot`
+  // (its plain value or an element). Nothing else writes a local: an
+  // expression assigns nothing, and the functions and scripts that it calls
+  // run with local stores of their own.
+  static bool AssignsSlot(const RToken& n, int32_t slot) {
+    if (n.kind == node::kAssignment && n.children[0].slot == slot) return true;
+    for (const RToken& child : n.children) {
+      if (AssignsSlot(child, slot)) return true;
+    }
+    return false;
+  }
+
+  // The loop with body runner Body, its counter held where `n` allows.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, class Body = Through<&RunThroughNode>>
+  static StatementRunner Counting(const RToken& n) {
+    const int32_t counter = n.children[1].children[0].slot;
+    if (counter == n.children[2].children[0].slot && !AssignsSlot(n.children[3], counter)) {
+      return &CountingFor<kTestOp, kBound, kStepOp, kAmount, Body, true>;
+    }
+    return &CountingFor<kTestOp, kBound, kStepOp, kAmount, Body>;
   }
 
   // Whether the body of counting loop `n` has the shape that Carried runs
@@ -750,29 +807,29 @@ struct CInterpreter::Shortcuts {
     const StatementRunner body = node.run;
     if constexpr (kTestOp == tok::kLess || kTestOp == tok::kLessEqual) {
       if (CarriedShape<tok::kPlus, tok::kMod>(n, node)) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Carried<tok::kPlus, tok::kMod>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Carried<tok::kPlus, tok::kMod>>(n);
       }
       if (CarriedShape<tok::kMultiply, tok::kMod>(n, node)) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Carried<tok::kMultiply, tok::kMod>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Carried<tok::kMultiply, tok::kMod>>(n);
       }
       if (body == &AssignLocal<kSet, 0, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 0, Leaf::kAny>>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 0, Leaf::kAny>>>(n);
       }
       if (body == &AssignLocal<kAdd, 0, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kAdd, 0, Leaf::kAny>>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kAdd, 0, Leaf::kAny>>>(n);
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kConstant>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kConstant>>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kConstant>>>(n);
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kAny>>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kAny>>>(n);
       }
       if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>(n);
       }
-      if (body == &Block) return &CountingFor<kTestOp, kBound, kAdd, kAmount, Through<&Block>>;
+      if (body == &Block) return Counting<kTestOp, kBound, kAdd, kAmount, Through<&Block>>(n);
     }
-    return &CountingFor<kTestOp, kBound, kAdd, kAmount>;
+    return Counting<kTestOp, kBound, kAdd, kAmount>(n);
   }
 
   template <int32_t kTestOp, Leaf kBound>
@@ -783,10 +840,10 @@ struct CInterpreter::Shortcuts {
     if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(n);
     if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(n);
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
-      return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kConstant>;
+      return Counting<kTestOp, kBound, tok::kSubtractAssign, kConstant>(n);
     }
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kLocal>) {
-      return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kLocal>;
+      return Counting<kTestOp, kBound, tok::kSubtractAssign, kLocal>(n);
     }
     return nullptr;
   }
