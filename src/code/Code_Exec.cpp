@@ -195,8 +195,9 @@ bool WritesNothing(const RToken& n) { return n.kind == node::kConstant || n.kind
 // then runs without a switch per node and without building values.
 
 struct CInterpreter::Shortcuts {
-  // kElement: an element of a local array with one index.
-  enum class Leaf { kConstant, kLocal, kArgument, kElement, kAny };
+  // kElement, kElement2: an element of a local array with one index, with
+  // two.
+  enum class Leaf { kConstant, kLocal, kArgument, kElement, kElement2, kAny };
 
   static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
   static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
@@ -208,6 +209,10 @@ struct CInterpreter::Shortcuts {
   // An element of a local array with one or two indices.
   template <int kIndices>
   static RealOutcome LocalElement(CInterpreter& in, Context& c, const RToken& n) {
+    return ElementInPlace<kIndices>(in, c, n);
+  }
+  template <int kIndices>
+  [[gnu::always_inline]] static RealOutcome ElementInPlace(CInterpreter& in, Context& c, const RToken& n) {
     int32_t row = 0;
     int32_t column = 0;
     if (!Position<kIndices>(in, c, n, row, column)) return {0.0, false};
@@ -241,6 +246,8 @@ struct CInterpreter::Shortcuts {
       return RealOf(&in.frame_->slots[n.slot]);
     } else if constexpr (L == Leaf::kElement) {
       return LocalElement<1>(in, c, n);
+    } else if constexpr (L == Leaf::kElement2) {
+      return ElementInPlace<2>(in, c, n);
     } else {
       // Never a local or a constant: LeafOf would have said so, and a node's
       // shortcut is chosen before its parent's.
@@ -343,23 +350,31 @@ struct CInterpreter::Shortcuts {
 
 
 
-  // Calls `f` with the leaf as a compile-time constant.
-  template <class F>
+  // Calls `f` with the leaf as a compile-time constant. Elements with two
+  // indices count as any other node unless kTwoIndices (they are fetched in
+  // place only by arithmetic, as in a[i - 1, j] + a[i, j], to keep the
+  // number of shortcut functions down).
+  template <bool kTwoIndices = false, class F>
   static auto WithLeaf(Leaf leaf, F&& f) {
     switch (leaf) {
       case Leaf::kConstant: return f(std::integral_constant<Leaf, Leaf::kConstant>{});
       case Leaf::kLocal: return f(std::integral_constant<Leaf, Leaf::kLocal>{});
       case Leaf::kArgument: return f(std::integral_constant<Leaf, Leaf::kArgument>{});
       case Leaf::kElement: return f(std::integral_constant<Leaf, Leaf::kElement>{});
+      case Leaf::kElement2:
+        if constexpr (kTwoIndices) return f(std::integral_constant<Leaf, Leaf::kElement2>{});
+        [[fallthrough]];
       default: return f(std::integral_constant<Leaf, Leaf::kAny>{});
     }
   }
 
   template <int32_t Op>
   static RealShortcut PickBinary(Leaf l, Leaf r) {
-    return WithLeaf(l, [r](auto left) {
+    constexpr bool kArithmetic = Op == tok::kPlus || Op == tok::kMinus || Op == tok::kMultiply || Op == tok::kDivide;
+    return WithLeaf<kArithmetic>(l, [r](auto left) {
       using Left = decltype(left);
-      return WithLeaf(r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
+      return WithLeaf<kArithmetic>(
+          r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
     });
   }
 
@@ -405,6 +420,7 @@ struct CInterpreter::Shortcuts {
     if (n.real == &Local) return Leaf::kLocal;
     if (n.real == &Argument) return Leaf::kArgument;
     if (n.real == &LocalElement<1>) return Leaf::kElement;
+    if (n.real == &LocalElement<2>) return Leaf::kElement2;
     return Leaf::kAny;
   }
 
