@@ -625,11 +625,115 @@ struct CInterpreter::Shortcuts {
 
   // The body of a counting loop through a statement runner.
   template <StatementRunner kRun>
+  //
+  // Every body kind is made when the loop starts, with the counter's slot
+  // when the loop holds the counter in a register (else -1), and is called
+  // with the held value in each round; Release says that the rounds go on
+  // without a held value.
   struct Through {
-    Through(Context&, const RToken&) {}
-    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result) {
+    Through(Context&, const RToken&, int32_t) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double) {
       return kRun(in, c, body, result);
     }
+    void Release() {}
+  };
+
+  // Where an index of a body comes from, worked out when the loop starts:
+  // the held counter, a local or a constant, plus or minus a local or a
+  // constant (`a[i]`, `a[j - lo]`, `a[i + 1]`); any other index through
+  // IndexValue. The sums are the ones Offset makes (x - y is x + -y).
+  struct IndexPlan {
+    enum class From : uint8_t { kCounter, kLocal, kConstant, kNode };
+    enum class Offset : uint8_t { kNone, kLocal, kConstant };
+
+    IndexPlan(const RToken& n, int32_t counter) : node(n) {
+      const RealShortcut f = n.real;
+      const bool minus_local = f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal>;
+      const bool plus_local = f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kLocal>;
+      const bool minus_constant = f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>;
+      const bool plus_constant = f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kConstant>;
+      if (f == &Local) {
+        Base(n.slot, counter);
+      } else if (f == &Constant) {
+        from = From::kConstant;
+        constant = n.value.Real();
+      } else if (minus_local || plus_local) {
+        Base(n.children[0].slot, counter);
+        offset = Offset::kLocal;
+        offset_slot = n.children[1].slot;
+        negate = minus_local;
+      } else if (minus_constant || plus_constant) {
+        Base(n.children[0].slot, counter);
+        offset = Offset::kConstant;
+        constant = minus_constant ? -n.children[1].value.Real() : n.children[1].value.Real();
+      }
+    }
+    void Base(int32_t slot, int32_t counter) {
+      from = slot == counter ? From::kCounter : From::kLocal;
+      base_slot = slot;
+    }
+    // The held counter is no longer there: its slot has its value.
+    void Release() {
+      if (from == From::kCounter) from = From::kLocal;
+    }
+
+    [[gnu::always_inline]] RealOutcome Value(CInterpreter& in, Context& c, double held) const {
+      double base = held;
+      switch (from) {
+        case From::kCounter: break;
+        case From::kLocal:
+          if (!c.local.PlainReal(base_slot, base)) return {0.0, false};
+          break;
+        case From::kConstant: return {constant, true};
+        case From::kNode: return IndexValue(in, c, node);
+      }
+      if (offset == Offset::kConstant) return {base + constant, true};
+      if (offset == Offset::kLocal) {
+        double by = 0;
+        if (!c.local.PlainReal(offset_slot, by)) return {0.0, false};
+        return {negate ? base - by : base + by, true};
+      }
+      return {base, true};
+    }
+
+    const RToken& node;
+    From from = From::kNode;
+    Offset offset = Offset::kNone;
+    bool negate = false;
+    int32_t base_slot = -1;
+    int32_t offset_slot = -1;
+    double constant = 0;
+  };
+
+  // A body `a[index] = value`, a a local array with one index: the index
+  // as planned when the loop starts, then the value, then the element that
+  // holds a real. Anything else takes the assignment's own runner.
+  template <Leaf V>
+  struct ElementStore {
+    static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 1, V>;
+
+    ElementStore(Context&, const RToken& body, int32_t counter)
+        : array(body.children[0].slot), index(body.children[0].children[1], counter), value_node(body.children[1]) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double held) {
+      int32_t column = 0;
+      if (Index(index.Value(in, c, held), column)) {
+        RealOutcome value = Fetch<V>(in, c, value_node);
+        if (value.ok) {
+          if (RValue* place = c.local.RealElement(array, 0, column)) {
+            place->SetReal(value.value);
+            return kNormal;
+          }
+        }
+      }
+      return kGeneral(in, c, body, result);
+    }
+    void Release() { index.Release(); }
+
+    const int32_t array;
+    IndexPlan index;
+    const RToken& value_node;
   };
 
   // A body `v = (v op x) mod d` or `div d`, v a plain local that nothing
@@ -643,13 +747,14 @@ struct CInterpreter::Shortcuts {
   struct Carried {
     static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 0, Leaf::kAny>;
 
-    Carried(Context& c, const RToken& body)
+    Carried(Context& c, const RToken& body, int32_t)
         : slot(body.children[0].slot),
           operand(body.children[1].children[0].children[1]),
           divisor(body.children[1].children[1].value.Real()) {
       held = c.local.PlainReal(slot, value);
     }
-    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result) {
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double) {
       if (held) [[likely]] {
         RealOutcome x = operand.real(in, c, operand);
         double combined = 0;
@@ -666,6 +771,8 @@ struct CInterpreter::Shortcuts {
       held = c.local.PlainReal(slot, value);
       return code;
     }
+
+    void Release() {}
 
     const int32_t slot;
     const RToken& operand;
@@ -720,7 +827,7 @@ struct CInterpreter::Shortcuts {
     const double fixed_amount = kAmount == Leaf::kConstant ? amount_node.value.Real() : 0.0;
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
-    Body run_body(c, body);
+    Body run_body(c, body, kHeld ? counter : -1);
     bool stepping = false;  // whether the general rounds begin with the step
     if constexpr (kHeld) {
       double held = 0;
@@ -730,7 +837,7 @@ struct CInterpreter::Shortcuts {
           double compared = 0;
           if (!right.ok || !FastRealBinary(kTestOp, held, right.value, compared)) break;
           if (compared < 0.5) return kNormal;
-          int32_t code = run_body(in, c, body, result);
+          int32_t code = run_body(in, c, body, result, held);
           if (code == kBreak) return kNormal;
           if (code != kNormal && code != kContinue) return code;
           double by = fixed_amount;
@@ -743,6 +850,7 @@ struct CInterpreter::Shortcuts {
           if (in.StopRequested()) return in.Stopped(c, n.position);
         }
       }
+      run_body.Release();
     }
     for (;; stepping = true) {
       if (stepping) {
@@ -771,7 +879,7 @@ struct CInterpreter::Shortcuts {
         if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
       }
       if (!truth) return kNormal;
-      int32_t code = run_body(in, c, body, result);
+      int32_t code = run_body(in, c, body, result, 0.0);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
     }
@@ -835,10 +943,10 @@ struct CInterpreter::Shortcuts {
         return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kAdd, 0, Leaf::kAny>>>(n);
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kConstant>) {
-        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kConstant>>>(n);
+        return Counting<kTestOp, kBound, kAdd, kAmount, ElementStore<Leaf::kConstant>>(n);
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kAny>) {
-        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 1, Leaf::kAny>>>(n);
+        return Counting<kTestOp, kBound, kAdd, kAmount, ElementStore<Leaf::kAny>>(n);
       }
       if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
         return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>(n);

@@ -39,4 +39,30 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"var i, n; n = 4; for (i = 0; i < n - 1; i += 1) { if (i == 1) n = \"s\"; p(i) }",
                     "0\n1\nerror: Wrong type of arguments to -.\n"}));
 
+// Bodies that store into an element of a local array with one index, the
+// index planned when the loop starts: the counter, another local or a
+// constant, plus or minus a local or constant; then values, indices and
+// elements that are not what the plan needs.
+INSTANTIATE_TEST_SUITE_P(
+    ElementBodies, CountingLoop,
+    ::testing::Values(
+        ProgramCase{"var a, i, k; k = 2; for (i = 0; i < 4; i += 1) a[i] = 7; for (i = 2; i < 4; i += 1) a[i - k] = 1;"
+                    "for (i = 0; i <= 1; i += 1) a[i + 2] = i * i; p(a); p(a[1]); p(a[2]); p(a[3])",
+                    "1\n1\n0\n1\n"},
+        ProgramCase{"var a, i, j; j = 5; for (i = 0; i < 3; i += 1) a[j - i] = i; for (i = 0; i < 2; i += 1) a[i + j] = 9;"
+                    "p(a[3]); p(a[5]); p(a[6])",
+                    "2\n9\n9\n"},
+        ProgramCase{"var a, i; for (i = 0; i < 3; i += 1) a[i + 0.5] = i; p(a[0]); p(a[2])", "0\n2\n"},
+        ProgramCase{"var a, i; for (i = 0; i < 3; i += 1) a[1] = i + 10; p(a[1])", "12\n"},
+        ProgramCase{"var a, i, s; s = \"x\"; for (i = 0; i < 2; i += 1) a[i] = s + \"y\"; p(a[1])", "xy\n"},
+        ProgramCase{"var i; for (i = 0; i < 3; i += 1) i[i + 1] = 2; p(i); p(i[3])", "3\n2\n"},
+        ProgramCase{"var a, i; for (i = 0; i < 2; i += 1) a[1 - i * 2] = 1", "error: Negative array index\n"},
+        ProgramCase{"var a, i; for (i = 0; i < 2; i += 1) a[i - 1] = 1", "error: Negative array index\n"},
+        ProgramCase{"var a, i; for (i = 31999; i < 32001; i += 1) a[i] = 1", "error: Array index >= 32000\n"},
+        ProgramCase{"var a, i, k; k = \"s\"; for (i = 0; i < 2; i += 1) a[i - k] = 1",
+                    "error: Wrong type of arguments to -.\n"},
+        ProgramCase{"var a, i, k; for (i = 0; i < 2; i += 1) a[i + k] = 1", "error: Unknown variable k\n"},
+        ProgramCase{"var a, i, k; for (i = 0; i < 2; i += 1) a[k - i] = 1", "error: Unknown variable k\n"},
+        ProgramCase{"var a, i; for (i = 0; i < 2; i += 1) a[i] = zz", "error: Unknown variable zz\n"}));
+
 }  // namespace
