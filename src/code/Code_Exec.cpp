@@ -736,6 +736,50 @@ struct CInterpreter::Shortcuts {
     const RToken& value_node;
   };
 
+  // A body `if (a[index] op x) statement` without else, a a local array with
+  // one index, op a comparison and x a constant or local (R): the index as
+  // planned when the loop starts. Anything else takes the if statement's
+  // own runner, which tests again (a test has no effects) and reports.
+  template <Leaf R>
+  struct ElementTest {
+    ElementTest(Context&, const RToken& body, int32_t counter)
+        : test(body.children[0]),
+          array(test.children[0].slot),
+          index(test.children[0].children[1], counter),
+          op(test.index),
+          then(body.children[1]) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double held) {
+      int32_t column = 0;
+      if (Index(index.Value(in, c, held), column)) {
+        const RValue* element = c.local.RealElement(array, 0, column);
+        RealOutcome right = Fetch<R>(in, c, test.children[1]);
+        double compared = 0;
+        if (element && right.ok && FastRealBinary(op, element->Real(), right.value, compared)) {
+          return compared >= 0.5 ? then.run(in, c, then, result) : kNormal;
+        }
+      }
+      return body.run(in, c, body, result);
+    }
+    void Release() { index.Release(); }
+
+    // Whether `body` is such an if statement.
+    static bool Fits(const RToken& body) {
+      if (body.kind != node::kIf || body.children.size() != 2) return false;
+      const RealShortcut test = body.children[0].real;
+      return test == &Binary<tok::kEqual, Leaf::kElement, R> || test == &Binary<tok::kNotEqual, Leaf::kElement, R> ||
+             test == &Binary<tok::kLess, Leaf::kElement, R> || test == &Binary<tok::kLessEqual, Leaf::kElement, R> ||
+             test == &Binary<tok::kGreater, Leaf::kElement, R> ||
+             test == &Binary<tok::kGreaterEqual, Leaf::kElement, R>;
+    }
+
+    const RToken& test;
+    const int32_t array;
+    IndexPlan index;
+    const int32_t op;
+    const RToken& then;
+  };
+
   // A body `v = (v op x) mod d` or `div d`, v a plain local that nothing
   // else in the loop writes and d a constant that WholeDivisor accepted
   // (`s = (s + i * j) mod 1000007`). Each round depends on the one before
@@ -952,6 +996,10 @@ struct CInterpreter::Shortcuts {
         return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>(n);
       }
       if (body == &Block) return Counting<kTestOp, kBound, kAdd, kAmount, Through<&Block>>(n);
+      if (ElementTest<Leaf::kConstant>::Fits(node)) {
+        return Counting<kTestOp, kBound, kAdd, kAmount, ElementTest<Leaf::kConstant>>(n);
+      }
+      if (ElementTest<Leaf::kLocal>::Fits(node)) return Counting<kTestOp, kBound, kAdd, kAmount, ElementTest<Leaf::kLocal>>(n);
     }
     return Counting<kTestOp, kBound, kAdd, kAmount>(n);
   }

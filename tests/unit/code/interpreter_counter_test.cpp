@@ -65,4 +65,34 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"var a, i, k; for (i = 0; i < 2; i += 1) a[k - i] = 1", "error: Unknown variable k\n"},
         ProgramCase{"var a, i; for (i = 0; i < 2; i += 1) a[i] = zz", "error: Unknown variable zz\n"}));
 
+// Bodies that are an if statement testing an element of a local array
+// against a constant or local, the index planned as above: each comparison,
+// the completion codes of the branch, and tests that need the if
+// statement's own runner.
+#define ROW "var a, i, k, n; for (i = 0; i < 6; i += 1) a[i] = i mod 3; k = 1; n = 0; "
+
+INSTANTIATE_TEST_SUITE_P(
+    ElementTests, CountingLoop,
+    ::testing::Values(
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) { if (a[i] == 0) n += 1; } p(n)", "2\n"},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) if (a[i] != 0) n += 1; p(n)", "4\n"},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) if (a[i] < k) n += 1; p(n)", "2\n"},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) if (a[i] <= k) n += 1; p(n)", "4\n"},
+        ProgramCase{ROW "for (i = 1; i <= 6; i += 1) if (a[i - 1] > k) n += 1; p(n)", "2\n"},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) if (a[i] >= 2) n += 1; p(n)", "2\n"},
+        ProgramCase{ROW "a[0] = 0.1 + 0.2; for (i = 0; i < 1; i += 1) if (a[i] == 0.3) p(1)", "1\n"},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) if (a[i] == 2) break; p(i)", "2\n"},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) if (a[i] == 2) exit; p(i)", ""},
+        ProgramCase{ROW "for (i = 0; i < 6; i += 1) a[i] = 0; for (i = 0; i < 5; i += 1) if (a[i] == 0) { i += 1; p(i) }",
+                    "1\n3\n5\n"},
+        ProgramCase{"var a, i, k; a[0] = \"r\"; a[1] = \"s\"; k = \"s\"; for (i = 0; i < 2; i += 1) if (a[i] == k) p(i)",
+                    "1\n"},
+        ProgramCase{ROW "a[1] = \"s\"; for (i = 0; i < 3; i += 1) if (a[i] == 0) n += 1",
+                    "error: Cannot compare arguments.\n"},
+        ProgramCase{ROW "for (i = 0; i < 8; i += 1) if (a[i] == 0) n += 1",
+                    "error: Unknown variable a or array index out of bounds\n"},
+        ProgramCase{ROW "for (i = 0; i < 8; i += 1) if (a[i - 1] == 0) n += 1", "error: Negative array index\n"}));
+
+#undef ROW
+
 }  // namespace
