@@ -639,71 +639,77 @@ struct CInterpreter::Shortcuts {
     void Release() {}
   };
 
-  // Where an index of a body comes from, worked out when the loop starts:
-  // the held counter, a local or a constant, plus or minus a local or a
-  // constant (`a[i]`, `a[j - lo]`, `a[i + 1]`); any other index through
-  // IndexValue. The sums are the ones Offset makes (x - y is x + -y).
-  struct IndexPlan {
+  // Where a real that a body reads in every round comes from (an index, an
+  // operand), worked out when the loop starts: the held counter, a local or
+  // a constant, or two of these with "+", "-" or "*" between them (`a[i]`,
+  // `a[j - lo]`, `i * j`); anything else through IndexValue, which gives
+  // what the node's own function gives. Values, failures and the order of
+  // the operands are those of Binary's.
+  struct Plan {
     enum class From : uint8_t { kCounter, kLocal, kConstant, kNode };
-    enum class Offset : uint8_t { kNone, kLocal, kConstant };
+    struct Operand {
+      From from = From::kNode;
+      int32_t slot = -1;
+      double constant = 0;
+    };
 
-    IndexPlan(const RToken& n, int32_t counter) : node(n) {
-      const RealShortcut f = n.real;
-      const bool minus_local = f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal>;
-      const bool plus_local = f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kLocal>;
-      const bool minus_constant = f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>;
-      const bool plus_constant = f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kConstant>;
-      if (f == &Local) {
-        Base(n.slot, counter);
-      } else if (f == &Constant) {
-        from = From::kConstant;
-        constant = n.value.Real();
-      } else if (minus_local || plus_local) {
-        Base(n.children[0].slot, counter);
-        offset = Offset::kLocal;
-        offset_slot = n.children[1].slot;
-        negate = minus_local;
-      } else if (minus_constant || plus_constant) {
-        Base(n.children[0].slot, counter);
-        offset = Offset::kConstant;
-        constant = minus_constant ? -n.children[1].value.Real() : n.children[1].value.Real();
+    Plan(const RToken& n, int32_t counter) : node(n) {
+      if (Leaf leaf = LeafOf(n); leaf == Leaf::kLocal || leaf == Leaf::kConstant) {
+        left = OperandOf(n, counter);
+        return;
+      }
+      if (n.kind != node::kBinary) return;
+      for (int32_t candidate : {tok::kPlus, tok::kMinus, tok::kMultiply}) {
+        if (n.real == BinaryOfLeaves(candidate, n)) {
+          op = candidate;
+          left = OperandOf(n.children[0], counter);
+          right = OperandOf(n.children[1], counter);
+        }
       }
     }
-    void Base(int32_t slot, int32_t counter) {
-      from = slot == counter ? From::kCounter : From::kLocal;
-      base_slot = slot;
+    // The Binary function for `op` between constants and locals, if `n`'s
+    // operands are such.
+    static RealShortcut BinaryOfLeaves(int32_t op, const RToken& n) {
+      const Leaf l = LeafOf(n.children[0]);
+      const Leaf r = LeafOf(n.children[1]);
+      const bool simple = (l == Leaf::kLocal || l == Leaf::kConstant) && (r == Leaf::kLocal || r == Leaf::kConstant);
+      return simple ? BinaryFor(op, l, r) : nullptr;
+    }
+    static Operand OperandOf(const RToken& n, int32_t counter) {
+      if (LeafOf(n) == Leaf::kConstant) return {From::kConstant, -1, n.value.Real()};
+      return {n.slot == counter ? From::kCounter : From::kLocal, n.slot, 0.0};
     }
     // The held counter is no longer there: its slot has its value.
     void Release() {
-      if (from == From::kCounter) from = From::kLocal;
+      if (left.from == From::kCounter) left.from = From::kLocal;
+      if (right.from == From::kCounter) right.from = From::kLocal;
     }
 
+    [[gnu::always_inline]] static bool Get(const Operand& operand, Context& c, double held, double& out) {
+      switch (operand.from) {
+        case From::kCounter: out = held; return true;
+        case From::kLocal: return c.local.PlainReal(operand.slot, out);
+        default: out = operand.constant; return true;
+      }
+    }
     [[gnu::always_inline]] RealOutcome Value(CInterpreter& in, Context& c, double held) const {
-      double base = held;
-      switch (from) {
-        case From::kCounter: break;
-        case From::kLocal:
-          if (!c.local.PlainReal(base_slot, base)) return {0.0, false};
-          break;
-        case From::kConstant: return {constant, true};
-        case From::kNode: return IndexValue(in, c, node);
+      if (left.from == From::kNode) return IndexValue(in, c, node);
+      double l = 0;
+      if (!Get(left, c, held, l)) return {0.0, false};
+      if (op == 0) return {l, true};
+      double r = 0;
+      if (!Get(right, c, held, r)) return {0.0, false};
+      switch (op) {
+        case tok::kPlus: return {l + r, true};
+        case tok::kMinus: return {l - r, true};
+        default: return {l * r, true};
       }
-      if (offset == Offset::kConstant) return {base + constant, true};
-      if (offset == Offset::kLocal) {
-        double by = 0;
-        if (!c.local.PlainReal(offset_slot, by)) return {0.0, false};
-        return {negate ? base - by : base + by, true};
-      }
-      return {base, true};
     }
 
     const RToken& node;
-    From from = From::kNode;
-    Offset offset = Offset::kNone;
-    bool negate = false;
-    int32_t base_slot = -1;
-    int32_t offset_slot = -1;
-    double constant = 0;
+    Operand left;
+    Operand right;
+    int32_t op = 0;  // none: the left operand alone
   };
 
   // A body `a[index] = value`, a a local array with one index: the index
@@ -732,7 +738,7 @@ struct CInterpreter::Shortcuts {
     void Release() { index.Release(); }
 
     const int32_t array;
-    IndexPlan index;
+    Plan index;
     const RToken& value_node;
   };
 
@@ -775,7 +781,7 @@ struct CInterpreter::Shortcuts {
 
     const RToken& test;
     const int32_t array;
-    IndexPlan index;
+    Plan index;
     const int32_t op;
     const RToken& then;
   };
@@ -791,16 +797,16 @@ struct CInterpreter::Shortcuts {
   struct Carried {
     static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 0, Leaf::kAny>;
 
-    Carried(Context& c, const RToken& body, int32_t)
+    Carried(Context& c, const RToken& body, int32_t counter)
         : slot(body.children[0].slot),
-          operand(body.children[1].children[0].children[1]),
+          operand(body.children[1].children[0].children[1], counter),
           divisor(body.children[1].children[1].value.Real()) {
       held = c.local.PlainReal(slot, value);
     }
     [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
-                                              double) {
+                                              double counter) {
       if (held) [[likely]] {
-        RealOutcome x = operand.real(in, c, operand);
+        RealOutcome x = operand.Value(in, c, counter);
         double combined = 0;
         double out = 0;
         if (x.ok && FastRealBinary(kOp, value, x.value, combined) &&
@@ -816,10 +822,10 @@ struct CInterpreter::Shortcuts {
       return code;
     }
 
-    void Release() {}
+    void Release() { operand.Release(); }
 
     const int32_t slot;
-    const RToken& operand;
+    Plan operand;
     const double divisor;
     double value = 0;
     bool held = false;

@@ -25,6 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "p(s)",
                     "76\n"},
         ProgramCase{"var i, s; s = -3; for (i = 0; i <= 3; i += 1) s = (s * 5) mod 11; p(s)", "-5\n"},
+        ProgramCase{"var i, s; s = 1; for (i = 2; i < 6; i += 1) s = (s * (i - 1)) mod 1000; p(s)", "24\n"},
+        ProgramCase{"var i, s; s = 0; for (i = 0; i < 5; i += 1) s = (s + (10 - i)) mod 7; p(s)", "5\n"},
         // Negative values and a zero on the way, which the quotient without
         // a division leaves to the operator.
         ProgramCase{"var i, s; s = -50; for (i = 0; i < 5; i += 1) s = (s + i) mod 7; p(s)", "2\n"},

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "p(a[3]); p(a[5]); p(a[6])",
                     "2\n9\n9\n"},
         ProgramCase{"var a, i; for (i = 0; i < 3; i += 1) a[i + 0.5] = i; p(a[0]); p(a[2])", "0\n2\n"},
+        ProgramCase{"var a, i; for (i = 0; i < 3; i += 1) a[i * 2] = 5; p(a[4]); p(a[3])", "5\n0\n"},
         ProgramCase{"var a, i; for (i = 0; i < 3; i += 1) a[1] = i + 10; p(a[1])", "12\n"},
         ProgramCase{"var a, i, s; s = \"x\"; for (i = 0; i < 2; i += 1) a[i] = s + \"y\"; p(a[1])", "xy\n"},
         ProgramCase{"var i; for (i = 0; i < 3; i += 1) i[i + 1] = 2; p(i); p(i[3])", "3\n2\n"},
