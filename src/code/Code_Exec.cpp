@@ -624,12 +624,12 @@ struct CInterpreter::Shortcuts {
   }
 
   // The body of a counting loop through a statement runner.
-  template <StatementRunner kRun>
   //
   // Every body kind is made when the loop starts, with the counter's slot
   // when the loop holds the counter in a register (else -1), and is called
   // with the held value in each round; Release says that the rounds go on
   // without a held value.
+  template <StatementRunner kRun>
   struct Through {
     Through(Context&, const RToken&, int32_t) {}
     [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
