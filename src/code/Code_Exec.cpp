@@ -1115,9 +1115,9 @@ struct CInterpreter::Shortcuts {
   static int32_t If(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& test = n.children[0];
     RealOutcome outcome = kTest(in, c, test);
-    bool truth = outcome.value >= 0.5;
-    if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) [[unlikely]] return kError;
-    if (truth) {
+    // Left by a tail call, which spares the fast way saving registers.
+    if (!outcome.ok) [[unlikely]] return Statement<&CInterpreter::RunIf>(in, c, n, result);
+    if (outcome.value >= 0.5) {
       const RToken& then = n.children[1];
       return then.run(in, c, then, result);
     }
