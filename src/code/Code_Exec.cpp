@@ -628,7 +628,10 @@ struct CInterpreter::Shortcuts {
   // Every body kind is made when the loop starts, with the counter's slot
   // when the loop holds the counter in a register (else -1), and is called
   // with the held value in each round; Release says that the rounds go on
-  // without a held value.
+  // without a held value. Writes tells whether the body may assign to a
+  // local slot (any body kind that does not know says yes), and Freeze that
+  // nothing but the body and the step (which writes `step_slot`) runs in
+  // the loop, so that locals neither writes keep their values.
   template <StatementRunner kRun>
   struct Through {
     Through(Context&, const RToken&, int32_t) {}
@@ -637,6 +640,8 @@ struct CInterpreter::Shortcuts {
       return kRun(in, c, body, result);
     }
     void Release() {}
+    static bool Writes(int32_t) { return true; }
+    void Freeze(Context&, int32_t) {}
   };
 
   // Where a real that a body reads in every round comes from (an index, an
@@ -683,6 +688,18 @@ struct CInterpreter::Shortcuts {
     void Release() {
       if (left.from == From::kCounter) left.from = From::kLocal;
       if (right.from == From::kCounter) right.from = From::kLocal;
+    }
+    // Locals other than `written` and `stepped` keep their values while the
+    // loop runs: their reals are read once, now (one that is no real stays
+    // as it is and takes the general way each round, as before).
+    void Freeze(Context& c, int32_t written, int32_t stepped) {
+      for (Operand* operand : {&left, &right}) {
+        double value = 0;
+        if (operand->from == From::kLocal && operand->slot != written && operand->slot != stepped &&
+            c.local.PlainReal(operand->slot, value)) {
+          *operand = {From::kConstant, -1, value};
+        }
+      }
     }
 
     [[gnu::always_inline]] static bool Get(const Operand& operand, Context& c, double held, double& out) {
@@ -736,6 +753,9 @@ struct CInterpreter::Shortcuts {
       return kGeneral(in, c, body, result);
     }
     void Release() { index.Release(); }
+    // Its own runner writes the array and nothing else.
+    bool Writes(int32_t slot) const { return slot == array; }
+    void Freeze(Context& c, int32_t step_slot) { index.Freeze(c, array, step_slot); }
 
     const int32_t array;
     Plan index;
@@ -768,6 +788,8 @@ struct CInterpreter::Shortcuts {
       return body.run(in, c, body, result);
     }
     void Release() { index.Release(); }
+    static bool Writes(int32_t) { return true; }
+    void Freeze(Context&, int32_t) {}
 
     // Whether `body` is such an if statement.
     static bool Fits(const RToken& body) {
@@ -823,6 +845,9 @@ struct CInterpreter::Shortcuts {
     }
 
     void Release() { operand.Release(); }
+    // Its own runner writes v and nothing else.
+    bool Writes(int32_t written) const { return written == slot; }
+    void Freeze(Context& c, int32_t step_slot) { operand.Freeze(c, slot, step_slot); }
 
     const int32_t slot;
     Plan operand;
@@ -882,16 +907,24 @@ struct CInterpreter::Shortcuts {
     if constexpr (kHeld) {
       double held = 0;
       if (c.local.PlainReal(counter, held)) {
+        // Locals that only the test and the step read keep their values too.
+        run_body.Freeze(c, counter);
+        double bound = fixed_bound;
+        const bool fixed = kBound == Leaf::kLocal && bound_node.slot != counter &&
+                           !run_body.Writes(bound_node.slot) && c.local.PlainReal(bound_node.slot, bound);
+        double amount = fixed_amount;
+        const bool steady = kAmount == Leaf::kLocal && amount_node.slot != counter &&
+                            !run_body.Writes(amount_node.slot) && c.local.PlainReal(amount_node.slot, amount);
         for (;;) {
-          RealOutcome right = Bound<kBound>(in, c, bound_node, fixed_bound);
+          RealOutcome right = fixed ? RealOutcome{bound, true} : Bound<kBound>(in, c, bound_node, fixed_bound);
           double compared = 0;
           if (!right.ok || !FastRealBinary(kTestOp, held, right.value, compared)) break;
           if (compared < 0.5) return kNormal;
           int32_t code = run_body(in, c, body, result, held);
           if (code == kBreak) return kNormal;
           if (code != kNormal && code != kContinue) return code;
-          double by = fixed_amount;
-          if (kAmount == Leaf::kLocal && !c.local.PlainReal(amount_node.slot, by)) {
+          double by = amount;
+          if (kAmount == Leaf::kLocal && !steady && !c.local.PlainReal(amount_node.slot, by)) {
             stepping = true;
             break;
           }

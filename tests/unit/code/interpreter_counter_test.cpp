@@ -64,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "error: Wrong type of arguments to -.\n"},
         ProgramCase{"var a, i, k; for (i = 0; i < 2; i += 1) a[i + k] = 1", "error: Unknown variable k\n"},
         ProgramCase{"var a, i, k; for (i = 0; i < 2; i += 1) a[k - i] = 1", "error: Unknown variable k\n"},
-        ProgramCase{"var a, i; for (i = 0; i < 2; i += 1) a[i] = zz", "error: Unknown variable zz\n"}));
+        ProgramCase{"var a, i; for (i = 0; i < 2; i += 1) a[i] = zz", "error: Unknown variable zz\n"},
+        // Locals that the loop reads are read once, unless the body's array
+        // is one of them: `x[0]` is x itself.
+        ProgramCase{"var n, i; n = 3; for (i = 0; i < n; i += 1) n[i - i] = 5; p(i)", "5\n"},
+        ProgramCase{"var k, i; k = 1; for (i = 0; i < 10; i += k) k[0 * i] = 3; p(i)", "12\n"},
+        ProgramCase{"var a, i; a = 0; for (i = 0; i < 3; i += 1) a[a] = a + 1; p(a); p(a[1])", "1\n2\n"},
+        ProgramCase{"var a, i, lo, hi, k; lo = 2; hi = 9; k = 3; for (i = lo; i < hi; i += k) a[i - lo] = i; p(a[3]); p(a[6])",
+                    "5\n8\n"}));
 
 // Bodies that are an if statement testing an element of a local array
 // against a constant or local, the index planned as above: each comparison,
