@@ -195,8 +195,9 @@ bool WritesNothing(const RToken& n) { return n.kind == node::kConstant || n.kind
 // then runs without a switch per node and without building values.
 
 struct CInterpreter::Shortcuts {
-  // kElement: an element of a local array with one index.
-  enum class Leaf { kConstant, kLocal, kArgument, kElement, kAny };
+  // kElement, kElement2: an element of a local array with one index, with
+  // two.
+  enum class Leaf { kConstant, kLocal, kArgument, kElement, kElement2, kAny };
 
   static RealOutcome Never(CInterpreter&, Context&, const RToken&) { return {0.0, false}; }
   static RealOutcome Constant(CInterpreter&, Context&, const RToken& n) { return {n.value.Real(), true}; }
@@ -208,6 +209,10 @@ struct CInterpreter::Shortcuts {
   // An element of a local array with one or two indices.
   template <int kIndices>
   static RealOutcome LocalElement(CInterpreter& in, Context& c, const RToken& n) {
+    return ElementInPlace<kIndices>(in, c, n);
+  }
+  template <int kIndices>
+  [[gnu::always_inline]] static RealOutcome ElementInPlace(CInterpreter& in, Context& c, const RToken& n) {
     int32_t row = 0;
     int32_t column = 0;
     if (!Position<kIndices>(in, c, n, row, column)) return {0.0, false};
@@ -241,6 +246,8 @@ struct CInterpreter::Shortcuts {
       return RealOf(&in.frame_->slots[n.slot]);
     } else if constexpr (L == Leaf::kElement) {
       return LocalElement<1>(in, c, n);
+    } else if constexpr (L == Leaf::kElement2) {
+      return ElementInPlace<2>(in, c, n);
     } else {
       // Never a local or a constant: LeafOf would have said so, and a node's
       // shortcut is chosen before its parent's.
@@ -343,23 +350,31 @@ struct CInterpreter::Shortcuts {
 
 
 
-  // Calls `f` with the leaf as a compile-time constant.
-  template <class F>
+  // Calls `f` with the leaf as a compile-time constant. Elements with two
+  // indices count as any other node unless kTwoIndices (they are fetched in
+  // place only by arithmetic, as in a[i - 1, j] + a[i, j], to keep the
+  // number of shortcut functions down).
+  template <bool kTwoIndices = false, class F>
   static auto WithLeaf(Leaf leaf, F&& f) {
     switch (leaf) {
       case Leaf::kConstant: return f(std::integral_constant<Leaf, Leaf::kConstant>{});
       case Leaf::kLocal: return f(std::integral_constant<Leaf, Leaf::kLocal>{});
       case Leaf::kArgument: return f(std::integral_constant<Leaf, Leaf::kArgument>{});
       case Leaf::kElement: return f(std::integral_constant<Leaf, Leaf::kElement>{});
+      case Leaf::kElement2:
+        if constexpr (kTwoIndices) return f(std::integral_constant<Leaf, Leaf::kElement2>{});
+        [[fallthrough]];
       default: return f(std::integral_constant<Leaf, Leaf::kAny>{});
     }
   }
 
   template <int32_t Op>
   static RealShortcut PickBinary(Leaf l, Leaf r) {
-    return WithLeaf(l, [r](auto left) {
+    constexpr bool kArithmetic = Op == tok::kPlus || Op == tok::kMinus || Op == tok::kMultiply || Op == tok::kDivide;
+    return WithLeaf<kArithmetic>(l, [r](auto left) {
       using Left = decltype(left);
-      return WithLeaf(r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
+      return WithLeaf<kArithmetic>(
+          r, [](auto right) -> RealShortcut { return &Binary<Op, Left::value, decltype(right)::value>; });
     });
   }
 
@@ -405,6 +420,7 @@ struct CInterpreter::Shortcuts {
     if (n.real == &Local) return Leaf::kLocal;
     if (n.real == &Argument) return Leaf::kArgument;
     if (n.real == &LocalElement<1>) return Leaf::kElement;
+    if (n.real == &LocalElement<2>) return Leaf::kElement2;
     return Leaf::kAny;
   }
 
@@ -607,6 +623,239 @@ struct CInterpreter::Shortcuts {
     }
   }
 
+  // The body of a counting loop through a statement runner.
+  //
+  // Every body kind is made when the loop starts, with the counter's slot
+  // when the loop holds the counter in a register (else -1), and is called
+  // with the held value in each round; Release says that the rounds go on
+  // without a held value. Writes tells whether the body may assign to a
+  // local slot (any body kind that does not know says yes), and Freeze that
+  // nothing but the body and the step (which writes `step_slot`) runs in
+  // the loop, so that locals neither writes keep their values.
+  template <StatementRunner kRun>
+  struct Through {
+    Through(Context&, const RToken&, int32_t) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double) {
+      return kRun(in, c, body, result);
+    }
+    void Release() {}
+    static bool Writes(int32_t) { return true; }
+    void Freeze(Context&, int32_t) {}
+  };
+
+  // Where a real that a body reads in every round comes from (an index, an
+  // operand), worked out when the loop starts: the held counter, a local or
+  // a constant, or two of these with "+", "-" or "*" between them (`a[i]`,
+  // `a[j - lo]`, `i * j`); anything else through IndexValue, which gives
+  // what the node's own function gives. Values, failures and the order of
+  // the operands are those of Binary's.
+  struct Plan {
+    enum class From : uint8_t { kCounter, kLocal, kConstant, kNode };
+    struct Operand {
+      From from = From::kNode;
+      int32_t slot = -1;
+      double constant = 0;
+    };
+
+    Plan(const RToken& n, int32_t counter) : node(n) {
+      if (Leaf leaf = LeafOf(n); leaf == Leaf::kLocal || leaf == Leaf::kConstant) {
+        left = OperandOf(n, counter);
+        return;
+      }
+      if (n.kind != node::kBinary) return;
+      for (int32_t candidate : {tok::kPlus, tok::kMinus, tok::kMultiply}) {
+        if (n.real == BinaryOfLeaves(candidate, n)) {
+          op = candidate;
+          left = OperandOf(n.children[0], counter);
+          right = OperandOf(n.children[1], counter);
+        }
+      }
+    }
+    // The Binary function for `op` between constants and locals, if `n`'s
+    // operands are such.
+    static RealShortcut BinaryOfLeaves(int32_t op, const RToken& n) {
+      const Leaf l = LeafOf(n.children[0]);
+      const Leaf r = LeafOf(n.children[1]);
+      const bool simple = (l == Leaf::kLocal || l == Leaf::kConstant) && (r == Leaf::kLocal || r == Leaf::kConstant);
+      return simple ? BinaryFor(op, l, r) : nullptr;
+    }
+    static Operand OperandOf(const RToken& n, int32_t counter) {
+      if (LeafOf(n) == Leaf::kConstant) return {From::kConstant, -1, n.value.Real()};
+      return {n.slot == counter ? From::kCounter : From::kLocal, n.slot, 0.0};
+    }
+    // The held counter is no longer there: its slot has its value.
+    void Release() {
+      if (left.from == From::kCounter) left.from = From::kLocal;
+      if (right.from == From::kCounter) right.from = From::kLocal;
+    }
+    // Locals other than `written` and `stepped` keep their values while the
+    // loop runs: their reals are read once, now (one that is no real stays
+    // as it is and takes the general way each round, as before).
+    void Freeze(Context& c, int32_t written, int32_t stepped) {
+      for (Operand* operand : {&left, &right}) {
+        double value = 0;
+        if (operand->from == From::kLocal && operand->slot != written && operand->slot != stepped &&
+            c.local.PlainReal(operand->slot, value)) {
+          *operand = {From::kConstant, -1, value};
+        }
+      }
+    }
+
+    [[gnu::always_inline]] static bool Get(const Operand& operand, Context& c, double held, double& out) {
+      switch (operand.from) {
+        case From::kCounter: out = held; return true;
+        case From::kLocal: return c.local.PlainReal(operand.slot, out);
+        default: out = operand.constant; return true;
+      }
+    }
+    [[gnu::always_inline]] RealOutcome Value(CInterpreter& in, Context& c, double held) const {
+      if (left.from == From::kNode) return IndexValue(in, c, node);
+      double l = 0;
+      if (!Get(left, c, held, l)) return {0.0, false};
+      if (op == 0) return {l, true};
+      double r = 0;
+      if (!Get(right, c, held, r)) return {0.0, false};
+      switch (op) {
+        case tok::kPlus: return {l + r, true};
+        case tok::kMinus: return {l - r, true};
+        default: return {l * r, true};
+      }
+    }
+
+    const RToken& node;
+    Operand left;
+    Operand right;
+    int32_t op = 0;  // none: the left operand alone
+  };
+
+  // A body `a[index] = value`, a a local array with one index: the index
+  // as planned when the loop starts, then the value, then the element that
+  // holds a real. Anything else takes the assignment's own runner.
+  template <Leaf V>
+  struct ElementStore {
+    static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 1, V>;
+
+    ElementStore(Context&, const RToken& body, int32_t counter)
+        : array(body.children[0].slot), index(body.children[0].children[1], counter), value_node(body.children[1]) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double held) {
+      int32_t column = 0;
+      if (Index(index.Value(in, c, held), column)) {
+        RealOutcome value = Fetch<V>(in, c, value_node);
+        if (value.ok) {
+          if (RValue* place = c.local.RealElement(array, 0, column)) {
+            place->SetReal(value.value);
+            return kNormal;
+          }
+        }
+      }
+      return kGeneral(in, c, body, result);
+    }
+    void Release() { index.Release(); }
+    // Its own runner writes the array and nothing else.
+    bool Writes(int32_t slot) const { return slot == array; }
+    void Freeze(Context& c, int32_t step_slot) { index.Freeze(c, array, step_slot); }
+
+    const int32_t array;
+    Plan index;
+    const RToken& value_node;
+  };
+
+  // A body `if (a[index] op x) statement` without else, a a local array with
+  // one index, op a comparison and x a constant or local (R): the index as
+  // planned when the loop starts. Anything else takes the if statement's
+  // own runner, which tests again (a test has no effects) and reports.
+  template <Leaf R>
+  struct ElementTest {
+    ElementTest(Context&, const RToken& body, int32_t counter)
+        : test(body.children[0]),
+          array(test.children[0].slot),
+          index(test.children[0].children[1], counter),
+          op(test.index),
+          then(body.children[1]) {}
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double held) {
+      int32_t column = 0;
+      if (Index(index.Value(in, c, held), column)) {
+        const RValue* element = c.local.RealElement(array, 0, column);
+        RealOutcome right = Fetch<R>(in, c, test.children[1]);
+        double compared = 0;
+        if (element && right.ok && FastRealBinary(op, element->Real(), right.value, compared)) {
+          return compared >= 0.5 ? then.run(in, c, then, result) : kNormal;
+        }
+      }
+      return body.run(in, c, body, result);
+    }
+    void Release() { index.Release(); }
+    static bool Writes(int32_t) { return true; }
+    void Freeze(Context&, int32_t) {}
+
+    // Whether `body` is such an if statement.
+    static bool Fits(const RToken& body) {
+      if (body.kind != node::kIf || body.children.size() != 2) return false;
+      const RealShortcut test = body.children[0].real;
+      return test == &Binary<tok::kEqual, Leaf::kElement, R> || test == &Binary<tok::kNotEqual, Leaf::kElement, R> ||
+             test == &Binary<tok::kLess, Leaf::kElement, R> || test == &Binary<tok::kLessEqual, Leaf::kElement, R> ||
+             test == &Binary<tok::kGreater, Leaf::kElement, R> ||
+             test == &Binary<tok::kGreaterEqual, Leaf::kElement, R>;
+    }
+
+    const RToken& test;
+    const int32_t array;
+    Plan index;
+    const int32_t op;
+    const RToken& then;
+  };
+
+  // A body `v = (v op x) mod d` or `div d`, v a plain local that nothing
+  // else in the loop writes and d a constant that WholeDivisor accepted
+  // (`s = (s + i * j) mod 1000007`). Each round depends on the one before
+  // only through v, so v is carried from round to round in a register; it
+  // is also stored every round, for x and the test to read. Whatever is not
+  // a real on the way takes the assignment's own runner, after which v is
+  // read back from its slot.
+  template <int32_t kOp, int32_t kQuotientOp>
+  struct Carried {
+    static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 0, Leaf::kAny>;
+
+    Carried(Context& c, const RToken& body, int32_t counter)
+        : slot(body.children[0].slot),
+          operand(body.children[1].children[0].children[1], counter),
+          divisor(body.children[1].children[1].value.Real()) {
+      held = c.local.PlainReal(slot, value);
+    }
+    [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
+                                              double counter) {
+      if (held) [[likely]] {
+        RealOutcome x = operand.Value(in, c, counter);
+        double combined = 0;
+        double out = 0;
+        if (x.ok && FastRealBinary(kOp, value, x.value, combined) &&
+            (WholeQuotientBy<kQuotientOp>(combined, divisor, out) ||
+             FastRealBinary(kQuotientOp, combined, divisor, out))) {
+          c.local.ReplaceReal(slot, out);  // holds a real: only this body writes it
+          value = out;
+          return kNormal;
+        }
+      }
+      int32_t code = kGeneral(in, c, body, result);
+      held = c.local.PlainReal(slot, value);
+      return code;
+    }
+
+    void Release() { operand.Release(); }
+    // Its own runner writes v and nothing else.
+    bool Writes(int32_t written) const { return written == slot; }
+    void Freeze(Context& c, int32_t step_slot) { operand.Freeze(c, slot, step_slot); }
+
+    const int32_t slot;
+    Plan operand;
+    const double divisor;
+    double value = 0;
+    bool held = false;
+  };
+
   // The bound of a counting loop's test, evaluated again on every round
   // (a constant one read once, before the loop).
   template <Leaf kBound>
@@ -627,10 +876,19 @@ struct CInterpreter::Shortcuts {
   // they go through their nodes as in For. Constants are reals here (they
   // would have no real shortcut otherwise), read once.
   //
-  // kBody is the body's own runner where the body is one of the commonest
-  // (an assignment of a real to a local or one of its elements), called
-  // directly so that it can be inlined here; else the call through the node.
-  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, StatementRunner kBody = &RunThroughNode>
+  // Body runs the body: its own runner where the body is one of the
+  // commonest (an assignment of a real to a local or one of its elements),
+  // called directly so that it can be inlined here; else the call through
+  // the node.
+  //
+  // kHeld: the test and the step name the same counter and nothing in the
+  // body assigns to it (see AssignsSlot), so the counter's real is kept in a
+  // register from round to round and stored after every step for the body
+  // to read; a round trip through memory is then no longer on the path from
+  // one round to the next. A bound or amount that is no real hands the loop
+  // over to the general rounds below, which read the slot again.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, class Body = Through<&RunThroughNode>,
+            bool kHeld = false>
   static int32_t CountingFor(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& start = n.children[0];
     const RToken& test = n.children[1];
@@ -644,7 +902,53 @@ struct CInterpreter::Shortcuts {
     const double fixed_amount = kAmount == Leaf::kConstant ? amount_node.value.Real() : 0.0;
     RValue scratch;
     if (int32_t code = start.run(in, c, start, scratch); code != kNormal) return code;
-    for (;;) {
+    Body run_body(c, body, kHeld ? counter : -1);
+    bool stepping = false;  // whether the general rounds begin with the step
+    if constexpr (kHeld) {
+      double held = 0;
+      if (c.local.PlainReal(counter, held)) {
+        // Locals that only the test and the step read keep their values too.
+        run_body.Freeze(c, counter);
+        double bound = fixed_bound;
+        const bool fixed = kBound == Leaf::kLocal && bound_node.slot != counter &&
+                           !run_body.Writes(bound_node.slot) && c.local.PlainReal(bound_node.slot, bound);
+        double amount = fixed_amount;
+        const bool steady = kAmount == Leaf::kLocal && amount_node.slot != counter &&
+                            !run_body.Writes(amount_node.slot) && c.local.PlainReal(amount_node.slot, amount);
+        for (;;) {
+          RealOutcome right = fixed ? RealOutcome{bound, true} : Bound<kBound>(in, c, bound_node, fixed_bound);
+          double compared = 0;
+          if (!right.ok || !FastRealBinary(kTestOp, held, right.value, compared)) break;
+          if (compared < 0.5) return kNormal;
+          int32_t code = run_body(in, c, body, result, held);
+          if (code == kBreak) return kNormal;
+          if (code != kNormal && code != kContinue) return code;
+          double by = amount;
+          if (kAmount == Leaf::kLocal && !steady && !c.local.PlainReal(amount_node.slot, by)) {
+            stepping = true;
+            break;
+          }
+          held = kStepOp == tok::kAddAssign ? held + by : held - by;
+          c.local.ReplaceReal(counter, held);  // holds a real: only the step writes it
+          if (in.StopRequested()) return in.Stopped(c, n.position);
+        }
+      }
+      run_body.Release();
+    }
+    for (;; stepping = true) {
+      if (stepping) {
+        double stepped = 0;
+        double by = fixed_amount;
+        double combined = 0;
+        if (c.local.PlainReal(target, stepped) &&
+            (kAmount != Leaf::kLocal || c.local.PlainReal(amount_node.slot, by)) &&
+            FastRealBinary(CompoundOperator(kStepOp), stepped, by, combined)) {
+          c.local.ReplaceReal(target, combined);
+        } else if (int32_t code = step.run(in, c, step, scratch); code != kNormal) {
+          return code;
+        }
+        if (in.StopRequested()) return in.Stopped(c, n.position);
+      }
       double left = 0;
       const bool left_ok = c.local.PlainReal(counter, left);
       RealOutcome right = Bound<kBound>(in, c, bound_node, fixed_bound);
@@ -658,81 +962,118 @@ struct CInterpreter::Shortcuts {
         if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) return kError;
       }
       if (!truth) return kNormal;
-      int32_t code = kBody(in, c, body, result);
+      int32_t code = run_body(in, c, body, result, 0.0);
       if (code == kBreak) return kNormal;
       if (code != kNormal && code != kContinue) return code;
-      double stepped = 0;
-      double by = fixed_amount;
-      double combined = 0;
-      if (c.local.PlainReal(target, stepped) && (kAmount != Leaf::kLocal || c.local.PlainReal(amount_node.slot, by)) &&
-          FastRealBinary(CompoundOperator(kStepOp), stepped, by, combined)) {
-        c.local.ReplaceReal(target, combined);
-      } else if (code = step.run(in, c, step, scratch); code != kNormal) {
-        return code;
-      }
-      if (in.StopRequested()) return in.Stopped(c, n.position);
     }
+  }
+
+  // Whether any assignment in the subtree of `n` can write local `slot`
+  // (its plain value or an element). Nothing else writes a local: an
+  // expression assigns nothing, and the functions and scripts that it calls
+  // run with local stores of their own.
+  static bool AssignsSlot(const RToken& n, int32_t slot) {
+    if (n.kind == node::kAssignment && n.children[0].slot == slot) return true;
+    for (const RToken& child : n.children) {
+      if (AssignsSlot(child, slot)) return true;
+    }
+    return false;
+  }
+
+  // The loop with body runner Body, its counter held where `n` allows.
+  template <int32_t kTestOp, Leaf kBound, int32_t kStepOp, Leaf kAmount, class Body = Through<&RunThroughNode>>
+  static StatementRunner Counting(const RToken& n) {
+    const int32_t counter = n.children[1].children[0].slot;
+    if (counter == n.children[2].children[0].slot && !AssignsSlot(n.children[3], counter)) {
+      return &CountingFor<kTestOp, kBound, kStepOp, kAmount, Body, true>;
+    }
+    return &CountingFor<kTestOp, kBound, kStepOp, kAmount, Body>;
+  }
+
+  // Whether the body of counting loop `n` has the shape that Carried runs
+  // with `kOp` and `kQuotientOp`: v = (v op x) mod/div d, where v is not
+  // what the step writes.
+  template <int32_t kOp, int32_t kQuotientOp>
+  static bool CarriedShape(const RToken& n, const RToken& body) {
+    if (body.run != &AssignLocal<tok::kAssign, 0, Leaf::kAny>) return false;
+    const RToken& value = body.children[1];
+    if (value.real != &ByWholeConstant<kQuotientOp, Leaf::kAny>) return false;
+    const RToken& inner = value.children[0];
+    if (inner.kind != node::kBinary || inner.index != kOp || inner.children[0].real != &Local) return false;
+    const int32_t slot = body.children[0].slot;
+    return inner.children[0].slot == slot && n.children[2].children[0].slot != slot;
   }
 
   // The commonest loops (`i < n; i += 1`) also get their commonest bodies
   // inlined.
   template <int32_t kTestOp, Leaf kBound, Leaf kAmount>
-  static StatementRunner WithBody(StatementRunner body) {
+  static StatementRunner WithBody(const RToken& n) {
     constexpr int32_t kAdd = tok::kAddAssign;
     constexpr int32_t kSet = tok::kAssign;
+    const RToken& node = Unwrapped(n.children[3]);
+    const StatementRunner body = node.run;
     if constexpr (kTestOp == tok::kLess || kTestOp == tok::kLessEqual) {
+      if (CarriedShape<tok::kPlus, tok::kMod>(n, node)) {
+        return Counting<kTestOp, kBound, kAdd, kAmount, Carried<tok::kPlus, tok::kMod>>(n);
+      }
+      if (CarriedShape<tok::kMultiply, tok::kMod>(n, node)) {
+        return Counting<kTestOp, kBound, kAdd, kAmount, Carried<tok::kMultiply, tok::kMod>>(n);
+      }
       if (body == &AssignLocal<kSet, 0, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 0, Leaf::kAny>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 0, Leaf::kAny>>>(n);
       }
       if (body == &AssignLocal<kAdd, 0, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kAdd, 0, Leaf::kAny>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kAdd, 0, Leaf::kAny>>>(n);
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kConstant>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kConstant>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, ElementStore<Leaf::kConstant>>(n);
       }
       if (body == &AssignLocal<kSet, 1, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 1, Leaf::kAny>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, ElementStore<Leaf::kAny>>(n);
       }
       if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
-        return &CountingFor<kTestOp, kBound, kAdd, kAmount, &AssignLocal<kSet, 2, Leaf::kAny>>;
+        return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>(n);
       }
-      if (body == &Block) return &CountingFor<kTestOp, kBound, kAdd, kAmount, &Block>;
+      if (body == &Block) return Counting<kTestOp, kBound, kAdd, kAmount, Through<&Block>>(n);
+      if (ElementTest<Leaf::kConstant>::Fits(node)) {
+        return Counting<kTestOp, kBound, kAdd, kAmount, ElementTest<Leaf::kConstant>>(n);
+      }
+      if (ElementTest<Leaf::kLocal>::Fits(node)) return Counting<kTestOp, kBound, kAdd, kAmount, ElementTest<Leaf::kLocal>>(n);
     }
-    return &CountingFor<kTestOp, kBound, kAdd, kAmount>;
+    return Counting<kTestOp, kBound, kAdd, kAmount>(n);
   }
 
   template <int32_t kTestOp, Leaf kBound>
-  static StatementRunner CountingForWithStep(StatementRunner step, StatementRunner body) {
+  static StatementRunner CountingForWithStep(const RToken& n) {
     constexpr auto kConstant = Leaf::kConstant;
     constexpr auto kLocal = Leaf::kLocal;
-    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(body);
-    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(body);
+    const StatementRunner step = n.children[2].run;
+    if (step == &AssignLocal<tok::kAddAssign, 0, kConstant>) return WithBody<kTestOp, kBound, kConstant>(n);
+    if (step == &AssignLocal<tok::kAddAssign, 0, kLocal>) return WithBody<kTestOp, kBound, kLocal>(n);
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kConstant>) {
-      return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kConstant>;
+      return Counting<kTestOp, kBound, tok::kSubtractAssign, kConstant>(n);
     }
     if (step == &AssignLocal<tok::kSubtractAssign, 0, kLocal>) {
-      return &CountingFor<kTestOp, kBound, tok::kSubtractAssign, kLocal>;
+      return Counting<kTestOp, kBound, tok::kSubtractAssign, kLocal>(n);
     }
     return nullptr;
   }
 
   template <int32_t Op>
-  static StatementRunner ForWithTest(RealShortcut test, StatementRunner step, StatementRunner body) {
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(step, body);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(step, body);
-    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(step, body);
+  static StatementRunner ForWithTest(const RToken& n) {
+    const RealShortcut test = n.children[1].real;
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kConstant>) return CountingForWithStep<Op, Leaf::kConstant>(n);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kLocal>) return CountingForWithStep<Op, Leaf::kLocal>(n);
+    if (test == &Binary<Op, Leaf::kLocal, Leaf::kAny>) return CountingForWithStep<Op, Leaf::kAny>(n);
     return nullptr;
   }
 
   static StatementRunner ForLoopFor(const RToken& n) {
-    RealShortcut test = n.children[1].real;
-    StatementRunner step = n.children[2].run;
-    StatementRunner body = Unwrapped(n.children[3]).run;
-    StatementRunner loop = ForWithTest<tok::kLess>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kLessEqual>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kGreater>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(test, step, body);
-    if (!loop) loop = ForWithTest<tok::kNotEqual>(test, step, body);
+    StatementRunner loop = ForWithTest<tok::kLess>(n);
+    if (!loop) loop = ForWithTest<tok::kLessEqual>(n);
+    if (!loop) loop = ForWithTest<tok::kGreater>(n);
+    if (!loop) loop = ForWithTest<tok::kGreaterEqual>(n);
+    if (!loop) loop = ForWithTest<tok::kNotEqual>(n);
     return loop ? loop : &For<&ThroughNode, &RunThroughNode>;
   }
 
@@ -807,9 +1148,9 @@ struct CInterpreter::Shortcuts {
   static int32_t If(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& test = n.children[0];
     RealOutcome outcome = kTest(in, c, test);
-    bool truth = outcome.value >= 0.5;
-    if (!outcome.ok && in.Condition(c, test, "Expression expected", truth) == kError) [[unlikely]] return kError;
-    if (truth) {
+    // Left by a tail call, which spares the fast way saving registers.
+    if (!outcome.ok) [[unlikely]] return Statement<&CInterpreter::RunIf>(in, c, n, result);
+    if (outcome.value >= 0.5) {
       const RToken& then = n.children[1];
       return then.run(in, c, then, result);
     }
