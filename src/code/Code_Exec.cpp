@@ -591,6 +591,34 @@ struct CInterpreter::Shortcuts {
   static int32_t Return(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     return in.Evaluate(c, n.children[0], result) == kError ? kError : kExit;
   }
+  // `return` of a value with a real shortcut that Evaluate would take, of a
+  // binary without one, and of a call: the value goes into the result
+  // without Evaluate's choice of the node's kind.
+  static int32_t ReturnReal(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& value = n.children[0];
+    RealOutcome real = value.real(in, c, value);
+    if (!real.ok) [[unlikely]] return Return(in, c, n, result);
+    result.SetReal(real.value);
+    return kExit;
+  }
+  static int32_t ReturnBinary(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return in.EvaluateBinary(c, n.children[0], result) == kError ? kError : kExit;
+  }
+  static int32_t ReturnCall(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& call = n.children[0];
+    return call.run(in, c, call, result) == kError ? kError : kExit;
+  }
+  static StatementRunner ReturnFor(const RToken& n) {
+    if (n.children.size() != 1) return &Return;
+    const RToken& value = n.children[0];
+    switch (value.kind) {
+      case node::kConstant: case node::kFixedVariable: case node::kVariable:
+        return value.real == &Never ? &Return : &ReturnReal;
+      case node::kBinary: return value.real == &Never ? &ReturnBinary : &ReturnReal;
+      case node::kCall: return &ReturnCall;
+      default: return &Return;
+    }
+  }
 
   // The test and the step through the nodes' own functions.
   static RealOutcome ThroughNode(CInterpreter& in, Context& c, const RToken& n) { return n.real(in, c, n); }
@@ -1148,9 +1176,14 @@ struct CInterpreter::Shortcuts {
   static int32_t If(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& test = n.children[0];
     RealOutcome outcome = kTest(in, c, test);
-    // Left by a tail call, which spares the fast way saving registers.
-    if (!outcome.ok) [[unlikely]] return Statement<&CInterpreter::RunIf>(in, c, n, result);
-    if (outcome.value >= 0.5) {
+    if (!outcome.ok) [[unlikely]] return IfByCondition<kElse>(in, c, n, result);
+    return IfBranch<kElse>(in, c, n, outcome.value >= 0.5, result);
+  }
+  // The branch that the truth of the test chooses.
+  template <bool kElse>
+  [[gnu::always_inline]] static int32_t IfBranch(CInterpreter& in, Context& c, const RToken& n, bool truth,
+                                                 RValue& result) {
+    if (truth) {
       const RToken& then = n.children[1];
       return then.run(in, c, then, result);
     }
@@ -1159,6 +1192,15 @@ struct CInterpreter::Shortcuts {
       return otherwise.run(in, c, otherwise, result);
     }
     return kNormal;
+  }
+  // A test that is no real along its shortcut, kept out of If so that the
+  // common way through needs no registers saved (a script's body often
+  // opens with an if).
+  template <bool kElse>
+  [[gnu::noinline]] static int32_t IfByCondition(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    bool truth = false;
+    if (in.Condition(c, n.children[0], "Expression expected", truth) == kError) return kError;
+    return IfBranch<kElse>(in, c, n, truth, result);
   }
 
   template <RealShortcut kTest>
@@ -1193,6 +1235,25 @@ struct CInterpreter::Shortcuts {
     return run ? run : IfWith<&ThroughNode>(n);
   }
 
+  // Calls of scripts get a runner of their own, fixed to their argument
+  // count where it is small; every other call takes EvaluateCall.
+  template <int32_t kArguments>
+  static int32_t ScriptCall(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return in.CallScriptNode<kArguments>(c, n, result);
+  }
+  static StatementRunner CallFor(const RToken& n) {
+    if (n.index < kScriptFunctionBase || n.index >= kExtensionFunctionBase) {
+      return &Statement<&CInterpreter::EvaluateCall>;
+    }
+    switch (n.children.size()) {
+      case 0: return &ScriptCall<0>;
+      case 1: return &ScriptCall<1>;
+      case 2: return &ScriptCall<2>;
+      case 3: return &ScriptCall<3>;
+      default: return &ScriptCall<-1>;
+    }
+  }
+
   static StatementRunner RunnerFor(const RToken& n) {
     switch (n.kind) {
       case node::kBlock: return n.children.size() == 1 ? &Single : &Block;
@@ -1202,8 +1263,8 @@ struct CInterpreter::Shortcuts {
       case node::kContinue: return &Continue;
       case node::kExit: return &Exit;
       case node::kFor: return ForLoopFor(n);
-      case node::kCall: return &Statement<&CInterpreter::EvaluateCall>;
-      case node::kReturn: return &Return;
+      case node::kCall: return CallFor(n);
+      case node::kReturn: return ReturnFor(n);
       case node::kAssignment: return AssignFor(n);
       default: return &Statement<&CInterpreter::RunStatement>;
     }
@@ -1322,6 +1383,11 @@ inline bool CInterpreter::RunUnit(CInstanceBase* self, CInstanceBase* other, con
     return false;
   }
   DepthScope depth(depth_, stack_base_);
+  return RunTree(self, other, unit, result);
+}
+
+// The tree of a compiled unit that is no constant, with self and other.
+inline bool CInterpreter::RunTree(CInstanceBase* self, CInstanceBase* other, const CCode& unit, RValue& result) {
   ExecutionContext c{self, other, &unit, CLocalStore(unit.LocalSlots())};
   const RToken& root = unit.Root();
   int32_t code = kNormal;
@@ -1367,12 +1433,15 @@ bool CInterpreter::CallScriptInFrame(int32_t script, CInstanceBase* self, CInsta
     result = RValue("ERROR");
     return false;
   }
-  return RunScript(*unit, script, self, other, frame, result);
+  return RunScript<Nesting::kOutermost>(*unit, script, self, other, frame, result);
 }
 
-// Runs a script's unit with `frame` as its argument slots.
-inline bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstanceBase* self, CInstanceBase* other, Frame* frame,
-                             RValue& result) {
+// Runs a script's unit with `frame` as its argument slots. A call from
+// running code (kNested) comes from an execution that is under way, with
+// self and other that are there: RunUnit's checks of those are left out.
+template <CInterpreter::Nesting kNesting>
+inline bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstanceBase* self, CInstanceBase* other,
+                                    Frame* frame, RValue& result) {
   struct Swap {
     Frame*& current;
     Frame* saved;
@@ -1380,7 +1449,16 @@ inline bool CInterpreter::RunScript(const CCode& unit, int32_t script, CInstance
   } swap{frame_, frame_};
   frame_ = frame;
   result.Clear();
-  if (RunUnit(self, other, unit, result)) [[likely]] return true;
+  bool ok = false;
+  if (kNesting == Nesting::kOutermost) {
+    ok = RunUnit(self, other, unit, result);
+  } else if (unit.Compiled() && unit.Kind() == CCode::kProgram) [[likely]] {
+    runtime_.recorder.Clear();
+    ok = RunTree(self, other, unit, result);
+  } else {
+    ok = Execute(self, other, unit, result);
+  }
+  if (ok) [[likely]] return true;
   result = RValue("ERROR");
   runtime_.recorder.PrefixScript(runtime_.scripts.Name(script));
   return false;
@@ -1666,7 +1744,10 @@ inline int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) 
       }
       return n.kind == node::kBinary ? EvaluateBinary(c, n, out) : ReadVariable(c, n, out);
     }
-    case node::kCall: return EvaluateCall(c, n, out);
+    case node::kCall:
+      // Script calls through their node's own runner (see Shortcuts::CallFor).
+      if (n.run != &Shortcuts::Statement<&CInterpreter::EvaluateCall>) return n.run(*this, c, n, out);
+      return EvaluateCall(c, n, out);
     case node::kUnary: return EvaluateUnary(c, n, out);
     default: return Fail(c, n.position, "(Sub-)expression expected.");
   }
@@ -1758,13 +1839,31 @@ int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
     const CCode* unit = runtime_.scripts.Unit(script);
     if (!unit) return Fail(c, n.position, "Trying to execute non-existing script.");
     frame.frame->ClearFrom(count);
-    return RunScript(*unit, script, c.self, c.other, frame.frame, out) ? kNormal : kError;
+    return RunScript<Nesting::kNested>(*unit, script, c.self, c.other, frame.frame, out) ? kNormal : kError;
   }
   out.Clear();
   RFunctionCall call{runtime_, c.self, c.other, function, count, frame.slots, out};
   CallSiteScope site(*this, {c.unit, n.position, nullptr});
   runtime_.functions.Handler(function)(call);
   return kNormal;
+}
+
+template <int32_t kArguments>
+int32_t CInterpreter::CallScriptNode(Context& c, const RToken& n, RValue& out) {
+  if (StackExhausted()) [[unlikely]] return Fail(c, n.position, kRecursionTooDeep);
+  if (StopRequested()) [[unlikely]] return Stopped(c, n.position);
+  FrameLease lease(AcquireFrame(), frames_used_);
+  Frame& frame = *lease.frame;
+  const int32_t count = kArguments >= 0 ? kArguments : static_cast<int32_t>(n.children.size());
+  if (frame.filled < count) frame.filled = count;
+  for (int32_t i = 0; i < count; ++i) {
+    if (Evaluate(c, n.children[i], frame.slots[i]) == kError) [[unlikely]] return kError;
+  }
+  const int32_t script = n.index - kScriptFunctionBase;
+  const CCode* unit = runtime_.scripts.Unit(script);
+  if (!unit) [[unlikely]] return Fail(c, n.position, "Trying to execute non-existing script.");
+  if (frame.filled > count) frame.ClearFrom(count);
+  return RunScript<Nesting::kNested>(*unit, script, c.self, c.other, &frame, out) ? kNormal : kError;
 }
 
 std::string CInterpreter::CallSiteLocation() const {

@@ -171,6 +171,10 @@ class CInterpreter {
   int32_t EvaluateUnary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateBinary(Context& c, const RToken& n, RValue& out);
   int32_t EvaluateCall(Context& c, const RToken& n, RValue& out);
+  // A call of a script from code (its node's function, chosen when the unit
+  // was prepared): kArguments is the node's argument count, or -1 for any.
+  template <int32_t kArguments>
+  int32_t CallScriptNode(Context& c, const RToken& n, RValue& out);
   [[gnu::always_inline]] inline const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
   const RValue* VariableValue(Context& c, const RToken& n, RValue& scratch);
   bool TryReal(Context& c, const RToken& n, double& out) {
@@ -214,10 +218,15 @@ class CInterpreter {
   void ReleaseFrame() { --frames_used_; }
   bool CallScriptInFrame(int32_t script, CInstanceBase* self, CInstanceBase* other, Frame* frame,
                          RValue& result);
+  // Whether a script is called by running code or from outside any execution.
+  enum class Nesting { kOutermost, kNested };
+  template <Nesting kNesting>
   [[gnu::always_inline]] inline bool RunScript(const CCode& unit, int32_t script, CInstanceBase* self,
                                                CInstanceBase* other, Frame* frame, RValue& result);
   // Execute's work, inlined into the script call.
   [[gnu::always_inline]] inline bool RunUnit(CInstanceBase* self, CInstanceBase* other, const CCode& unit,
+                                             RValue& result);
+  [[gnu::always_inline]] inline bool RunTree(CInstanceBase* self, CInstanceBase* other, const CCode& unit,
                                              RValue& result);
   bool StackExhausted() const;
   // Checked on every loop's way back and on every call.

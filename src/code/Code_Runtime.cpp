@@ -15,7 +15,11 @@ int32_t CScriptTable::Add(std::string name, std::string_view source) {
     unit = std::make_unique<CCode>(source, CodeSort::kProgram);
     index_.emplace(name, Count());
   }
+  CCode* raw = unit.get();
+  // Room first, so that the second push cannot fail and the tables stay in step.
+  if (units_.size() == units_.capacity()) units_.reserve(2 * units_.size() + 16);
   scripts_.push_back(Script{std::move(name), std::move(unit)});
+  units_.push_back(raw);
   return Count() - 1;
 }
 

@@ -113,8 +113,9 @@ class CScriptTable : public INameIndex {
   int32_t Add(std::string name, std::string_view source);
   std::optional<int32_t> Find(std::string_view name) const override;
   bool Exists(int32_t index) const { return Unit(index) != nullptr; }
+  // Looked up on every script call: one bound check and one load.
   CCode* Unit(int32_t index) const {
-    return index >= 0 && index < Count() ? scripts_[static_cast<size_t>(index)].unit.get() : nullptr;
+    return static_cast<size_t>(index) < units_.size() ? units_[static_cast<size_t>(index)] : nullptr;
   }
   std::string_view Name(int32_t index) const;
   int32_t Count() const { return static_cast<int32_t>(scripts_.size()); }
@@ -125,6 +126,7 @@ class CScriptTable : public INameIndex {
     std::unique_ptr<CCode> unit;
   };
   std::vector<Script> scripts_;
+  std::vector<CCode*> units_;  // scripts_[i].unit, or null for a gap
   std::unordered_map<std::string, int32_t> index_;  // name -> first script with it
 };
 
