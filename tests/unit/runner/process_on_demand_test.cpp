@@ -1,5 +1,5 @@
-// brixel-run loads the synthesiser behind MIDI and SDL2 only when a game
-// first needs them: the libraries are looked for in the maps of running
+// brixel-run loads the synthesiser behind MIDI, the sound mixer, the sound
+// file decoder and SDL2 only when a game first needs them: the libraries are looked for in the maps of running
 // headless games, and a library that cannot be loaded is named in one clear
 // message instead of a crash.
 #include <gtest/gtest.h>
@@ -21,10 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Music { kNone, kMidi };
+enum class Music { kNone, kMidi, kWave };
 
 // A game of one room whose one instance runs `code` every step; with
-// Music::kMidi one MIDI sound, snd_midi, is among its resources.
+// Music::kMidi one MIDI sound, snd_midi, is among its resources, with
+// Music::kWave two WAV sounds, snd_tone and snd_burst.
 fs::path PackGame(const fs::path& dir, const std::string& code, Music music) {
   fs::remove_all(dir);
   const fs::path project = dir / "project";
@@ -37,6 +38,14 @@ fs::path PackGame(const fs::path& dir, const std::string& code, Music music) {
   if (music == Music::kMidi) {
     fs::copy_file(fs::path(BRIXEL_SOURCE_DIR) / "tests/games/sound/clips/note.mid", project / "sounds" / "note.mid");
     std::ofstream(project / "sounds" / "snd_midi.ini") << "file = note.mid\nkind = music\n";
+  }
+  if (music == Music::kWave) {
+    for (const char* name : {"tone_quarter", "burst"}) {
+      fs::copy_file(fs::path(BRIXEL_SOURCE_DIR) / "tests/games/sound/clips" / (std::string(name) + ".wav"),
+                    project / "sounds" / (std::string(name) + ".wav"));
+    }
+    std::ofstream(project / "sounds" / "snd_tone.ini") << "file = tone_quarter.wav\n";
+    std::ofstream(project / "sounds" / "snd_burst.ini") << "file = burst.wav\n";
   }
   const fs::path game = dir / "game.game";
   const std::string pack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string() + " >/dev/null";
@@ -111,16 +120,21 @@ struct LoadCase {
   const char* code;  // runs once, before the game says it is ready
   std::optional<bool> sdl;  // none: not asked (FluidSynth may bring SDL2 along)
   bool fluidsynth;
+  bool openal;
+  std::optional<bool> sndfile;  // none: not asked (FluidSynth brings it along)
 };
 
 TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
   const LoadCase cases[] = {
-      {"nothing", Music::kNone, "x = 0;", false, false},
+      {"nothing", Music::kNone, "x = 0;", false, false, false, false},
       {"window_and_input_state", Music::kNone,
        "window_set_caption(\"c\"); window_set_size(300, 200); x = keyboard_check(vk_left) + mouse_x + "
        "window_get_width() + display_get_width();",
+       false, false, false, false},
+      {"sound_settings_without_sounds", Music::kNone, "sound_global_volume(0.5); sound_stop_all();", false, false,
        false, false},
-      {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true},
+      {"wave", Music::kWave, "sound_play(snd_tone);", false, false, true, true},
+      {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true, true, std::nullopt},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_on_demand_" + std::to_string(::getpid()));
   for (const LoadCase& c : cases) {
@@ -128,12 +142,17 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     std::string output;
     const std::string code = std::string("if (!variable_local_exists(\"done\")) { done = 1; ") + c.code +
                              " show_debug_message(\"ready\"); }";
-    const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), {"libSDL2", "libfluidsynth"}, output);
+    const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music),
+                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile"}, output);
     ASSERT_TRUE(mapped) << output;
     if (c.sdl) {
       EXPECT_EQ((*mapped)[0], *c.sdl) << output;
     }
     EXPECT_EQ((*mapped)[1], c.fluidsynth) << output;
+    EXPECT_EQ((*mapped)[2], c.openal) << output;
+    if (c.sndfile) {
+      EXPECT_EQ((*mapped)[3], *c.sndfile) << output;
+    }
   }
   fs::remove_all(dir);
 }
@@ -149,6 +168,47 @@ TEST(Process, WithoutTheMidiLibraryMusicIsSilentWithOneNotice) {
   EXPECT_EQ(Count(output, "MIDI music is silent."), 1u) << output;
   EXPECT_EQ(Count(output, "played\n"), 3u) << output;
   EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
+  fs::remove_all(dir);
+}
+
+// A machine without OpenAL Soft or without libsndfile: sound is silent,
+// said once, and the game plays on; a capture asked for names the library
+// and ends with the status of a missing output.
+TEST(Process, WithoutASoundLibrarySoundIsSilentWithOneNotice) {
+  struct Case {
+    const char* name;
+    const char* variable;
+    const char* notice;
+    const char* audio_out;  // a capture asked for, or empty
+    const char* written;    // what the capture's refusal says, when asked for
+    int status;
+  };
+  const Case cases[] = {
+      {"no_mixer", "BRIXEL_OPENAL_LIBRARY", "The sound library libbrixel-absent.so.0 cannot be loaded", "", "", 0},
+      {"no_decoder", "BRIXEL_SNDFILE_LIBRARY", "The sound file library libbrixel-absent.so.0 cannot be loaded", "",
+       "", 0},
+      {"no_mixer_capture", "BRIXEL_OPENAL_LIBRARY", "The sound library libbrixel-absent.so.0 cannot be loaded",
+       "mix.wav", "No sound is written: the sound library libbrixel-absent.so.0 cannot be loaded", 4},
+      {"no_decoder_capture", "BRIXEL_SNDFILE_LIBRARY",
+       "The sound file library libbrixel-absent.so.0 cannot be loaded", "mix.wav",
+       "No sound is written: cannot write ", 4},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("brixel_no_sound_" + std::to_string(::getpid()));
+  const fs::path game = PackGame(dir, "sound_play(snd_tone); sound_loop(snd_burst); show_debug_message(\"played\");",
+                                Music::kWave);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string capture = *c.audio_out ? " --audio-out " + (dir / c.audio_out).string() : "";
+    const std::string output = Output(std::string(c.variable) + "=libbrixel-absent.so.0 " + BRIXEL_RUN +
+                                      " --headless --fast --steps 3" + capture + " " + game.string());
+    EXPECT_EQ(Count(output, c.notice), 1u) << output;
+    EXPECT_EQ(Count(output, "sound is silent."), 1u) << output;
+    if (*c.written) {
+      EXPECT_EQ(Count(output, c.written), 1u) << output;
+    }
+    EXPECT_EQ(Count(output, "played\n"), 3u) << output;
+    EXPECT_NE(output.find("exit " + std::to_string(c.status) + "\n"), std::string::npos) << output;
+  }
   fs::remove_all(dir);
 }
 
