@@ -14,6 +14,7 @@ const char* const kFluidSynthSoname = BRIXEL_FLUIDSYNTH_SONAME;
 const char* const kSdlSoname = BRIXEL_SDL2_SONAME;
 const char* const kOpenALSoname = BRIXEL_OPENAL_SONAME;
 const char* const kSndFileSoname = BRIXEL_SNDFILE_SONAME;
+const char* const kSqliteSoname = BRIXEL_SQLITE3_SONAME;
 
 void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error) {
   const char* chosen = variable ? std::getenv(variable) : nullptr;
@@ -32,6 +33,7 @@ std::vector<std::string> OnDemandLibraryNames() {
   names.emplace_back(kSdlSoname);
   names.emplace_back(kOpenALSoname);
   names.emplace_back(kSndFileSoname);
+  names.emplace_back(kSqliteSoname);
   return names;
 }
 

@@ -1,7 +1,7 @@
 // Libraries the runner loads when a game first needs them instead of linking
 // them: the synthesiser behind MIDI music, OpenAL Soft and libsndfile behind
-// sound, SDL2 behind windows, input and message boxes, and the video
-// libraries. A start that never needs one does
+// sound, SQLite behind the registry, SDL2 behind windows, input and message
+// boxes, and the video libraries. A start that never needs one does
 // not pay for loading it and its dependencies. Each user keeps its own table
 // of function pointers; this module opens the libraries and names them.
 #pragma once
@@ -26,5 +26,6 @@ extern const char* const kFluidSynthSoname;
 extern const char* const kSdlSoname;
 extern const char* const kOpenALSoname;
 extern const char* const kSndFileSoname;
+extern const char* const kSqliteSoname;
 
 }  // namespace brixel::platform

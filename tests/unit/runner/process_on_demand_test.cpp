@@ -1,5 +1,6 @@
 // brixel-run loads the synthesiser behind MIDI, the sound mixer, the sound
-// file decoder and SDL2 only when a game first needs them: the libraries are looked for in the maps of running
+// file decoder, SQLite behind the registry and SDL2 only when a game first
+// needs them: the libraries are looked for in the maps of running
 // headless games, and a library that cannot be loaded is named in one clear
 // message instead of a crash.
 #include <gtest/gtest.h>
@@ -61,10 +62,11 @@ bool Mapped(pid_t process, const std::string& name) {
   return false;
 }
 
-// Runs the game headless until it prints "ready", then which of `names` its
-// process has mapped; nothing when it never got ready.
-std::optional<std::vector<bool>> MappedOnceReady(const fs::path& game, const std::vector<std::string>& names,
-                                                 std::string& output) {
+// Runs the game headless, with its user data (the registry) under `data`,
+// until it prints "ready", then which of `names` its process has mapped;
+// nothing when it never got ready.
+std::optional<std::vector<bool>> MappedOnceReady(const fs::path& game, const fs::path& data,
+                                                 const std::vector<std::string>& names, std::string& output) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return std::nullopt;
   const pid_t pid = fork();
@@ -72,6 +74,7 @@ std::optional<std::vector<bool>> MappedOnceReady(const fs::path& game, const std
     dup2(pipe_ends[1], 1);
     dup2(pipe_ends[1], 2);
     close(pipe_ends[0]);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     execl(BRIXEL_RUN, BRIXEL_RUN, "--headless", "--fast", game.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -122,6 +125,7 @@ struct LoadCase {
   bool fluidsynth;
   bool openal;
   std::optional<bool> sndfile;  // none: not asked (FluidSynth brings it along)
+  bool sqlite = false;
 };
 
 TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
@@ -135,6 +139,8 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
        false, false},
       {"wave", Music::kWave, "sound_play(snd_tone);", false, false, true, true},
       {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true, true, std::nullopt},
+      {"registry", Music::kNone, "registry_write_real(\"a\", 3); x = registry_read_real(\"a\");", false, false,
+       false, false, true},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_on_demand_" + std::to_string(::getpid()));
   for (const LoadCase& c : cases) {
@@ -142,8 +148,8 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     std::string output;
     const std::string code = std::string("if (!variable_local_exists(\"done\")) { done = 1; ") + c.code +
                              " show_debug_message(\"ready\"); }";
-    const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music),
-                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile"}, output);
+    const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), dir / "data",
+                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3"}, output);
     ASSERT_TRUE(mapped) << output;
     if (c.sdl) {
       EXPECT_EQ((*mapped)[0], *c.sdl) << output;
@@ -153,6 +159,7 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     if (c.sndfile) {
       EXPECT_EQ((*mapped)[3], *c.sndfile) << output;
     }
+    EXPECT_EQ((*mapped)[4], c.sqlite) << output;
   }
   fs::remove_all(dir);
 }
@@ -209,6 +216,22 @@ TEST(Process, WithoutASoundLibrarySoundIsSilentWithOneNotice) {
     EXPECT_EQ(Count(output, "played\n"), 3u) << output;
     EXPECT_NE(output.find("exit " + std::to_string(c.status) + "\n"), std::string::npos) << output;
   }
+  fs::remove_all(dir);
+}
+
+// A machine without SQLite: the registry cannot be opened, said once, and
+// the game plays on.
+TEST(Process, WithoutSqliteTheRegistryFailsWithOneError) {
+  const fs::path dir = fs::temp_directory_path() / ("brixel_no_sqlite_" + std::to_string(::getpid()));
+  const fs::path game = PackGame(
+      dir, "registry_write_real(\"a\", 3); show_debug_message(\"read \" + string(registry_read_real(\"a\")));", Music::kNone);
+  const std::string output = Output("XDG_DATA_HOME=" + (dir / "data").string() +
+                                    " BRIXEL_SQLITE_LIBRARY=libbrixel-absent.so.0 " + BRIXEL_RUN +
+                                    " --headless --fast --steps 3 " + game.string());
+  EXPECT_EQ(Count(output, "Cannot open the registry: the registry library libbrixel-absent.so.0 cannot be loaded"), 1u)
+      << output;
+  EXPECT_EQ(Count(output, "read 0\n"), 3u) << output;
+  EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
   fs::remove_all(dir);
 }
 
