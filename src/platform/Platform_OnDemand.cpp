@@ -15,6 +15,7 @@ const char* const kSdlSoname = BRIXEL_SDL2_SONAME;
 const char* const kOpenALSoname = BRIXEL_OPENAL_SONAME;
 const char* const kSndFileSoname = BRIXEL_SNDFILE_SONAME;
 const char* const kSqliteSoname = BRIXEL_SQLITE3_SONAME;
+const char* const kFontconfigSoname = BRIXEL_FONTCONFIG_SONAME;
 
 void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error) {
   const char* chosen = variable ? std::getenv(variable) : nullptr;
@@ -34,6 +35,7 @@ std::vector<std::string> OnDemandLibraryNames() {
   names.emplace_back(kOpenALSoname);
   names.emplace_back(kSndFileSoname);
   names.emplace_back(kSqliteSoname);
+  names.emplace_back(kFontconfigSoname);
   return names;
 }
 

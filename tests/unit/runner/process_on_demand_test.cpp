@@ -1,6 +1,6 @@
 // brixel-run loads the synthesiser behind MIDI, the sound mixer, the sound
-// file decoder, SQLite behind the registry and SDL2 only when a game first
-// needs them: the libraries are looked for in the maps of running
+// file decoder, SQLite behind the registry, fontconfig behind font look-ups
+// and SDL2 only when a game first needs them: the libraries are looked for in the maps of running
 // headless games, and a library that cannot be loaded is named in one clear
 // message instead of a crash.
 #include <gtest/gtest.h>
@@ -126,6 +126,7 @@ struct LoadCase {
   bool openal;
   std::optional<bool> sndfile;  // none: not asked (FluidSynth brings it along)
   bool sqlite = false;
+  bool fontconfig = false;
 };
 
 TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
@@ -141,6 +142,8 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
       {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true, true, std::nullopt},
       {"registry", Music::kNone, "registry_write_real(\"a\", 3); x = registry_read_real(\"a\");", false, false,
        false, false, true},
+      {"font_lookup", Music::kNone, "x = font_add(\"DejaVu Sans\", 12, 0, 0, 32, 127);", false, false, false, false,
+       false, true},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_on_demand_" + std::to_string(::getpid()));
   for (const LoadCase& c : cases) {
@@ -149,7 +152,8 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     const std::string code = std::string("if (!variable_local_exists(\"done\")) { done = 1; ") + c.code +
                              " show_debug_message(\"ready\"); }";
     const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), dir / "data",
-                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3"}, output);
+                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3", "libfontconfig"},
+                                        output);
     ASSERT_TRUE(mapped) << output;
     if (c.sdl) {
       EXPECT_EQ((*mapped)[0], *c.sdl) << output;
@@ -160,6 +164,7 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
       EXPECT_EQ((*mapped)[3], *c.sndfile) << output;
     }
     EXPECT_EQ((*mapped)[4], c.sqlite) << output;
+    EXPECT_EQ((*mapped)[5], c.fontconfig) << output;
   }
   fs::remove_all(dir);
 }
@@ -219,19 +224,34 @@ TEST(Process, WithoutASoundLibrarySoundIsSilentWithOneNotice) {
   fs::remove_all(dir);
 }
 
-// A machine without SQLite: the registry cannot be opened, said once, and
-// the game plays on.
-TEST(Process, WithoutSqliteTheRegistryFailsWithOneError) {
-  const fs::path dir = fs::temp_directory_path() / ("brixel_no_sqlite_" + std::to_string(::getpid()));
-  const fs::path game = PackGame(
-      dir, "registry_write_real(\"a\", 3); show_debug_message(\"read \" + string(registry_read_real(\"a\")));", Music::kNone);
-  const std::string output = Output("XDG_DATA_HOME=" + (dir / "data").string() +
-                                    " BRIXEL_SQLITE_LIBRARY=libbrixel-absent.so.0 " + BRIXEL_RUN +
-                                    " --headless --fast --steps 3 " + game.string());
-  EXPECT_EQ(Count(output, "Cannot open the registry: the registry library libbrixel-absent.so.0 cannot be loaded"), 1u)
-      << output;
-  EXPECT_EQ(Count(output, "read 0\n"), 3u) << output;
-  EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
+// A machine without SQLite or fontconfig: the game function that needs it
+// fails with an error naming the library, and the game plays on.
+TEST(Process, WithoutALibraryTheFunctionsNeedingItSayWhy) {
+  const struct {
+    const char* name;
+    const char* variable;
+    const char* code;  // shows "result N" each step
+    const char* error;
+    size_t errors;     // over three steps
+  } cases[] = {
+      {"registry", "BRIXEL_SQLITE_LIBRARY",
+       "registry_write_real(\"a\", 3); show_debug_message(\"result \" + string(registry_read_real(\"a\")));",
+       "Cannot open the registry: the registry library libbrixel-absent.so.0 cannot be loaded", 1},
+      {"font", "BRIXEL_FONTCONFIG_LIBRARY",
+       "show_debug_message(\"result \" + string(font_exists(font_add(\"DejaVu Sans\", 12, 0, 0, 32, 127))));",
+       "Cannot find the font DejaVu Sans: the font library libbrixel-absent.so.0 cannot be loaded", 3},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("brixel_no_library_" + std::to_string(::getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path game = PackGame(dir / c.name, c.code, Music::kNone);
+    const std::string output = Output("XDG_DATA_HOME=" + (dir / "data").string() + " " + c.variable +
+                                      "=libbrixel-absent.so.0 " + BRIXEL_RUN + " --headless --fast --steps 3 " +
+                                      game.string());
+    EXPECT_EQ(Count(output, c.error), c.errors) << output;
+    EXPECT_EQ(Count(output, "result 0\n"), 3u) << output;
+    EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
+  }
   fs::remove_all(dir);
 }
 
