@@ -84,4 +84,9 @@ struct RSndFile {
 const ROpenAL* LoadOpenAL(std::string& error);
 const RSndFile* LoadSndFile(std::string& error);
 
+// ALSA, which OpenAL Soft reaches, writes nothing to standard error from now
+// on: at once if OpenAL Soft is loaded, else as soon as it is (a start that
+// never mixes does not load ALSA just to quiet it).
+void QuietAlsaWithOpenAL();
+
 }  // namespace brixel::platform

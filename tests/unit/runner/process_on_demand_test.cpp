@@ -152,7 +152,8 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     const std::string code = std::string("if (!variable_local_exists(\"done\")) { done = 1; ") + c.code +
                              " show_debug_message(\"ready\"); }";
     const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), dir / "data",
-                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3", "libfontconfig"},
+                                        {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3", "libfontconfig",
+                                         "libasound"},
                                         output);
     ASSERT_TRUE(mapped) << output;
     if (c.sdl) {
@@ -160,6 +161,10 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     }
     EXPECT_EQ((*mapped)[1], c.fluidsynth) << output;
     EXPECT_EQ((*mapped)[2], c.openal) << output;
+    // ALSA is reached through the mixer only, and quieted only then.
+    if (!c.openal) {
+      EXPECT_FALSE((*mapped)[6]) << output;
+    }
     if (c.sndfile) {
       EXPECT_EQ((*mapped)[3], *c.sndfile) << output;
     }
