@@ -1,7 +1,8 @@
 // Libraries the runner loads when a game first needs them instead of linking
 // them: the synthesiser behind MIDI music, OpenAL Soft and libsndfile behind
-// sound, SQLite behind the registry, fontconfig behind font look-ups, SDL2
-// behind windows, input and message boxes, and the video libraries. A start that never needs one does
+// sound, SQLite behind the registry, fontconfig behind font look-ups, ENet
+// behind the network, SDL2 behind windows, input and message boxes, and the
+// video libraries. A start that never needs one does
 // not pay for loading it and its dependencies. Each user keeps its own table
 // of function pointers; this module opens the libraries and names them.
 #pragma once
@@ -28,5 +29,6 @@ extern const char* const kOpenALSoname;
 extern const char* const kSndFileSoname;
 extern const char* const kSqliteSoname;
 extern const char* const kFontconfigSoname;
+extern const char* const kEnetSoname;
 
 }  // namespace brixel::platform

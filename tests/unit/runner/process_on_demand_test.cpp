@@ -1,6 +1,6 @@
 // brixel-run loads the synthesiser behind MIDI, the sound mixer, the sound
-// file decoder, SQLite behind the registry, fontconfig behind font look-ups
-// and SDL2 only when a game first needs them: the libraries are looked for in the maps of running
+// file decoder, SQLite behind the registry, fontconfig behind font look-ups,
+// ENet behind the network and SDL2 only when a game first needs them: the libraries are looked for in the maps of running
 // headless games, and a library that cannot be loaded is named in one clear
 // message instead of a crash.
 #include <gtest/gtest.h>
@@ -127,6 +127,7 @@ struct LoadCase {
   std::optional<bool> sndfile;  // none: not asked (FluidSynth brings it along)
   bool sqlite = false;
   bool fontconfig = false;
+  bool enet = false;
 };
 
 TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
@@ -144,6 +145,8 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
        false, false, true},
       {"font_lookup", Music::kNone, "x = font_add(\"DejaVu Sans\", 12, 0, 0, 32, 127);", false, false, false, false,
        false, true},
+      {"network", Music::kNone, "x = mplay_init_tcpip(\"127.0.0.1\") + mplay_session_create(\"s\", 2, \"p\");", false,
+       false, false, false, false, false, true},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_on_demand_" + std::to_string(::getpid()));
   for (const LoadCase& c : cases) {
@@ -153,7 +156,7 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
                              " show_debug_message(\"ready\"); }";
     const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), dir / "data",
                                         {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3", "libfontconfig",
-                                         "libasound"},
+                                         "libasound", "libenet"},
                                         output);
     ASSERT_TRUE(mapped) << output;
     if (c.sdl) {
@@ -170,6 +173,7 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     }
     EXPECT_EQ((*mapped)[4], c.sqlite) << output;
     EXPECT_EQ((*mapped)[5], c.fontconfig) << output;
+    EXPECT_EQ((*mapped)[7], c.enet) << output;
   }
   fs::remove_all(dir);
 }
@@ -229,8 +233,8 @@ TEST(Process, WithoutASoundLibrarySoundIsSilentWithOneNotice) {
   fs::remove_all(dir);
 }
 
-// A machine without SQLite or fontconfig: the game function that needs it
-// fails with an error naming the library, and the game plays on.
+// A machine without SQLite, fontconfig or ENet: the game function that needs
+// it fails with an error naming the library, and the game plays on.
 TEST(Process, WithoutALibraryTheFunctionsNeedingItSayWhy) {
   const struct {
     const char* name;
@@ -245,6 +249,8 @@ TEST(Process, WithoutALibraryTheFunctionsNeedingItSayWhy) {
       {"font", "BRIXEL_FONTCONFIG_LIBRARY",
        "show_debug_message(\"result \" + string(font_exists(font_add(\"DejaVu Sans\", 12, 0, 0, 32, 127))));",
        "Cannot find the font DejaVu Sans: the font library libbrixel-absent.so.0 cannot be loaded", 3},
+      {"network", "BRIXEL_ENET_LIBRARY", "show_debug_message(\"result \" + string(mplay_init_tcpip(\"127.0.0.1\")));",
+       "The network library libbrixel-absent.so.0 cannot be loaded", 3},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_no_library_" + std::to_string(::getpid()));
   for (const auto& c : cases) {
