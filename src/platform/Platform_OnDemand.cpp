@@ -17,6 +17,7 @@ const char* const kSndFileSoname = BRIXEL_SNDFILE_SONAME;
 const char* const kSqliteSoname = BRIXEL_SQLITE3_SONAME;
 const char* const kFontconfigSoname = BRIXEL_FONTCONFIG_SONAME;
 const char* const kEnetSoname = BRIXEL_ENET_SONAME;
+const char* const kFfiSoname = BRIXEL_FFI_SONAME;
 
 void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error) {
   const char* chosen = variable ? std::getenv(variable) : nullptr;
@@ -38,6 +39,7 @@ std::vector<std::string> OnDemandLibraryNames() {
   names.emplace_back(kSqliteSoname);
   names.emplace_back(kFontconfigSoname);
   names.emplace_back(kEnetSoname);
+  names.emplace_back(kFfiSoname);
   return names;
 }
 

@@ -1,6 +1,7 @@
 // brixel-run loads the synthesiser behind MIDI, the sound mixer, the sound
 // file decoder, SQLite behind the registry, fontconfig behind font look-ups,
-// ENet behind the network and SDL2 only when a game first needs them: the libraries are looked for in the maps of running
+// ENet behind the network, libffi behind native calls and SDL2 only when a
+// game first needs them: the libraries are looked for in the maps of running
 // headless games, and a library that cannot be loaded is named in one clear
 // message instead of a crash.
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ enum class Music { kNone, kMidi, kWave };
 
 // A game of one room whose one instance runs `code` every step; with
 // Music::kMidi one MIDI sound, snd_midi, is among its resources, with
-// Music::kWave two WAV sounds, snd_tone and snd_burst.
+// Music::kWave two WAV sounds, snd_tone and snd_burst. Beside the game is a
+// native library, brixel_test_library.so.
 fs::path PackGame(const fs::path& dir, const std::string& code, Music music) {
   fs::remove_all(dir);
   const fs::path project = dir / "project";
@@ -48,6 +50,7 @@ fs::path PackGame(const fs::path& dir, const std::string& code, Music music) {
     std::ofstream(project / "sounds" / "snd_tone.ini") << "file = tone_quarter.wav\n";
     std::ofstream(project / "sounds" / "snd_burst.ini") << "file = burst.wav\n";
   }
+  fs::copy_file(BRIXEL_TEST_LIBRARY, dir / "brixel_test_library.so");
   const fs::path game = dir / "game.game";
   const std::string pack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string() + " >/dev/null";
   EXPECT_EQ(std::system(pack.c_str()), 0);
@@ -128,6 +131,7 @@ struct LoadCase {
   bool sqlite = false;
   bool fontconfig = false;
   bool enet = false;
+  std::optional<bool> ffi = false;  // none: not asked (FluidSynth's GLib brings it along)
 };
 
 TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
@@ -140,13 +144,18 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
       {"sound_settings_without_sounds", Music::kNone, "sound_global_volume(0.5); sound_stop_all();", false, false,
        false, false},
       {"wave", Music::kWave, "sound_play(snd_tone);", false, false, true, true},
-      {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true, true, std::nullopt},
+      {"midi", Music::kMidi, "sound_play(snd_midi);", std::nullopt, true, true, std::nullopt, false, false, false,
+       std::nullopt},
       {"registry", Music::kNone, "registry_write_real(\"a\", 3); x = registry_read_real(\"a\");", false, false,
        false, false, true},
       {"font_lookup", Music::kNone, "x = font_add(\"DejaVu Sans\", 12, 0, 0, 32, 127);", false, false, false, false,
        false, true},
       {"network", Music::kNone, "x = mplay_init_tcpip(\"127.0.0.1\") + mplay_session_create(\"s\", 2, \"p\");", false,
        false, false, false, false, false, true},
+      {"native_call", Music::kNone,
+       "x = external_call(external_define(\"brixel_test_library.dll\", \"add_reals\", dll_cdecl, ty_real, 2, ty_real, "
+       "ty_real), 2, 3);",
+       false, false, false, false, false, false, false, true},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_on_demand_" + std::to_string(::getpid()));
   for (const LoadCase& c : cases) {
@@ -156,7 +165,7 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
                              " show_debug_message(\"ready\"); }";
     const auto mapped = MappedOnceReady(PackGame(dir / c.name, code, c.music), dir / "data",
                                         {"libSDL2", "libfluidsynth", "libopenal", "libsndfile", "libsqlite3", "libfontconfig",
-                                         "libasound", "libenet"},
+                                         "libasound", "libenet", "libffi"},
                                         output);
     ASSERT_TRUE(mapped) << output;
     if (c.sdl) {
@@ -174,6 +183,9 @@ TEST(Process, AHeadlessGameLoadsOnlyTheLibrariesItNeeds) {
     EXPECT_EQ((*mapped)[4], c.sqlite) << output;
     EXPECT_EQ((*mapped)[5], c.fontconfig) << output;
     EXPECT_EQ((*mapped)[7], c.enet) << output;
+    if (c.ffi) {
+      EXPECT_EQ((*mapped)[8], *c.ffi) << output;
+    }
   }
   fs::remove_all(dir);
 }
@@ -233,8 +245,8 @@ TEST(Process, WithoutASoundLibrarySoundIsSilentWithOneNotice) {
   fs::remove_all(dir);
 }
 
-// A machine without SQLite, fontconfig or ENet: the game function that needs
-// it fails with an error naming the library, and the game plays on.
+// A machine without SQLite, fontconfig, ENet or libffi: the game function
+// that needs it fails with an error naming the library, and the game plays on.
 TEST(Process, WithoutALibraryTheFunctionsNeedingItSayWhy) {
   const struct {
     const char* name;
@@ -251,6 +263,10 @@ TEST(Process, WithoutALibraryTheFunctionsNeedingItSayWhy) {
        "Cannot find the font DejaVu Sans: the font library libbrixel-absent.so.0 cannot be loaded", 3},
       {"network", "BRIXEL_ENET_LIBRARY", "show_debug_message(\"result \" + string(mplay_init_tcpip(\"127.0.0.1\")));",
        "The network library libbrixel-absent.so.0 cannot be loaded", 3},
+      {"native_call", "BRIXEL_FFI_LIBRARY",
+       "show_debug_message(\"result \" + string(external_define(\"brixel_test_library.dll\", \"add_reals\", dll_cdecl, "
+       "ty_real, 2, ty_real, ty_real) + 1));",
+       "The native call library libbrixel-absent.so.0 cannot be loaded", 3},
   };
   const fs::path dir = fs::temp_directory_path() / ("brixel_no_library_" + std::to_string(::getpid()));
   for (const auto& c : cases) {
