@@ -70,6 +70,7 @@ int32_t CExternalFunctions::Define(const std::string& library, const std::filesy
     error = "DLL functions can have at most 16 arguments";
     return -1;
   }
+  if (error = platform::NativeCallFailure(); !error.empty()) return -1;
   std::shared_ptr<platform::NativeLibrary> handle = LoadedLibrary(library);
   if (!handle) {
     if (file.empty()) return -1;

@@ -54,7 +54,8 @@ std::unique_ptr<CFont> SystemFont(const RFunctionCall& call, int32_t a) {
   std::optional<platform::RRenderedFace> face;
   if (file) face = platform::RenderFace(*file, size, first, last, bold, italic);
   if (!face) {
-    call.Error("Cannot find the font " + name + ".");
+    const std::string missing = file ? std::string() : platform::FontLibraryFailure();
+    call.Error("Cannot find the font " + name + (missing.empty() ? "." : ": " + missing + "."));
     return nullptr;
   }
   std::unique_ptr<CFont> font = FontFromFace(*face);

@@ -79,6 +79,9 @@ class CAudioDecoders {
   // Loads the synthesiser MIDI plays on, the first time; false with `error`
   // ("the MIDI library ... cannot be loaded (...)") when it cannot.
   bool LoadMidiLibrary(std::string& error);
+  // Loads libsndfile, which decodes every sound but MIDI, the first time;
+  // false with `error` ("the sound file library ... cannot be loaded (...)").
+  static bool LoadSampleLibrary(std::string& error);
 
  private:
   std::shared_ptr<CMidiSynths> synths_;
@@ -183,6 +186,7 @@ class CNullAudio : public IAudio {
 struct RAudioOpened {
   std::unique_ptr<IAudio> audio;  // never null
   std::string failure;            // why the sound card could not be used (then the output is silent)
+  bool library_missing = false;   // `failure` names OpenAL Soft, which cannot be loaded: nothing mixes
   std::string capture_failure;    // why the capture file cannot be written
 };
 
@@ -196,11 +200,11 @@ RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path);
 // until then the master volume and tempo are kept for it, Advance() mixes
 // nothing and every channel operation does nothing (there is no channel).
 // A game without sounds so never loads OpenAL's mixer, whose buffers and
-// thread cost some 12 MB. A failure of the opening goes to `report` once.
+// thread cost some 12 MB. A failed opening goes to `report` once.
 // Only for output that no one hears or records, where an empty mix is the
 // same as none: the loopback device without a capture file.
 std::unique_ptr<IAudio> OpenAudioOnUse(std::function<RAudioOpened()> open,
-                                       std::function<void(const std::string&)> report);
+                                       std::function<void(const RAudioOpened&)> report);
 
 enum class AudioLog { kQuiet, kVerbose };
 

@@ -1,7 +1,5 @@
 // Decoders of the audio layer: libsndfile for sampled sound, FluidSynth for
 // MIDI, and clips decoded whole; see Platform_Audio.h.
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "platform/Platform_Audio.h"
 #include "platform/Platform_Audio_FluidSynth.h"
+#include "platform/Platform_Audio_Libraries.h"
 
 namespace brixel::platform {
 
@@ -50,46 +49,47 @@ SF_VIRTUAL_IO kMemoryIo = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, Me
 class CSndFileStream : public IAudioStream {
  public:
   // Takes the open file; `memory` (may be null) is what its reads come from.
-  CSndFileStream(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory)
-      : file_(file), info_(info), memory_(std::move(memory)) {}
-  ~CSndFileStream() override { sf_close(file_); }
+  CSndFileStream(const RSndFile& sf, SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory)
+      : sf_(sf), file_(file), info_(info), memory_(std::move(memory)) {}
+  ~CSndFileStream() override { sf_.sf_close(file_); }
 
   int Channels() const override { return std::min(info_.channels, 2); }
   int Rate() const override { return info_.samplerate; }
   size_t Read(int16_t* out, size_t frames) override {
-    if (info_.channels <= 2) return static_cast<size_t>(sf_readf_short(file_, out, static_cast<sf_count_t>(frames)));
+    if (info_.channels <= 2) return static_cast<size_t>(sf_.sf_readf_short(file_, out, static_cast<sf_count_t>(frames)));
     const size_t width = static_cast<size_t>(info_.channels);
     wide_.resize(frames * width);
-    const size_t got = static_cast<size_t>(sf_readf_short(file_, wide_.data(), static_cast<sf_count_t>(frames)));
+    const size_t got = static_cast<size_t>(sf_.sf_readf_short(file_, wide_.data(), static_cast<sf_count_t>(frames)));
     for (size_t i = 0; i < got; ++i) {
       out[i * 2] = wide_[i * width];
       out[i * 2 + 1] = wide_[i * width + 1];
     }
     return got;
   }
-  bool Rewind() override { return sf_seek(file_, 0, SEEK_SET) == 0; }
+  bool Rewind() override { return sf_.sf_seek(file_, 0, SEEK_SET) == 0; }
 
  private:
+  const RSndFile& sf_;
   SNDFILE* file_;
   SF_INFO info_;
   std::unique_ptr<MemoryFile> memory_;
   std::vector<int16_t> wide_;
 };
 
-std::unique_ptr<IAudioStream> CheckedStream(SNDFILE* file, const SF_INFO& info, std::unique_ptr<MemoryFile> memory,
-                                            std::string& error) {
+std::unique_ptr<IAudioStream> CheckedStream(const RSndFile& sf, SNDFILE* file, const SF_INFO& info,
+                                            std::unique_ptr<MemoryFile> memory, std::string& error) {
   if (!file) {
-    error = sf_strerror(nullptr);
+    error = sf.sf_strerror(nullptr);
     return nullptr;
   }
   if (info.channels < 1 || info.samplerate < 1 || info.samplerate > 384000) {
-    sf_close(file);
+    sf.sf_close(file);
     error = "the sound has no samples";
     return nullptr;
   }
   // Floating-point data is read as full-scale 16-bit samples.
-  sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-  return std::make_unique<CSndFileStream>(file, info, std::move(memory));
+  sf.sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  return std::make_unique<CSndFileStream>(sf, file, info, std::move(memory));
 }
 
 // --- FluidSynth --------------------------------------------------------------
@@ -297,6 +297,8 @@ const std::string& CAudioDecoders::SoundFont() const { return synths_->SoundFont
 
 bool CAudioDecoders::LoadMidiLibrary(std::string& error) { return synths_->LoadLibrary(error); }
 
+bool CAudioDecoders::LoadSampleLibrary(std::string& error) { return LoadSndFile(error) != nullptr; }
+
 bool CAudioDecoders::IsMidi(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0;
 }
@@ -320,11 +322,13 @@ std::unique_ptr<IAudioStream> CAudioDecoders::Open(SoundBytes bytes, std::string
     }
     return stream;
   }
+  const RSndFile* sf = LoadSndFile(error);
+  if (!sf) return nullptr;
   auto memory = std::make_unique<MemoryFile>();
   memory->bytes = std::move(bytes);
   SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&kMemoryIo, SFM_READ, &info, memory.get());
-  return CheckedStream(file, info, std::move(memory), error);
+  SNDFILE* file = sf->sf_open_virtual(&kMemoryIo, SFM_READ, &info, memory.get());
+  return CheckedStream(*sf, file, info, std::move(memory), error);
 }
 
 std::unique_ptr<IAudioStream> CAudioDecoders::OpenFile(const std::string& path, std::string& error) {
@@ -348,9 +352,11 @@ std::unique_ptr<IAudioStream> CAudioDecoders::OpenFile(const std::string& path, 
     }
     return Open(std::move(bytes), error);
   }
+  const RSndFile* sf = LoadSndFile(error);
+  if (!sf) return nullptr;
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  return CheckedStream(file, info, nullptr, error);
+  SNDFILE* file = sf->sf_open(path.c_str(), SFM_READ, &info);
+  return CheckedStream(*sf, file, info, nullptr, error);
 }
 
 std::shared_ptr<const RAudioClip> DecodeClip(IAudioStream& stream, size_t max_frames) {

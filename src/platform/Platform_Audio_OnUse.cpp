@@ -10,7 +10,7 @@ namespace {
 
 class CAudioOnUse final : public IAudio {
  public:
-  CAudioOnUse(std::function<RAudioOpened()> open, std::function<void(const std::string&)> report)
+  CAudioOnUse(std::function<RAudioOpened()> open, std::function<void(const RAudioOpened&)> report)
       : open_(std::move(open)), report_(std::move(report)) {}
 
   int32_t CreateChannel(AudioChannelKind kind) override { return Opened().CreateChannel(kind); }
@@ -70,7 +70,7 @@ class CAudioOnUse final : public IAudio {
     if (!audio_) {
       RAudioOpened opened = open_();
       audio_ = std::move(opened.audio);
-      if (!opened.failure.empty() && report_) report_(opened.failure);
+      if (!opened.failure.empty() && report_) report_(opened);
       if (master_) audio_->SetMasterVolume(*master_);
       if (tempo_) audio_->SetTempo(*tempo_);
       if (held_) audio_->SetHeld(true);
@@ -79,7 +79,7 @@ class CAudioOnUse final : public IAudio {
   }
 
   std::function<RAudioOpened()> open_;
-  std::function<void(const std::string&)> report_;
+  std::function<void(const RAudioOpened&)> report_;
   std::unique_ptr<IAudio> audio_;
   std::optional<int32_t> master_;
   std::optional<double> tempo_;
@@ -89,7 +89,7 @@ class CAudioOnUse final : public IAudio {
 }  // namespace
 
 std::unique_ptr<IAudio> OpenAudioOnUse(std::function<RAudioOpened()> open,
-                                       std::function<void(const std::string&)> report) {
+                                       std::function<void(const RAudioOpened&)> report) {
   return std::make_unique<CAudioOnUse>(std::move(open), std::move(report));
 }
 

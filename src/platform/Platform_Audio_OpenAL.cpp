@@ -5,13 +5,6 @@
 // software when the channel is stereo, and queued in small buffers. A sound
 // card is kept fed by a thread; the loopback device is fed just before each
 // Advance() renders.
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-#include <AL/efx.h>
-#include <sndfile.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -28,6 +21,7 @@
 #include <vector>
 
 #include "platform/Platform_Audio.h"
+#include "platform/Platform_Audio_Libraries.h"
 #include "platform/Platform_WriteFile.h"
 
 namespace brixel::platform {
@@ -42,6 +36,22 @@ constexpr auto kFeedInterval = std::chrono::milliseconds(10);
 double GainOf(double hundredths_db) { return std::pow(10.0, hundredths_db / 2000.0); }
 float Clamped(double value, double low, double high) { return static_cast<float>(std::clamp(value, low, high)); }
 int16_t Sample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L)); }
+
+// The libraries' functions, called only once OpenAudio has loaded them.
+const ROpenAL& OpenAL() {
+  static const ROpenAL* const table = [] {
+    std::string ignored;
+    return LoadOpenAL(ignored);
+  }();
+  return *table;
+}
+const RSndFile& SndFile() {
+  static const RSndFile* const table = [] {
+    std::string ignored;
+    return LoadSndFile(ignored);
+  }();
+  return *table;
+}
 
 // --- Effects --------------------------------------------------------------------
 //
@@ -116,12 +126,12 @@ RMix ApplyEffectParameters(ALuint effect, AudioEffect flag, const std::vector<do
   };
   auto modulation = [&](ALenum waveform, ALenum phase, ALenum rate, ALenum depth, ALenum feedback, ALenum delay,
                         double max_delay) {
-    alEffecti(effect, waveform, v[4] >= 0.5 ? AL_CHORUS_WAVEFORM_SINUSOID : AL_CHORUS_WAVEFORM_TRIANGLE);
-    alEffecti(effect, phase, static_cast<ALint>(std::clamp((std::lround(v[6]) - 2) * 90L, -180L, 180L)));
-    alEffectf(effect, rate, Clamped(v[3], 0, 10));
-    alEffectf(effect, depth, Clamped(v[1] / 100.0, 0, 1));
-    alEffectf(effect, feedback, Clamped(v[2] / 100.0, -1, 1));
-    alEffectf(effect, delay, Clamped(v[5] / 1000.0, 0, max_delay));
+    OpenAL().alEffecti(effect, waveform, v[4] >= 0.5 ? AL_CHORUS_WAVEFORM_SINUSOID : AL_CHORUS_WAVEFORM_TRIANGLE);
+    OpenAL().alEffecti(effect, phase, static_cast<ALint>(std::clamp((std::lround(v[6]) - 2) * 90L, -180L, 180L)));
+    OpenAL().alEffectf(effect, rate, Clamped(v[3], 0, 10));
+    OpenAL().alEffectf(effect, depth, Clamped(v[1] / 100.0, 0, 1));
+    OpenAL().alEffectf(effect, feedback, Clamped(v[2] / 100.0, -1, 1));
+    OpenAL().alEffectf(effect, delay, Clamped(v[5] / 1000.0, 0, max_delay));
     return wet_dry(v[0]);
   };
   switch (flag) {
@@ -133,65 +143,65 @@ RMix ApplyEffectParameters(ALuint effect, AudioEffect flag, const std::vector<do
                         AL_FLANGER_FEEDBACK, AL_FLANGER_DELAY, AL_FLANGER_MAX_DELAY);
     case AudioEffect::kEcho: {
       const double left = v[2], right = v[3];
-      alEffectf(effect, AL_ECHO_DELAY, Clamped(std::min(left, right) / 1000.0, 0, AL_ECHO_MAX_DELAY));
-      alEffectf(effect, AL_ECHO_LRDELAY, Clamped(std::abs(right - left) / 1000.0, 0, AL_ECHO_MAX_LRDELAY));
-      alEffectf(effect, AL_ECHO_FEEDBACK, Clamped(v[1] / 100.0, 0, 0.99));
-      alEffectf(effect, AL_ECHO_DAMPING, 0);
-      alEffectf(effect, AL_ECHO_SPREAD, left <= right ? 1.0f : -1.0f);
+      OpenAL().alEffectf(effect, AL_ECHO_DELAY, Clamped(std::min(left, right) / 1000.0, 0, AL_ECHO_MAX_DELAY));
+      OpenAL().alEffectf(effect, AL_ECHO_LRDELAY, Clamped(std::abs(right - left) / 1000.0, 0, AL_ECHO_MAX_LRDELAY));
+      OpenAL().alEffectf(effect, AL_ECHO_FEEDBACK, Clamped(v[1] / 100.0, 0, 0.99));
+      OpenAL().alEffectf(effect, AL_ECHO_DAMPING, 0);
+      OpenAL().alEffectf(effect, AL_ECHO_SPREAD, left <= right ? 1.0f : -1.0f);
       // OpenAL Soft's taps, each panned to one side, come out of a stereo
       // mix at twice the input's level.
       const RMix mix = wet_dry(v[0]);
       return {mix.wet / 2, mix.dry};
     }
     case AudioEffect::kGargle:
-      alEffectf(effect, AL_RING_MODULATOR_FREQUENCY, Clamped(v[0], 0, AL_RING_MODULATOR_MAX_FREQUENCY));
-      alEffectf(effect, AL_RING_MODULATOR_HIGHPASS_CUTOFF, 0);
-      alEffecti(effect, AL_RING_MODULATOR_WAVEFORM, v[1] >= 0.5 ? AL_RING_MODULATOR_SQUARE : AL_RING_MODULATOR_SINUSOID);
+      OpenAL().alEffectf(effect, AL_RING_MODULATOR_FREQUENCY, Clamped(v[0], 0, AL_RING_MODULATOR_MAX_FREQUENCY));
+      OpenAL().alEffectf(effect, AL_RING_MODULATOR_HIGHPASS_CUTOFF, 0);
+      OpenAL().alEffecti(effect, AL_RING_MODULATOR_WAVEFORM, v[1] >= 0.5 ? AL_RING_MODULATOR_SQUARE : AL_RING_MODULATOR_SINUSOID);
       return {1, 0};
     case AudioEffect::kReverb:
-      alEffectf(effect, AL_REVERB_DECAY_TIME, Clamped(v[2] / 1000.0, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME));
+      OpenAL().alEffectf(effect, AL_REVERB_DECAY_TIME, Clamped(v[2] / 1000.0, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME));
       // Below about half, OpenAL Soft 1.19's reverb fails an assertion.
-      alEffectf(effect, AL_REVERB_DECAY_HFRATIO, Clamped(v[3], 0.5, AL_REVERB_MAX_DECAY_HFRATIO));
+      OpenAL().alEffectf(effect, AL_REVERB_DECAY_HFRATIO, Clamped(v[3], 0.5, AL_REVERB_MAX_DECAY_HFRATIO));
       return {Clamped(std::pow(10.0, (v[0] + v[1]) / 20.0), 0, 1), 1};
     case AudioEffect::kCompressor:
-      alEffecti(effect, AL_COMPRESSOR_ONOFF, AL_TRUE);
+      OpenAL().alEffecti(effect, AL_COMPRESSOR_ONOFF, AL_TRUE);
       return {Clamped(std::pow(10.0, v[0] / 20.0), 0, 1), 0};
     case AudioEffect::kEqualizer: {
       const float gain = Clamped(std::pow(10.0, v[2] / 20.0), AL_EQUALIZER_MIN_MID1_GAIN, AL_EQUALIZER_MAX_MID1_GAIN);
       const double center = v[0];
       for (ALenum band : {AL_EQUALIZER_LOW_GAIN, AL_EQUALIZER_MID1_GAIN, AL_EQUALIZER_MID2_GAIN, AL_EQUALIZER_HIGH_GAIN})
-        alEffectf(effect, band, 1);
+        OpenAL().alEffectf(effect, band, 1);
       if (center < AL_EQUALIZER_MIN_MID1_CENTER) {
-        alEffectf(effect, AL_EQUALIZER_LOW_CUTOFF, Clamped(center, AL_EQUALIZER_MIN_LOW_CUTOFF, AL_EQUALIZER_MAX_LOW_CUTOFF));
-        alEffectf(effect, AL_EQUALIZER_LOW_GAIN, gain);
+        OpenAL().alEffectf(effect, AL_EQUALIZER_LOW_CUTOFF, Clamped(center, AL_EQUALIZER_MIN_LOW_CUTOFF, AL_EQUALIZER_MAX_LOW_CUTOFF));
+        OpenAL().alEffectf(effect, AL_EQUALIZER_LOW_GAIN, gain);
       } else if (center <= AL_EQUALIZER_MAX_MID1_CENTER) {
-        alEffectf(effect, AL_EQUALIZER_MID1_CENTER, static_cast<float>(center));
-        alEffectf(effect, AL_EQUALIZER_MID1_WIDTH,
+        OpenAL().alEffectf(effect, AL_EQUALIZER_MID1_CENTER, static_cast<float>(center));
+        OpenAL().alEffectf(effect, AL_EQUALIZER_MID1_WIDTH,
                   Clamped(v[1] / 12.0, AL_EQUALIZER_MIN_MID1_WIDTH, AL_EQUALIZER_MAX_MID1_WIDTH));
-        alEffectf(effect, AL_EQUALIZER_MID1_GAIN, gain);
+        OpenAL().alEffectf(effect, AL_EQUALIZER_MID1_GAIN, gain);
       } else {
-        alEffectf(effect, AL_EQUALIZER_HIGH_CUTOFF,
+        OpenAL().alEffectf(effect, AL_EQUALIZER_HIGH_CUTOFF,
                   Clamped(center, AL_EQUALIZER_MIN_HIGH_CUTOFF, AL_EQUALIZER_MAX_HIGH_CUTOFF));
-        alEffectf(effect, AL_EQUALIZER_HIGH_GAIN, gain);
+        OpenAL().alEffectf(effect, AL_EQUALIZER_HIGH_GAIN, gain);
       }
       return {1, 0};
     }
     case AudioEffect::kDistortion:
-      alEffectf(effect, AL_DISTORTION_EDGE, 0.15f);
-      alEffectf(effect, AL_DISTORTION_GAIN, static_cast<float>(std::pow(10.0, -18.0 / 20.0)));
-      alEffectf(effect, AL_DISTORTION_LOWPASS_CUTOFF, 8000);
-      alEffectf(effect, AL_DISTORTION_EQCENTER, 2400);
-      alEffectf(effect, AL_DISTORTION_EQBANDWIDTH, 2400);
+      OpenAL().alEffectf(effect, AL_DISTORTION_EDGE, 0.15f);
+      OpenAL().alEffectf(effect, AL_DISTORTION_GAIN, static_cast<float>(std::pow(10.0, -18.0 / 20.0)));
+      OpenAL().alEffectf(effect, AL_DISTORTION_LOWPASS_CUTOFF, 8000);
+      OpenAL().alEffectf(effect, AL_DISTORTION_EQCENTER, 2400);
+      OpenAL().alEffectf(effect, AL_DISTORTION_EQBANDWIDTH, 2400);
       return {1, 0};
     case AudioEffect::kI3DL2Reverb:
-      alEffectf(effect, AL_REVERB_GAIN, static_cast<float>(GainOf(-1000)));
-      alEffectf(effect, AL_REVERB_GAINHF, static_cast<float>(GainOf(-100)));
-      alEffectf(effect, AL_REVERB_DECAY_TIME, 1.49f);
-      alEffectf(effect, AL_REVERB_DECAY_HFRATIO, 0.83f);
-      alEffectf(effect, AL_REVERB_REFLECTIONS_GAIN, static_cast<float>(GainOf(-2602)));
-      alEffectf(effect, AL_REVERB_REFLECTIONS_DELAY, 0.007f);
-      alEffectf(effect, AL_REVERB_LATE_REVERB_GAIN, static_cast<float>(GainOf(200)));
-      alEffectf(effect, AL_REVERB_LATE_REVERB_DELAY, 0.011f);
+      OpenAL().alEffectf(effect, AL_REVERB_GAIN, static_cast<float>(GainOf(-1000)));
+      OpenAL().alEffectf(effect, AL_REVERB_GAINHF, static_cast<float>(GainOf(-100)));
+      OpenAL().alEffectf(effect, AL_REVERB_DECAY_TIME, 1.49f);
+      OpenAL().alEffectf(effect, AL_REVERB_DECAY_HFRATIO, 0.83f);
+      OpenAL().alEffectf(effect, AL_REVERB_REFLECTIONS_GAIN, static_cast<float>(GainOf(-2602)));
+      OpenAL().alEffectf(effect, AL_REVERB_REFLECTIONS_DELAY, 0.007f);
+      OpenAL().alEffectf(effect, AL_REVERB_LATE_REVERB_GAIN, static_cast<float>(GainOf(200)));
+      OpenAL().alEffectf(effect, AL_REVERB_LATE_REVERB_DELAY, 0.011f);
       return {1, 1};
   }
   return {};
@@ -255,8 +265,8 @@ class COpenALAudio : public IAudio {
   COpenALAudio(ALCdevice* device, ALCcontext* context, AudioOutput output, SNDFILE* capture,
                std::unique_ptr<CReplacingFile> capture_file)
       : device_(device), context_(context), output_(output), capture_(capture), capture_file_(std::move(capture_file)) {
-    alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends_);
-    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    OpenAL().alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends_);
+    OpenAL().alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     start_ = std::chrono::steady_clock::now();
     if (output_ == AudioOutput::kDevice) feeder_ = std::thread([this] { Feed(); });
   }
@@ -265,10 +275,10 @@ class COpenALAudio : public IAudio {
     quit_ = true;
     if (feeder_.joinable()) feeder_.join();
     for (size_t i = 0; i < channels_.size(); ++i) FreeChannel(static_cast<int32_t>(i));
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
-    if (capture_ && sf_close(capture_) != 0 && capture_file_) capture_file_->Fail(EIO);
+    OpenAL().alcMakeContextCurrent(nullptr);
+    OpenAL().alcDestroyContext(context_);
+    OpenAL().alcCloseDevice(device_);
+    if (capture_ && SndFile().sf_close(capture_) != 0 && capture_file_) capture_file_->Fail(EIO);
     // The capture replaces an old file only when it is whole.
     std::string reason;
     if (capture_file_ && !capture_file_->Commit(reason))
@@ -294,7 +304,7 @@ class COpenALAudio : public IAudio {
     if (!channel) return;
     StopVoices(*channel);
     RemoveSlots(*channel);
-    if (channel->dry_filter) alDeleteFilters(1, &channel->dry_filter);
+    if (channel->dry_filter) OpenAL().alDeleteFilters(1, &channel->dry_filter);
     *channel = RChannel{};
   }
 
@@ -303,9 +313,9 @@ class COpenALAudio : public IAudio {
     RChannel* channel = Find(index);
     if (!channel || !stream) return;
     auto voice = std::make_unique<RVoice>();
-    alGetError();
-    alGenSources(1, &voice->source);
-    if (alGetError() != AL_NO_ERROR) return;  // no source left: the sound is not heard
+    OpenAL().alGetError();
+    OpenAL().alGenSources(1, &voice->source);
+    if (OpenAL().alGetError() != AL_NO_ERROR) return;  // no source left: the sound is not heard
     stream->SetTempo(tempo_);
     stream->SetLooping(loop == AudioLoop::kLoop);
     voice->stream = std::move(stream);
@@ -366,8 +376,8 @@ class COpenALAudio : public IAudio {
       channel->slots.push_back(*slot);
     }
     if (!channel->dry_filter) {
-      alGenFilters(1, &channel->dry_filter);
-      alFilteri(channel->dry_filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+      OpenAL().alGenFilters(1, &channel->dry_filter);
+      OpenAL().alFilteri(channel->dry_filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
     }
     for (const auto& voice : channel->voices) ConnectEffects(*channel, voice->source);
   }
@@ -393,13 +403,13 @@ class COpenALAudio : public IAudio {
   void SetPosition(int32_t index, RAudioVector position) override {
     Positional(index, [&](RChannel& c, ALuint source) {
       c.position = position;
-      if (source) alSource3f(source, AL_POSITION, Al(position.x), Al(position.y), Al(-position.z));
+      if (source) OpenAL().alSource3f(source, AL_POSITION, Al(position.x), Al(position.y), Al(-position.z));
     });
   }
   void SetVelocity(int32_t index, RAudioVector velocity) override {
     Positional(index, [&](RChannel& c, ALuint source) {
       c.velocity = velocity;
-      if (source) alSource3f(source, AL_VELOCITY, Al(velocity.x), Al(velocity.y), Al(-velocity.z));
+      if (source) OpenAL().alSource3f(source, AL_VELOCITY, Al(velocity.x), Al(velocity.y), Al(-velocity.z));
     });
   }
   void SetDistances(int32_t index, double minimum, double maximum) override {
@@ -407,8 +417,8 @@ class COpenALAudio : public IAudio {
       c.min_distance = minimum;
       c.max_distance = maximum;
       if (!source) return;
-      alSourcef(source, AL_REFERENCE_DISTANCE, Al(std::max(minimum, 0.0)));
-      alSourcef(source, AL_MAX_DISTANCE, Al(std::max(maximum, 0.0)));
+      OpenAL().alSourcef(source, AL_REFERENCE_DISTANCE, Al(std::max(minimum, 0.0)));
+      OpenAL().alSourcef(source, AL_MAX_DISTANCE, Al(std::max(maximum, 0.0)));
     });
   }
   void SetCone(int32_t index, RAudioVector orientation, int32_t inside_angle, int32_t outside_angle,
@@ -424,7 +434,7 @@ class COpenALAudio : public IAudio {
 
   void SetMasterVolume(int32_t hundredths_db) override {
     std::lock_guard lock(mutex_);
-    alListenerf(AL_GAIN, static_cast<ALfloat>(GainOf(hundredths_db)));
+    OpenAL().alListenerf(AL_GAIN, static_cast<ALfloat>(GainOf(hundredths_db)));
   }
 
   void SetHeld(bool held) override {
@@ -437,8 +447,8 @@ class COpenALAudio : public IAudio {
     // Nothing else pauses a source: the paused ones are the held ones.
     for (RChannel& channel : channels_) {
       for (const auto& voice : channel.voices) {
-        if (held && State(*voice) == AL_PLAYING) alSourcePause(voice->source);
-        if (!held && State(*voice) == AL_PAUSED) alSourcePlay(voice->source);
+        if (held && State(*voice) == AL_PLAYING) OpenAL().alSourcePause(voice->source);
+        if (!held && State(*voice) == AL_PAUSED) OpenAL().alSourcePlay(voice->source);
       }
     }
   }
@@ -459,13 +469,13 @@ class COpenALAudio : public IAudio {
       std::fill(mix_.begin(), mix_.end(), 0.0f);
     } else {
       Update(AheadFrames(frames));
-      alcRenderSamplesSOFT(device_, mix_.data(), frames);
+      OpenAL().alcRenderSamplesSOFT(device_, mix_.data(), frames);
       rendered_ += frames;
     }
     if (capture_) {
       pcm_.resize(mix_.size());
       for (size_t i = 0; i < mix_.size(); ++i) pcm_[i] = Sample(mix_[i] * 32767.0);
-      if (sf_writef_short(capture_, pcm_.data(), frames) != frames && capture_file_) capture_file_->Fail(errno);
+      if (SndFile().sf_writef_short(capture_, pcm_.data(), frames) != frames && capture_file_) capture_file_->Fail(errno);
     }
     Reap();
   }
@@ -499,23 +509,23 @@ class COpenALAudio : public IAudio {
 
   static void SetCone(const RChannel& c, ALuint source) {
     if (!source) return;
-    alSource3f(source, AL_DIRECTION, Al(c.cone.x), Al(c.cone.y), Al(-c.cone.z));
-    alSourcef(source, AL_CONE_INNER_ANGLE, Al(c.inside_angle));
-    alSourcef(source, AL_CONE_OUTER_ANGLE, Al(c.outside_angle));
-    alSourcef(source, AL_CONE_OUTER_GAIN, Al(c.outside_gain));
+    OpenAL().alSource3f(source, AL_DIRECTION, Al(c.cone.x), Al(c.cone.y), Al(-c.cone.z));
+    OpenAL().alSourcef(source, AL_CONE_INNER_ANGLE, Al(c.inside_angle));
+    OpenAL().alSourcef(source, AL_CONE_OUTER_ANGLE, Al(c.outside_angle));
+    OpenAL().alSourcef(source, AL_CONE_OUTER_GAIN, Al(c.outside_gain));
   }
 
   void SetUpSource(RChannel& c, ALuint source) {
-    alSourcef(source, AL_GAIN, Al(GainOf(c.VolumeAt(Now()))));
+    OpenAL().alSourcef(source, AL_GAIN, Al(GainOf(c.VolumeAt(Now()))));
     if (c.kind == AudioChannelKind::kStereo) {
-      alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-      alSource3f(source, AL_POSITION, 0, 0, 0);
-      alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+      OpenAL().alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+      OpenAL().alSource3f(source, AL_POSITION, 0, 0, 0);
+      OpenAL().alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     } else {
-      alSource3f(source, AL_POSITION, Al(c.position.x), Al(c.position.y), Al(-c.position.z));
-      alSource3f(source, AL_VELOCITY, Al(c.velocity.x), Al(c.velocity.y), Al(-c.velocity.z));
-      alSourcef(source, AL_REFERENCE_DISTANCE, Al(std::max(c.min_distance, 0.0)));
-      alSourcef(source, AL_MAX_DISTANCE, Al(std::max(c.max_distance, 0.0)));
+      OpenAL().alSource3f(source, AL_POSITION, Al(c.position.x), Al(c.position.y), Al(-c.position.z));
+      OpenAL().alSource3f(source, AL_VELOCITY, Al(c.velocity.x), Al(c.velocity.y), Al(-c.velocity.z));
+      OpenAL().alSourcef(source, AL_REFERENCE_DISTANCE, Al(std::max(c.min_distance, 0.0)));
+      OpenAL().alSourcef(source, AL_MAX_DISTANCE, Al(std::max(c.max_distance, 0.0)));
       SetCone(c, source);
     }
   }
@@ -523,23 +533,23 @@ class COpenALAudio : public IAudio {
   void ConnectEffects(RChannel& c, ALuint source) {
     for (ALint send = 0; send < sends_; ++send) {
       const ALuint slot = send < static_cast<ALint>(c.slots.size()) ? c.slots[static_cast<size_t>(send)].slot : 0;
-      alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), send, AL_FILTER_NULL);
+      OpenAL().alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), send, AL_FILTER_NULL);
     }
     if (c.dry_filter) {
-      alFilterf(c.dry_filter, AL_LOWPASS_GAIN, c.Dry());
-      alFilterf(c.dry_filter, AL_LOWPASS_GAINHF, 1);
-      alSourcei(source, AL_DIRECT_FILTER, static_cast<ALint>(c.dry_filter));
+      OpenAL().alFilterf(c.dry_filter, AL_LOWPASS_GAIN, c.Dry());
+      OpenAL().alFilterf(c.dry_filter, AL_LOWPASS_GAINHF, 1);
+      OpenAL().alSourcei(source, AL_DIRECT_FILTER, static_cast<ALint>(c.dry_filter));
     }
   }
 
   static void BindSlot(const RSlot& slot) {
-    alAuxiliaryEffectSloti(slot.slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(slot.effect));
-    alAuxiliaryEffectSlotf(slot.slot, AL_EFFECTSLOT_GAIN, slot.mix.wet);
+    OpenAL().alAuxiliaryEffectSloti(slot.slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(slot.effect));
+    OpenAL().alAuxiliaryEffectSlotf(slot.slot, AL_EFFECTSLOT_GAIN, slot.mix.wet);
   }
 
   static void DeleteSlot(RSlot& slot) {
-    if (slot.slot) alDeleteAuxiliaryEffectSlots(1, &slot.slot);
-    if (slot.effect) alDeleteEffects(1, &slot.effect);
+    if (slot.slot) OpenAL().alDeleteAuxiliaryEffectSlots(1, &slot.slot);
+    if (slot.effect) OpenAL().alDeleteEffects(1, &slot.effect);
     slot = {};
   }
 
@@ -558,14 +568,14 @@ class COpenALAudio : public IAudio {
     RSlot slot;
     slot.flag = info.flag;
     slot.parameters = parameters;
-    alGetError();
-    alGenEffects(1, &slot.effect);
-    alGenAuxiliaryEffectSlots(1, &slot.slot);
-    if (alGetError() != AL_NO_ERROR) {
+    OpenAL().alGetError();
+    OpenAL().alGenEffects(1, &slot.effect);
+    OpenAL().alGenAuxiliaryEffectSlots(1, &slot.slot);
+    if (OpenAL().alGetError() != AL_NO_ERROR) {
       DeleteSlot(slot);
       return std::nullopt;
     }
-    alEffecti(slot.effect, AL_EFFECT_TYPE, info.type);
+    OpenAL().alEffecti(slot.effect, AL_EFFECT_TYPE, info.type);
     slot.mix = ApplyEffectParameters(slot.effect, info.flag, parameters);
     BindSlot(slot);
     if (shareable) shared_slots_.push_back({slot, 1});
@@ -595,11 +605,11 @@ class COpenALAudio : public IAudio {
   }
 
   static void DeleteVoice(RVoice& voice) {
-    alSourceStop(voice.source);
-    alSourcei(voice.source, AL_BUFFER, 0);
-    alDeleteSources(1, &voice.source);
-    for (const auto& [buffer, frames] : voice.queued) alDeleteBuffers(1, &buffer);
-    if (!voice.spare.empty()) alDeleteBuffers(static_cast<ALsizei>(voice.spare.size()), voice.spare.data());
+    OpenAL().alSourceStop(voice.source);
+    OpenAL().alSourcei(voice.source, AL_BUFFER, 0);
+    OpenAL().alDeleteSources(1, &voice.source);
+    for (const auto& [buffer, frames] : voice.queued) OpenAL().alDeleteBuffers(1, &buffer);
+    if (!voice.spare.empty()) OpenAL().alDeleteBuffers(static_cast<ALsizei>(voice.spare.size()), voice.spare.data());
   }
 
   static void StopVoices(RChannel& c) {
@@ -609,7 +619,7 @@ class COpenALAudio : public IAudio {
 
   static ALint State(const RVoice& voice) {
     ALint state = AL_STOPPED;
-    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    OpenAL().alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
     return state;
   }
 
@@ -620,7 +630,7 @@ class COpenALAudio : public IAudio {
 
   void ApplyGain(RChannel& c, double now) {
     const ALfloat gain = Al(GainOf(c.VolumeAt(now)));
-    for (const auto& voice : c.voices) alSourcef(voice->source, AL_GAIN, gain);
+    for (const auto& voice : c.voices) OpenAL().alSourcef(voice->source, AL_GAIN, gain);
   }
 
   // Reads one buffer's worth from the stream, rewinding a looping one.
@@ -649,17 +659,17 @@ class COpenALAudio : public IAudio {
   // Queues buffers until the voice holds `ahead` output frames, and keeps it playing.
   void Fill(const RChannel& c, RVoice& voice, size_t ahead) {
     ALint processed = 0;
-    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+    OpenAL().alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0 && !voice.queued.empty(); --processed) {
       ALuint buffer = 0;
-      alSourceUnqueueBuffers(voice.source, 1, &buffer);
+      OpenAL().alSourceUnqueueBuffers(voice.source, 1, &buffer);
       voice.spare.push_back(buffer);
       voice.queued.pop_front();
     }
     const int rate = voice.stream->Rate();
     const size_t wanted = ahead * static_cast<size_t>(rate) / kAudioRate + kChunkFrames;
     ALint offset = 0;
-    alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &offset);
+    OpenAL().alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &offset);
     size_t queued = 0;
     for (const auto& [buffer, frames] : voice.queued) queued += frames;
     queued -= std::min(queued, static_cast<size_t>(std::max(offset, 0)));
@@ -669,21 +679,21 @@ class COpenALAudio : public IAudio {
       if (frames == 0) break;
       ALuint buffer = 0;
       if (voice.spare.empty()) {
-        alGetError();
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) break;
+        OpenAL().alGetError();
+        OpenAL().alGenBuffers(1, &buffer);
+        if (OpenAL().alGetError() != AL_NO_ERROR) break;
       } else {
         buffer = voice.spare.back();
         voice.spare.pop_back();
       }
       const ALenum format = Convert(c, voice, frames, width);
-      alBufferData(buffer, format, voice.output.data(),
+      OpenAL().alBufferData(buffer, format, voice.output.data(),
                    static_cast<ALsizei>(voice.output.size() * sizeof(int16_t)), rate);
-      alSourceQueueBuffers(voice.source, 1, &buffer);
+      OpenAL().alSourceQueueBuffers(voice.source, 1, &buffer);
       voice.queued.emplace_back(buffer, frames);
       queued += frames;
     }
-    if (!held_ && !voice.queued.empty() && State(voice) != AL_PLAYING) alSourcePlay(voice.source);
+    if (!held_ && !voice.queued.empty() && State(voice) != AL_PLAYING) OpenAL().alSourcePlay(voice.source);
   }
 
   // The samples as the source takes them: stereo with the pan applied, or
@@ -772,14 +782,18 @@ SNDFILE* OpenCapture(const std::string& path, std::unique_ptr<CReplacingFile>& i
   info.samplerate = kAudioRate;
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  if (std::string missing; !LoadSndFile(missing)) {
+    failure = "cannot write " + path + ": " + missing;
+    return nullptr;
+  }
   into = CReplacingFile::Open(path, ReplaceStart::kEmpty, failure);
   if (!into) {
     failure = "cannot write " + path + ": " + failure;
     return nullptr;
   }
-  SNDFILE* file = sf_open_fd(into->Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  SNDFILE* file = SndFile().sf_open_fd(into->Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!file) {
-    failure = "cannot write " + path + ": " + sf_strerror(nullptr);
+    failure = "cannot write " + path + ": " + SndFile().sf_strerror(nullptr);
     into.reset();
   }
   return file;
@@ -813,36 +827,41 @@ class CLoopbackOnlyBackends {
 
 RAudioOpened OpenAudio(AudioOutput output, const std::string& capture_path) {
   RAudioOpened opened;
+  if (!LoadOpenAL(opened.failure)) {
+    opened.library_missing = true;
+    opened.audio = std::make_unique<CNullAudio>();
+    return opened;
+  }
   // No HRTF and no limiter, so the mix is the same on every machine.
   const ALCint common[] = {ALC_FREQUENCY, kAudioRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
                            ALC_MAX_AUXILIARY_SENDS, kWantedSends};
   if (output == AudioOutput::kDevice) {
-    if (ALCdevice* device = alcOpenDevice(nullptr)) {
+    if (ALCdevice* device = OpenAL().alcOpenDevice(nullptr)) {
       std::vector<ALCint> attributes(std::begin(common), std::end(common));
       attributes.push_back(0);
-      ALCcontext* context = alcCreateContext(device, attributes.data());
-      if (context && alcMakeContextCurrent(context)) {
+      ALCcontext* context = OpenAL().alcCreateContext(device, attributes.data());
+      if (context && OpenAL().alcMakeContextCurrent(context)) {
         opened.audio = std::make_unique<COpenALAudio>(device, context, output, nullptr, nullptr);
         return opened;
       }
-      if (context) alcDestroyContext(context);
-      alcCloseDevice(device);
+      if (context) OpenAL().alcDestroyContext(context);
+      OpenAL().alcCloseDevice(device);
     }
     opened.failure = "no sound device could be opened";
   }
   // Mixed as floats: integer output would be dithered, and silence must stay 0.
   std::optional<CLoopbackOnlyBackends> backends;
   if (output == AudioOutput::kLoopback) backends.emplace();
-  ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+  ALCdevice* device = OpenAL().alcLoopbackOpenDeviceSOFT(nullptr);
   backends.reset();
   std::vector<ALCint> attributes(std::begin(common), std::end(common));
   for (ALCint a : {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0})
     attributes.push_back(a);
-  ALCcontext* context = device ? alcCreateContext(device, attributes.data()) : nullptr;
-  if (!context || !alcMakeContextCurrent(context)) {
+  ALCcontext* context = device ? OpenAL().alcCreateContext(device, attributes.data()) : nullptr;
+  if (!context || !OpenAL().alcMakeContextCurrent(context)) {
     // OpenAL Soft always offers loopback; without it there is nothing to play with.
-    if (context) alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
+    if (context) OpenAL().alcDestroyContext(context);
+    if (device) OpenAL().alcCloseDevice(device);
     opened.failure = "OpenAL Soft's loopback device is missing";
     opened.audio = std::make_unique<CNullAudio>();
     return opened;

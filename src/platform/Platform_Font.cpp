@@ -1,6 +1,8 @@
-// The system's fonts through fontconfig and FreeType; see Platform_Font.h.
+// The system's fonts through fontconfig, loaded when a game first looks a
+// font up (see Platform_OnDemand.h), and FreeType; see Platform_Font.h.
 #include "platform/Platform_Font.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,33 +10,93 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+#include "platform/Platform_OnDemand.h"
 
 namespace brixel::platform {
 
+namespace {
+
+#define BRIXEL_FONTCONFIG_FUNCTIONS(X) \
+  X(FcConfigDestroy) \
+  X(FcConfigSubstitute) \
+  X(FcDefaultSubstitute) \
+  X(FcFontMatch) \
+  X(FcInitLoadConfigAndFonts) \
+  X(FcPatternAddBool) \
+  X(FcPatternAddInteger) \
+  X(FcPatternAddString) \
+  X(FcPatternCreate) \
+  X(FcPatternDestroy) \
+  X(FcPatternGetString)
+
+struct RFontconfig {
+#define BRIXEL_FONTCONFIG_POINTER(name) decltype(&::name) name = nullptr;
+  BRIXEL_FONTCONFIG_FUNCTIONS(BRIXEL_FONTCONFIG_POINTER)
+#undef BRIXEL_FONTCONFIG_POINTER
+};
+
+std::once_flag g_fontconfig_once;
+RFontconfig g_fontconfig;
+std::string g_fontconfig_failure;  // why the library could not be loaded
+
+void LoadFontconfigTable() {
+  void* handle = OpenOnDemand("font", kFontconfigSoname, "BRIXEL_FONTCONFIG_LIBRARY", g_fontconfig_failure);
+  if (!handle) return;
+#define BRIXEL_FONTCONFIG_LOAD(name)                                                         \
+  g_fontconfig.name = reinterpret_cast<decltype(g_fontconfig.name)>(dlsym(handle, #name));  \
+  if (!g_fontconfig.name) {                                                                  \
+    g_fontconfig_failure = "the font library lacks " #name;                                 \
+    return;                                                                                  \
+  }
+  BRIXEL_FONTCONFIG_FUNCTIONS(BRIXEL_FONTCONFIG_LOAD)
+#undef BRIXEL_FONTCONFIG_LOAD
+}
+
+// fontconfig's functions, loaded the first time; null with `error` when they cannot be.
+const RFontconfig* LoadFontconfig(std::string& error) {
+  std::call_once(g_fontconfig_once, LoadFontconfigTable);
+  if (g_fontconfig_failure.empty()) return &g_fontconfig;
+  error = g_fontconfig_failure;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string FontLibraryFailure() {
+  std::string error;
+  LoadFontconfig(error);
+  return error;
+}
+
 std::optional<std::string> FindFontFile(const std::string& family, bool bold, bool italic,
                                         std::string* found_family) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  std::string ignored;
+  const RFontconfig* fc = LoadFontconfig(ignored);
+  if (!fc) return std::nullopt;
+  FcConfig* config = fc->FcInitLoadConfigAndFonts();
   if (!config) return std::nullopt;
   std::optional<std::string> file;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = fc->FcPatternCreate();
+  fc->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc->FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fc->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  fc->FcConfigSubstitute(config, pattern, FcMatchPattern);
+  fc->FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+  if (FcPattern* match = fc->FcFontMatch(config, pattern, &result)) {
     FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+    if (fc->FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
       file = reinterpret_cast<const char*>(path);
     FcChar8* name = nullptr;
-    if (found_family && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+    if (found_family && fc->FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
       *found_family = reinterpret_cast<const char*>(name);
-    FcPatternDestroy(match);
+    fc->FcPatternDestroy(match);
   }
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
+  fc->FcPatternDestroy(pattern);
+  fc->FcConfigDestroy(config);
   return file;
 }
 

@@ -16,6 +16,9 @@ namespace brixel::platform {
 // family of that face.
 std::optional<std::string> FindFontFile(const std::string& family, bool bold, bool italic,
                                         std::string* found_family = nullptr);
+// Why fontconfig, which FindFontFile asks, cannot be loaded here ("the font
+// library ... cannot be loaded (...)"); empty when it can.
+std::string FontLibraryFailure();
 
 struct RRenderedGlyph {
   int32_t code = 0;

@@ -1,4 +1,6 @@
-// Native libraries through dlopen and calls through libffi; see Platform_Library.h.
+// Native libraries through dlopen and calls through libffi, loaded when a
+// game first defines a native function (see Platform_OnDemand.h); see
+// Platform_Library.h.
 #include "platform/Platform_Library.h"
 
 #include <dlfcn.h>
@@ -6,12 +8,50 @@
 #include <ffi.h>
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+
+#include "platform/Platform_OnDemand.h"
 
 namespace brixel::platform {
 
 namespace {
+
+// libffi's functions and the two argument types calls use.
+struct RFfi {
+  decltype(&::ffi_prep_cif) ffi_prep_cif = nullptr;
+  decltype(&::ffi_call) ffi_call = nullptr;
+  ffi_type* ffi_type_double = nullptr;
+  ffi_type* ffi_type_pointer = nullptr;
+};
+
+RFfi g_ffi;
+std::string g_ffi_failure;  // why the library could not be loaded
+
+void LoadFfiTable() {
+  void* handle = OpenOnDemand("native call", kFfiSoname, "BRIXEL_FFI_LIBRARY", g_ffi_failure);
+  if (!handle) return;
+  const auto find = [handle](const char* name) {
+    void* found = dlsym(handle, name);
+    if (!found && g_ffi_failure.empty()) g_ffi_failure = std::string("the native call library lacks ") + name;
+    return found;
+  };
+  g_ffi.ffi_prep_cif = reinterpret_cast<decltype(g_ffi.ffi_prep_cif)>(find("ffi_prep_cif"));
+  g_ffi.ffi_call = reinterpret_cast<decltype(g_ffi.ffi_call)>(find("ffi_call"));
+  g_ffi.ffi_type_double = static_cast<ffi_type*>(find("ffi_type_double"));
+  g_ffi.ffi_type_pointer = static_cast<ffi_type*>(find("ffi_type_pointer"));
+}
+
+// libffi, loaded the first time; null with `error` when it cannot be.
+const RFfi* LoadFfi(std::string& error) {
+  static std::once_flag once;
+  std::call_once(once, LoadFfiTable);
+  if (g_ffi_failure.empty()) return &g_ffi;
+  error = g_ffi_failure;
+  return nullptr;
+}
 
 // Reads `count` bytes at `offset`; false when the file ends before.
 bool ReadAt(std::ifstream& file, uint64_t offset, void* out, size_t count) {
@@ -81,8 +121,18 @@ void* NativeLibrary::Symbol(const std::string& name) const {
   return dlsym(handle_, name.c_str());
 }
 
+std::string NativeCallFailure() {
+  std::string why;
+  if (LoadFfi(why)) return {};
+  why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+  return why;
+}
+
 bool CallNative(void* entry, std::span<const NativeArgument> arguments, NativeKind result, NativeResult& out) {
   if (!entry || arguments.size() > static_cast<size_t>(kMaxNativeArguments)) return false;
+  std::string ignored;
+  const RFfi* ffi = LoadFfi(ignored);
+  if (!ffi) return false;
   std::array<ffi_type*, kMaxNativeArguments> types{};
   std::array<void*, kMaxNativeArguments> values{};
   std::array<double, kMaxNativeArguments> reals{};
@@ -90,26 +140,26 @@ bool CallNative(void* entry, std::span<const NativeArgument> arguments, NativeKi
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i].kind == NativeKind::kString) {
       texts[i] = arguments[i].text ? arguments[i].text : "";
-      types[i] = &ffi_type_pointer;
+      types[i] = ffi->ffi_type_pointer;
       values[i] = &texts[i];
     } else {
       reals[i] = arguments[i].real;
-      types[i] = &ffi_type_double;
+      types[i] = ffi->ffi_type_double;
       values[i] = &reals[i];
     }
   }
   ffi_cif cif;
-  ffi_type* return_type = result == NativeKind::kString ? &ffi_type_pointer : &ffi_type_double;
-  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(arguments.size()), return_type, types.data()) !=
+  ffi_type* return_type = result == NativeKind::kString ? ffi->ffi_type_pointer : ffi->ffi_type_double;
+  if (ffi->ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(arguments.size()), return_type, types.data()) !=
       FFI_OK)
     return false;
   if (result == NativeKind::kString) {
     const char* text = nullptr;
-    ffi_call(&cif, FFI_FN(entry), &text, values.data());
+    ffi->ffi_call(&cif, FFI_FN(entry), &text, values.data());
     out.text = text ? text : "";
   } else {
     double real = 0;
-    ffi_call(&cif, FFI_FN(entry), &real, values.data());
+    ffi->ffi_call(&cif, FFI_FN(entry), &real, values.data());
     out.real = real;
   }
   return true;

@@ -48,8 +48,13 @@ struct NativeResult {
 
 constexpr int32_t kMaxNativeArguments = 16;
 
-// Calls `entry`; false (nothing called) for more than 16 arguments or a
-// call libffi cannot prepare. A null string result reads as "".
+// Why native calls cannot be made here: libffi, loaded on first use, cannot
+// be ("The native call library ... cannot be loaded (...)"). Empty when
+// they can.
+std::string NativeCallFailure();
+
+// Calls `entry`; false (nothing called) for more than 16 arguments, a call
+// libffi cannot prepare, or no libffi. A null string result reads as "".
 bool CallNative(void* entry, std::span<const NativeArgument> arguments, NativeKind result, NativeResult& out);
 
 // Why the ELF file at `path` cannot be mapped whole: its headers, or a part

@@ -1,7 +1,9 @@
-// ENet behind CNetHost; see Platform_Net.h.
+// ENet behind CNetHost, loaded when a game first resolves an address or
+// opens a host (see Platform_OnDemand.h); see Platform_Net.h.
 #include "platform/Platform_Net.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <enet/enet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -9,10 +11,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/Platform_OnDemand.h"
 
 namespace brixel::platform {
 
@@ -24,12 +29,65 @@ constexpr enet_uint32 kTimeoutMinimum = 1500;
 constexpr enet_uint32 kTimeoutMaximum = 4000;
 constexpr enet_uint32 kPingInterval = 500;
 
-bool InitialiseEnet() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = enet_initialize() == 0; });
-  return ready;
+#define BRIXEL_ENET_FUNCTIONS(X) \
+  X(enet_address_set_host) \
+  X(enet_address_set_host_ip) \
+  X(enet_host_connect) \
+  X(enet_host_create) \
+  X(enet_host_destroy) \
+  X(enet_host_flush) \
+  X(enet_host_service) \
+  X(enet_initialize) \
+  X(enet_packet_create) \
+  X(enet_packet_destroy) \
+  X(enet_peer_disconnect_later) \
+  X(enet_peer_ping_interval) \
+  X(enet_peer_send) \
+  X(enet_peer_timeout) \
+  X(enet_socket_get_address) \
+  X(enet_socket_send) \
+  X(enet_socket_set_option) \
+  X(enet_socket_wait)
+
+struct REnet {
+#define BRIXEL_ENET_POINTER(name) decltype(&::name) name = nullptr;
+  BRIXEL_ENET_FUNCTIONS(BRIXEL_ENET_POINTER)
+#undef BRIXEL_ENET_POINTER
+};
+
+REnet g_enet;
+std::string g_enet_failure;  // why ENet cannot be used; empty once it is started
+
+void LoadAndStartEnet() {
+  void* handle = OpenOnDemand("network", kEnetSoname, "BRIXEL_ENET_LIBRARY", g_enet_failure);
+  if (!handle) return;
+#define BRIXEL_ENET_LOAD(name)                                                   \
+  g_enet.name = reinterpret_cast<decltype(g_enet.name)>(dlsym(handle, #name));  \
+  if (!g_enet.name) {                                                            \
+    g_enet_failure = "the network library lacks " #name;                        \
+    return;                                                                      \
+  }
+  BRIXEL_ENET_FUNCTIONS(BRIXEL_ENET_LOAD)
+#undef BRIXEL_ENET_LOAD
+  if (g_enet.enet_initialize() != 0) g_enet_failure = "the network library could not be started";
 }
+
+// Loads and starts ENet the first time; false with `error` when it cannot be.
+bool InitialiseEnet(std::string& error) {
+  static std::once_flag once;
+  std::call_once(once, LoadAndStartEnet);
+  if (g_enet_failure.empty()) return true;
+  error = g_enet_failure;
+  return false;
+}
+
+bool InitialiseEnet() {
+  std::string ignored;
+  return InitialiseEnet(ignored);
+}
+
+// Called only once InitialiseEnet has succeeded: every host and address is made after.
+const REnet& Enet() { return g_enet; }
 
 ENetAddress ToEnet(const RNetAddress& address) {
   ENetAddress out{};
@@ -55,7 +113,7 @@ struct CNetHost::Impl {
   static thread_local Impl* servicing;
 
   ~Impl() {
-    if (host) enet_host_destroy(host);
+    if (host) Enet().enet_host_destroy(host);
   }
 
   static uint32_t IdOf(ENetPeer* peer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data)); }
@@ -64,8 +122,8 @@ struct CNetHost::Impl {
     const uint32_t id = next_id++;
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
     peers[id] = peer;
-    enet_peer_timeout(peer, kTimeoutLimit, kTimeoutMinimum, kTimeoutMaximum);
-    enet_peer_ping_interval(peer, kPingInterval);
+    Enet().enet_peer_timeout(peer, kTimeoutLimit, kTimeoutMinimum, kTimeoutMaximum);
+    Enet().enet_peer_ping_interval(peer, kPingInterval);
     return id;
   }
 
@@ -90,6 +148,13 @@ struct CNetHost::Impl {
 
 thread_local CNetHost::Impl* CNetHost::Impl::servicing = nullptr;
 
+std::string NetLibraryFailure() {
+  std::string why;
+  if (InitialiseEnet(why)) return {};
+  why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+  return why + ".";
+}
+
 bool ResolveNetAddress(const std::string& name, uint16_t port, RNetAddress& out) {
   if (!InitialiseEnet()) return false;
   ENetAddress address{};
@@ -97,7 +162,7 @@ bool ResolveNetAddress(const std::string& name, uint16_t port, RNetAddress& out)
   if (name.empty()) {
     address.host = ENET_HOST_ANY;
   } else if (name.find('\0') != std::string::npos ||
-             (enet_address_set_host_ip(&address, name.c_str()) != 0 && enet_address_set_host(&address, name.c_str()) != 0)) {
+             (Enet().enet_address_set_host_ip(&address, name.c_str()) != 0 && Enet().enet_address_set_host(&address, name.c_str()) != 0)) {
     return false;
   }
   out = FromEnet(address);
@@ -145,13 +210,13 @@ CNetHost::~CNetHost() = default;
 
 std::unique_ptr<CNetHost> CNetHost::Create(const RNetAddress* at, int32_t peers, std::string& error) {
   if (!InitialiseEnet()) {
-    error = "The network library could not be started.";
+    error = NetLibraryFailure();
     return nullptr;
   }
   ENetAddress address{};
   if (at) address = ToEnet(*at);
   auto impl = std::make_unique<Impl>();
-  impl->host = enet_host_create(at ? &address : nullptr, static_cast<size_t>(peers), kNetChannels, 0, 0);
+  impl->host = Enet().enet_host_create(at ? &address : nullptr, static_cast<size_t>(peers), kNetChannels, 0, 0);
   if (!impl->host) {
     error = at ? "Port " + std::to_string(at->port) + " of " + NetAddressText(*at) + " cannot be used."
                : "No network socket could be opened.";
@@ -164,7 +229,7 @@ std::unique_ptr<CNetHost> CNetHost::Create(const RNetAddress* at, int32_t peers,
 
 uint32_t CNetHost::Connect(const RNetAddress& to) {
   const ENetAddress address = ToEnet(to);
-  ENetPeer* peer = enet_host_connect(impl_->host, &address, kNetChannels, 0);
+  ENetPeer* peer = Enet().enet_host_connect(impl_->host, &address, kNetChannels, 0);
   return peer ? impl_->Remember(peer) : 0;
 }
 
@@ -172,35 +237,35 @@ bool CNetHost::Send(uint32_t peer_id, int32_t channel, NetDelivery delivery, std
   ENetPeer* peer = impl_->Find(peer_id);
   if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) return false;
   const enet_uint32 flags = delivery == NetDelivery::kReliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-  ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+  ENetPacket* packet = Enet().enet_packet_create(data.data(), data.size(), flags);
   if (!packet) return false;
-  if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
-    enet_packet_destroy(packet);
+  if (Enet().enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
+    Enet().enet_packet_destroy(packet);
     return false;
   }
   return true;
 }
 
 void CNetHost::Disconnect(uint32_t peer_id) {
-  if (ENetPeer* peer = impl_->Find(peer_id)) enet_peer_disconnect_later(peer, 0);
+  if (ENetPeer* peer = impl_->Find(peer_id)) Enet().enet_peer_disconnect_later(peer, 0);
 }
 
 void CNetHost::SendDatagram(const RNetAddress& to, std::span<const uint8_t> data, bool broadcast) {
   std::vector<uint8_t> bytes(kNetDatagramMark, kNetDatagramMark + sizeof kNetDatagramMark);
   bytes.insert(bytes.end(), data.begin(), data.end());
-  if (broadcast) enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_BROADCAST, 1);
+  if (broadcast) Enet().enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_BROADCAST, 1);
   const ENetAddress address = ToEnet(to);
   ENetBuffer buffer{};
   buffer.data = bytes.data();
   buffer.dataLength = bytes.size();
-  enet_socket_send(impl_->host->socket, &address, &buffer, 1);
+  Enet().enet_socket_send(impl_->host->socket, &address, &buffer, 1);
 }
 
-void CNetHost::Flush() { enet_host_flush(impl_->host); }
+void CNetHost::Flush() { Enet().enet_host_flush(impl_->host); }
 
 void CNetHost::WaitReadable(uint32_t milliseconds) {
   enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-  enet_socket_wait(impl_->host->socket, &condition, milliseconds);
+  Enet().enet_socket_wait(impl_->host->socket, &condition, milliseconds);
 }
 
 bool CNetHost::Service(RNetEvent& out) {
@@ -212,7 +277,7 @@ bool CNetHost::Service(RNetEvent& out) {
     }
     ENetEvent event{};
     Impl::servicing = impl_.get();
-    const int got = enet_host_service(impl_->host, &event, 0);
+    const int got = Enet().enet_host_service(impl_->host, &event, 0);
     Impl::servicing = nullptr;
     if (got <= 0) {
       if (impl_->datagrams.empty()) return false;
@@ -240,7 +305,7 @@ bool CNetHost::Service(RNetEvent& out) {
         out.peer = Impl::IdOf(event.peer);
         out.channel = event.channelID;
         out.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
-        enet_packet_destroy(event.packet);
+        Enet().enet_packet_destroy(event.packet);
         return true;
       }
       default: continue;
@@ -256,7 +321,7 @@ int32_t CNetHost::OpenConnections() const {
 
 RNetAddress CNetHost::Address() const {
   ENetAddress address{};
-  enet_socket_get_address(impl_->host->socket, &address);
+  Enet().enet_socket_get_address(impl_->host->socket, &address);
   return FromEnet(address);
 }
 

@@ -35,8 +35,13 @@ struct RNetAddress {
   bool operator==(const RNetAddress&) const = default;
 };
 
+// Why the network library (ENet, loaded on first use) cannot be used here,
+// as a sentence ("The network library ... cannot be loaded (...)."); empty
+// when it can.
+std::string NetLibraryFailure();
 // The address of a host name or dotted address; "" is any address. False
-// when the name does not resolve (a name lookup may take a moment).
+// when the name does not resolve (a name lookup may take a moment) or the
+// network library cannot be used.
 bool ResolveNetAddress(const std::string& name, uint16_t port, RNetAddress& out);
 // Dotted form of the address, without the port.
 std::string NetAddressText(const RNetAddress& address);

@@ -1,6 +1,8 @@
 // Libraries the runner loads when a game first needs them instead of linking
-// them: the synthesiser behind MIDI music, SDL2 behind windows, input and
-// message boxes, and the video libraries. A start that never needs one does
+// them: the synthesiser behind MIDI music, OpenAL Soft and libsndfile behind
+// sound, SQLite behind the registry, fontconfig behind font look-ups, ENet
+// behind the network, libffi behind native calls, SDL2 behind windows, input
+// and message boxes, and the video libraries. A start that never needs one does
 // not pay for loading it and its dependencies. Each user keeps its own table
 // of function pointers; this module opens the libraries and names them.
 #pragma once
@@ -23,5 +25,11 @@ std::vector<std::string> OnDemandLibraryNames();
 // The sonames of the libraries the runner was built against.
 extern const char* const kFluidSynthSoname;
 extern const char* const kSdlSoname;
+extern const char* const kOpenALSoname;
+extern const char* const kSndFileSoname;
+extern const char* const kSqliteSoname;
+extern const char* const kFontconfigSoname;
+extern const char* const kEnetSoname;
+extern const char* const kFfiSoname;
 
 }  // namespace brixel::platform

@@ -1,15 +1,74 @@
-// The registry on SQLite; see Platform_Registry.h.
+// The registry on SQLite, loaded when a game first opens the registry (see
+// Platform_OnDemand.h); see Platform_Registry.h.
 #include "platform/Platform_Registry.h"
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
+#include <mutex>
 #include <system_error>
 
 #include "data/Text_Ascii.h"
+#include "platform/Platform_OnDemand.h"
 
 namespace brixel::platform {
 
 namespace {
+
+#define BRIXEL_SQLITE_FUNCTIONS(X) \
+  X(sqlite3_bind_double) \
+  X(sqlite3_bind_int) \
+  X(sqlite3_bind_null) \
+  X(sqlite3_bind_text) \
+  X(sqlite3_busy_timeout) \
+  X(sqlite3_clear_bindings) \
+  X(sqlite3_close) \
+  X(sqlite3_column_bytes) \
+  X(sqlite3_column_double) \
+  X(sqlite3_column_text) \
+  X(sqlite3_column_type) \
+  X(sqlite3_errmsg) \
+  X(sqlite3_exec) \
+  X(sqlite3_finalize) \
+  X(sqlite3_free) \
+  X(sqlite3_open_v2) \
+  X(sqlite3_prepare_v2) \
+  X(sqlite3_reset) \
+  X(sqlite3_step)
+
+struct RSqlite {
+#define BRIXEL_SQLITE_POINTER(name) decltype(&::name) name = nullptr;
+  BRIXEL_SQLITE_FUNCTIONS(BRIXEL_SQLITE_POINTER)
+#undef BRIXEL_SQLITE_POINTER
+};
+
+std::once_flag g_sqlite_once;
+RSqlite g_sqlite;
+std::string g_sqlite_failure;  // why the library could not be loaded
+
+void LoadSqliteTable() {
+  void* handle = OpenOnDemand("registry", kSqliteSoname, "BRIXEL_SQLITE_LIBRARY", g_sqlite_failure);
+  if (!handle) return;
+#define BRIXEL_SQLITE_LOAD(name)                                                     \
+  g_sqlite.name = reinterpret_cast<decltype(g_sqlite.name)>(dlsym(handle, #name));  \
+  if (!g_sqlite.name) {                                                              \
+    g_sqlite_failure = "the registry library lacks " #name;                         \
+    return;                                                                          \
+  }
+  BRIXEL_SQLITE_FUNCTIONS(BRIXEL_SQLITE_LOAD)
+#undef BRIXEL_SQLITE_LOAD
+}
+
+// SQLite's functions, loaded the first time; false with `error` when they cannot be.
+bool LoadSqlite(std::string& error) {
+  std::call_once(g_sqlite_once, LoadSqliteTable);
+  if (g_sqlite_failure.empty()) return true;
+  error = g_sqlite_failure;
+  return false;
+}
+
+// Called only once LoadSqlite has succeeded: every store is opened after.
+const RSqlite& Sqlite() { return g_sqlite; }
 
 // The lookup form of a key path: "\"-separated parts, ASCII lower case.
 std::string FoldKey(const std::string& key) {
@@ -37,26 +96,26 @@ class CSqliteRegistry : public IRegistryStore {
  public:
   explicit CSqliteRegistry(sqlite3* db) : db_(db) {}
   ~CSqliteRegistry() override {
-    sqlite3_finalize(read_);
-    sqlite3_finalize(write_);
-    sqlite3_close(db_);
+    Sqlite().sqlite3_finalize(read_);
+    Sqlite().sqlite3_finalize(write_);
+    Sqlite().sqlite3_close(db_);
   }
 
   bool Prepare(std::string& error) {
-    sqlite3_busy_timeout(db_, 10000);
+    Sqlite().sqlite3_busy_timeout(db_, 10000);
     char* message = nullptr;
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (Sqlite().sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
       error = message ? message : "cannot set up the registry";
-      sqlite3_free(message);
+      Sqlite().sqlite3_free(message);
       return false;
     }
     const char* read = "SELECT text_value, real_value FROM registry_values WHERE root=?1 AND key=?2 AND name=?3";
     const char* write =
         "INSERT INTO registry_values (root, key, name, text_value, real_value) VALUES (?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT (root, key, name) DO UPDATE SET text_value=excluded.text_value, real_value=excluded.real_value";
-    if (sqlite3_prepare_v2(db_, read, -1, &read_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, write, -1, &write_, nullptr) != SQLITE_OK) {
-      error = sqlite3_errmsg(db_);
+    if (Sqlite().sqlite3_prepare_v2(db_, read, -1, &read_, nullptr) != SQLITE_OK ||
+        Sqlite().sqlite3_prepare_v2(db_, write, -1, &write_, nullptr) != SQLITE_OK) {
+      error = Sqlite().sqlite3_errmsg(db_);
       return false;
     }
     return true;
@@ -65,39 +124,39 @@ class CSqliteRegistry : public IRegistryStore {
   std::optional<RegistryValue> Read(int32_t root, const std::string& key, const std::string& name) override {
     Bind(read_, root, key, name);
     std::optional<RegistryValue> value;
-    if (sqlite3_step(read_) == SQLITE_ROW) {
-      if (sqlite3_column_type(read_, 0) == SQLITE_TEXT)
-        value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(read_, 0)),
-                            static_cast<size_t>(sqlite3_column_bytes(read_, 0)));
+    if (Sqlite().sqlite3_step(read_) == SQLITE_ROW) {
+      if (Sqlite().sqlite3_column_type(read_, 0) == SQLITE_TEXT)
+        value = std::string(reinterpret_cast<const char*>(Sqlite().sqlite3_column_text(read_, 0)),
+                            static_cast<size_t>(Sqlite().sqlite3_column_bytes(read_, 0)));
       else
-        value = sqlite3_column_double(read_, 1);
+        value = Sqlite().sqlite3_column_double(read_, 1);
     }
-    sqlite3_reset(read_);
+    Sqlite().sqlite3_reset(read_);
     return value;
   }
 
   bool Write(int32_t root, const std::string& key, const std::string& name, const RegistryValue& value) override {
     Bind(write_, root, key, name);
     if (const std::string* text = std::get_if<std::string>(&value)) {
-      sqlite3_bind_text(write_, 4, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-      sqlite3_bind_null(write_, 5);
+      Sqlite().sqlite3_bind_text(write_, 4, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      Sqlite().sqlite3_bind_null(write_, 5);
     } else {
-      sqlite3_bind_null(write_, 4);
-      sqlite3_bind_double(write_, 5, std::get<double>(value));
+      Sqlite().sqlite3_bind_null(write_, 4);
+      Sqlite().sqlite3_bind_double(write_, 5, std::get<double>(value));
     }
-    const bool ok = sqlite3_step(write_) == SQLITE_DONE;
-    sqlite3_reset(write_);
+    const bool ok = Sqlite().sqlite3_step(write_) == SQLITE_DONE;
+    Sqlite().sqlite3_reset(write_);
     return ok;
   }
 
  private:
   void Bind(sqlite3_stmt* statement, int32_t root, const std::string& key, const std::string& name) {
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    Sqlite().sqlite3_reset(statement);
+    Sqlite().sqlite3_clear_bindings(statement);
     const std::string folded_key = FoldKey(key), folded_name = FoldName(name);
-    sqlite3_bind_int(statement, 1, root);
-    sqlite3_bind_text(statement, 2, folded_key.data(), static_cast<int>(folded_key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 3, folded_name.data(), static_cast<int>(folded_name.size()), SQLITE_TRANSIENT);
+    Sqlite().sqlite3_bind_int(statement, 1, root);
+    Sqlite().sqlite3_bind_text(statement, 2, folded_key.data(), static_cast<int>(folded_key.size()), SQLITE_TRANSIENT);
+    Sqlite().sqlite3_bind_text(statement, 3, folded_name.data(), static_cast<int>(folded_name.size()), SQLITE_TRANSIENT);
   }
 
   sqlite3* db_;
@@ -108,13 +167,14 @@ class CSqliteRegistry : public IRegistryStore {
 }  // namespace
 
 std::unique_ptr<IRegistryStore> OpenRegistryStore(const std::filesystem::path& file, std::string& error) {
+  if (!LoadSqlite(error)) return nullptr;
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (Sqlite().sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    error = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close(db);
+    error = db ? Sqlite().sqlite3_errmsg(db) : "out of memory";
+    Sqlite().sqlite3_close(db);
     return nullptr;
   }
   auto store = std::make_unique<CSqliteRegistry>(db);

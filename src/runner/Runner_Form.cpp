@@ -2,6 +2,7 @@
 #include "runner/Runner_Form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -209,8 +210,12 @@ void TRunnerForm::PrepareSounds() {
   const bool loopback = context_.headless || context_.video != RunnerVideo::kWindow || !context_.audio_out.empty();
   // One line, and the game starts at once: a box here would hold every
   // start on a machine without sound until it is clicked.
-  const auto no_device = [report = context_.report_error](const std::string&) {
-    if (report) report("brixel-run: No sound device detected. Sounds might not play.");
+  const auto no_device = [report = context_.report_error](const platform::RAudioOpened& opened) {
+    if (!report) return;
+    if (!opened.library_missing) return report("brixel-run: No sound device detected. Sounds might not play.");
+    std::string why = opened.failure;
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    report("brixel-run: " + why + ": sound is silent.");
   };
   platform::RAudioOpened opened;
   if (loopback && context_.audio_out.empty()) {
@@ -221,7 +226,7 @@ void TRunnerForm::PrepareSounds() {
   } else {
     opened = platform::OpenAudio(loopback ? platform::AudioOutput::kLoopback : platform::AudioOutput::kDevice,
                                  context_.audio_out);
-    if (!opened.failure.empty()) no_device(opened.failure);
+    if (!opened.failure.empty()) no_device(opened);
   }
   if (!context_.audio_out.empty()) {
     // Without the loopback device there is no mix to write either.

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace brixel::runner {
@@ -47,16 +50,40 @@ bool OwnerIsGone(const fs::path& dir) {
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// Whether `name` is one that a run gives its directory: the prefix and a
+// number below kRandomRange, written as std::to_string writes it.
+bool IsRunDirectoryName(const char* name) {
+  const size_t prefix = std::strlen(kPrefix);
+  if (std::strncmp(name, kPrefix, prefix) != 0) return false;
+  const char* digits = name + prefix;
+  const size_t count = std::strlen(digits);
+  if (count == 0 || count > std::to_string(kRandomRange - 1).size() || (count > 1 && digits[0] == '0')) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (digits[i] < '0' || digits[i] > '9') return false;
+  return true;
+}
+
 // Removes the run directories under `base` that runs now dead left behind.
+// A shared temporary folder holds thousands of entries: each is judged by
+// the name the system gives it, without a path made or a file looked at,
+// and only run directories are examined further.
 void RemoveStale(const fs::path& base, const fs::path& own) {
-  std::error_code ec;
-  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& dir = it->path();
-    if (dir.filename().string().rfind(kPrefix, 0) != 0 || dir == own) continue;
+  DIR* folder = ::opendir(base.c_str());
+  if (!folder) return;
+  const std::string own_name = own.filename().string();
+  std::vector<fs::path> stale;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsRunDirectoryName(entry->d_name) || own_name == entry->d_name) continue;
+    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+    fs::path dir = base / entry->d_name;
     std::error_code kind;
-    if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+    if (!fs::is_directory(fs::symlink_status(dir, kind))) continue;
+    if (OwnerIsGone(dir)) stale.push_back(std::move(dir));
+  }
+  ::closedir(folder);
+  for (const fs::path& dir : stale) {
     std::error_code ignored;
-    if (OwnerIsGone(dir)) fs::remove_all(dir, ignored);
+    fs::remove_all(dir, ignored);
   }
 }
 

@@ -89,11 +89,11 @@ void CSoundLayer::Load(int32_t index, RState& state) {
 void CSoundLayer::LoadIntoMixer(int32_t index, RState& state, const data::CSound& sound) {
   state.bytes = std::make_shared<const std::vector<uint8_t>>(*sound.data);
   const bool midi = platform::CAudioDecoders::IsMidi(*state.bytes);
-  const std::string silent = midi ? MidiSilence() : std::string();
+  const std::string silent = midi ? MidiSilence() : SampleSilence();
   if (!silent.empty()) {
-    // MIDI without a soundfont or a synthesiser: the sound is there and plays silently.
-    if (!midi_silence_reported_ && context_.notice) context_.notice(silent);
-    midi_silence_reported_ = true;
+    // MIDI without a soundfont or a synthesiser, or sampled sound without its
+    // decoder: the sound is there and plays silently.
+    ReportSilence(silent, midi ? midi_silence_reported_ : sample_silence_reported_);
     state.bytes.reset();
   } else {
     std::string error;
@@ -121,6 +121,18 @@ std::string CSoundLayer::MidiSilence() {
     return "No General MIDI soundfont was found (install fluid-soundfont-gm or timgm6mb-soundfont, "
            "or set BRIXEL_SOUNDFONT): MIDI music is silent.";
   return {};
+}
+
+std::string CSoundLayer::SampleSilence() {
+  std::string error;
+  if (platform::CAudioDecoders::LoadSampleLibrary(error)) return {};
+  error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
+  return error + ": sound is silent.";
+}
+
+void CSoundLayer::ReportSilence(const std::string& silence, bool& reported) {
+  if (!reported && context_.notice) context_.notice(silence);
+  reported = true;
 }
 
 void CSoundLayer::LoadIntoMediaPlayer(RState& state, const data::CSound& sound) {
@@ -183,7 +195,11 @@ void CSoundLayer::PlayMedia(int32_t index, RState& state, platform::AudioLoop lo
   media_file_ = state.file;
   std::string error;
   std::unique_ptr<platform::IAudioStream> stream = decoders_.OpenFile(state.file, error);
-  if (!stream) return Notice(index, state, error);
+  if (!stream) {
+    if (const std::string silent = SampleSilence(); !silent.empty())
+      return ReportSilence(silent, sample_silence_reported_);
+    return Notice(index, state, error);
+  }
   // Made with the first media sound: a mixer opened on use stays closed
   // in a game that plays nothing.
   if (media_channel_ < 0) media_channel_ = audio_->CreateChannel(platform::AudioChannelKind::kStereo);

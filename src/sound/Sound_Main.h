@@ -132,6 +132,10 @@ class CSoundLayer {
   void LoadIntoMediaPlayer(RState& state, const data::CSound& sound);
   // Why MIDI music cannot sound here, as the one notice a run gives; empty when it can.
   std::string MidiSilence();
+  // Why sampled sound (WAV, OGG, FLAC, MP3) cannot sound here; empty when it can.
+  std::string SampleSilence();
+  // Gives `silence` unless its kind (`reported`) was given already.
+  void ReportSilence(const std::string& silence, bool& reported);
   void Release(RState& state);
   void ApplySettings(const RState& state, const data::CSound& sound);
   // The channel volume for a volume of the game (0-1), the player's gain added.
@@ -152,6 +156,7 @@ class CSoundLayer {
   std::string search_directory_;
   int64_t frame_remainder_ = 0;     // of the samples per step
   bool midi_silence_reported_ = false;
+  bool sample_silence_reported_ = false;
   double music_gain_ = 1, effects_gain_ = 1;
   std::vector<int32_t> streams_;  // the channels of PlayStream still held
   int32_t holds_ = 0;             // Hold() calls not yet released

@@ -68,7 +68,8 @@ bool CMultiplayer::InitTcpip(const std::string& address, std::string& error) {
     port = static_cast<uint16_t>(value);
   }
   if (!platform::ResolveNetAddress(host, port, address_)) {
-    error = "The address \"" + host + "\" cannot be found.";
+    error = platform::NetLibraryFailure();
+    if (error.empty()) error = "The address \"" + host + "\" cannot be found.";
     return false;
   }
   init_address_ = address;

@@ -42,7 +42,7 @@ struct AudioOnUseTest : ::testing::Test {
         opened.failure = failure;
         return opened;
       },
-      [this](const std::string& why) { reported.push_back(why); });
+      [this](const RAudioOpened& opened) { reported.push_back(opened.failure); });
 };
 
 TEST_F(AudioOnUseTest, StaysClosedUntilAChannelIsMade) {

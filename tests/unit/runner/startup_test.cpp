@@ -110,15 +110,28 @@ TEST(TempDirectory, RemovesDirectoriesOfDeadRunsOnly) {
       {"kv_ttt_3", "", false},
       {"kv_ttt_4", std::to_string(dead) + " some-other-host", false},
       {"other_5", std::to_string(dead) + " " + host, false},
+      // Only names a run gives its directory are ever removed.
+      {"kv_ttt_99999", std::to_string(dead) + " " + host, true},
+      {"kv_ttt_backup", std::to_string(dead) + " " + host, false},
+      {"kv_ttt_123456", std::to_string(dead) + " " + host, false},
+      {"kv_ttt_07", std::to_string(dead) + " " + host, false},
+      {"kv_ttt_", std::to_string(dead) + " " + host, false},
+      {"kv_ttt_1.old", std::to_string(dead) + " " + host, false},
   };
   for (const auto& c : cases) {
     fs::create_directories(root / c.name / "inner");
     if (!c.owner.empty()) std::ofstream(root / c.name / "owner.pid") << c.owner << "\n";
   }
+  // A link with a run's name leads elsewhere: neither it nor where it leads goes.
+  fs::create_directories(root / "elsewhere" / "inner");
+  std::ofstream(root / "elsewhere" / "owner.pid") << dead << " " << host << "\n";
+  fs::create_directory_symlink(root / "elsewhere", root / "kv_ttt_8");
   std::mt19937 random(3);
   runner::TempDirectory temp;
   ASSERT_TRUE(temp.Create(root, Env({{"TMPDIR", root.string()}}), random));
   for (const auto& c : cases) EXPECT_EQ(fs::exists(root / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(root / "kv_ttt_8"));
+  EXPECT_TRUE(fs::exists(root / "elsewhere" / "inner"));
   std::ifstream owner(temp.Path() + "/owner.pid");
   pid_t pid = 0;
   owner >> pid;
