@@ -304,15 +304,17 @@ struct CInterpreter::Shortcuts {
 
   // An index's value: a local, a constant, or a local plus or minus a
   // constant or local (`a[i - 1]`, `a[j - gap]`) computed here rather than
-  // through the node's function; anything else through the node.
+  // through the node's function; anything else through the node. The shapes
+  // are tried in the order loops use them most: each miss costs a compare,
+  // and a constant index is rare there.
   [[gnu::always_inline]] static RealOutcome IndexValue(CInterpreter& in, Context& c, const RToken& n) {
     const RealShortcut f = n.real;
     if (f == &Local) return Fetch<Leaf::kLocal>(in, c, n);
-    if (f == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
+    if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kMinus, Leaf::kLocal>(in, c, n);
     if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>) return Offset<tok::kMinus, Leaf::kConstant>(in, c, n);
     if (f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kConstant>) return Offset<tok::kPlus, Leaf::kConstant>(in, c, n);
-    if (f == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kMinus, Leaf::kLocal>(in, c, n);
     if (f == &Binary<tok::kPlus, Leaf::kLocal, Leaf::kLocal>) return Offset<tok::kPlus, Leaf::kLocal>(in, c, n);
+    if (f == &Constant) return Fetch<Leaf::kConstant>(in, c, n);
     return f(in, c, n);
   }
   // What Binary<Op, kLocal, R> computes for "+" and "-".
