@@ -1,7 +1,6 @@
 // Loading FluidSynth on first use; see Platform_Audio_FluidSynth.h.
 #include "platform/Platform_Audio_FluidSynth.h"
 
-#include <dlfcn.h>
 
 #include <mutex>
 
@@ -25,12 +24,8 @@ void DropMessages(const RFluidSynth& fluid) {
 void Load() {
   void* handle = OpenOnDemand("MIDI", kFluidSynthSoname, "BRIXEL_FLUIDSYNTH_LIBRARY", g_failure);
   if (!handle) return;
-#define BRIXEL_FLUIDSYNTH_LOAD(name)                                                \
-  g_fluid.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));        \
-  if (!g_fluid.name) {                                                              \
-    g_failure = "the MIDI library lacks " #name;                                   \
-    return;                                                                         \
-  }
+#define BRIXEL_FLUIDSYNTH_LOAD(name) \
+  if (!BindOnDemand(handle, "MIDI", #name, g_fluid.name, g_failure)) return;
   BRIXEL_FLUIDSYNTH_FUNCTIONS(BRIXEL_FLUIDSYNTH_LOAD)
 #undef BRIXEL_FLUIDSYNTH_LOAD
   if (g_quiet) DropMessages(g_fluid);

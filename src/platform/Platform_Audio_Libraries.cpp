@@ -42,12 +42,8 @@ void QuietAlsa() {
   if (auto set = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsa);
 }
 
-#define BRIXEL_AUDIO_LIBRARY_LOAD(name)                                                          \
-  loaded.table.name = reinterpret_cast<decltype(loaded.table.name)>(dlsym(handle, #name));      \
-  if (!loaded.table.name) {                                                                       \
-    loaded.failure = std::string("the ") + what + " library lacks " #name;                       \
-    return;                                                                                       \
-  }
+#define BRIXEL_AUDIO_LIBRARY_LOAD(name) \
+  if (!BindOnDemand(handle, what, #name, loaded.table.name, loaded.failure)) return;
 
 void LoadOpenALTable() {
   RLoaded<ROpenAL>& loaded = g_openal;

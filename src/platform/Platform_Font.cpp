@@ -2,7 +2,6 @@
 // font up (see Platform_OnDemand.h), and FreeType; see Platform_Font.h.
 #include "platform/Platform_Font.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -44,12 +43,8 @@ std::string g_fontconfig_failure;  // why the library could not be loaded
 void LoadFontconfigTable() {
   void* handle = OpenOnDemand("font", kFontconfigSoname, "BRIXEL_FONTCONFIG_LIBRARY", g_fontconfig_failure);
   if (!handle) return;
-#define BRIXEL_FONTCONFIG_LOAD(name)                                                         \
-  g_fontconfig.name = reinterpret_cast<decltype(g_fontconfig.name)>(dlsym(handle, #name));  \
-  if (!g_fontconfig.name) {                                                                  \
-    g_fontconfig_failure = "the font library lacks " #name;                                 \
-    return;                                                                                  \
-  }
+#define BRIXEL_FONTCONFIG_LOAD(name) \
+  if (!BindOnDemand(handle, "font", #name, g_fontconfig.name, g_fontconfig_failure)) return;
   BRIXEL_FONTCONFIG_FUNCTIONS(BRIXEL_FONTCONFIG_LOAD)
 #undef BRIXEL_FONTCONFIG_LOAD
 }

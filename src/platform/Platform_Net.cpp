@@ -3,7 +3,6 @@
 #include "platform/Platform_Net.h"
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <enet/enet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -61,12 +60,8 @@ std::string g_enet_failure;  // why ENet cannot be used; empty once it is starte
 void LoadAndStartEnet() {
   void* handle = OpenOnDemand("network", kEnetSoname, "BRIXEL_ENET_LIBRARY", g_enet_failure);
   if (!handle) return;
-#define BRIXEL_ENET_LOAD(name)                                                   \
-  g_enet.name = reinterpret_cast<decltype(g_enet.name)>(dlsym(handle, #name));  \
-  if (!g_enet.name) {                                                            \
-    g_enet_failure = "the network library lacks " #name;                        \
-    return;                                                                      \
-  }
+#define BRIXEL_ENET_LOAD(name) \
+  if (!BindOnDemand(handle, "network", #name, g_enet.name, g_enet_failure)) return;
   BRIXEL_ENET_FUNCTIONS(BRIXEL_ENET_LOAD)
 #undef BRIXEL_ENET_LOAD
   if (g_enet.enet_initialize() != 0) g_enet_failure = "the network library could not be started";

@@ -30,6 +30,8 @@ void* OpenOnDemand(const char* what, const char* soname, const char* variable, s
   return nullptr;
 }
 
+void* OnDemandSymbol(void* handle, const char* name) { return dlsym(handle, name); }
+
 std::vector<std::string> OnDemandLibraryNames() {
   std::vector<std::string> names = VideoLibraryNames();
   names.emplace_back(kFluidSynthSoname);

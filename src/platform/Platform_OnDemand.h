@@ -18,6 +18,20 @@ namespace brixel::platform {
 // Null with `error` ("the <what> library <name> cannot be loaded (why)").
 void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error);
 
+// The address of the symbol `name` in a library OpenOnDemand opened; null
+// when it has none.
+void* OnDemandSymbol(void* handle, const char* name);
+
+// Sets `slot` to the function `name` of `handle`'s library; false with
+// `failure` ("the <what> library lacks <name>") when the library has none.
+template <class Function>
+bool BindOnDemand(void* handle, const char* what, const char* name, Function*& slot, std::string& failure) {
+  slot = reinterpret_cast<Function*>(OnDemandSymbol(handle, name));
+  if (slot) return true;
+  failure = std::string("the ") + what + " library lacks " + name;
+  return false;
+}
+
 // The sonames of every library loaded on demand: what a copy of the runner
 // must carry along beside the libraries it is linked with.
 std::vector<std::string> OnDemandLibraryNames();

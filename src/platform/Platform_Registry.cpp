@@ -2,7 +2,6 @@
 // Platform_OnDemand.h); see Platform_Registry.h.
 #include "platform/Platform_Registry.h"
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <mutex>
@@ -49,12 +48,8 @@ std::string g_sqlite_failure;  // why the library could not be loaded
 void LoadSqliteTable() {
   void* handle = OpenOnDemand("registry", kSqliteSoname, "BRIXEL_SQLITE_LIBRARY", g_sqlite_failure);
   if (!handle) return;
-#define BRIXEL_SQLITE_LOAD(name)                                                     \
-  g_sqlite.name = reinterpret_cast<decltype(g_sqlite.name)>(dlsym(handle, #name));  \
-  if (!g_sqlite.name) {                                                              \
-    g_sqlite_failure = "the registry library lacks " #name;                         \
-    return;                                                                          \
-  }
+#define BRIXEL_SQLITE_LOAD(name) \
+  if (!BindOnDemand(handle, "registry", #name, g_sqlite.name, g_sqlite_failure)) return;
   BRIXEL_SQLITE_FUNCTIONS(BRIXEL_SQLITE_LOAD)
 #undef BRIXEL_SQLITE_LOAD
 }

@@ -1,7 +1,6 @@
 // Loading SDL2 on first use; see Platform_Sdl.h.
 #include "platform/Platform_Sdl.h"
 
-#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -20,12 +19,8 @@ std::string g_failure;  // why the library could not be loaded
 void Load() {
   void* handle = OpenOnDemand("SDL2", kSdlSoname, "BRIXEL_SDL2_LIBRARY", g_failure);
   if (!handle) return;
-#define BRIXEL_SDL_LOAD(name)                                                \
-  g_sdl.name = reinterpret_cast<decltype(g_sdl.name)>(dlsym(handle, #name)); \
-  if (!g_sdl.name) {                                                         \
-    g_failure = "the SDL2 library lacks " #name;                            \
-    return;                                                                  \
-  }
+#define BRIXEL_SDL_LOAD(name) \
+  if (!BindOnDemand(handle, "SDL2", #name, g_sdl.name, g_failure)) return;
   BRIXEL_SDL_FUNCTIONS(BRIXEL_SDL_LOAD)
   BRIXEL_SDL_LOAD(SDL_GetWindowWMInfo)
 #undef BRIXEL_SDL_LOAD
