@@ -11,14 +11,6 @@ namespace brixel::platform {
 
 namespace {
 
-// One library's table, filled once; `failure` says why it could not be.
-template <typename Table>
-struct RLoaded {
-  std::once_flag once;
-  Table table;
-  std::string failure;
-};
-
 RLoaded<ROpenAL> g_openal;
 RLoaded<RSndFile> g_sndfile;
 
@@ -66,19 +58,11 @@ void LoadSndFileTable() {
 
 #undef BRIXEL_AUDIO_LIBRARY_LOAD
 
-template <typename Table>
-const Table* Loaded(RLoaded<Table>& loaded, void (*load)(), std::string& error) {
-  std::call_once(loaded.once, load);
-  if (loaded.failure.empty()) return &loaded.table;
-  error = loaded.failure;
-  return nullptr;
-}
-
 }  // namespace
 
-const ROpenAL* LoadOpenAL(std::string& error) { return Loaded(g_openal, LoadOpenALTable, error); }
+const ROpenAL* LoadOpenAL(std::string& error) { return g_openal.Get(LoadOpenALTable, error); }
 
-const RSndFile* LoadSndFile(std::string& error) { return Loaded(g_sndfile, LoadSndFileTable, error); }
+const RSndFile* LoadSndFile(std::string& error) { return g_sndfile.Get(LoadSndFileTable, error); }
 
 void QuietAlsaWithOpenAL() {
   std::lock_guard lock(g_alsa_mutex);

@@ -36,25 +36,20 @@ struct RFontconfig {
 #undef BRIXEL_FONTCONFIG_POINTER
 };
 
-std::once_flag g_fontconfig_once;
-RFontconfig g_fontconfig;
-std::string g_fontconfig_failure;  // why the library could not be loaded
+RLoaded<RFontconfig> g_fontconfig;
 
 void LoadFontconfigTable() {
-  void* handle = OpenOnDemand("font", kFontconfigSoname, "BRIXEL_FONTCONFIG_LIBRARY", g_fontconfig_failure);
+  void* handle = OpenOnDemand("font", kFontconfigSoname, "BRIXEL_FONTCONFIG_LIBRARY", g_fontconfig.failure);
   if (!handle) return;
 #define BRIXEL_FONTCONFIG_LOAD(name) \
-  if (!BindOnDemand(handle, "font", #name, g_fontconfig.name, g_fontconfig_failure)) return;
+  if (!BindOnDemand(handle, "font", #name, g_fontconfig.table.name, g_fontconfig.failure)) return;
   BRIXEL_FONTCONFIG_FUNCTIONS(BRIXEL_FONTCONFIG_LOAD)
 #undef BRIXEL_FONTCONFIG_LOAD
 }
 
 // fontconfig's functions, loaded the first time; null with `error` when they cannot be.
 const RFontconfig* LoadFontconfig(std::string& error) {
-  std::call_once(g_fontconfig_once, LoadFontconfigTable);
-  if (g_fontconfig_failure.empty()) return &g_fontconfig;
-  error = g_fontconfig_failure;
-  return nullptr;
+  return g_fontconfig.Get(LoadFontconfigTable, error);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // of function pointers; this module opens the libraries and names them.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,22 @@ bool BindOnDemand(void* handle, const char* what, const char* name, Function*& s
   failure = std::string("the ") + what + " library lacks " + name;
   return false;
 }
+
+// One library's table of functions, filled once by a load function that
+// sets `failure` when the library cannot be used.
+template <typename Table>
+struct RLoaded {
+  std::once_flag once;
+  Table table;
+  std::string failure;
+  // Runs `load` the first time; the table, or null with `error` when it failed.
+  const Table* Get(void (*load)(), std::string& error) {
+    std::call_once(once, load);
+    if (failure.empty()) return &table;
+    error = failure;
+    return nullptr;
+  }
+};
 
 // The sonames of every library loaded on demand: what a copy of the runner
 // must carry along beside the libraries it is linked with.

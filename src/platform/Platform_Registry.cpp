@@ -41,29 +41,24 @@ struct RSqlite {
 #undef BRIXEL_SQLITE_POINTER
 };
 
-std::once_flag g_sqlite_once;
-RSqlite g_sqlite;
-std::string g_sqlite_failure;  // why the library could not be loaded
+RLoaded<RSqlite> g_sqlite;
 
 void LoadSqliteTable() {
-  void* handle = OpenOnDemand("registry", kSqliteSoname, "BRIXEL_SQLITE_LIBRARY", g_sqlite_failure);
+  void* handle = OpenOnDemand("registry", kSqliteSoname, "BRIXEL_SQLITE_LIBRARY", g_sqlite.failure);
   if (!handle) return;
 #define BRIXEL_SQLITE_LOAD(name) \
-  if (!BindOnDemand(handle, "registry", #name, g_sqlite.name, g_sqlite_failure)) return;
+  if (!BindOnDemand(handle, "registry", #name, g_sqlite.table.name, g_sqlite.failure)) return;
   BRIXEL_SQLITE_FUNCTIONS(BRIXEL_SQLITE_LOAD)
 #undef BRIXEL_SQLITE_LOAD
 }
 
 // SQLite's functions, loaded the first time; false with `error` when they cannot be.
 bool LoadSqlite(std::string& error) {
-  std::call_once(g_sqlite_once, LoadSqliteTable);
-  if (g_sqlite_failure.empty()) return true;
-  error = g_sqlite_failure;
-  return false;
+  return g_sqlite.Get(LoadSqliteTable, error) != nullptr;
 }
 
 // Called only once LoadSqlite has succeeded: every store is opened after.
-const RSqlite& Sqlite() { return g_sqlite; }
+const RSqlite& Sqlite() { return g_sqlite.table; }
 
 // The lookup form of a key path: "\"-separated parts, ASCII lower case.
 std::string FoldKey(const std::string& key) {
