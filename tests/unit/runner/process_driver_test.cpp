@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "runner/process_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -52,34 +52,9 @@ bool DriverLoaded(pid_t process) {
 
 // Runs the game headless until it says "ready", then whether the driver is loaded.
 std::optional<bool> DriverLoadedBy(const fs::path& game, std::string& output) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return std::nullopt;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipe_ends[1], 1);
-    dup2(pipe_ends[1], 2);
-    close(pipe_ends[0]);
-    execl(BRIXEL_RUN, BRIXEL_RUN, "--headless", "--fast", game.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
   std::optional<bool> loaded;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pollfd readable{pipe_ends[0], POLLIN, 0};
-  char buffer[4096];
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (output.find("ready") != std::string::npos) {
-      loaded = DriverLoaded(pid);
-      break;
-    }
-    if (poll(&readable, 1, 100) <= 0) continue;
-    const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  close(pipe_ends[0]);
+  brixel::testing::LookOnceReady(BRIXEL_RUN, game.string(), {}, output,
+                                 [&](pid_t pid) { loaded = DriverLoaded(pid); });
   return loaded;
 }
 

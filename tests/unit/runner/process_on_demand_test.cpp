@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "runner/process_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -70,36 +70,12 @@ bool Mapped(pid_t process, const std::string& name) {
 // nothing when it never got ready.
 std::optional<std::vector<bool>> MappedOnceReady(const fs::path& game, const fs::path& data,
                                                  const std::vector<std::string>& names, std::string& output) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return std::nullopt;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipe_ends[1], 1);
-    dup2(pipe_ends[1], 2);
-    close(pipe_ends[0]);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    execl(BRIXEL_RUN, BRIXEL_RUN, "--headless", "--fast", game.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  std::optional<std::vector<bool>> mapped;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pollfd readable{pipe_ends[0], POLLIN, 0};
-  char buffer[4096];
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (output.find("ready") != std::string::npos) {
-      mapped.emplace();
-      for (const std::string& name : names) mapped->push_back(Mapped(pid, name));
-      break;
-    }
-    if (poll(&readable, 1, 100) <= 0) continue;
-    const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  close(pipe_ends[0]);
+  std::vector<bool> mapped;
+  const auto look = [&](pid_t pid) {
+    for (const std::string& name : names) mapped.push_back(Mapped(pid, name));
+  };
+  if (!brixel::testing::LookOnceReady(BRIXEL_RUN, game.string(), {{"XDG_DATA_HOME", data.string()}}, output, look))
+    return std::nullopt;
   return mapped;
 }
 

@@ -1,12 +1,21 @@
 // Running brixel-run and brixel-pack as processes in tests: a shell command,
-// its exit status and everything it printed.
+// its exit status and everything it printed; a game left running until it
+// says "ready", so that its process can be looked at.
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace brixel::testing {
 
@@ -25,6 +34,46 @@ inline Result Shell(const std::string& command) {
   const int raw = pclose(pipe);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
+}
+
+// Plays `game` headless and fast, with the environment variables
+// `environment` set, until it prints "ready" (within a minute), then calls
+// `look` with its process id while it still runs, and ends it. False when it
+// never got ready; `output` has what it printed.
+inline bool LookOnceReady(const char* runner, const std::string& game,
+                          const std::vector<std::pair<std::string, std::string>>& environment, std::string& output,
+                          const std::function<void(pid_t)>& look) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    execl(runner, runner, "--headless", "--fast", game.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  bool ready = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pollfd readable{pipe_ends[0], POLLIN, 0};
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (output.find("ready") != std::string::npos) {
+      look(pid);
+      ready = true;
+      break;
+    }
+    if (poll(&readable, 1, 100) <= 0) continue;
+    const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(pipe_ends[0]);
+  return ready;
 }
 
 }  // namespace brixel::testing
