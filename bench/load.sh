@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the load benchmark in release mode and runs it: the full load of a
 # game with 2,000 sprites of four 64 x 64 frames with their masks, against
-# inflating every compressed block of the same file into one reused buffer,
-# both in processor time over interleaved rounds; then the memory peak of
+# inflating every compressed block of the same file into one reused buffer
+# with zlib (the ratio to quote) and, for the record, with libdeflate, all in
+# processor time over interleaved rounds; then the memory peak of
 # that load, and the first write to new memory with 4 KB and huge pages.
 # Optional argument: the number of rounds (default 9).
 set -euo pipefail

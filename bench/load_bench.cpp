@@ -2,6 +2,8 @@
 // and a precise mask per frame is packed into a game file. The full load of
 // that file is timed beside the yardstick, the work no load can avoid: every
 // compressed block of the same file inflated with zlib into one reused buffer.
+// For the record, a second yardstick inflates the same blocks with libdeflate,
+// as the load itself does, into one reused buffer.
 //
 // Both are timed in processor time, not wall time, and interleaved over
 // several rounds (the order alternating from round to round), so that other
@@ -10,6 +12,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -202,6 +206,46 @@ class Yardstick {
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(size_t{1} << 16);
 };
 
+// The second yardstick: one libdeflate decompressor inflating each whole
+// block into one buffer that is reused, made larger when a block needs it.
+class LibdeflateYardstick {
+ public:
+  LibdeflateYardstick() : decompressor_(libdeflate_alloc_decompressor()) {
+    if (!decompressor_) std::abort();
+  }
+  ~LibdeflateYardstick() { libdeflate_free_decompressor(decompressor_); }
+  size_t Run(const std::vector<Block>& blocks) {
+    size_t total = 0;
+    for (const Block& b : blocks) total += Inflate(b);
+    return total;
+  }
+
+ private:
+  size_t Inflate(const Block& b) {
+    for (;;) {
+      size_t made = 0;
+      const libdeflate_result result =
+          libdeflate_zlib_decompress(decompressor_, b.data, b.size, buffer_.data(), buffer_.size(), &made);
+      if (result == LIBDEFLATE_SUCCESS) return made;
+      if (result != LIBDEFLATE_INSUFFICIENT_SPACE) std::abort();
+      buffer_.resize(buffer_.size() * 2);  // grows in the first round only
+    }
+  }
+  libdeflate_decompressor* decompressor_;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(size_t{1} << 16);
+};
+
+// Both yardsticks, and their processor times over the rounds.
+struct Yardsticks {
+  Yardstick zlib;
+  LibdeflateYardstick libdeflate;
+  std::vector<double> zlib_times, libdeflate_times;
+  void ClearTimes() {
+    zlib_times.clear();
+    libdeflate_times.clear();
+  }
+};
+
 // The load as the runner does it: header, then the body unscrambled in the
 // memory of the file just read. Each load takes its own copy of the file,
 // made (and the previous game freed) outside the timing.
@@ -295,35 +339,34 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs one round of a load and the yardstick, the yardstick's time added to
-// `inflate_times`; which goes first alternates with the round, so that neither
-// always meets the caches the other left.
-template <typename TimeLoad>
-void InterleavedRound(int round, TimeLoad time_load, Yardstick& yardstick, const FileBlocks& blocks,
-                      size_t inflated, std::vector<double>& inflate_times) {
-  const auto time_inflate = [&] {
+// Runs one round of a load and both yardsticks, each yardstick's time added
+// to its list; the order turns with the round, so that none always meets the
+// caches another left.
+void InterleavedRound(int round, const std::function<void()>& time_load, Yardsticks& yardsticks,
+                      const FileBlocks& blocks, size_t inflated) {
+  const auto timed = [&](auto& inflater, std::vector<double>& times) {
     const double start = ProcessSeconds();
-    if (yardstick.Run(blocks.Blocks()) != inflated) std::abort();
-    inflate_times.push_back(ProcessSeconds() - start);
+    if (inflater.Run(blocks.Blocks()) != inflated) std::abort();
+    times.push_back(ProcessSeconds() - start);
   };
-  if (round % 2) {
-    time_inflate();
-    time_load();
-  } else {
-    time_load();
-    time_inflate();
-  }
+  const std::function<void()> steps[] = {
+      time_load,
+      [&] { timed(yardsticks.zlib, yardsticks.zlib_times); },
+      [&] { timed(yardsticks.libdeflate, yardsticks.libdeflate_times); },
+  };
+  for (int i = 0; i < 3; ++i) steps[(round + i) % 3]();
 }
 
 // For the record, after the rounds above: the same load into memory the
 // process already holds (the allocator keeps what the previous game freed),
 // interleaved with the yardstick as above. Its ratio is the load's own work;
 // the rest of the full load's ratio is the cost of memory new to the process.
-void WarmRounds(Load& load, Yardstick& yardstick, const FileBlocks& blocks, size_t inflated, int rounds) {
+void WarmRounds(Load& load, Yardsticks& yardsticks, const FileBlocks& blocks, size_t inflated, int rounds) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);  // freeing a game no longer gives its memory back
   load.PrepareKeepingMemory();
   load.Run();  // the memory the next loads reuse
-  std::vector<double> load_times, inflate_times;
+  yardsticks.ClearTimes();
+  std::vector<double> load_times;
   long faults = 0;
   for (int round = 0; round < rounds; ++round) {
     const auto time_load = [&] {
@@ -334,12 +377,14 @@ void WarmRounds(Load& load, Yardstick& yardstick, const FileBlocks& blocks, size
       load_times.push_back(ProcessSeconds() - start);
       faults = MinorFaults() - before;
     };
-    InterleavedRound(round, time_load, yardstick, blocks, inflated, inflate_times);
+    InterleavedRound(round, time_load, yardsticks, blocks, inflated);
   }
+  const double load_median = Median(load_times);
   std::printf("for the record: the load into memory the process already holds (%ld page faults): median %.1f ms,\n"
-              "yardstick median %.1f ms, ratio %.3f\n",
-              faults, Median(load_times) * 1e3, Median(inflate_times) * 1e3,
-              Median(load_times) / Median(inflate_times));
+              "zlib yardstick median %.1f ms, ratio %.3f; libdeflate yardstick median %.1f ms, ratio %.3f\n",
+              faults, load_median * 1e3, Median(yardsticks.zlib_times) * 1e3,
+              load_median / Median(yardsticks.zlib_times), Median(yardsticks.libdeflate_times) * 1e3,
+              load_median / Median(yardsticks.libdeflate_times));
 }
 
 // `load_bench --first-write plain|huge` times the first write to as much
@@ -406,14 +451,15 @@ int main(int argc, char** argv) {
               kFrames, kSize, kSize);
   const CStream file = MakeFile();
   const FileBlocks blocks(file);
-  Yardstick yardstick;
-  const size_t inflated = yardstick.Run(blocks.Blocks());  // also grows its buffer
+  Yardsticks yardsticks;
+  const size_t inflated = yardsticks.zlib.Run(blocks.Blocks());  // also grows its buffer
+  if (yardsticks.libdeflate.Run(blocks.Blocks()) != inflated) std::abort();
   std::printf("game file %.1f MB: %zu compressed blocks inflating to %.1f MB\n", file.Size() / 1e6,
               blocks.Blocks().size(), inflated / 1e6);
 
   const double load_before = LoadAverage();
   Load load(file);
-  std::vector<double> load_times, inflate_times, memory_times, unscramble_times, ratios;
+  std::vector<double> load_times, memory_times, unscramble_times, ratios, libdeflate_ratios;
   long load_bytes = 0;
   for (int round = 0; round < rounds; ++round) {
     const auto time_load = [&] {
@@ -424,14 +470,19 @@ int main(int argc, char** argv) {
       load_times.push_back(ProcessSeconds() - start);
       load_bytes = ResidentBytes() - resident;
     };
-    InterleavedRound(round, time_load, yardstick, blocks, inflated, inflate_times);
+    InterleavedRound(round, time_load, yardsticks, blocks, inflated);
     memory_times.push_back(NewMemorySeconds(load_bytes));
     unscramble_times.push_back(load.UnscrambleSeconds());
-    ratios.push_back(load_times.back() / inflate_times.back());
+    ratios.push_back(load_times.back() / yardsticks.zlib_times.back());
+    libdeflate_ratios.push_back(load_times.back() / yardsticks.libdeflate_times.back());
   }
+  const std::vector<double>& inflate_times = yardsticks.zlib_times;
+  const std::vector<double>& libdeflate_times = yardsticks.libdeflate_times;
   const double load_median = Median(load_times), inflate_median = Median(inflate_times);
+  const double libdeflate_median = Median(libdeflate_times);
   const double load_best = *std::min_element(load_times.begin(), load_times.end());
   const double inflate_best = *std::min_element(inflate_times.begin(), inflate_times.end());
+  const double libdeflate_best = *std::min_element(libdeflate_times.begin(), libdeflate_times.end());
   std::printf("%d rounds, processor time; load average %.2f before, %.2f after\n", rounds, load_before,
               LoadAverage());
   std::printf("yardstick (zlib, one reused buffer): median %7.1f ms, best %7.1f ms\n", inflate_median * 1e3,
@@ -440,6 +491,10 @@ int main(int argc, char** argv) {
               load_best * 1e3);
   std::printf("ratio: %.3f (medians; target at most 1.1), %.3f (bests), %.3f (median of the rounds' ratios)\n",
               load_median / inflate_median, load_best / inflate_best, Median(ratios));
+  std::printf("for the record: yardstick 2 (libdeflate, one reused buffer): median %.1f ms, best %.1f ms;\n"
+              "the load against it: %.3f (medians), %.3f (bests), %.3f (median of the rounds' ratios)\n",
+              libdeflate_median * 1e3, libdeflate_best * 1e3, load_median / libdeflate_median,
+              load_best / libdeflate_best, Median(libdeflate_ratios));
   // Memory new to the process is a cost the reused buffer never pays.
   const double memory_median = Median(memory_times);
   std::printf("for the record: the load leaves %.1f MB more resident; mapping that much new memory alone takes\n"
@@ -447,6 +502,6 @@ int main(int argc, char** argv) {
               load_bytes / 1e6, memory_median * 1e3, (load_median - memory_median) / inflate_median);
   std::printf("for the record: unscrambling the body, part of the load, median %.1f ms\n",
               Median(unscramble_times) * 1e3);
-  WarmRounds(load, yardstick, blocks, inflated, rounds);
+  WarmRounds(load, yardsticks, blocks, inflated, rounds);
   return 0;
 }

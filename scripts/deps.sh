@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev
+  libdeflate-dev
   zlib1g-dev libpng-dev libstb-dev libffi-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libimgui-dev
   libsdl2-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0

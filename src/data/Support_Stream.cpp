@@ -1,6 +1,12 @@
 // The game-data stream and its primitive values; see Support_Stream.h.
+//
+// A block inflated whole goes through libdeflate, about twice as fast as zlib
+// on whole buffers; zlib inflates the blocks read as they are inflated,
+// deflates what is written, and says what is wrong with a block libdeflate
+// refuses, so that every damaged block fails with the same message.
 #include "data/Support_Stream.h"
 
+#include <libdeflate.h>
 #include <stb_image.h>
 #include <zlib.h>
 
@@ -25,6 +31,89 @@ void PutLE32(std::vector<uint8_t>& out, uint32_t v) {
 void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// Inflates with zlib, which tells a damaged block from one cut short.
+void ZlibInflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw StreamError("zlib cannot start");
+  // Blocks usually inflate to a few times their size; start there, or at the
+  // room the buffer already has, and grow.
+  out.resize(std::min(limit, std::max({out.size(), kZlibChunk, size * 4})));
+  size_t produced = 0;
+  size_t consumed = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (produced == out.size()) {
+      if (out.size() >= limit) {
+        inflateEnd(&z);
+        out.clear();
+        throw StreamError("compressed block too large");
+      }
+      // Take the memory the buffer already holds before asking for more.
+      out.resize(std::min(limit, std::max(out.size() * 2, out.capacity())));
+    }
+    size_t in_now = std::min(size - consumed, size_t{std::numeric_limits<uInt>::max()});
+    size_t out_now = std::min(out.size() - produced, size_t{std::numeric_limits<uInt>::max()});
+    z.next_in = const_cast<Bytef*>(data + consumed);
+    z.avail_in = static_cast<uInt>(in_now);
+    z.next_out = out.data() + produced;
+    z.avail_out = static_cast<uInt>(out_now);
+    rc = inflate(&z, Z_NO_FLUSH);
+    consumed += in_now - z.avail_in;
+    produced += out_now - z.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      inflateEnd(&z);
+      out.clear();
+      throw StreamError("damaged compressed block");
+    }
+    if (rc == Z_BUF_ERROR && consumed == size && produced < out.size()) {
+      inflateEnd(&z);
+      out.clear();
+      throw StreamError("compressed block cut short");
+    }
+  }
+  inflateEnd(&z);
+  out.resize(produced);
+}
+
+// libdeflate's state, made on first use and kept for every later block of the
+// thread; null when it could not be made, and zlib then inflates alone.
+libdeflate_decompressor* Decompressor() {
+  struct Holder {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    ~Holder() { libdeflate_free_decompressor(decompressor); }
+  };
+  thread_local Holder holder;
+  return holder.decompressor;
+}
+
+enum class WholeInflate { kDone, kOverLimit, kRefused };
+
+// Inflates the zlib stream in [data, data + size) whole into `out`, reusing
+// its memory. libdeflate needs room for the whole content: the buffer starts
+// as zlib's above and doubles each time the content proves larger, so that
+// it never holds more than twice what the stream makes.
+// kRefused: damaged, cut short or empty, or libdeflate is missing; `out`
+// then holds nothing of use.
+WholeInflate InflateWhole(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit) {
+  libdeflate_decompressor* decompressor = Decompressor();
+  if (!decompressor) return WholeInflate::kRefused;
+  out.resize(std::min(limit, std::max({out.size(), kZlibChunk, size * 4})));
+  for (;;) {
+    size_t made = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress(decompressor, data, size, out.data(), out.size(), &made);
+    if (result == LIBDEFLATE_SUCCESS) {
+      out.resize(made);
+      return WholeInflate::kDone;
+    }
+    if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return WholeInflate::kRefused;
+    if (out.size() >= limit) return WholeInflate::kOverLimit;
+    // Take the memory the buffer already holds before asking for more.
+    out.resize(std::min(limit, std::max(out.size() * 2, out.capacity())));
+  }
 }
 
 }  // namespace
@@ -215,14 +304,19 @@ void CStream::OpenCompressedBlock(CStream& block, CBlockInflater& inflater, size
   int32_t n = ReadInt();
   if (n < 0) throw StreamError("negative block length");
   Need(static_cast<size_t>(n));
-  inflater.Start(bytes_.data() + pos_, static_cast<size_t>(n));
+  const uint8_t* data = bytes_.data() + pos_;
   pos_ += static_cast<size_t>(n);
-  // As much as the whole-block limit allows at once, into memory that is
-  // reused: most blocks end here and are read as if inflated whole.
   block.source_ = nullptr;
   block.pos_ = 0;
   block.pull_bytes_ = std::max<size_t>(whole_limit, 64);
+  // Most blocks fit the whole-block limit and are inflated at once into
+  // memory that is reused.
   std::vector<uint8_t>& out = block.bytes_;
+  if (InflateWhole(data, static_cast<size_t>(n), out, whole_limit) == WholeInflate::kDone) return;
+  // A larger block is read as it is inflated, from as much as the limit
+  // allows at once; a damaged one fails here or as it is read, as it would
+  // have failed inflated whole.
+  inflater.Start(data, static_cast<size_t>(n));
   out.resize(std::min(whole_limit, std::max({out.size(), kZlibChunk, static_cast<size_t>(n) * 4})));
   size_t produced = 0;
   for (;;) {
@@ -446,48 +540,17 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
   return out;
 }
 
-void InflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw StreamError("zlib cannot start");
-  // Blocks usually inflate to a few times their size; start there, or at the
-  // room the buffer already has, and grow.
-  out.resize(std::min(kMaxInflatedBytes, std::max({out.size(), kZlibChunk, size * 4})));
-  size_t produced = 0;
-  size_t consumed = 0;
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    if (produced == out.size()) {
-      if (out.size() >= kMaxInflatedBytes) {
-        inflateEnd(&z);
-        out.clear();
-        throw StreamError("compressed block too large");
-      }
-      // Take the memory the buffer already holds before asking for more.
-      out.resize(std::min(kMaxInflatedBytes, std::max(out.size() * 2, out.capacity())));
-    }
-    size_t in_now = std::min(size - consumed, size_t{std::numeric_limits<uInt>::max()});
-    size_t out_now = std::min(out.size() - produced, size_t{std::numeric_limits<uInt>::max()});
-    z.next_in = const_cast<Bytef*>(data + consumed);
-    z.avail_in = static_cast<uInt>(in_now);
-    z.next_out = out.data() + produced;
-    z.avail_out = static_cast<uInt>(out_now);
-    rc = inflate(&z, Z_NO_FLUSH);
-    consumed += in_now - z.avail_in;
-    produced += out_now - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      inflateEnd(&z);
+void InflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit) {
+  switch (InflateWhole(data, size, out, limit)) {
+    case WholeInflate::kDone:
+      return;
+    case WholeInflate::kOverLimit:
       out.clear();
-      throw StreamError("damaged compressed block");
-    }
-    if (rc == Z_BUF_ERROR && consumed == size && produced < out.size()) {
-      inflateEnd(&z);
-      out.clear();
-      throw StreamError("compressed block cut short");
-    }
+      throw StreamError("compressed block too large");
+    case WholeInflate::kRefused:
+      break;
   }
-  inflateEnd(&z);
-  out.resize(produced);
+  ZlibInflateInto(data, size, out, limit);
 }
 
 std::vector<uint8_t> Deflate(const uint8_t* data, size_t size) {

@@ -156,8 +156,9 @@ class CStream {
 
 // zlib streams (RFC 1950). Inflate throws StreamError on damaged data.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size);
-// Inflates into `out`, replacing its content but reusing its memory.
-void InflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+// Inflates into `out`, replacing its content but reusing its memory. A
+// content larger than `limit` is refused as too large.
+void InflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit = kMaxInflatedBytes);
 std::vector<uint8_t> Deflate(const uint8_t* data, size_t size);
 
 // Windows bitmap files: decode any BMP into a 32-bit image, or nothing; encode

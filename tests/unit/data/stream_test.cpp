@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/Support_Stream.h"
 
@@ -109,6 +113,99 @@ TEST(Stream, CompressedBlocksRoundTripAndRejectDamage) {
   cut.WriteBytes(packed.data(), packed.size() / 2);
   cut.Seek(0);
   EXPECT_THROW(cut.ReadCompressedBlock(), StreamError);
+}
+
+// Every way a compressed block is inflated (whole into a fresh or a reused
+// buffer, or opened and read as it is inflated) takes the same blocks and
+// refuses the others with the same message.
+TEST(Stream, CompressedBlocksInflateOrNameTheirFault) {
+  using brixel::data::CBlockInflater;
+  using brixel::data::kMaxInflatedBytes;
+  std::vector<uint8_t> content(100000);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i % 251 ^ i >> 9);
+  const auto packed = [](const std::vector<uint8_t>& bytes) {
+    return brixel::data::Deflate(bytes.data(), bytes.size());
+  };
+  const std::vector<uint8_t> good = packed(content);
+  const auto changed = [&](size_t at, uint8_t mask) {
+    std::vector<uint8_t> bytes = good;
+    bytes[at] ^= mask;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> content;  // when it inflates
+    const char* error;             // when it does not
+    size_t limit = kMaxInflatedBytes;
+  };
+  std::vector<uint8_t> trailed = good;
+  trailed.insert(trailed.end(), {1, 2, 3, 4, 5});
+  const std::vector<uint8_t> at_limit(4096, 7), over_limit(4097, 7);
+  const Case cases[] = {
+      {"a good block", good, content, nullptr},
+      {"a block of nothing", packed({}), {}, nullptr},
+      {"bytes after the stream's end", trailed, content, nullptr},
+      {"a block exactly at the limit", packed(at_limit), at_limit, nullptr, 4096},
+      {"a block one byte over the limit", packed(over_limit), {}, "compressed block too large", 4096},
+      {"a block cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), {},
+       "compressed block cut short"},
+      {"a block without its checksum", std::vector<uint8_t>(good.begin(), good.end() - 4), {},
+       "compressed block cut short"},
+      {"no compressed bytes", {}, {}, "compressed block cut short"},
+      {"a damaged checksum", changed(good.size() - 1, 1), {}, "damaged compressed block"},
+      {"a damaged header", changed(0, 0x10), {}, "damaged compressed block"},
+      {"damaged bytes in the stream", changed(good.size() / 3, 0xA5), {}, "damaged compressed block"},
+  };
+  struct Outcome {
+    std::vector<uint8_t> content;
+    std::string error;
+  };
+  const auto outcome = [](const std::function<std::vector<uint8_t>()>& inflate) {
+    try {
+      return Outcome{inflate(), ""};
+    } catch (const StreamError& e) {
+      return Outcome{{}, e.what()};
+    }
+  };
+  for (const Case& c : cases) {
+    const std::string expected_error = c.error ? c.error : "";
+    std::vector<std::pair<std::string, Outcome>> ways;
+    ways.emplace_back("whole, fresh buffer", outcome([&] {
+                        std::vector<uint8_t> out;
+                        brixel::data::InflateInto(c.packed.data(), c.packed.size(), out, c.limit);
+                        return out;
+                      }));
+    ways.emplace_back("whole, reused buffer", outcome([&] {
+                        std::vector<uint8_t> out(300000, 0xEE);
+                        out.resize(20);
+                        brixel::data::InflateInto(c.packed.data(), c.packed.size(), out, c.limit);
+                        return out;
+                      }));
+    if (c.limit == kMaxInflatedBytes) {
+      for (size_t whole_limit : {brixel::data::kWholeBlockBytes, size_t{64}}) {
+        ways.emplace_back("opened, whole limit " + std::to_string(whole_limit), outcome([&] {
+                            CStream s;
+                            s.WriteInt(static_cast<int32_t>(c.packed.size()));
+                            s.WriteBytes(c.packed);
+                            s.Seek(0);
+                            CStream block;
+                            CBlockInflater inflater;
+                            s.OpenCompressedBlock(block, inflater, whole_limit);
+                            std::vector<uint8_t> out(c.content.size());
+                            block.ReadBytes(out.data(), out.size());
+                            block.CloseCompressedBlock();
+                            return out;
+                          }));
+      }
+    }
+    for (const auto& [way, got] : ways) {
+      EXPECT_EQ(got.error, expected_error) << c.name << ", " << way;
+      if (!c.error) {
+        EXPECT_EQ(got.content, c.content) << c.name << ", " << way;
+      }
+    }
+  }
 }
 
 TEST(Stream, CompressedBlocksReuseTheBufferOfTheLastOne) {
