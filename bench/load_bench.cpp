@@ -172,6 +172,14 @@ class FileBlocks {
   std::vector<Block> blocks_;
 };
 
+// The bytes made by inflating each block in turn.
+template <typename InflateBlock>
+size_t InflateEach(const std::vector<Block>& blocks, InflateBlock inflate) {
+  size_t total = 0;
+  for (const Block& b : blocks) total += inflate(b);
+  return total;
+}
+
 // The yardstick: one zlib inflater, reset for each block, inflating the
 // whole block at once into one buffer that is reused. Returns the bytes made.
 class Yardstick {
@@ -181,9 +189,7 @@ class Yardstick {
   }
   ~Yardstick() { inflateEnd(&z_); }
   size_t Run(const std::vector<Block>& blocks) {
-    size_t total = 0;
-    for (const Block& b : blocks) total += Inflate(b);
-    return total;
+    return InflateEach(blocks, [this](const Block& b) { return Inflate(b); });
   }
 
  private:
@@ -215,9 +221,7 @@ class LibdeflateYardstick {
   }
   ~LibdeflateYardstick() { libdeflate_free_decompressor(decompressor_); }
   size_t Run(const std::vector<Block>& blocks) {
-    size_t total = 0;
-    for (const Block& b : blocks) total += Inflate(b);
-    return total;
+    return InflateEach(blocks, [this](const Block& b) { return Inflate(b); });
   }
 
  private:
