@@ -1160,7 +1160,139 @@ struct CInterpreter::Shortcuts {
     return nullptr;
   }
 
+  // A while loop that walks a local back through a local array, moving
+  // each element up while it is out of order (the inner loop of an
+  // insertion or shell sort):
+  //
+  //   while (j TEST b) { if (a[j - g] ORDER t) break; a[j] = a[j - g]; j -= g; }
+  //
+  // a, j and t locals, b and g locals or constants, no two of a, j and the
+  // others the same variable. Only the loop writes j and only its elements
+  // of a, so b, g and t keep their values and j lives in a register
+  // (stored every round); a's row is looked up once. The rounds run here
+  // while every value is a real and every element exists; at the first
+  // that is not, the statement that meets it and the rest of the round run
+  // through their own runners, and the loop goes on as a plain while.
+  template <int32_t kTestOp, int32_t kOrderOp>
+  static int32_t ShiftWhile(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& test = n.children[0];
+    const RToken& block = n.children[1];
+    const RToken& order = block.children[0].children[0];
+    const RToken& from = order.children[0];
+    const int32_t j_slot = test.children[0].slot;
+    double j = 0;
+    double b = 0;
+    double g = 0;
+    double t = 0;
+    if (!c.local.PlainReal(j_slot, j) || !FixedReal(c, test.children[1], b) ||
+        !FixedReal(c, from.children[1].children[1], g) || !c.local.PlainReal(order.children[1].slot, t)) {
+      return While<&ThroughNode, &Block>(in, c, n, result);
+    }
+    const CLocalStore::RRowView a = c.local.FirstRow(from.slot);
+    size_t first = 0;  // the statement of the block that the general way begins with
+    for (;;) {
+      double compared = 0;
+      FastRealBinary(kTestOp, j, b, compared);
+      if (compared < 0.5) return kNormal;
+      int32_t column = 0;
+      const RValue* moved = Index({j - g, true}, column) ? a.RealAt(column) : nullptr;
+      if (!moved) break;
+      FastRealBinary(kOrderOp, moved->Real(), t, compared);
+      if (compared >= 0.5) return kNormal;  // its branch is a break
+      first = 1;
+      RValue* place = Index({j, true}, column) ? a.RealAt(column) : nullptr;
+      if (!place) break;
+      place->SetReal(moved->Real());
+      j -= g;
+      c.local.ReplaceReal(j_slot, j);  // holds a real: only this loop writes it
+      if (in.StopRequested()) return in.Stopped(c, n.position);
+      first = 0;
+    }
+    int32_t code = kNormal;
+    for (size_t k = first; k < block.children.size() && code == kNormal; ++k) {
+      const RToken& statement = block.children[k];
+      code = statement.run(in, c, statement, result);
+    }
+    if (code == kBreak) return kNormal;
+    if (code != kNormal && code != kContinue) return code;
+    if (in.StopRequested()) return in.Stopped(c, n.position);
+    return While<&ThroughNode, &Block>(in, c, n, result);
+  }
+
+  // The real of a constant or of a local that holds one.
+  [[gnu::always_inline]] static bool FixedReal(Context& c, const RToken& n, double& out) {
+    if (n.kind == node::kConstant) {
+      out = n.value.Real();
+      return true;
+    }
+    return c.local.PlainReal(n.slot, out);
+  }
+
+  // Whether `n` is the loop that ShiftWhile runs with kTestOp and kOrderOp.
+  template <int32_t kTestOp, int32_t kOrderOp>
+  static bool ShiftShape(const RToken& n) {
+    const RToken& test = n.children[0];
+    const RToken& block = n.children[1];
+    if (test.real != &Binary<kTestOp, Leaf::kLocal, Leaf::kLocal> &&
+        test.real != &Binary<kTestOp, Leaf::kLocal, Leaf::kConstant>) {
+      return false;
+    }
+    if (block.run != &Block || block.children.size() != 3) return false;
+    const RToken& check = block.children[0];
+    const RToken& move = block.children[1];
+    const RToken& step = block.children[2];
+    if (check.kind != node::kIf || check.children.size() != 2 || Unwrapped(check.children[1]).run != &Break) {
+      return false;
+    }
+    const RToken& order = check.children[0];
+    if (order.real != &Binary<kOrderOp, Leaf::kElement, Leaf::kLocal>) return false;
+    const RToken& from = order.children[0];
+    const RToken& j = test.children[0];
+    if (!Behind(from.children[1], j)) return false;
+    const RToken& g = from.children[1].children[1];
+    if (move.run != &AssignLocal<tok::kAssign, 1, Leaf::kElement>) return false;
+    const RToken& to = move.children[0];
+    const RToken& moved = move.children[1];
+    if (to.slot != from.slot || to.children[1].real != &Local || to.children[1].slot != j.slot ||
+        moved.slot != from.slot || !Behind(moved.children[1], j) || !SameLeaf(moved.children[1].children[1], g)) {
+      return false;
+    }
+    if ((step.run != &AssignLocal<tok::kSubtractAssign, 0, Leaf::kLocal> &&
+         step.run != &AssignLocal<tok::kSubtractAssign, 0, Leaf::kConstant>) ||
+        step.children[0].slot != j.slot || !SameLeaf(step.children[1], g)) {
+      return false;
+    }
+    // a and j are written: neither may be another of the variables.
+    const int32_t a = from.slot;
+    for (const RToken* other : {&test.children[1], &g, &order.children[1]}) {
+      if (other->kind != node::kConstant && (other->slot == a || other->slot == j.slot)) return false;
+    }
+    return a != j.slot;
+  }
+  // `index` is j - g, g a local or constant.
+  static bool Behind(const RToken& index, const RToken& j) {
+    return (index.real == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal> ||
+            index.real == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>) &&
+           index.children[0].slot == j.slot;
+  }
+  // Two locals or constants that read the same.
+  static bool SameLeaf(const RToken& x, const RToken& y) {
+    if (x.real == &Constant) return y.real == &Constant && x.value == y.value;
+    return x.real == &Local && y.real == &Local && x.slot == y.slot;
+  }
+
+  template <int32_t kTestOp>
+  static StatementRunner ShiftFor(const RToken& n) {
+    if (ShiftShape<kTestOp, tok::kLessEqual>(n)) return &ShiftWhile<kTestOp, tok::kLessEqual>;
+    if (ShiftShape<kTestOp, tok::kLess>(n)) return &ShiftWhile<kTestOp, tok::kLess>;
+    if (ShiftShape<kTestOp, tok::kGreaterEqual>(n)) return &ShiftWhile<kTestOp, tok::kGreaterEqual>;
+    if (ShiftShape<kTestOp, tok::kGreater>(n)) return &ShiftWhile<kTestOp, tok::kGreater>;
+    return nullptr;
+  }
+
   static StatementRunner WhileLoopFor(const RToken& n) {
+    if (StatementRunner shift = ShiftFor<tok::kGreaterEqual>(n)) return shift;
+    if (StatementRunner shift = ShiftFor<tok::kGreater>(n)) return shift;
     RealShortcut test = n.children[0].real;
     StatementRunner body = Unwrapped(n.children[1]).run;
     StatementRunner loop = WhileWithTest<tok::kLess>(test, body);
