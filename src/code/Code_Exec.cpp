@@ -168,6 +168,34 @@ template <int32_t Op>
   return true;
 }
 
+// The remainder of a whole number 0 < |l| < 2^31 by a whole divisor that
+// WholeDivisor accepted, with the sign of l: the quotient by a
+// multiplication and a shift (for 2^k >= d and m = ceil(2^(31 + k) / d),
+// floor(n * m / 2^(31 + k)) is floor(n / d) for every 0 <= n < 2^31, and
+// n * m stays below 2^63).
+class WholeModulus {
+ public:
+  explicit WholeModulus(double divisor) {
+    if (!WholeDivisor(divisor)) return;  // never used then
+    divisor_ = static_cast<uint64_t>(std::fabs(divisor));
+    int32_t k = 0;
+    while ((uint64_t{1} << k) < divisor_) ++k;
+    shift_ = 31 + k;
+    multiplier_ = ((uint64_t{1} << shift_) + divisor_ - 1) / divisor_;
+  }
+  [[gnu::always_inline]] int64_t Of(int64_t l) const {
+    const uint64_t n = static_cast<uint64_t>(l < 0 ? -l : l);
+    const uint64_t quotient = (n * multiplier_) >> shift_;
+    const auto remainder = static_cast<int64_t>(n - quotient * divisor_);
+    return l < 0 ? -remainder : remainder;
+  }
+
+ private:
+  uint64_t divisor_ = 1;
+  uint64_t multiplier_ = uint64_t{1} << 31;
+  int32_t shift_ = 31;
+};
+
 template <int32_t Op>
 [[gnu::always_inline]] inline bool WholeQuotient(double l, double r, double& out) {
   return WholeDivisor(r) && WholeQuotientBy<Op>(l, r, out);
@@ -845,18 +873,42 @@ struct CInterpreter::Shortcuts {
   // is also stored every round, for x and the test to read. Whatever is not
   // a real on the way takes the assignment's own runner, after which v is
   // read back from its slot.
+  //
+  // With `mod`, v is also carried as a whole number while v, x and v op x
+  // are whole numbers below 2^31 in size and v op x is not 0: the remainder
+  // is then the exact one that WholeQuotientBy gives, and the way from one
+  // round to the next needs neither conversions nor a division (see
+  // WholeModulus).
   template <int32_t kOp, int32_t kQuotientOp>
   struct Carried {
     static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 0, Leaf::kAny>;
+    static constexpr bool kWhole = kQuotientOp == tok::kMod;
 
     Carried(Context& c, const RToken& body, int32_t counter)
         : slot(body.children[0].slot),
           operand(body.children[1].children[0].children[1], counter),
-          divisor(body.children[1].children[1].value.Real()) {
+          divisor(body.children[1].children[1].value.Real()),
+          modulus(divisor) {
       held = c.local.PlainReal(slot, value);
+      Settle();
     }
     [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
                                               double counter) {
+      if constexpr (kWhole) {
+        if (whole) [[likely]] {
+          RealOutcome x = operand.Value(in, c, counter);
+          int64_t xi = 0;
+          if (x.ok && WholeBelow2To31(x.value, xi)) {
+            const int64_t l = kOp == tok::kPlus ? carried + xi : carried * xi;
+            if (l != 0 && l > -kTwoTo31 && l < kTwoTo31) {
+              carried = modulus.Of(l);
+              value = static_cast<double>(carried);
+              c.local.ReplaceReal(slot, value);  // holds a real: only this body writes it
+              return kNormal;
+            }
+          }
+        }
+      }
       if (held) [[likely]] {
         RealOutcome x = operand.Value(in, c, counter);
         double combined = 0;
@@ -866,12 +918,26 @@ struct CInterpreter::Shortcuts {
              FastRealBinary(kQuotientOp, combined, divisor, out))) {
           c.local.ReplaceReal(slot, out);  // holds a real: only this body writes it
           value = out;
+          Settle();
           return kNormal;
         }
       }
       int32_t code = kGeneral(in, c, body, result);
       held = c.local.PlainReal(slot, value);
+      Settle();
       return code;
+    }
+    // Whether v, now `value`, can be carried as a whole number.
+    void Settle() {
+      if constexpr (kWhole) {
+        whole = held && WholeBelow2To31(value, carried);
+      }
+    }
+    static constexpr int64_t kTwoTo31 = int64_t{1} << 31;
+    [[gnu::always_inline]] static bool WholeBelow2To31(double x, int64_t& out) {
+      if (!(x > -2147483648.0 && x < 2147483648.0)) return false;
+      out = static_cast<int64_t>(x);
+      return static_cast<double>(out) == x;
     }
 
     void Release() { operand.Release(); }
@@ -882,8 +948,11 @@ struct CInterpreter::Shortcuts {
     const int32_t slot;
     Plan operand;
     const double divisor;
+    const WholeModulus modulus;
     double value = 0;
+    int64_t carried = 0;  // value, while `whole`
     bool held = false;
+    bool whole = false;
   };
 
   // The bound of a counting loop's test, evaluated again on every round
