@@ -174,8 +174,7 @@ class CLocalStore {
   };
   RRowView FirstRow(int32_t slot) {
     RVariable& variable = slots_[slot];
-    if (variable.rows.empty()) return {&variable.value, nullptr, 0};
-    return {&variable.value, variable.rows[0].data(), variable.rows[0].size()};
+    return {&variable.value, variable.FirstRow(), variable.FirstRowSize()};
   }
   // Get answers for a missing variable as the setting says.
   bool Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const;
