@@ -321,11 +321,16 @@ struct CInterpreter::Shortcuts {
 
   // One index as a whole number in 0 .. 31999 (rounded, ties to even).
   [[gnu::always_inline]] static bool Index(RealOutcome index, int32_t& out) {
-    if (!index.ok || !(index.value > -1 && index.value < kArrayRowLength)) return false;
-    // Adding 1.5 * 2^52 rounds to a whole number (ties to even) and leaves it
-    // in the low bits of the sum; -1 shows as all ones there.
-    out = static_cast<int32_t>(std::bit_cast<int64_t>(index.value + 6755399441055744.0));
-    return static_cast<uint32_t>(out) < static_cast<uint32_t>(kArrayRowLength);
+    // Adding 1.5 * 2^52 rounds a value below 2^51 in size to a whole number
+    // (ties to even) and leaves the sum's bits those of 1.5 * 2^52 plus that
+    // number. Any other value (a larger one, an infinity, NaN) gives bits
+    // that differ by far more than 32000, so one unsigned comparison of the
+    // difference checks the range.
+    constexpr double kShift = 6755399441055744.0;
+    const uint64_t offset = std::bit_cast<uint64_t>(index.value + kShift) - std::bit_cast<uint64_t>(kShift);
+    if (!index.ok || offset >= static_cast<uint64_t>(kArrayRowLength)) return false;
+    out = static_cast<int32_t>(offset);
+    return true;
   }
 
 
