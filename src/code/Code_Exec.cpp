@@ -168,6 +168,34 @@ template <int32_t Op>
   return true;
 }
 
+// The remainder of a whole number 0 < |l| < 2^31 by a whole divisor that
+// WholeDivisor accepted, with the sign of l: the quotient by a
+// multiplication and a shift (for 2^k >= d and m = ceil(2^(31 + k) / d),
+// floor(n * m / 2^(31 + k)) is floor(n / d) for every 0 <= n < 2^31, and
+// n * m stays below 2^63).
+class WholeModulus {
+ public:
+  explicit WholeModulus(double divisor) {
+    if (!WholeDivisor(divisor)) return;  // never used then
+    divisor_ = static_cast<uint64_t>(std::fabs(divisor));
+    int32_t k = 0;
+    while ((uint64_t{1} << k) < divisor_) ++k;
+    shift_ = 31 + k;
+    multiplier_ = ((uint64_t{1} << shift_) + divisor_ - 1) / divisor_;
+  }
+  [[gnu::always_inline]] int64_t Of(int64_t l) const {
+    const uint64_t n = static_cast<uint64_t>(l < 0 ? -l : l);
+    const uint64_t quotient = (n * multiplier_) >> shift_;
+    const auto remainder = static_cast<int64_t>(n - quotient * divisor_);
+    return l < 0 ? -remainder : remainder;
+  }
+
+ private:
+  uint64_t divisor_ = 1;
+  uint64_t multiplier_ = uint64_t{1} << 31;
+  int32_t shift_ = 31;
+};
+
 template <int32_t Op>
 [[gnu::always_inline]] inline bool WholeQuotient(double l, double r, double& out) {
   return WholeDivisor(r) && WholeQuotientBy<Op>(l, r, out);
@@ -293,11 +321,16 @@ struct CInterpreter::Shortcuts {
 
   // One index as a whole number in 0 .. 31999 (rounded, ties to even).
   [[gnu::always_inline]] static bool Index(RealOutcome index, int32_t& out) {
-    if (!index.ok || !(index.value > -1 && index.value < kArrayRowLength)) return false;
-    // Adding 1.5 * 2^52 rounds to a whole number (ties to even) and leaves it
-    // in the low bits of the sum; -1 shows as all ones there.
-    out = static_cast<int32_t>(std::bit_cast<int64_t>(index.value + 6755399441055744.0));
-    return static_cast<uint32_t>(out) < static_cast<uint32_t>(kArrayRowLength);
+    // Adding 1.5 * 2^52 rounds a value below 2^51 in size to a whole number
+    // (ties to even) and leaves the sum's bits those of 1.5 * 2^52 plus that
+    // number. Any other value (a larger one, an infinity, NaN) gives bits
+    // that differ by far more than 32000, so one unsigned comparison of the
+    // difference checks the range.
+    constexpr double kShift = 6755399441055744.0;
+    const uint64_t offset = std::bit_cast<uint64_t>(index.value + kShift) - std::bit_cast<uint64_t>(kShift);
+    if (!index.ok || offset >= static_cast<uint64_t>(kArrayRowLength)) return false;
+    out = static_cast<int32_t>(offset);
+    return true;
   }
 
 
@@ -845,18 +878,42 @@ struct CInterpreter::Shortcuts {
   // is also stored every round, for x and the test to read. Whatever is not
   // a real on the way takes the assignment's own runner, after which v is
   // read back from its slot.
+  //
+  // With `mod`, v is also carried as a whole number while v, x and v op x
+  // are whole numbers below 2^31 in size and v op x is not 0: the remainder
+  // is then the exact one that WholeQuotientBy gives, and the way from one
+  // round to the next needs neither conversions nor a division (see
+  // WholeModulus).
   template <int32_t kOp, int32_t kQuotientOp>
   struct Carried {
     static constexpr StatementRunner kGeneral = &AssignLocal<tok::kAssign, 0, Leaf::kAny>;
+    static constexpr bool kWhole = kQuotientOp == tok::kMod;
 
     Carried(Context& c, const RToken& body, int32_t counter)
         : slot(body.children[0].slot),
           operand(body.children[1].children[0].children[1], counter),
-          divisor(body.children[1].children[1].value.Real()) {
+          divisor(body.children[1].children[1].value.Real()),
+          modulus(divisor) {
       held = c.local.PlainReal(slot, value);
+      Settle();
     }
     [[gnu::always_inline]] int32_t operator()(CInterpreter& in, Context& c, const RToken& body, RValue& result,
                                               double counter) {
+      if constexpr (kWhole) {
+        if (whole) [[likely]] {
+          RealOutcome x = operand.Value(in, c, counter);
+          int64_t xi = 0;
+          if (x.ok && WholeBelow2To31(x.value, xi)) {
+            const int64_t l = kOp == tok::kPlus ? carried + xi : carried * xi;
+            if (l != 0 && l > -kTwoTo31 && l < kTwoTo31) {
+              carried = modulus.Of(l);
+              value = static_cast<double>(carried);
+              c.local.ReplaceReal(slot, value);  // holds a real: only this body writes it
+              return kNormal;
+            }
+          }
+        }
+      }
       if (held) [[likely]] {
         RealOutcome x = operand.Value(in, c, counter);
         double combined = 0;
@@ -866,12 +923,26 @@ struct CInterpreter::Shortcuts {
              FastRealBinary(kQuotientOp, combined, divisor, out))) {
           c.local.ReplaceReal(slot, out);  // holds a real: only this body writes it
           value = out;
+          Settle();
           return kNormal;
         }
       }
       int32_t code = kGeneral(in, c, body, result);
       held = c.local.PlainReal(slot, value);
+      Settle();
       return code;
+    }
+    // Whether v, now `value`, can be carried as a whole number.
+    void Settle() {
+      if constexpr (kWhole) {
+        whole = held && WholeBelow2To31(value, carried);
+      }
+    }
+    static constexpr int64_t kTwoTo31 = int64_t{1} << 31;
+    [[gnu::always_inline]] static bool WholeBelow2To31(double x, int64_t& out) {
+      if (!(x > -2147483648.0 && x < 2147483648.0)) return false;
+      out = static_cast<int64_t>(x);
+      return static_cast<double>(out) == x;
     }
 
     void Release() { operand.Release(); }
@@ -882,8 +953,11 @@ struct CInterpreter::Shortcuts {
     const int32_t slot;
     Plan operand;
     const double divisor;
+    const WholeModulus modulus;
     double value = 0;
+    int64_t carried = 0;  // value, while `whole`
     bool held = false;
+    bool whole = false;
   };
 
   // The bound of a counting loop's test, evaluated again on every round
@@ -1160,7 +1234,139 @@ struct CInterpreter::Shortcuts {
     return nullptr;
   }
 
+  // A while loop that walks a local back through a local array, moving
+  // each element up while it is out of order (the inner loop of an
+  // insertion or shell sort):
+  //
+  //   while (j TEST b) { if (a[j - g] ORDER t) break; a[j] = a[j - g]; j -= g; }
+  //
+  // a, j and t locals, b and g locals or constants, no two of a, j and the
+  // others the same variable. Only the loop writes j and only its elements
+  // of a, so b, g and t keep their values and j lives in a register
+  // (stored every round); a's row is looked up once. The rounds run here
+  // while every value is a real and every element exists; at the first
+  // that is not, the statement that meets it and the rest of the round run
+  // through their own runners, and the loop goes on as a plain while.
+  template <int32_t kTestOp, int32_t kOrderOp>
+  static int32_t ShiftWhile(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    const RToken& test = n.children[0];
+    const RToken& block = n.children[1];
+    const RToken& order = block.children[0].children[0];
+    const RToken& from = order.children[0];
+    const int32_t j_slot = test.children[0].slot;
+    double j = 0;
+    double b = 0;
+    double g = 0;
+    double t = 0;
+    if (!c.local.PlainReal(j_slot, j) || !FixedReal(c, test.children[1], b) ||
+        !FixedReal(c, from.children[1].children[1], g) || !c.local.PlainReal(order.children[1].slot, t)) {
+      return While<&ThroughNode, &Block>(in, c, n, result);
+    }
+    const CLocalStore::RRowView a = c.local.FirstRow(from.slot);
+    size_t first = 0;  // the statement of the block that the general way begins with
+    for (;;) {
+      double compared = 0;
+      FastRealBinary(kTestOp, j, b, compared);
+      if (compared < 0.5) return kNormal;
+      int32_t column = 0;
+      const RValue* moved = Index({j - g, true}, column) ? a.RealAt(column) : nullptr;
+      if (!moved) break;
+      FastRealBinary(kOrderOp, moved->Real(), t, compared);
+      if (compared >= 0.5) return kNormal;  // its branch is a break
+      first = 1;
+      RValue* place = Index({j, true}, column) ? a.RealAt(column) : nullptr;
+      if (!place) break;
+      place->SetReal(moved->Real());
+      j -= g;
+      c.local.ReplaceReal(j_slot, j);  // holds a real: only this loop writes it
+      if (in.StopRequested()) return in.Stopped(c, n.position);
+      first = 0;
+    }
+    int32_t code = kNormal;
+    for (size_t k = first; k < block.children.size() && code == kNormal; ++k) {
+      const RToken& statement = block.children[k];
+      code = statement.run(in, c, statement, result);
+    }
+    if (code == kBreak) return kNormal;
+    if (code != kNormal && code != kContinue) return code;
+    if (in.StopRequested()) return in.Stopped(c, n.position);
+    return While<&ThroughNode, &Block>(in, c, n, result);
+  }
+
+  // The real of a constant or of a local that holds one.
+  [[gnu::always_inline]] static bool FixedReal(Context& c, const RToken& n, double& out) {
+    if (n.kind == node::kConstant) {
+      out = n.value.Real();
+      return true;
+    }
+    return c.local.PlainReal(n.slot, out);
+  }
+
+  // Whether `n` is the loop that ShiftWhile runs with kTestOp and kOrderOp.
+  template <int32_t kTestOp, int32_t kOrderOp>
+  static bool ShiftShape(const RToken& n) {
+    const RToken& test = n.children[0];
+    const RToken& block = n.children[1];
+    if (test.real != &Binary<kTestOp, Leaf::kLocal, Leaf::kLocal> &&
+        test.real != &Binary<kTestOp, Leaf::kLocal, Leaf::kConstant>) {
+      return false;
+    }
+    if (block.run != &Block || block.children.size() != 3) return false;
+    const RToken& check = block.children[0];
+    const RToken& move = block.children[1];
+    const RToken& step = block.children[2];
+    if (check.kind != node::kIf || check.children.size() != 2 || Unwrapped(check.children[1]).run != &Break) {
+      return false;
+    }
+    const RToken& order = check.children[0];
+    if (order.real != &Binary<kOrderOp, Leaf::kElement, Leaf::kLocal>) return false;
+    const RToken& from = order.children[0];
+    const RToken& j = test.children[0];
+    if (!Behind(from.children[1], j)) return false;
+    const RToken& g = from.children[1].children[1];
+    if (move.run != &AssignLocal<tok::kAssign, 1, Leaf::kElement>) return false;
+    const RToken& to = move.children[0];
+    const RToken& moved = move.children[1];
+    if (to.slot != from.slot || to.children[1].real != &Local || to.children[1].slot != j.slot ||
+        moved.slot != from.slot || !Behind(moved.children[1], j) || !SameLeaf(moved.children[1].children[1], g)) {
+      return false;
+    }
+    if ((step.run != &AssignLocal<tok::kSubtractAssign, 0, Leaf::kLocal> &&
+         step.run != &AssignLocal<tok::kSubtractAssign, 0, Leaf::kConstant>) ||
+        step.children[0].slot != j.slot || !SameLeaf(step.children[1], g)) {
+      return false;
+    }
+    // a and j are written: neither may be another of the variables.
+    const int32_t a = from.slot;
+    for (const RToken* other : {&test.children[1], &g, &order.children[1]}) {
+      if (other->kind != node::kConstant && (other->slot == a || other->slot == j.slot)) return false;
+    }
+    return a != j.slot;
+  }
+  // `index` is j - g, g a local or constant.
+  static bool Behind(const RToken& index, const RToken& j) {
+    return (index.real == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kLocal> ||
+            index.real == &Binary<tok::kMinus, Leaf::kLocal, Leaf::kConstant>) &&
+           index.children[0].slot == j.slot;
+  }
+  // Two locals or constants that read the same.
+  static bool SameLeaf(const RToken& x, const RToken& y) {
+    if (x.real == &Constant) return y.real == &Constant && x.value == y.value;
+    return x.real == &Local && y.real == &Local && x.slot == y.slot;
+  }
+
+  template <int32_t kTestOp>
+  static StatementRunner ShiftFor(const RToken& n) {
+    if (ShiftShape<kTestOp, tok::kLessEqual>(n)) return &ShiftWhile<kTestOp, tok::kLessEqual>;
+    if (ShiftShape<kTestOp, tok::kLess>(n)) return &ShiftWhile<kTestOp, tok::kLess>;
+    if (ShiftShape<kTestOp, tok::kGreaterEqual>(n)) return &ShiftWhile<kTestOp, tok::kGreaterEqual>;
+    if (ShiftShape<kTestOp, tok::kGreater>(n)) return &ShiftWhile<kTestOp, tok::kGreater>;
+    return nullptr;
+  }
+
   static StatementRunner WhileLoopFor(const RToken& n) {
+    if (StatementRunner shift = ShiftFor<tok::kGreaterEqual>(n)) return shift;
+    if (StatementRunner shift = ShiftFor<tok::kGreater>(n)) return shift;
     RealShortcut test = n.children[0].real;
     StatementRunner body = Unwrapped(n.children[1]).run;
     StatementRunner loop = WhileWithTest<tok::kLess>(test, body);

@@ -88,7 +88,8 @@ int32_t CVariableList::Position(int32_t id) const {
 }
 
 void CVariableList::Append(int32_t id) {
-  variables_.push_back(RVariable{id, RValue(), {}});
+  variables_.emplace_back();
+  variables_.back().id = id;
   int32_t position = Count() - 1;
   if (!index_.empty()) {
     index_[id] = position;
@@ -110,9 +111,10 @@ RValue* RVariable::MakeElement(int32_t k) {
   if (k == 0) return &value;
   size_t row = static_cast<size_t>(k / kArrayRowLength);
   size_t column = static_cast<size_t>(k % kArrayRowLength);
-  if (rows.size() <= row) rows.resize(row + 1);
-  std::vector<RValue>& elements = rows[row];
+  if (rows_.size() <= row) rows_.resize(row + 1);
+  std::vector<RValue>& elements = rows_[row];
   if (elements.size() <= column) elements.resize(column + 1);
+  FindFirstRow();
   return &elements[column];
 }
 
@@ -182,8 +184,8 @@ void CVariableList::Save(data::CStream& stream) const {
   for (const RVariable& variable : variables_) {
     stream.WriteInt(variable.id);
     SaveValue(stream, variable.value);
-    stream.WriteInt(static_cast<int32_t>(variable.rows.size()));
-    for (const std::vector<RValue>& row : variable.rows) {
+    stream.WriteInt(static_cast<int32_t>(variable.Rows().size()));
+    for (const std::vector<RValue>& row : variable.Rows()) {
       stream.WriteInt(static_cast<int32_t>(row.size()));
       for (const RValue& element : row) SaveValue(stream, element);
     }
@@ -200,13 +202,13 @@ void CVariableList::Load(data::CStream& stream) {
     Append(id);
     RVariable& variable = variables_.back();
     variable.value = LoadValue(stream);
-    int32_t rows = stream.ReadCount(4);
-    variable.rows.resize(rows);
-    for (std::vector<RValue>& row : variable.rows) {
+    std::vector<std::vector<RValue>> rows(static_cast<size_t>(stream.ReadCount(4)));
+    for (std::vector<RValue>& row : rows) {
       int32_t length = stream.ReadCount(kValueBytes);
       row.reserve(length);
       for (int32_t j = 0; j < length; ++j) row.push_back(LoadValue(stream));
     }
+    variable.SetRows(std::move(rows));
   }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace brixel::data {
@@ -140,31 +141,72 @@ constexpr int32_t kArrayRowLength = 32000;
 
 struct RVariable {
   int32_t id = 0;
-  RValue value;                          // the plain slot, also index 0
-  std::vector<std::vector<RValue>> rows;  // rows[k / 32000][k % 32000]
+  RValue value;  // the plain slot, also index 0
+
+  RVariable() = default;
+  RVariable(const RVariable& other) : id(other.id), value(other.value), rows_(other.rows_) { FindFirstRow(); }
+  RVariable(RVariable&& other) noexcept : id(other.id), value(std::move(other.value)), rows_(std::move(other.rows_)) {
+    FindFirstRow();
+    other.FindFirstRow();
+  }
+  RVariable& operator=(const RVariable& other) {
+    id = other.id;
+    value = other.value;
+    rows_ = other.rows_;
+    FindFirstRow();
+    return *this;
+  }
+  RVariable& operator=(RVariable&& other) noexcept {
+    id = other.id;
+    value = std::move(other.value);
+    rows_ = std::move(other.rows_);
+    FindFirstRow();
+    other.FindFirstRow();
+    return *this;
+  }
 
   // The element k, or null when it does not exist yet (or k < 0).
   const RValue* Element(int32_t k) const {
-    if (k == 0) return &value;
-    if (k < 0) return nullptr;
-    // One-dimensional indices stay in row 0 without a division.
-    size_t row = k < kArrayRowLength ? 0 : static_cast<size_t>(k / kArrayRowLength);
-    size_t column = k < kArrayRowLength ? static_cast<size_t>(k) : static_cast<size_t>(k % kArrayRowLength);
-    if (row >= rows.size() || column >= rows[row].size()) return nullptr;
-    return &rows[row][column];
+    if (k < kArrayRowLength) return k < 0 ? nullptr : Element(0, k);
+    return Element(k / kArrayRowLength, k % kArrayRowLength);
   }
   // The element in `row` and `column` (both at least 0), the same as
-  // Element(row * 32000 + column).
+  // Element(row * 32000 + column). One-dimensional arrays are read without
+  // going through the rows.
   const RValue* Element(int32_t row, int32_t column) const {
-    if ((row | column) == 0) return &value;
+    if (row == 0) {
+      if (column == 0) return &value;
+      return static_cast<size_t>(column) < first_size_ ? first_ + column : nullptr;
+    }
     auto r = static_cast<size_t>(row);
     auto c = static_cast<size_t>(column);
-    if (r >= rows.size() || c >= rows[r].size()) return nullptr;
-    return &rows[r][c];
+    if (r >= rows_.size() || c >= rows_[r].size()) return nullptr;
+    return &rows_[r][c];
   }
   // The element k for writing, created with the elements before it in its
   // row (the real 0); k must not be negative.
   RValue* MakeElement(int32_t k);
+
+  // rows[k / 32000][k % 32000], element 0 of row 0 unused (it is `value`).
+  const std::vector<std::vector<RValue>>& Rows() const { return rows_; }
+  void SetRows(std::vector<std::vector<RValue>> rows) {
+    rows_ = std::move(rows);
+    FindFirstRow();
+  }
+  // The first row's elements and their count (0 without rows); good until
+  // the rows change.
+  RValue* FirstRow() { return first_; }
+  size_t FirstRowSize() const { return first_size_; }
+
+ private:
+  void FindFirstRow() {
+    first_ = rows_.empty() ? nullptr : rows_[0].data();
+    first_size_ = rows_.empty() ? 0 : rows_[0].size();
+  }
+
+  std::vector<std::vector<RValue>> rows_;
+  RValue* first_ = nullptr;  // rows_[0]'s elements, kept with every change of the rows
+  size_t first_size_ = 0;
 };
 
 // How a read of a missing variable or element answers, from the game setting

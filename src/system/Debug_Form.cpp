@@ -52,7 +52,7 @@ std::vector<RDebugVariable> Variables(code::CRuntime& runtime, world::CInstance&
   for (int32_t v = 0; v < instance.variables.Count(); ++v) {
     const code::RVariable& variable = instance.variables.At(v);
     std::string text = ValueText(variable.value);
-    if (!variable.rows.empty()) text += " (array)";
+    if (!variable.Rows().empty()) text += " (array)";
     own.push_back({runtime.names.Name(variable.id), std::move(text)});
   }
   std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a.name < b.name; });

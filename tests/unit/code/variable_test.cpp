@@ -120,7 +120,7 @@ TEST(VariableList, SavedFormRoundTripsAndRejectsOtherVersions) {
   EXPECT_EQ(loaded.At(2).id, 7);
   EXPECT_EQ(Read(loaded, kA + 1, 0), "'text'");
   EXPECT_EQ(Read(loaded, kA, K(2, 3)), "4.500000");
-  EXPECT_EQ(loaded.At(1).rows.size(), 3u);
+  EXPECT_EQ(loaded.At(1).Rows().size(), 3u);
   EXPECT_EQ(Read(loaded, kA + 9, 0), "-");
 
   CStream old;
