@@ -193,11 +193,6 @@ struct RVariable {
     rows_ = std::move(rows);
     FindFirstRow();
   }
-  // The first row's elements and their count (0 without rows); good until
-  // the rows change.
-  RValue* FirstRow() { return first_; }
-  size_t FirstRowSize() const { return first_size_; }
-
  private:
   void FindFirstRow() {
     first_ = rows_.empty() ? nullptr : rows_[0].data();

@@ -158,24 +158,6 @@ class CLocalStore {
     place.real_ = value;
     return true;
   }
-  // A one-dimensional array in a numbered slot, for loops that walk it:
-  // element 0 is the plain value, elements 1 .. size - 1 lie in the first
-  // row. Good until the variable is written through anything but the
-  // elements it hands out (which may grow or replace the row).
-  struct RRowView {
-    RValue* plain = nullptr;
-    RValue* row = nullptr;
-    size_t size = 0;  // of the row; elements from here on are missing
-    // The element when it exists and holds a real, else null.
-    [[gnu::always_inline]] RValue* RealAt(int32_t column) const {
-      RValue* element = column == 0 ? plain : static_cast<size_t>(column) < size ? row + column : nullptr;
-      return element && element->kind_ == RValue::kReal ? element : nullptr;
-    }
-  };
-  RRowView FirstRow(int32_t slot) {
-    RVariable& variable = slots_[slot];
-    return {&variable.value, variable.FirstRow(), variable.FirstRowSize()};
-  }
   // Get answers for a missing variable as the setting says.
   bool Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) const;
   void Set(int32_t slot, int32_t k, const RValue& value);

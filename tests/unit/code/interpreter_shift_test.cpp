@@ -1,13 +1,13 @@
 // While loops that walk a local back through a local array, moving each
 // element up while it is out of order (the inner loop of an insertion or
-// shell sort), run their rounds in place with the walking local in a
-// register and the array's row looked up once. Each case sorts or moves a
-// few elements and shows the array and the walking local afterwards: every
-// order test, a step by a local or a constant, element 0 (the plain
-// value); then what must leave the rounds in place (strings, missing
-// elements, an index out of range, a row that grows) and loops that look
-// alike but share a variable between what the loop writes and what it
-// reads.
+// shell sort): a block of an element test with a break, an element moved
+// from one index to another and a step, the loop's most demanding use of
+// one-dimensional elements. Each case sorts or moves a few elements and
+// shows the array and the walking local afterwards: every order test, a
+// step by a local or a constant, element 0 (the plain value); then values
+// that leave the shortcuts (strings, missing elements, an index out of
+// range, a row that grows under the loop) and loops where what the loop
+// writes (the array, the walking local) is also what it reads.
 #include <gtest/gtest.h>
 
 #include <csignal>
