@@ -193,6 +193,7 @@ struct RVariable {
     rows_ = std::move(rows);
     FindFirstRow();
   }
+
  private:
   void FindFirstRow() {
     first_ = rows_.empty() ? nullptr : rows_[0].data();
