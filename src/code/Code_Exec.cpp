@@ -138,14 +138,15 @@ int32_t CompoundOperator(int32_t assignment) {
 // in (k - 1/2, k + 1/2), at least 1 / (2 |r|) from either end. The
 // remainder l - k |r| is then exact, since every term is a whole number
 // below 2^53; the corrections after it are a guard that never fires.
+//
+// `inverse` is 1 / |r|, which a constant divisor has worked out once.
 template <int32_t Op>
-[[gnu::always_inline]] inline bool WholeQuotientBy(double l, double r, double& out) {
+[[gnu::always_inline]] inline bool WholeQuotientWith(double l, double r, double inverse, double& out) {
   if (!(l > -2147483648.0 && l < 2147483648.0)) return false;
   const auto li = static_cast<int64_t>(l);
   if (static_cast<double>(li) != l || li == 0) return false;
   constexpr double kShift = 6755399441055744.0;
   const double ra = std::fabs(r);
-  const double inverse = 1.0 / ra;
   const double towards_zero = 0.5 - 0.5 * inverse;
   double q = 0;
   double rem = 0;
@@ -166,6 +167,11 @@ template <int32_t Op>
     out = r < 0 ? 0.0 - q : q;  // a zero quotient stays +0
   }
   return true;
+}
+
+template <int32_t Op>
+[[gnu::always_inline]] inline bool WholeQuotientBy(double l, double r, double& out) {
+  return WholeQuotientWith<Op>(l, r, 1.0 / std::fabs(r), out);
 }
 
 // The remainder of a whole number 0 < |l| < 2^31 by a whole divisor that
@@ -298,14 +304,14 @@ struct CInterpreter::Shortcuts {
   }
 
   // `mod` or `div` by a constant that WholeDivisor accepted when the unit
-  // was prepared.
+  // was prepared, which left the constant's reciprocal in the node's value.
   template <int32_t Op, Leaf L>
   static RealOutcome ByWholeConstant(CInterpreter& in, Context& c, const RToken& n) {
     RealOutcome left = Fetch<L>(in, c, n.children[0]);
     if (!left.ok) return left;
     const double r = n.children[1].value.Real();
     RealOutcome out{0.0, true};
-    if (WholeQuotientBy<Op>(left.value, r, out.value)) return out;
+    if (WholeQuotientWith<Op>(left.value, r, n.value.Real(), out.value)) return out;
     out.ok = FastRealBinary(Op, left.value, r, out.value);
     return out;
   }
@@ -637,7 +643,8 @@ struct CInterpreter::Shortcuts {
     return kExit;
   }
   static int32_t ReturnBinary(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
-    return in.EvaluateBinary(c, n.children[0], result) == kError ? kError : kExit;
+    const RToken& value = n.children[0];
+    return value.run(in, c, value, result) == kError ? kError : kExit;
   }
   static int32_t ReturnCall(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& call = n.children[0];
@@ -652,6 +659,85 @@ struct CInterpreter::Shortcuts {
       case node::kBinary: return value.real == &Never ? &ReturnBinary : &ReturnReal;
       case node::kCall: return &ReturnCall;
       default: return &Return;
+    }
+  }
+
+  // Binary nodes without a real shortcut (an operand that is a call, a
+  // string or may be either) are evaluated through their run function, as
+  // call nodes are. An operand that is a call or another binary runs
+  // through its own run function, any other through Evaluate; both
+  // operands are evaluated, left first, as EvaluateBinary does.
+  enum class Way { kRun, kAny };
+  static Way WayOf(const RToken& n) {
+    return n.kind == node::kCall || n.kind == node::kBinary ? Way::kRun : Way::kAny;
+  }
+  template <Way W>
+  [[gnu::always_inline]] static int32_t OperandValue(CInterpreter& in, Context& c, const RToken& n, RValue& out) {
+    if constexpr (W == Way::kRun) {
+      return n.run(in, c, n, out);
+    } else {
+      return in.Evaluate(c, n, out);
+    }
+  }
+  // kOp is the operator, or -1 to read it from the node.
+  template <int32_t kOp, Way L, Way R>
+  static int32_t BinaryValue(CInterpreter& in, Context& c, const RToken& n, RValue& out) {
+    const RToken& l = n.children[0];
+    const RToken& r = n.children[1];
+    RValue left;
+    if (OperandValue<L>(in, c, l, left) == kError) [[unlikely]] return kError;
+    // Nothing runs after the right operand: a variable or constant is read
+    // in place.
+    RValue scratch;
+    const RValue* right = &scratch;
+    if constexpr (R == Way::kRun) {
+      if (r.run(in, c, r, scratch) == kError) [[unlikely]] return kError;
+    } else {
+      right = in.Operand(c, r, scratch);
+      if (!right) [[unlikely]] return kError;
+    }
+    double real = 0;
+    if (left.IsReal() && right->IsReal() &&
+        FastRealBinary(kOp >= 0 ? kOp : n.index, left.Real(), right->Real(), real)) [[likely]] {
+      out.SetReal(real);
+      return kNormal;
+    }
+    return Combine(in, c, n, left, *right, out);
+  }
+  // What FastRealBinary leaves: strings, mixed kinds, division by 0.
+  [[gnu::noinline]] static int32_t Combine(CInterpreter& in, Context& c, const RToken& n, const RValue& left,
+                                           const RValue& right, RValue& out) {
+    if (const char* error = ApplyBinary(n.index, left, right, out)) return in.Fail(c, n.children[1].position, error);
+    return kNormal;
+  }
+  // A binary node with a real shortcut: that first, as Evaluate does.
+  static int32_t RealOrBinary(CInterpreter& in, Context& c, const RToken& n, RValue& out) {
+    RealOutcome real = n.real(in, c, n);
+    if (real.ok) {
+      out.SetReal(real.value);
+      return kNormal;
+    }
+    return in.EvaluateBinary(c, n, out);
+  }
+  template <int32_t kOp>
+  static StatementRunner BinaryValueFor(Way l, Way r) {
+    if (l == Way::kRun) {
+      return r == Way::kRun ? &BinaryValue<kOp, Way::kRun, Way::kRun> : &BinaryValue<kOp, Way::kRun, Way::kAny>;
+    }
+    return &BinaryValue<kOp, Way::kAny, Way::kRun>;
+  }
+  static StatementRunner BinaryFor(const RToken& n) {
+    if (n.children.size() != 2) return &Statement<&CInterpreter::EvaluateBinary>;
+    if (n.real != &Never) return &RealOrBinary;
+    const Way l = WayOf(n.children[0]);
+    const Way r = WayOf(n.children[1]);
+    // Two variables or constants: EvaluateBinary reads them in place.
+    if (l == Way::kAny && r == Way::kAny) return &Statement<&CInterpreter::EvaluateBinary>;
+    switch (n.index) {
+      case tok::kPlus: return BinaryValueFor<tok::kPlus>(l, r);
+      case tok::kMinus: return BinaryValueFor<tok::kMinus>(l, r);
+      case tok::kMultiply: return BinaryValueFor<tok::kMultiply>(l, r);
+      default: return BinaryValueFor<-1>(l, r);
     }
   }
 
@@ -1312,14 +1398,27 @@ struct CInterpreter::Shortcuts {
   }
 
   // Calls of scripts get a runner of their own, fixed to their argument
-  // count where it is small; every other call takes EvaluateCall.
+  // count where it is small; calls of extension functions and calls of
+  // built-in functions with more arguments take EvaluateCall.
   template <int32_t kArguments>
   static int32_t ScriptCall(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     return in.CallScriptNode<kArguments>(c, n, result);
   }
+  // Calls of built-in functions with up to three arguments likewise.
+  template <int32_t kArguments>
+  static int32_t BuiltinCall(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return in.CallBuiltinNode<kArguments>(c, n, result);
+  }
   static StatementRunner CallFor(const RToken& n) {
-    if (n.index < kScriptFunctionBase || n.index >= kExtensionFunctionBase) {
-      return &Statement<&CInterpreter::EvaluateCall>;
+    if (n.index >= kExtensionFunctionBase) return &Statement<&CInterpreter::EvaluateCall>;
+    if (n.index < kScriptFunctionBase) {
+      switch (n.children.size()) {
+        case 0: return &BuiltinCall<0>;
+        case 1: return &BuiltinCall<1>;
+        case 2: return &BuiltinCall<2>;
+        case 3: return &BuiltinCall<3>;
+        default: return &Statement<&CInterpreter::EvaluateCall>;
+      }
     }
     switch (n.children.size()) {
       case 0: return &ScriptCall<0>;
@@ -1342,6 +1441,7 @@ struct CInterpreter::Shortcuts {
       case node::kCall: return CallFor(n);
       case node::kReturn: return ReturnFor(n);
       case node::kAssignment: return AssignFor(n);
+      case node::kBinary: return BinaryFor(n);  // evaluates; never a statement
       default: return &Statement<&CInterpreter::RunStatement>;
     }
   }
@@ -1413,6 +1513,7 @@ struct CInterpreter::Preparation {
         if ((n.index == tok::kMod || n.index == tok::kDiv) && n.children[1].real == &S::Constant &&
             WholeDivisor(n.children[1].value.Real())) {
           n.real = S::ByWholeConstantFor(n.index, S::LeafOf(n.children[0]));
+          n.value.SetReal(1.0 / std::fabs(n.children[1].value.Real()));
         } else {
           n.real = S::BinaryFor(n.index, S::LeafOf(n.children[0]), S::LeafOf(n.children[1]));
         }
@@ -1811,7 +1912,7 @@ inline int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) 
     case node::kBinary: {
       // A real along the node's shortcut, else the general path.
       if (n.real == &Shortcuts::Never) {
-        return n.kind == node::kBinary ? EvaluateBinary(c, n, out) : ReadVariable(c, n, out);
+        return n.kind == node::kBinary ? n.run(*this, c, n, out) : ReadVariable(c, n, out);
       }
       RealOutcome real = n.real(*this, c, n);
       if (real.ok) {
@@ -1821,7 +1922,7 @@ inline int32_t CInterpreter::Evaluate(Context& c, const RToken& n, RValue& out) 
       return n.kind == node::kBinary ? EvaluateBinary(c, n, out) : ReadVariable(c, n, out);
     }
     case node::kCall:
-      // Script calls through their node's own runner (see Shortcuts::CallFor).
+      // Calls through their node's own runner (see Shortcuts::CallFor).
       if (n.run != &Shortcuts::Statement<&CInterpreter::EvaluateCall>) return n.run(*this, c, n, out);
       return EvaluateCall(c, n, out);
     case node::kUnary: return EvaluateUnary(c, n, out);
@@ -1940,6 +2041,23 @@ int32_t CInterpreter::CallScriptNode(Context& c, const RToken& n, RValue& out) {
   if (!unit) [[unlikely]] return Fail(c, n.position, "Trying to execute non-existing script.");
   if (frame.filled > count) frame.ClearFrom(count);
   return RunScript<Nesting::kNested>(*unit, script, c.self, c.other, &frame, out) ? kNormal : kError;
+}
+
+template <int32_t kArguments>
+int32_t CInterpreter::CallBuiltinNode(Context& c, const RToken& n, RValue& out) {
+  if (StackExhausted()) [[unlikely]] return Fail(c, n.position, kRecursionTooDeep);
+  if (StopRequested()) [[unlikely]] return Stopped(c, n.position);
+  FrameLease lease(AcquireFrame(), frames_used_);
+  Frame& frame = *lease.frame;
+  if (frame.filled < kArguments) frame.filled = kArguments;
+  for (int32_t i = 0; i < kArguments; ++i) {
+    if (Evaluate(c, n.children[i], frame.slots[i]) == kError) [[unlikely]] return kError;
+  }
+  out.Clear();
+  RFunctionCall call{runtime_, c.self, c.other, n.index, kArguments, frame.slots, out};
+  CallSiteScope site(*this, {c.unit, n.position, nullptr});
+  runtime_.functions.Handler(n.index)(call);
+  return kNormal;
 }
 
 std::string CInterpreter::CallSiteLocation() const {

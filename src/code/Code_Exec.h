@@ -175,6 +175,9 @@ class CInterpreter {
   // was prepared): kArguments is the node's argument count, or -1 for any.
   template <int32_t kArguments>
   int32_t CallScriptNode(Context& c, const RToken& n, RValue& out);
+  // A call of a built-in function with kArguments arguments (0-3).
+  template <int32_t kArguments>
+  int32_t CallBuiltinNode(Context& c, const RToken& n, RValue& out);
   [[gnu::always_inline]] inline const RValue* Operand(Context& c, const RToken& n, RValue& scratch);
   const RValue* VariableValue(Context& c, const RToken& n, RValue& scratch);
   bool TryReal(Context& c, const RToken& n, double& out) {

@@ -97,6 +97,8 @@ struct RToken {
   // Chosen for each node when the unit is prepared for running (Code_Exec).
   RealShortcut real = nullptr;
   StatementRunner run = nullptr;
+  // Constants: their value. A `mod` or `div` by a whole constant: the
+  // reciprocal of its size, worked out when the unit is prepared (Code_Exec).
   RValue value;
   std::vector<RToken> children;
 

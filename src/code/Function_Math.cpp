@@ -277,7 +277,10 @@ void StringFormat(RFunctionCall& call) {
   SetString(call, std::move(text));
 }
 
-void Chr(RFunctionCall& call) { SetString(call, std::string(1, static_cast<char>(call.Int(0) & 0xFF))); }
+void Chr(RFunctionCall& call) {
+  const char character = static_cast<char>(call.Int(0) & 0xFF);
+  call.result = RValue(std::string_view(&character, 1));
+}
 
 void Ord(RFunctionCall& call) {
   const std::string& text = call.Str(0);
@@ -306,7 +309,12 @@ void StringCopy(RFunctionCall& call) {
   SetString(call, Copy(call.Str(0), RoundToInt64(call.Real(1)), RoundToInt64(call.Real(2))));
 }
 
-void StringCharAt(RFunctionCall& call) { SetString(call, Copy(call.Str(0), RoundToInt64(call.Real(1)), 1)); }
+void StringCharAt(RFunctionCall& call) {
+  const std::string& text = call.Str(0);
+  const int64_t index = std::max<int64_t>(RoundToInt64(call.Real(1)), 1);  // below 1 counts as 1
+  const auto at = static_cast<uint64_t>(index - 1);
+  call.result = RValue(at < text.size() ? std::string_view(text).substr(at, 1) : std::string_view());
+}
 
 void StringDelete(RFunctionCall& call) {
   std::string text = call.Str(0);

@@ -13,10 +13,60 @@ namespace {
 const std::string kEmptyText;
 }
 
-RValue::RValue(std::string_view text)
-    : kind_(kString), str_(new SharedString{1, std::string(text)}) {}
+// Strings whose last value went away are kept for the next ones, a few per
+// thread and only short ones: the short-lived strings that code makes (a
+// character of a text, a number as text) then take no trip through the
+// heap.
+struct RValue::KeptStrings {
+  static constexpr int32_t kMost = 32;
+  static constexpr size_t kLongest = 64;  // of the text's room
+  SharedString* kept[kMost];
+  int32_t count = 0;
+  bool closed = false;  // the thread is ending: strings freed from now on
 
-RValue::RValue(std::string&& text) : kind_(kString), str_(new SharedString{1, std::move(text)}) {}
+  ~KeptStrings() {
+    closed = true;
+    while (count > 0) delete kept[--count];
+  }
+  SharedString* Take() {
+    if (count == 0) return nullptr;
+    SharedString* shared = kept[--count];
+    shared->refs = 1;
+    return shared;
+  }
+  bool Keep(SharedString* shared) {
+    if (count == kMost || closed || shared->text.capacity() > kLongest) return false;
+    shared->text.clear();
+    kept[count++] = shared;
+    return true;
+  }
+};
+
+thread_local RValue::KeptStrings RValue::kept_;
+
+RValue::SharedString* RValue::NewShared(std::string_view text) {
+  if (SharedString* shared = kept_.Take()) {
+    shared->text.assign(text);
+    return shared;
+  }
+  return new SharedString{1, std::string(text)};
+}
+
+RValue::SharedString* RValue::NewShared(std::string&& text) {
+  if (SharedString* shared = kept_.Take()) {
+    shared->text = std::move(text);
+    return shared;
+  }
+  return new SharedString{1, std::move(text)};
+}
+
+void RValue::DeleteShared(SharedString* shared) {
+  if (!kept_.Keep(shared)) delete shared;
+}
+
+RValue::RValue(std::string_view text) : kind_(kString), str_(NewShared(text)) {}
+
+RValue::RValue(std::string&& text) : kind_(kString), str_(NewShared(std::move(text))) {}
 
 RValue& RValue::AssignSlow(const RValue& other) {
   if (this == &other) return *this;
@@ -32,7 +82,7 @@ RValue& RValue::AssignSlow(const RValue& other) {
 }
 
 void RValue::ReleaseString() {
-  if (--str_->refs == 0) delete str_;
+  if (--str_->refs == 0) DeleteShared(str_);
   kind_ = kReal;
   real_ = 0.0;
 }
@@ -43,7 +93,7 @@ std::string& RValue::MutableStr() {
   if (kind_ != kString) SetString({});
   if (str_->refs > 1) {
     --str_->refs;
-    str_ = new SharedString{1, str_->text};
+    str_ = NewShared(std::string_view(str_->text));
   }
   return str_->text;
 }

@@ -107,6 +107,13 @@ class RValue {
     int32_t refs;
     std::string text;
   };
+  // Strings of one reference, from the kept ones where there are any; and
+  // back there, or freed.
+  struct KeptStrings;
+  static thread_local KeptStrings kept_;
+  static SharedString* NewShared(std::string_view text);
+  static SharedString* NewShared(std::string&& text);
+  static void DeleteShared(SharedString* shared);
   void Release() {
     if (kind_ == kString) ReleaseString();
   }

@@ -28,7 +28,8 @@ struct CallFixture : RuntimeFixture {
                                 {"joined", "return string(argument0) + \"!\""},
                                 {"three", "return argument0 * 100 + argument1 * 10 + argument2"},
                                 {"four", "return argument0 + argument1 + argument2 + argument3"},
-                                {"pick", "if (argument0 == \"a\") return 1 else return 2"}}) {
+                                {"pick", "if (argument0 == \"a\") return 1 else return 2"},
+                                {"bump", "global.g += argument0; return global.g"}}) {
       runtime.scripts.Add(name, source);
       if (!runtime.Compile(*runtime.scripts.Unit(runtime.scripts.Count() - 1))) throw std::runtime_error(name);
     }
@@ -63,6 +64,40 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"p(kept())", "0\n"},
         ProgramCase{"p(fact(\"a\"))", "error: Cannot compare arguments.\n"},
         ProgramCase{"p(tail(zz))", "error: Unknown variable zz\n"}));
+
+// A binary whose operand is a call or another such binary runs its operands
+// through their own runners: left before right, a variable read after the
+// call before it and before the call after it, strings and mixed kinds
+// through the general rules, and the errors of either side.
+INSTANTIATE_TEST_SUITE_P(
+    BinaryOfCalls, ScriptCall,
+    ::testing::Values(
+        ProgramCase{"p(echo(2) + echo(3)); p(echo(7) - echo(2) * echo(3)); p(echo(1) + echo(2) + echo(3) + 4)",
+                    "5\n1\n10\n"},
+        ProgramCase{"p(echo(7) mod echo(4)); p(echo(7) div 2); p(echo(2) < echo(3)); p(1 - echo(3))", "3\n3\n1\n-2\n"},
+        ProgramCase{"p(echo(\"a\") + echo(\"b\")); p(echo(\"a\") + \"b\"); p(\"a\" + echo(\"b\")); "
+                    "p(echo(\"e\") == \"e\"); p(echo(\"a\") < echo(\"b\"))",
+                    "ab\nab\nab\n1\n1\n"},
+        ProgramCase{"global.g = 1; p(bump(1) + global.g); global.g = 1; p(global.g + bump(1)); "
+                    "global.g = 1; p(bump(1) * 10 + bump(1))",
+                    "4\n3\n23\n"},
+        ProgramCase{"var s; s = \"x\"; p(s + echo(\"y\")); p(echo(\"y\") + s)", "xy\nyx\n"},
+        ProgramCase{"p(echo(1) / echo(0))", "error: Division by 0.\n"},
+        ProgramCase{"p(echo(\"a\") - echo(1))", "error: Wrong type of arguments to -.\n"},
+        ProgramCase{"p(echo(1) + zz)", "error: Unknown variable zz\n"},
+        ProgramCase{"global.g = 0; p(zz + bump(1))", "error: Unknown variable zz\n"},
+        ProgramCase{"p(echo(1) + bad())", "error: Unknown variable zz\n"}));
+
+// Calls of built-in functions run through runners fixed to their argument
+// count (up to three); more arguments take the general way.
+INSTANTIATE_TEST_SUITE_P(
+    BuiltinCalls, ScriptCall,
+    ::testing::Values(
+        ProgramCase{"p(string_length(\"abc\")); p(string_char_at(\"abc\", 2)); p(string_copy(\"abcdef\", 2, 3))",
+                    "3\nb\nbcd\n"},
+        ProgramCase{"p(max(1, 5, 3, 4)); p(chr(97) + chr(98)); p(string_char_at(\"abc\", 0) + string_char_at(\"abc\", 9))",
+                    "5\nab\na\n"},
+        ProgramCase{"p(string_copy(\"abc\", zz, 1))", "error: Unknown variable zz\n"}));
 
 // An argument that fails leaves the values of the ones before it in the
 // frame; the next call on that frame must not see them.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "code/Variable_Class.h"
 #include "code/Variable_Main.h"
@@ -41,6 +44,38 @@ TEST(RValue, StringsAreSharedAndCopiedOnWrite) {
   EXPECT_EQ(RValue().Real(), 0.0);
   EXPECT_FALSE(RValue("1") == RValue(1.0));
   EXPECT_EQ(RValue(std::string_view("a\0b", 3)).Str().size(), 3u);  // byte strings
+}
+
+// Strings whose last value went away are handed out again: a text made
+// afterwards never shows in a string still alive, long texts and texts
+// written in place keep their own, and strings freed on another thread than
+// the one that made them are fine (the sanitizers watch the rest).
+TEST(RValue, StringsHandedOutAgainNeverShareText) {
+  std::vector<RValue> alive;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<RValue> passing;
+    for (int i = 0; i < 100; ++i) {
+      passing.emplace_back(std::string(static_cast<size_t>(i % 90), static_cast<char>('a' + i % 26)));
+      if (i % 3 == 0) alive.push_back(passing.back());
+    }
+    passing.clear();
+    RValue copy = alive[static_cast<size_t>(round)];
+    copy.MutableStr() += "!";
+    alive.push_back(copy);
+  }
+  size_t at = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 100; i += 3) {
+      EXPECT_EQ(alive[at++].Str(), std::string(static_cast<size_t>(i % 90), static_cast<char>('a' + i % 26)));
+    }
+    EXPECT_EQ(alive[at++].Str(), alive[static_cast<size_t>(round)].Str() + "!");
+  }
+  std::vector<RValue> made;
+  for (int i = 0; i < 50; ++i) made.emplace_back(std::to_string(i));
+  std::thread([&made] { made.clear(); }).join();
+  std::thread([&made] { for (int i = 0; i < 50; ++i) made.emplace_back(std::string_view("t")); }).join();
+  made.clear();
+  EXPECT_EQ(RValue("u").Str(), "u");
 }
 
 TEST(RValue, RoundToInt32TiesToEvenAndSaturates) {
