@@ -1367,7 +1367,21 @@ struct CInterpreter::Shortcuts {
 
   template <RealShortcut kTest>
   static StatementRunner IfWith(const RToken& n) {
-    return n.children.size() > 2 ? &If<kTest, true> : &If<kTest, false>;
+    if (n.children.size() > 2) return &If<kTest, true>;
+    switch (Unwrapped(n.children[1]).kind) {
+      case node::kBreak: return &IfJump<kTest, kBreak>;
+      case node::kContinue: return &IfJump<kTest, kContinue>;
+      case node::kExit: return &IfJump<kTest, kExit>;
+      default: return &If<kTest, false>;
+    }
+  }
+  // `if (test) break;` (or continue, or exit) without an else: the jump's
+  // code straight from the test.
+  template <RealShortcut kTest, int32_t kCode>
+  static int32_t IfJump(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    RealOutcome outcome = kTest(in, c, n.children[0]);
+    if (!outcome.ok) [[unlikely]] return IfByCondition<false>(in, c, n, result);
+    return outcome.value >= 0.5 ? kCode : kNormal;
   }
 
   // The comparisons that if statements of loops test most.
@@ -1388,6 +1402,11 @@ struct CInterpreter::Shortcuts {
 
   static StatementRunner IfFor(const RToken& n) {
     if (n.children.size() < 2 || n.children.size() > 3) return &Statement<&CInterpreter::RunIf>;
+    // A test that is never a real along a shortcut (a call, a string)
+    // goes straight to Condition.
+    if (n.children[0].real == &Never) {
+      return n.children.size() > 2 ? &IfByCondition<true> : &IfByCondition<false>;
+    }
     StatementRunner run = IfWithTest<tok::kLess>(n);
     if (!run) run = IfWithTest<tok::kLessEqual>(n);
     if (!run) run = IfWithTest<tok::kGreater>(n);

@@ -51,6 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "0\n2\n3\n"},
         ProgramCase{"var i; i = 0; while (true) { i += 1; if (i >= 3) break } p(i)", "3\n"},
         ProgramCase{"var a; a = 1; if (a == 1) exit; p(1)", ""},
+        // A jump alone in the branch (in braces or not) comes straight from
+        // the test; a test that is no real still reports.
+        ProgramCase{"var i, n; n = 0; for (i = 0; i < 5; i += 1) { if (i mod 2 == 1) { continue; } n += i } p(n)",
+                    "6\n"},
+        ProgramCase{"var i; i = 0; while (true) { i += 1; if (i > 2) { break } } p(i); if (0.5) exit; p(1)", "3\n"},
+        ProgramCase{"var a; a = \"x\"; while (true) { if (a) break }", "error: Expression expected\n"},
+        ProgramCase{"var m; m[1] = 1; while (true) { if (m[7] == 0) break }",
+                    "error: Unknown variable m or array index out of bounds\n"},
         ProgramCase{"var a; a = 1; if (a == 2) {} else { p(1); p(2) }", "1\n2\n"}));
 
 }  // namespace
