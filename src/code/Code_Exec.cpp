@@ -1224,7 +1224,11 @@ struct CInterpreter::Shortcuts {
       if (body == &AssignLocal<kSet, 2, Leaf::kAny>) {
         return Counting<kTestOp, kBound, kAdd, kAmount, Through<&AssignLocal<kSet, 2, Leaf::kAny>>>(n);
       }
-      if (body == &Block) return Counting<kTestOp, kBound, kAdd, kAmount, Through<&Block>>(n);
+      if (StatementRunner loop = ForBlock(body, [&n](auto block) {
+            return Counting<kTestOp, kBound, kAdd, kAmount, Through<decltype(block)::value>>(n);
+          })) {
+        return loop;
+      }
       if (ElementTest<Leaf::kConstant>::Fits(node)) {
         return Counting<kTestOp, kBound, kAdd, kAmount, ElementTest<Leaf::kConstant>>(n);
       }
@@ -1274,6 +1278,43 @@ struct CInterpreter::Shortcuts {
     }
     return kNormal;
   }
+  // A block of two to four statements: each is called from a place of its
+  // own, which the processor's branch prediction tells apart better than
+  // one call in a loop that goes to each statement in turn.
+  template <size_t kCount>
+  static int32_t BlockOf(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
+    return RunFrom<0, kCount>(in, c, n.children.data(), result);
+  }
+  template <size_t kAt, size_t kCount>
+  [[gnu::always_inline]] static int32_t RunFrom(CInterpreter& in, Context& c, const RToken* statements,
+                                                RValue& result) {
+    const RToken& statement = statements[kAt];
+    if constexpr (kAt + 1 == kCount) {
+      return statement.run(in, c, statement, result);
+    } else {
+      if (int32_t code = statement.run(in, c, statement, result); code != kNormal) return code;
+      return RunFrom<kAt + 1, kCount>(in, c, statements, result);
+    }
+  }
+  static StatementRunner BlockFor(const RToken& n) {
+    switch (n.children.size()) {
+      case 1: return &Single;
+      case 2: return &BlockOf<2>;
+      case 3: return &BlockOf<3>;
+      case 4: return &BlockOf<4>;
+      default: return &Block;
+    }
+  }
+  // The loops' runners for a block body, with it inlined; kPick(kRun) makes
+  // one for a block runner.
+  template <class Pick>
+  static StatementRunner ForBlock(StatementRunner body, Pick pick) {
+    if (body == &Block) return pick(std::integral_constant<StatementRunner, &Block>{});
+    if (body == &BlockOf<2>) return pick(std::integral_constant<StatementRunner, &BlockOf<2>>{});
+    if (body == &BlockOf<3>) return pick(std::integral_constant<StatementRunner, &BlockOf<3>>{});
+    if (body == &BlockOf<4>) return pick(std::integral_constant<StatementRunner, &BlockOf<4>>{});
+    return nullptr;
+  }
   // A block of one statement runs that statement.
   static int32_t Single(CInterpreter& in, Context& c, const RToken& n, RValue& result) {
     const RToken& statement = n.children[0];
@@ -1307,7 +1348,11 @@ struct CInterpreter::Shortcuts {
 
   template <RealShortcut kTest>
   static StatementRunner WhileWithBody(StatementRunner body) {
-    if (body == &Block) return &While<kTest, &Block>;
+    if (StatementRunner loop = ForBlock(body, [](auto block) -> StatementRunner {
+          return &While<kTest, decltype(block)::value>;
+        })) {
+      return loop;
+    }
     return &While<kTest>;
   }
 
@@ -1450,7 +1495,7 @@ struct CInterpreter::Shortcuts {
 
   static StatementRunner RunnerFor(const RToken& n) {
     switch (n.kind) {
-      case node::kBlock: return n.children.size() == 1 ? &Single : &Block;
+      case node::kBlock: return BlockFor(n);
       case node::kIf: return IfFor(n);
       case node::kWhile: return WhileLoopFor(n);
       case node::kBreak: return &Break;

@@ -93,6 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"var i, j, t; for (i = 0; i < 2; i += 1) { j = i; while (j < t) j += 1 }",
                     "error: Unknown variable t\n"}));
 
+// Blocks of two to four statements run each from a place of its own, longer
+// ones in a loop: every size, inside loops and alone, with the completion
+// codes and errors of a statement in the middle and at the end.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BlockLoop,
+    ::testing::Values(
+        ProgramCase{"var i; i = 0; while (i < 9) { i += 1; if (i == 5) break } p(i)", "5\n"},
+        ProgramCase{"var i, n; n = 0; for (i = 0; i < 4; i += 1) { n += 1; if (i == 2) continue; n += 10 } p(n)",
+                    "34\n"},
+        ProgramCase{"var i; for (i = 0; i < 3; i += 1) { p(i); p(i * 2); p(i * 3); if (i == 1) exit }",
+                    "0\n0\n0\n1\n2\n3\n"},
+        ProgramCase{"var i; for (i = 0; i < 3; i += 1) { p(i); p(zz); p(1); p(2) }", "0\nerror: Unknown variable zz\n"},
+        ProgramCase{"var i, n; n = 0; for (i = 0; i < 3; i += 1) { n += 1; n += 1; if (i == 1) continue; n += 1; n += 1 }"
+                    "p(n)",
+                    "10\n"},
+        ProgramCase{"var k; k = 1; { p(1); p(2); p(3) } if (k) { p(4); exit; p(5) }", "1\n2\n3\n4\n"}));
+
 #undef SORT
 #undef SHOW
 
