@@ -2089,17 +2089,29 @@ int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
   return kNormal;
 }
 
-template <int32_t kArguments>
-int32_t CInterpreter::CallScriptNode(Context& c, const RToken& n, RValue& out) {
+// The checks that a call from code begins with.
+inline int32_t CInterpreter::CallAllowed(Context& c, const RToken& n) {
   if (StackExhausted()) [[unlikely]] return Fail(c, n.position, kRecursionTooDeep);
   if (StopRequested()) [[unlikely]] return Stopped(c, n.position);
-  FrameLease lease(AcquireFrame(), frames_used_);
-  Frame& frame = *lease.frame;
-  const int32_t count = kArguments >= 0 ? kArguments : static_cast<int32_t>(n.children.size());
+  return kNormal;
+}
+
+// The call node's `count` arguments into the first slots of its frame.
+inline int32_t CInterpreter::FillArguments(Context& c, const RToken& n, Frame& frame, int32_t count) {
   if (frame.filled < count) frame.filled = count;
   for (int32_t i = 0; i < count; ++i) {
     if (Evaluate(c, n.children[i], frame.slots[i]) == kError) [[unlikely]] return kError;
   }
+  return kNormal;
+}
+
+template <int32_t kArguments>
+int32_t CInterpreter::CallScriptNode(Context& c, const RToken& n, RValue& out) {
+  if (int32_t code = CallAllowed(c, n); code != kNormal) [[unlikely]] return code;
+  FrameLease lease(AcquireFrame(), frames_used_);
+  Frame& frame = *lease.frame;
+  const int32_t count = kArguments >= 0 ? kArguments : static_cast<int32_t>(n.children.size());
+  if (FillArguments(c, n, frame, count) == kError) [[unlikely]] return kError;
   const int32_t script = n.index - kScriptFunctionBase;
   const CCode* unit = runtime_.scripts.Unit(script);
   if (!unit) [[unlikely]] return Fail(c, n.position, "Trying to execute non-existing script.");
@@ -2109,14 +2121,10 @@ int32_t CInterpreter::CallScriptNode(Context& c, const RToken& n, RValue& out) {
 
 template <int32_t kArguments>
 int32_t CInterpreter::CallBuiltinNode(Context& c, const RToken& n, RValue& out) {
-  if (StackExhausted()) [[unlikely]] return Fail(c, n.position, kRecursionTooDeep);
-  if (StopRequested()) [[unlikely]] return Stopped(c, n.position);
+  if (int32_t code = CallAllowed(c, n); code != kNormal) [[unlikely]] return code;
   FrameLease lease(AcquireFrame(), frames_used_);
   Frame& frame = *lease.frame;
-  if (frame.filled < kArguments) frame.filled = kArguments;
-  for (int32_t i = 0; i < kArguments; ++i) {
-    if (Evaluate(c, n.children[i], frame.slots[i]) == kError) [[unlikely]] return kError;
-  }
+  if (FillArguments(c, n, frame, kArguments) == kError) [[unlikely]] return kError;
   out.Clear();
   RFunctionCall call{runtime_, c.self, c.other, n.index, kArguments, frame.slots, out};
   CallSiteScope site(*this, {c.unit, n.position, nullptr});
