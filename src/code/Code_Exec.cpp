@@ -664,12 +664,12 @@ struct CInterpreter::Shortcuts {
 
   // Binary nodes without a real shortcut (an operand that is a call, a
   // string or may be either) are evaluated through their run function, as
-  // call nodes are. An operand that is a call or another binary runs
+  // call nodes are. An operand that is a call or another such binary runs
   // through its own run function, any other through Evaluate; both
   // operands are evaluated, left first, as EvaluateBinary does.
   enum class Way { kRun, kAny };
   static Way WayOf(const RToken& n) {
-    return n.kind == node::kCall || n.kind == node::kBinary ? Way::kRun : Way::kAny;
+    return n.kind == node::kCall || (n.kind == node::kBinary && n.real == &Never) ? Way::kRun : Way::kAny;
   }
   template <Way W>
   [[gnu::always_inline]] static int32_t OperandValue(CInterpreter& in, Context& c, const RToken& n, RValue& out) {
@@ -710,15 +710,6 @@ struct CInterpreter::Shortcuts {
     if (const char* error = ApplyBinary(n.index, left, right, out)) return in.Fail(c, n.children[1].position, error);
     return kNormal;
   }
-  // A binary node with a real shortcut: that first, as Evaluate does.
-  static int32_t RealOrBinary(CInterpreter& in, Context& c, const RToken& n, RValue& out) {
-    RealOutcome real = n.real(in, c, n);
-    if (real.ok) {
-      out.SetReal(real.value);
-      return kNormal;
-    }
-    return in.EvaluateBinary(c, n, out);
-  }
   template <int32_t kOp>
   static StatementRunner BinaryValueFor(Way l, Way r) {
     if (l == Way::kRun) {
@@ -727,8 +718,9 @@ struct CInterpreter::Shortcuts {
     return &BinaryValue<kOp, Way::kAny, Way::kRun>;
   }
   static StatementRunner BinaryFor(const RToken& n) {
-    if (n.children.size() != 2) return &Statement<&CInterpreter::EvaluateBinary>;
-    if (n.real != &Never) return &RealOrBinary;
+    // A binary with a real shortcut is evaluated through that (see
+    // Evaluate), never through this.
+    if (n.children.size() != 2 || n.real != &Never) return &Statement<&CInterpreter::EvaluateBinary>;
     const Way l = WayOf(n.children[0]);
     const Way r = WayOf(n.children[1]);
     // Two variables or constants: EvaluateBinary reads them in place.
@@ -2082,10 +2074,15 @@ int32_t CInterpreter::EvaluateCall(Context& c, const RToken& n, RValue& out) {
     frame.frame->ClearFrom(count);
     return RunScript<Nesting::kNested>(*unit, script, c.self, c.other, frame.frame, out) ? kNormal : kError;
   }
+  return CallBuiltin(c, n, count, frame.slots, out);
+}
+
+// The built-in function of call node `n` with its arguments in place.
+inline int32_t CInterpreter::CallBuiltin(Context& c, const RToken& n, int32_t count, const RValue* args, RValue& out) {
   out.Clear();
-  RFunctionCall call{runtime_, c.self, c.other, function, count, frame.slots, out};
+  RFunctionCall call{runtime_, c.self, c.other, n.index, count, args, out};
   CallSiteScope site(*this, {c.unit, n.position, nullptr});
-  runtime_.functions.Handler(function)(call);
+  runtime_.functions.Handler(n.index)(call);
   return kNormal;
 }
 
@@ -2125,11 +2122,7 @@ int32_t CInterpreter::CallBuiltinNode(Context& c, const RToken& n, RValue& out) 
   FrameLease lease(AcquireFrame(), frames_used_);
   Frame& frame = *lease.frame;
   if (FillArguments(c, n, frame, kArguments) == kError) [[unlikely]] return kError;
-  out.Clear();
-  RFunctionCall call{runtime_, c.self, c.other, n.index, kArguments, frame.slots, out};
-  CallSiteScope site(*this, {c.unit, n.position, nullptr});
-  runtime_.functions.Handler(n.index)(call);
-  return kNormal;
+  return CallBuiltin(c, n, kArguments, frame.slots, out);
 }
 
 std::string CInterpreter::CallSiteLocation() const {

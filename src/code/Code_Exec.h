@@ -178,6 +178,8 @@ class CInterpreter {
   // A call of a built-in function with kArguments arguments (0-3).
   template <int32_t kArguments>
   int32_t CallBuiltinNode(Context& c, const RToken& n, RValue& out);
+  [[gnu::always_inline]] inline int32_t CallBuiltin(Context& c, const RToken& n, int32_t count, const RValue* args,
+                                                    RValue& out);
   [[gnu::always_inline]] inline int32_t CallAllowed(Context& c, const RToken& n);
   [[gnu::always_inline]] inline int32_t FillArguments(Context& c, const RToken& n, Frame& frame, int32_t count);
   [[gnu::always_inline]] inline const RValue* Operand(Context& c, const RToken& n, RValue& scratch);

@@ -33,13 +33,23 @@ void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
+// The room a buffer starts with for a block of `size` compressed bytes:
+// blocks usually inflate to a few times their size, so that, or the room the
+// buffer already has, within the limit.
+void FirstRoom(std::vector<uint8_t>& out, size_t size, size_t limit) {
+  out.resize(std::min(limit, std::max({out.size(), kZlibChunk, size * 4})));
+}
+// Twice the room, taking the memory the buffer already holds before asking
+// for more; within the limit.
+void MoreRoom(std::vector<uint8_t>& out, size_t limit) {
+  out.resize(std::min(limit, std::max(out.size() * 2, out.capacity())));
+}
+
 // Inflates with zlib, which tells a damaged block from one cut short.
 void ZlibInflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) throw StreamError("zlib cannot start");
-  // Blocks usually inflate to a few times their size; start there, or at the
-  // room the buffer already has, and grow.
-  out.resize(std::min(limit, std::max({out.size(), kZlibChunk, size * 4})));
+  FirstRoom(out, size, limit);
   size_t produced = 0;
   size_t consumed = 0;
   int rc = Z_OK;
@@ -50,8 +60,7 @@ void ZlibInflateInto(const uint8_t* data, size_t size, std::vector<uint8_t>& out
         out.clear();
         throw StreamError("compressed block too large");
       }
-      // Take the memory the buffer already holds before asking for more.
-      out.resize(std::min(limit, std::max(out.size() * 2, out.capacity())));
+      MoreRoom(out, limit);
     }
     size_t in_now = std::min(size - consumed, size_t{std::numeric_limits<uInt>::max()});
     size_t out_now = std::min(out.size() - produced, size_t{std::numeric_limits<uInt>::max()});
@@ -100,7 +109,7 @@ enum class WholeInflate { kDone, kOverLimit, kRefused };
 WholeInflate InflateWhole(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t limit) {
   libdeflate_decompressor* decompressor = Decompressor();
   if (!decompressor) return WholeInflate::kRefused;
-  out.resize(std::min(limit, std::max({out.size(), kZlibChunk, size * 4})));
+  FirstRoom(out, size, limit);
   for (;;) {
     size_t made = 0;
     const libdeflate_result result =
@@ -111,8 +120,7 @@ WholeInflate InflateWhole(const uint8_t* data, size_t size, std::vector<uint8_t>
     }
     if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return WholeInflate::kRefused;
     if (out.size() >= limit) return WholeInflate::kOverLimit;
-    // Take the memory the buffer already holds before asking for more.
-    out.resize(std::min(limit, std::max(out.size() * 2, out.capacity())));
+    MoreRoom(out, limit);
   }
 }
 
@@ -317,12 +325,12 @@ void CStream::OpenCompressedBlock(CStream& block, CBlockInflater& inflater, size
   // allows at once; a damaged one fails here or as it is read, as it would
   // have failed inflated whole.
   inflater.Start(data, static_cast<size_t>(n));
-  out.resize(std::min(whole_limit, std::max({out.size(), kZlibChunk, static_cast<size_t>(n) * 4})));
+  FirstRoom(out, static_cast<size_t>(n), whole_limit);
   size_t produced = 0;
   for (;;) {
     produced += inflater.Read(out.data() + produced, out.size() - produced);
     if (inflater.Ended() || out.size() >= whole_limit) break;
-    out.resize(std::min(whole_limit, std::max(out.size() * 2, out.capacity())));
+    MoreRoom(out, whole_limit);
   }
   out.resize(produced);
   if (!inflater.Ended()) block.source_ = &inflater;
