@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config python3
+  build-essential cmake ninja-build pkg-config python3 ccache
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev
   libdeflate-dev
