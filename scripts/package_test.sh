@@ -53,11 +53,11 @@ done
 
 work=$(mktemp -d)
 cleanup() {
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brixel >/dev/null 2>&1 || true
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 remove -y -qq brixel >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "./$deb" >/dev/null
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "./$deb" >/dev/null
 
 failures=0
 passes=0
