@@ -299,7 +299,7 @@ std::string FunctionSection(const BuiltinSignature& f, bool unsupported) {
 }
 
 constexpr const char* kGenerated =
-    "Written from the function registry by `scripts/functions_doc.sh`; do not edit by hand.\n";
+    "Written from the tables in the code by `scripts/functions_doc.sh`; do not edit by hand.\n";
 
 constexpr const char* kActionIntroduction =
     "An action calls the function of its name with its arguments. In a project file it is written as a call,\n"

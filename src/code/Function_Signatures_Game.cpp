@@ -35,7 +35,7 @@ constexpr BuiltinSignature kGameFunctions[] = {
      {kKeyboard, "Tells whether a key went up since the last step.", "keyboard_check", {{kKey}},
       "1 when released, else 0", ""}},
     {"keyboard_check_direct", 1, "key",
-     {kKeyboard, "Asks the keyboard itself whether a key is held, even when the window has no focus.",
+     {kKeyboard, "Asks the keyboard itself whether a key is held now, rather than the state the step began with.",
       "keyboard_check", {{{kChoice, "a key code 0-255, such as vk_shift"}}}, "1 when held, else 0", ""}},
     {"keyboard_get_numlock", 0, "",
      {kKeyboard, "Whether Num Lock is on.", "keyboard_set_numlock", {}, "1 on, 0 off", ""}},
