@@ -101,15 +101,17 @@ void RemoveStaleTemporaries(const fs::path& folder) {
   }
 }
 
-std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, ReplaceStart start, std::string& reason) {
-  const fs::path destination = FollowLinks(path);
+std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, ReplaceStart start, std::string& reason,
+                                                     AtLink at_link) {
+  const fs::path destination = at_link == AtLink::kWriteThrough ? FollowLinks(path) : path;
   std::error_code ec;
-  const fs::file_status status = fs::status(destination, ec);
+  const fs::file_status status =
+      at_link == AtLink::kWriteThrough ? fs::status(destination, ec) : fs::symlink_status(destination, ec);
   if (fs::is_directory(status)) {
     reason = "it is a folder";
     return nullptr;
   }
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
+  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status)) {
     reason = "it is not a regular file";
     return nullptr;
   }
@@ -132,7 +134,7 @@ std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, Repla
     return nullptr;
   }
   std::unique_ptr<CReplacingFile> file(new CReplacingFile(destination, temporary, fd));
-  if (start == ReplaceStart::kCopyOfOld && fs::exists(status)) {
+  if (start == ReplaceStart::kCopyOfOld && fs::is_regular_file(status)) {
     const int old = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     int error = 0;
     const bool copied = old >= 0 ? CopyDescriptor(old, fd, error) : (error = errno, false);
@@ -176,7 +178,8 @@ bool CReplacingFile::Commit(std::string& reason) {
     return false;
   }
   struct stat old {};
-  if (::stat(destination_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+  // The new file keeps the old one's permissions (never those of a link it replaces).
+  if (::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
   if (::fsync(fd_) != 0) {
     reason = ErrorText(errno);
     Abandon();
@@ -205,15 +208,76 @@ bool CReplacingFile::Commit(std::string& reason) {
   return true;
 }
 
-bool ReplaceFile(const fs::path& destination, std::span<const uint8_t> bytes, std::string& reason) {
-  std::unique_ptr<CReplacingFile> file = CReplacingFile::Open(destination, ReplaceStart::kEmpty, reason);
+bool ReplaceFile(const fs::path& destination, std::span<const uint8_t> bytes, std::string& reason, AtLink at_link) {
+  std::unique_ptr<CReplacingFile> file = CReplacingFile::Open(destination, ReplaceStart::kEmpty, reason, at_link);
   if (!file) return false;
   file->Write(bytes);
   return file->Commit(reason);  // reports a refused write
 }
 
-bool ReplaceFile(const fs::path& destination, std::string_view text, std::string& reason) {
-  return ReplaceFile(destination, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason);
+bool ReplaceFile(const fs::path& destination, std::string_view text, std::string& reason, AtLink at_link) {
+  return ReplaceFile(destination, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason,
+                     at_link);
+}
+
+std::unique_ptr<CAppendingFile> CAppendingFile::Open(const fs::path& path, std::string& reason) {
+  // Without blocking: a FIFO without a reader must not hold the game.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    reason = ErrorText(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    reason = "it is not a regular file";
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::unique_ptr<CAppendingFile>(new CAppendingFile(fd));
+}
+
+CAppendingFile::~CAppendingFile() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool CAppendingFile::Write(std::string_view text, std::string& reason) {
+  if (fd_ < 0) {
+    reason = "the file is closed";
+    return false;
+  }
+  struct stat before {};
+  const bool sized = ::fstat(fd_, &before) == 0;
+  int error = 0;
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (error == 0) return true;
+  // What went in of a refused write is taken back, unless another writer
+  // appended after it meanwhile.
+  struct stat after {};
+  if (sized && written > 0 && ::fstat(fd_, &after) == 0 &&
+      after.st_size == before.st_size + static_cast<off_t>(written))
+    (void)::ftruncate(fd_, before.st_size);
+  reason = ErrorText(error);
+  return false;
+}
+
+bool CAppendingFile::Close(std::string& reason) {
+  if (fd_ < 0) return true;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed == 0) return true;
+  reason = ErrorText(errno);
+  return false;
 }
 
 bool ReplaceFileWithCopy(const fs::path& source, const fs::path& destination, std::string& reason) {
