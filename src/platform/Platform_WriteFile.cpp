@@ -37,7 +37,9 @@ fs::path FollowLinks(fs::path path) {
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size, int& error) {
+// False with `error` set when the system refused; `written` (when given)
+// counts what went in either way.
+bool WriteAll(int fd, const uint8_t* data, size_t size, int& error, size_t* written = nullptr) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -47,6 +49,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int& error) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+    if (written) *written += static_cast<size_t>(n);
   }
   return true;
 }
@@ -64,6 +67,24 @@ bool CopyDescriptor(int from, int to, int& error) {
     if (n == 0) return true;
     if (!WriteAll(to, buffer.data(), static_cast<size_t>(n), error)) return false;
   }
+}
+
+// Opens a regular file without blocking (a FIFO without its other end must
+// not hold the game) and refuses anything else; -1 with `reason` set.
+int OpenRegularFile(const fs::path& path, int flags, std::string& reason) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    reason = ErrorText(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    reason = "it is not a regular file";
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool WriterIsGone(int64_t pid) {
@@ -221,19 +242,8 @@ bool ReplaceFile(const fs::path& destination, std::string_view text, std::string
 }
 
 std::unique_ptr<CAppendingFile> CAppendingFile::Open(const fs::path& path, std::string& reason) {
-  // Without blocking: a FIFO without a reader must not hold the game.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    reason = ErrorText(errno);
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    reason = "it is not a regular file";
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, reason);
+  if (fd < 0) return nullptr;
   return std::unique_ptr<CAppendingFile>(new CAppendingFile(fd));
 }
 
@@ -251,16 +261,7 @@ bool CAppendingFile::Write(std::string_view text, std::string& reason) {
   const bool sized = ::fstat(fd_, &before) == 0;
   int error = 0;
   size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (error == 0) return true;
+  if (WriteAll(fd_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error, &written)) return true;
   // What went in of a refused write is taken back, unless another writer
   // appended after it meanwhile.
   struct stat after {};
@@ -281,17 +282,8 @@ bool CAppendingFile::Close(std::string& reason) {
 }
 
 bool ReplaceFileWithCopy(const fs::path& source, const fs::path& destination, std::string& reason) {
-  const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (from < 0) {
-    reason = ErrorText(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(from);
-    reason = "it is not a regular file";
-    return false;
-  }
+  const int from = OpenRegularFile(source, O_RDONLY, reason);
+  if (from < 0) return false;
   std::unique_ptr<CReplacingFile> file = CReplacingFile::Open(destination, ReplaceStart::kEmpty, reason);
   int error = 0;
   const bool copied = file && CopyDescriptor(from, file->Descriptor(), error);
