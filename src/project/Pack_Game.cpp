@@ -190,7 +190,7 @@ std::array<uint8_t, 16> ParseIdentifier(const IniFile& ini) {
 void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
   game.included_files.clear();
   const fs::path path = project / "included.ini";
-  if (!fs::exists(path)) return;
+  if (!ProjectFileExists(path)) return;
   IniFile ini = IniFile::Load(path);
   static const std::pair<const char*, data::ExportKind> kKinds[] = {
       {"none", data::ExportKind::kNone},
@@ -281,7 +281,7 @@ void RefuseOldCodeFiles(const fs::path& project) {
 void PackProject(const fs::path& project, data::CGameData& game, data::CCodeOrigins* origins) {
   const fs::path settings_path = project / "game.ini";
   if (!fs::is_directory(project)) throw ProjectError(project.string() + ": not a project folder");
-  if (!fs::exists(settings_path))
+  if (!ProjectFileExists(settings_path))
     throw ProjectError(project.string() + ": not a project folder: a project holds game.ini (its settings, "
                        "which may be empty) and folders such as sprites/, objects/ and rooms/ "
                        "(see docs/project-format.md)");
