@@ -1,0 +1,127 @@
+// The language's own names for the editor; see Editor_Reference.h.
+#include "editor/Editor_Reference.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+
+#include "code/Code_Constant_Builtins.h"
+#include "code/Code_Phase1.h"
+#include "code/Function_Reference.h"
+#include "code/Function_Signatures.h"
+#include "code/Variable_Main.h"
+#include "world/Variable_BuiltIn.h"
+
+namespace brixel::editor {
+
+namespace {
+
+std::vector<std::string> SplitArguments(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    const size_t comma = list.find(", ");
+    names.emplace_back(list.substr(0, comma));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
+  }
+  return names;
+}
+
+// The texts of one function, from the signature table and the reference.
+RBuiltinFunction Describe(const code::BuiltinSignature& f) {
+  RBuiltinFunction function;
+  function.name = f.name;
+  function.any_count = f.argument_count == code::kAnyArgumentCount;
+  function.action = f.action.group != nullptr;
+  const std::vector<std::string> names = SplitArguments(f.arguments);
+  for (size_t i = 0; i < names.size(); ++i) {
+    RBuiltinArgument argument{names[i], ""};
+    if (function.action && i < code::kMaxActionArgumentsDescribed && *f.action.arguments[i].meaning)
+      argument.meaning = std::string(code::ActionArgumentKindName(f.action.arguments[i].kind)) + ": " +
+                         f.action.arguments[i].meaning;
+    function.arguments.push_back(std::move(argument));
+  }
+  if (function.action) function.summary = f.action.does;
+  function.entry = code::FunctionEntry(f.name).value_or("");
+  return function;
+}
+
+std::string NumberText(double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+}  // namespace
+
+std::string RBuiltinFunction::Call() const {
+  std::string call = name + "(";
+  for (size_t i = 0; i < arguments.size(); ++i) call += (i ? ", " : "") + arguments[i].name;
+  return call + ")";
+}
+
+const std::vector<RBuiltinFunction>& BuiltinFunctions() {
+  static const std::vector<RBuiltinFunction> functions = [] {
+    std::vector<RBuiltinFunction> all;
+    for (const code::FunctionFamily& family : code::BuiltinFamilies())
+      for (const code::BuiltinSignature& f : family.functions) all.push_back(Describe(f));
+    return all;
+  }();
+  return functions;
+}
+
+const RBuiltinFunction* FindBuiltinFunction(std::string_view name) {
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const RBuiltinFunction*> by_name;
+    for (const RBuiltinFunction& f : BuiltinFunctions()) by_name.emplace(f.name, &f);
+    return by_name;
+  }();
+  const auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+const std::vector<RBuiltinName>& BuiltinVariables() {
+  static const std::vector<RBuiltinName> variables = [] {
+    code::CVariableNames names;
+    const world::CBuiltinVariables table(names);
+    std::vector<RBuiltinName> all;
+    for (int32_t id = 0; id < names.BuiltInCount(); ++id) all.push_back({names.Name(id), "built-in variable", ""});
+    return all;
+  }();
+  return variables;
+}
+
+const std::vector<RBuiltinName>& BuiltinConstants() {
+  static const std::vector<RBuiltinName> constants = [] {
+    std::vector<RBuiltinName> all;
+    for (const code::BuiltinConstant& c : code::BuiltinConstants())
+      all.push_back({c.name, "constant = " + NumberText(c.value), ""});
+    return all;
+  }();
+  return constants;
+}
+
+const RBuiltinName* FindBuiltinName(std::string_view name) {
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const RBuiltinName*> by_name;
+    for (const RBuiltinName& v : BuiltinVariables()) by_name.emplace(v.name, &v);
+    for (const RBuiltinName& c : BuiltinConstants()) by_name.emplace(c.name, &c);
+    return by_name;
+  }();
+  const auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+const std::vector<std::string>& Keywords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> all;
+    for (std::string_view word : code::KeywordSpellings()) all.emplace_back(word);
+    return all;
+  }();
+  return words;
+}
+
+bool IsKeyword(std::string_view word) {
+  return std::find(Keywords().begin(), Keywords().end(), word) != Keywords().end();
+}
+
+}  // namespace brixel::editor
