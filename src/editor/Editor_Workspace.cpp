@@ -378,12 +378,12 @@ void CWorkspace::IndexNames() {
   } catch (const project::ProjectError&) {
   }
   if (!game_) return;
-  for (int32_t t = 0; t < game_->triggers.Count(); ++t) {
+  const std::vector<fs::path>& triggers = listed_["triggers"];
+  for (int32_t t = 0; t < game_->triggers.Count() && static_cast<size_t>(t) < triggers.size(); ++t) {
     const data::CTrigger* trigger = game_->triggers.Get(t);
     if (trigger && !trigger->constant_name.empty())
-      names_.push_back({trigger->constant_name, "trigger constant",
-                        root_ / "triggers" / (listed_["triggers"][static_cast<size_t>(t)].filename().string() + ".ini"),
-                        0, "trigger " + game_->triggers.names[t]});
+      names_.push_back({trigger->constant_name, "trigger constant", fs::path(triggers[t]).concat(".ini"), 0,
+                        "trigger " + game_->triggers.names[t]});
   }
   for (const data::CExtensionPackage& package : game_->extension_packages)
     for (const data::CExtensionFile& file : package.files)

@@ -143,8 +143,9 @@ void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameIn
 void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
   game.room_order.clear();
   if (!ini.Has("game", "room_order")) {
+    // By name: an editor reading leaves a room at fault without its record.
     for (int32_t i = 0; i < game.rooms.Count(); ++i)
-      if (game.rooms.Exists(i)) game.room_order.push_back(i);
+      if (!game.rooms.names[i].empty()) game.room_order.push_back(i);
   }
   for (const std::string& item : SplitCommas(ini.String("game", "room_order"))) {
     if (item.empty()) continue;
@@ -158,7 +159,7 @@ void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
     }
     auto& names = game.rooms.names;
     auto it = std::find(names.begin(), names.end(), item);
-    if (it == names.end() || !game.rooms.Exists(static_cast<int32_t>(it - names.begin())))
+    if (it == names.end())
       ini.Fail("game", "room_order", "there is no room '" + item + "' in rooms/" + data::DidYouMean(item, names));
     game.room_order.push_back(static_cast<int32_t>(it - names.begin()));
   }
