@@ -51,6 +51,24 @@ std::string NumberText(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+// The entries of some tables by name, the first of a name winning.
+template <class T>
+using NameIndex = std::unordered_map<std::string_view, const T*>;
+
+template <class T>
+NameIndex<T> ByName(std::initializer_list<const std::vector<T>*> tables) {
+  NameIndex<T> index;
+  for (const std::vector<T>* table : tables)
+    for (const T& entry : *table) index.emplace(entry.name, &entry);
+  return index;
+}
+
+template <class T>
+const T* Find(const NameIndex<T>& index, std::string_view name) {
+  const auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 std::string RBuiltinFunction::Call() const {
@@ -70,13 +88,8 @@ const std::vector<RBuiltinFunction>& BuiltinFunctions() {
 }
 
 const RBuiltinFunction* FindBuiltinFunction(std::string_view name) {
-  static const auto index = [] {
-    std::unordered_map<std::string_view, const RBuiltinFunction*> by_name;
-    for (const RBuiltinFunction& f : BuiltinFunctions()) by_name.emplace(f.name, &f);
-    return by_name;
-  }();
-  const auto it = index.find(name);
-  return it == index.end() ? nullptr : it->second;
+  static const auto index = ByName({&BuiltinFunctions()});
+  return Find(index, name);
 }
 
 const std::vector<RBuiltinName>& BuiltinVariables() {
@@ -101,14 +114,8 @@ const std::vector<RBuiltinName>& BuiltinConstants() {
 }
 
 const RBuiltinName* FindBuiltinName(std::string_view name) {
-  static const auto index = [] {
-    std::unordered_map<std::string_view, const RBuiltinName*> by_name;
-    for (const RBuiltinName& v : BuiltinVariables()) by_name.emplace(v.name, &v);
-    for (const RBuiltinName& c : BuiltinConstants()) by_name.emplace(c.name, &c);
-    return by_name;
-  }();
-  const auto it = index.find(name);
-  return it == index.end() ? nullptr : it->second;
+  static const auto index = ByName({&BuiltinVariables(), &BuiltinConstants()});
+  return Find(index, name);
 }
 
 const std::vector<std::string>& Keywords() {

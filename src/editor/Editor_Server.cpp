@@ -28,6 +28,8 @@ enum ErrorCode {
   kRequestFailed = -32803,
 };
 
+constexpr int kMaxDepth = 64;
+
 // A request that cannot be answered, with the error to answer instead.
 struct RequestError {
   int code;
@@ -135,9 +137,17 @@ std::vector<std::string> CLanguageServer::Handle(std::string_view body) {
   std::vector<std::string> out;
   json message;
   try {
-    message = json::parse(body);
+    // No message of the protocol nests deeply; a deep one is refused before
+    // any answer could echo it.
+    message = json::parse(body, [](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth) throw RequestError{kInvalidRequest, "a message nested more than 64 deep"};
+      return true;
+    });
   } catch (const json::parse_error& e) {
     out.push_back(ErrorResponse(nullptr, kParseError, std::string("the message is not JSON: ") + e.what()));
+    return out;
+  } catch (const RequestError& e) {
+    out.push_back(ErrorResponse(nullptr, e.code, e.message));
     return out;
   }
   const bool has_id = message.is_object() && message.contains("id");

@@ -167,6 +167,9 @@ TEST(EditorServer, AnswersBadMessagesWithTheProtocolsErrors) {
                                          UriOfPath(outside) + R"("},"position":{"line":0,"character":0}}})",
        -32803},
       {"initialize again", R"({"jsonrpc":"2.0","id":10,"method":"initialize","params":{}})", -32600},
+      {"nested too deeply", R"({"jsonrpc":"2.0","id":11,"method":"completionItem/resolve","params":)" +
+                                std::string(100000, '[') + std::string(100000, ']') + "}",
+       -32600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
