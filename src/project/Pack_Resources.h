@@ -54,7 +54,11 @@ void NameTable(const ResourceSlots& slots, data::ResourceTable<T>& table) {
 template <class T, class Make>
 void PackKind(const ResourceSlots& slots, data::ResourceTable<T>& table, Make&& make) {
   for (size_t i = 0; i < slots.size(); ++i) {
-    if (!slots[i] || slots[i]->at_fault) continue;
+    if (!slots[i]) continue;
+    if (slots[i]->at_fault) {
+      table.items[i].reset();
+      continue;
+    }
     const CEditorReading::CResource reading(slots[i]->folder, slots[i]->stem);
     try {
       table.items[i] = make(*slots[i]);

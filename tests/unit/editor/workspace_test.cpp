@@ -41,16 +41,21 @@ TEST(EditorWorkspace, ChecksTheEditorsTextsAndReadsAgainOnlyWhatAnEditCanChange)
     std::string text;  // the editor's unsaved text
     CWorkspace::Reading reading;
     std::vector<fs::path> changed;  // files whose diagnostics change
+    size_t count = 0;               // the edited file's diagnostics after the edit
   } edits[] = {
       {"a script mended", bad, "var a;\na = 1 + 2;\n", CWorkspace::Reading::kResources, {bad}},
+      {"an object's code wrong", wall, "[collision obj_ball]\ncode = instance_destroy(;\n",
+       CWorkspace::Reading::kResources, {wall}, 1},
+      {"its file unreadable: the code is not checked", wall, "[collision obj_ball\ncode = instance_destroy(;\n",
+       CWorkspace::Reading::kResources, {wall}, 1},
       {"an object mended", wall, "[collision obj_ball]\ncode = instance_destroy();\n",
        CWorkspace::Reading::kResources, {wall}},
       {"a script that calls no one", root / "scripts/scr_move.brx", "scr_mvoe(1, 2);\n",
-       CWorkspace::Reading::kResources, {root / "scripts/scr_move.brx"}},
+       CWorkspace::Reading::kResources, {root / "scripts/scr_move.brx"}, 1},
       {"an edit that changes nothing checked", root / "scripts/scr_move.brx", "scr_mvoe(1, 2); // still\n",
-       CWorkspace::Reading::kResources, {}},
+       CWorkspace::Reading::kResources, {}, 1},
       {"a room's instance of an object that is not there", root / "rooms/room_main.ini",
-       "[instances]\nball = obj_bll, 0, 0\n", CWorkspace::Reading::kResources, {root / "rooms/room_main.ini"}},
+       "[instances]\nball = obj_bll, 0, 0\n", CWorkspace::Reading::kResources, {root / "rooms/room_main.ini"}, 1},
       {"a new script: the project's names change", root / "scripts/scr_mvoe.brx", "x = 1;\n",
        CWorkspace::Reading::kWhole, {root / "scripts/scr_move.brx"}},
       {"game.ini", root / "game.ini", "[game]\nroom_order = room_main\n", CWorkspace::Reading::kWhole, {}},
@@ -63,6 +68,7 @@ TEST(EditorWorkspace, ChecksTheEditorsTextsAndReadsAgainOnlyWhatAnEditCanChange)
     std::sort(changed.begin(), changed.end());
     EXPECT_EQ(workspace.LastReading(), edit.reading);
     EXPECT_EQ(changed, edit.changed);
+    EXPECT_EQ(workspace.Diagnostics(edit.file).size(), edit.count);
   }
   EXPECT_TRUE(workspace.Diagnostics(bad).empty());
   EXPECT_TRUE(workspace.Diagnostics(wall).empty());
