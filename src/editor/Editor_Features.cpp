@@ -333,6 +333,7 @@ json Signature(const CWorkspace& workspace, const std::string& name, int32_t arg
   if (const RBuiltinFunction* f = FindBuiltinFunction(name)) {
     for (const RBuiltinArgument& a : f->arguments) parameters.push_back({a.name, a.meaning});
     documentation = f->summary.empty() ? f->entry : f->summary;
+    if (!f->summary.empty() && !f->returns.empty()) documentation += "\n\nReturns " + f->returns + ".";
     any_count = f->any_count;
   } else if (const RProjectName* found = workspace.FindName(name); found && found->kind == "script") {
     const std::string code = workspace.Text(found->file);
@@ -363,10 +364,10 @@ json Signature(const CWorkspace& workspace, const std::string& name, int32_t arg
 
 std::string FunctionHover(const RBuiltinFunction& f) {
   std::string text = "```\n" + f.Call() + "\n```\n";
-  if (!f.summary.empty()) text += "\n" + f.summary + "\n";
   // The entry opens with the call, shown above.
   const size_t first_line = f.entry.find('\n');
   const std::string rest = first_line == std::string::npos ? "" : Trim(f.entry.substr(first_line + 1));
+  if (!f.summary.empty() && rest.find(f.summary) == std::string::npos) text += "\n" + f.summary + "\n";
   if (!rest.empty()) text += "\n```\n" + rest + "\n```\n";
   return text;
 }

@@ -26,23 +26,49 @@ std::vector<std::string> SplitArguments(std::string_view list) {
   return names;
 }
 
-// The texts of one function, from the signature table and the reference.
+// The reference's entry of a name, when it has one.
+const code::ReferenceItem* Reference(std::string_view name) {
+  static const std::vector<code::ReferenceItem> items = code::AllReferenceItems();
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const code::ReferenceItem*> by_name;
+    for (const code::ReferenceItem& item : items) by_name.emplace(item.name, &item);
+    return by_name;
+  }();
+  const auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+// The texts of one function: its arguments from the signature table, what
+// they mean and what it does from the reference.
 RBuiltinFunction Describe(const code::BuiltinSignature& f) {
   RBuiltinFunction function;
   function.name = f.name;
   function.any_count = f.argument_count == code::kAnyArgumentCount;
   function.action = f.action.group != nullptr;
+  const code::ReferenceItem* item = Reference(f.name);
   const std::vector<std::string> names = SplitArguments(f.arguments);
   for (size_t i = 0; i < names.size(); ++i) {
     RBuiltinArgument argument{names[i], ""};
-    if (function.action && i < code::kMaxActionArgumentsDescribed && *f.action.arguments[i].meaning)
-      argument.meaning = std::string(code::ActionArgumentKindName(f.action.arguments[i].kind)) + ": " +
-                         f.action.arguments[i].meaning;
+    if (item && i < item->arguments.size() && !item->arguments[i].meaning.empty())
+      argument.meaning = std::string(item->arguments[i].kind) + ": " + std::string(item->arguments[i].meaning);
     function.arguments.push_back(std::move(argument));
   }
-  if (function.action) function.summary = f.action.does;
+  if (item) {
+    function.summary = item->summary;
+    if (!item->returns.empty()) function.returns = item->returns;
+  }
   function.entry = code::FunctionEntry(f.name).value_or("");
   return function;
+}
+
+// A variable's or constant's reference text: what it means and holds.
+std::string NameText(std::string_view name) {
+  const code::ReferenceItem* item = Reference(name);
+  if (!item) return "";
+  std::string text(item->summary);
+  if (!item->returns.empty() && item->kind == code::ReferenceKind::kVariable)
+    text += (text.empty() ? "" : "\n\n") + std::string("Holds: ") + std::string(item->returns);
+  return text;
 }
 
 std::string NumberText(double value) {
@@ -97,7 +123,14 @@ const std::vector<RBuiltinName>& BuiltinVariables() {
     code::CVariableNames names;
     const world::CBuiltinVariables table(names);
     std::vector<RBuiltinName> all;
-    for (int32_t id = 0; id < names.BuiltInCount(); ++id) all.push_back({names.Name(id), "built-in variable", ""});
+    for (int32_t id = 0; id < names.BuiltInCount(); ++id) {
+      const std::string name = names.Name(id);
+      const code::ReferenceItem* item = Reference(name);
+      std::string detail = "built-in variable";
+      if (item && item->read_only) detail += ", read-only";
+      if (item && item->per_instance) detail += ", of each instance";
+      all.push_back({name, detail, NameText(name)});
+    }
     return all;
   }();
   return variables;
@@ -107,7 +140,7 @@ const std::vector<RBuiltinName>& BuiltinConstants() {
   static const std::vector<RBuiltinName> constants = [] {
     std::vector<RBuiltinName> all;
     for (const code::BuiltinConstant& c : code::BuiltinConstants())
-      all.push_back({c.name, "constant = " + NumberText(c.value), ""});
+      all.push_back({c.name, "constant = " + NumberText(c.value), NameText(c.name)});
     return all;
   }();
   return constants;

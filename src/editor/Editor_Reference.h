@@ -3,9 +3,10 @@
 // variables and constants, and the keywords.
 //
 // This is the one place where the reference's texts reach the editor: each
-// function's summary, each argument's meaning and the whole entry come from
-// the function tables through the functions below, and nothing else in the
-// editor reads those tables for texts. A richer reference plugs in here.
+// name's summary, each argument's kind and meaning, what a function returns
+// and the whole entry come from the reference (code/Function_Reference.h,
+// LookUpReference and FunctionEntry) through the functions below, and
+// nothing else in the editor reads the reference.
 #pragma once
 
 #include <string>
@@ -24,6 +25,7 @@ struct RBuiltinFunction {
   std::vector<RBuiltinArgument> arguments;
   bool any_count = false;  // takes any number of arguments (the last name is "...")
   std::string summary;     // one line, or ""
+  std::string returns;     // what it gives back, or ""
   std::string entry;       // the reference's whole entry, as --function-reference prints it
   bool action = false;     // an action function (action_*)
 

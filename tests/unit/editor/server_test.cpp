@@ -3,6 +3,7 @@
 // publishes, and the errors it answers bad messages with.
 #include <gtest/gtest.h>
 
+#include "code/Function_Reference.h"
 #include "editor/Editor_Reference.h"
 #include "editor/editor_fixture.h"
 
@@ -54,7 +55,7 @@ TEST(EditorServer, AnswersAboutTheProject) {
   editor.Open(ball,
               "sprite = spr_ball\nspr\n[coll\n[step]\ncode = scr_move(1, 2);\n[step : 0]\naction = action_mo\n"
               "[create]\ncode = speed = MAX_SPEED;\n");
-  editor.Open(code, "draw_text(1, 2, \"a\");\nscr_\npoint_distance(0, 0, 1, \nx = obj_ball.\nvar tmp;\ny = 3;\n");
+  editor.Open(code, "draw_text(1, 2, \"a\");\nscr_\npoint_distance(0, 0, 1, \nx = obj_ball.\nvar tmp;\ny = 3;\naction_move(\"000010000\", 4);\n");
   editor.Idle();
   const RBuiltinFunction* draw_text = FindBuiltinFunction("draw_text");
   const RBuiltinFunction* distance = FindBuiltinFunction("point_distance");
@@ -111,6 +112,15 @@ TEST(EditorServer, AnswersAboutTheProject) {
   const json script_hover = editor.Request("textDocument/hover", editor.At(ball, 4, 9));
   EXPECT_NE(script_hover["result"]["contents"]["value"].get<std::string>().find("Moves the instance"),
             std::string::npos);
+  // Each argument's meaning comes from the reference.
+  const std::optional<code::ReferenceItem> move_item = code::LookUpReference("action_move");
+  ASSERT_TRUE(move_item && move_item->arguments.size() == 2);
+  const json move_help = editor.Request("textDocument/signatureHelp", editor.At(code, 6, 25))["result"];
+  EXPECT_EQ(move_help["activeParameter"], 1);
+  EXPECT_NE(move_help["signatures"][0]["parameters"][1]["documentation"].get<std::string>().find(
+                move_item->arguments[1].meaning),
+            std::string::npos)
+      << move_help;
   // The quick fix of a "did you mean".
   const json actions = editor.Request("textDocument/codeAction",
                                       {{"textDocument", {{"uri", UriOfPath(wall)}}},
