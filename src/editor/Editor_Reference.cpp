@@ -44,7 +44,7 @@ RBuiltinFunction Describe(const code::BuiltinSignature& f) {
   RBuiltinFunction function;
   function.name = f.name;
   function.any_count = f.argument_count == code::kAnyArgumentCount;
-  function.action = f.action.group != nullptr;
+  function.action = code::IsAction(f);
   const code::ReferenceItem* item = Reference(f.name);
   const std::vector<std::string> names = SplitArguments(f.arguments);
   for (size_t i = 0; i < names.size(); ++i) {
