@@ -389,11 +389,11 @@ DumpFiles DumpProjectFiles(const data::CGameData& game) {
   DumpIncludedFiles(game, files);
   // Numbered with as many digits as the last needs, so that name order is
   // their order.
-  const int digits = std::max<int>(3, static_cast<int>(std::to_string(game.library_init_code.size()).size()));
+  const size_t digits = std::max<size_t>(3, std::to_string(game.library_init_code.size()).size());
   for (size_t i = 0; i < game.library_init_code.size(); ++i) {
-    char name[48];
-    std::snprintf(name, sizeof name, "%0*zu.brx", digits, i);
-    files.Write(fs::path("library") / name, game.library_init_code[i]);
+    std::string number = std::to_string(i);
+    number.insert(0, digits - number.size(), '0');
+    files.Write(fs::path("library") / (number + ".brx"), game.library_init_code[i]);
   }
   DumpResources(game, files);
   return files;
