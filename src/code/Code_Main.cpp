@@ -164,7 +164,7 @@ bool CCode::Compile(const CompileEnvironment& environment, CCodeErrorRecorder& e
     kind_ = kConstantExpression;
     constant_ = root_.value;
   }
-  program_ = PrepareForExecution(root_, *environment.variables);
+  local_slots_ = PrepareForExecution(root_, *environment.variables);
   compiled_ = true;
   return true;
 }

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +68,20 @@ constexpr int32_t kSelectorGlobal = -5;
 constexpr int32_t kSelectorUnqualified = -6;  // globalvar-declared, else self
 constexpr int32_t kSelectorLocal = -7;        // declared with `var`
 
-struct RProgram;
+class CInterpreter;
+struct ExecutionContext;
+struct RToken;
+
+// A node's value computed as a real with no RValue in between, or ok false
+// when it is not a real that way (the interpreter then takes its general
+// path, which is safe because a shortcut has no effects).
+struct RealOutcome {
+  double value;
+  bool ok;
+};
+using RealShortcut = RealOutcome (*)(CInterpreter&, ExecutionContext&, const RToken&);
+// Runs a node as a statement; returns the completion code.
+using StatementRunner = int32_t (*)(CInterpreter&, ExecutionContext&, const RToken&, RValue&);
 
 struct RToken {
   int32_t kind = node::kEmptyStatement;
@@ -77,7 +89,17 @@ struct RToken {
   int32_t selector = 0;
   int32_t position = 0;  // 1-based source position for error messages
   int32_t height = 0;    // longest path to a leaf as parsed (before folding)
-  RValue value;          // constants: their value
+  // Variable nodes: where the interpreter last found the variable in its
+  // store (see CVariableList::LookupHinted); only a guess, never trusted.
+  mutable int32_t hint = 0;
+  // Variable nodes that can reach the local store: the variable's slot there.
+  int32_t slot = -1;
+  // Chosen for each node when the unit is prepared for running (Code_Exec).
+  RealShortcut real = nullptr;
+  StatementRunner run = nullptr;
+  // Constants: their value. A `mod` or `div` by a whole constant: the
+  // reciprocal of its size, worked out when the unit is prepared (Code_Exec).
+  RValue value;
   std::vector<RToken> children;
 
   // The subtree as one line of text, e.g. "(assign = (variable 100000 @-6) 7)".
@@ -118,8 +140,8 @@ class CCode {
   const RToken& Root() const { return root_; }
   // The value of a kind 3 unit.
   const RValue& Constant() const { return constant_; }
-  // The tree as the interpreter runs it (Code_Exec.h); none until compiled.
-  const RProgram* Program() const { return program_.get(); }
+  // How many local-store slots an execution of the unit needs.
+  int32_t LocalSlots() const { return local_slots_; }
 
   // Where the unit's text was written in the game's project, when the game
   // says (data/Code_Origins.h); errors in the unit then name that place.
@@ -135,7 +157,7 @@ class CCode {
   std::string source_;  // scrambled; see Source()
   RToken root_;
   RValue constant_;
-  std::shared_ptr<const RProgram> program_;
+  int32_t local_slots_ = 0;
   const data::RCodeOrigin* origin_ = nullptr;
 };
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "code/Code_Phase1.h"
 #include "code/Variable_Class.h"
 
 namespace brixel::code {
@@ -36,63 +35,6 @@ class IOperatorRules {
 // `result` may not alias an operand.
 const char* ApplyUnary(int32_t op, const RValue& operand, RValue& result);
 const char* ApplyBinary(int32_t op, const RValue& left, const RValue& right, RValue& result);
-
-// The operator of a compound assignment ("+=" is "+", ...).
-constexpr int32_t CompoundOperator(int32_t assignment) {
-  switch (assignment) {
-    case tok::kAddAssign: return tok::kPlus;
-    case tok::kSubtractAssign: return tok::kMinus;
-    case tok::kMultiplyAssign: return tok::kMultiply;
-    case tok::kDivideAssign: return tok::kDivide;
-    case tok::kOrAssign: return tok::kBitOr;
-    case tok::kAndAssign: return tok::kBitAnd;
-    default: return tok::kBitXor;  // tok::kXorAssign
-  }
-}
-
-constexpr double kComparisonEpsilon = 1e-13;
-
-// The operators on two reals that give a real without an error, as
-// ApplyBinary would: false means "ask ApplyBinary" (the other operators, and
-// division by 0). With a constant `op` it folds to the one operation.
-[[gnu::always_inline]] inline bool FastRealBinary(int32_t op, double l, double r, double& out) {
-  switch (op) {
-    case tok::kPlus: out = l + r; return true;
-    case tok::kMinus: out = l - r; return true;
-    case tok::kMultiply: out = l * r; return true;
-    case tok::kDivide:
-      if (r == 0) return false;
-      out = l / r;
-      return true;
-    case tok::kMod: case tok::kDiv: {
-      if (r == 0) return false;
-      double quotient = l / r;
-      // Outside this range the truncated quotient wraps: ApplyBinary knows how.
-      if (!(quotient > -2147483648.0 && quotient < 2147483648.0)) return false;
-      double q = static_cast<double>(static_cast<int32_t>(quotient));  // truncates
-      out = op == tok::kDiv ? q : l - q * r;
-      return true;
-    }
-    case tok::kLess: out = (l - r) < -kComparisonEpsilon; return true;
-    case tok::kLessEqual: out = (l - r) <= kComparisonEpsilon; return true;
-    case tok::kGreater: out = (l - r) > kComparisonEpsilon; return true;
-    case tok::kGreaterEqual: out = (l - r) >= -kComparisonEpsilon; return true;
-    case tok::kEqual: case tok::kAssign: {
-      double d = l - r;
-      out = d > -kComparisonEpsilon && d < kComparisonEpsilon;
-      return true;
-    }
-    case tok::kNotEqual: {
-      double d = l - r;
-      out = d < -kComparisonEpsilon || d > kComparisonEpsilon;
-      return true;
-    }
-    case tok::kAnd: out = (l >= 0.5) && (r >= 0.5); return true;
-    case tok::kOr: out = (l >= 0.5) || (r >= 0.5); return true;
-    case tok::kXor: out = (l >= 0.5) != (r >= 0.5); return true;
-    default: return false;
-  }
-}
 
 // A real as a 64-bit integer: nearest, ties to even, saturating; NaN is 0.
 int64_t RoundToInt64(double value);

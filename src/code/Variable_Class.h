@@ -101,13 +101,7 @@ class RValue {
   // The local store's mark on a variable that was never written: neither a
   // real nor a string, and never handed out of the store.
   friend class CLocalStore;
-  friend class CLocalStack;
-  friend struct RVariable;
   static constexpr Kind kUnset = static_cast<Kind>(2);
-  void Unset() {
-    Release();
-    kind_ = kUnset;
-  }
 
   struct SharedString {
     int32_t refs;
@@ -199,16 +193,6 @@ struct RVariable {
   // The element k for writing, created with the elements before it in its
   // row (the real 0); k must not be negative.
   RValue* MakeElement(int32_t k);
-
-  // Back to a local variable not yet written: no rows, the plain value
-  // carrying the local store's unset mark.
-  void Empty() {
-    value.Unset();
-    if (!rows_.empty()) {
-      rows_.clear();
-      FindFirstRow();
-    }
-  }
 
   // rows[k / 32000][k % 32000], element 0 of row 0 unused (it is `value`).
   const std::vector<std::vector<RValue>>& Rows() const { return rows_; }

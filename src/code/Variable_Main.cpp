@@ -1,8 +1,6 @@
 // Variable ids, the global store and the local store.
 #include "code/Variable_Main.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <utility>
 
 #include "code/Code_Function.h"
@@ -100,41 +98,11 @@ bool CLocalStore::Get(int32_t slot, int32_t k, RValue& out, Uninitialised mode) 
 }
 
 void CLocalStore::Make() {
-  slots_ = new RVariable[count_];
-  for (uint32_t i = 0; i < count_; ++i) slots_[i].value.kind_ = RValue::kUnset;
-}
-
-void CLocalStore::Unmake() {
-  if (stack_) {
-    stack_->Give(slots_, count_);
-  } else {
-    delete[] slots_;
+  slots_ = std::make_unique<RVariable[]>(count_);
+  for (uint32_t i = 0; i < count_; ++i) {
+    slots_[i].id = static_cast<int32_t>(i);
+    slots_[i].value.kind_ = RValue::kUnset;
   }
-}
-
-// --- CLocalStack -----------------------------------------------------------
-
-CLocalStack::Block* CLocalStack::NextBlock(uint32_t count) {
-  if (!blocks_.empty()) ++current_;
-  // Blocks after the current one are empty; one too small is replaced.
-  if (current_ < blocks_.size() && blocks_[current_].size < count) {
-    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(current_), blocks_.end());
-  }
-  if (current_ == blocks_.size()) {
-    Block block;
-    block.size = std::max(count, kBlockSlots);
-    block.slots = std::make_unique<RVariable[]>(block.size);
-    for (uint32_t i = 0; i < block.size; ++i) block.slots[i].value.kind_ = RValue::kUnset;
-    blocks_.push_back(std::move(block));
-  }
-  return &blocks_[current_];
-}
-
-void CLocalStack::Give(RVariable* slots, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) slots[i].Empty();
-  Block& block = blocks_[current_];
-  block.used -= count;
-  if (block.used == 0 && current_ > 0) --current_;
 }
 
 RValue* CLocalStore::SlotSlow(int32_t slot, int32_t k) {

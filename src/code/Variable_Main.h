@@ -104,62 +104,16 @@ class CGlobalStore {
   std::vector<uint8_t> declared_;  // indexed by id - 100000
 };
 
-// The slots of the local stores of the executions under way, kept as one
-// stack: an execution takes as many as its unit numbered and gives them
-// back, emptied, when it ends (executions nest, so the last taken is the
-// first given back). Slots are made in blocks that never move or shrink, so
-// a script call with `var` variables makes no trip to the heap.
-class CLocalStack {
- public:
-  CLocalStack() = default;
-  CLocalStack(const CLocalStack&) = delete;
-  CLocalStack& operator=(const CLocalStack&) = delete;
-
-  // `count` unset slots (count > 0).
-  RVariable* Take(uint32_t count) {
-    Block* block = blocks_.empty() ? nullptr : &blocks_[current_];
-    if (!block || block->size - block->used < count) block = NextBlock(count);
-    RVariable* slots = block->slots.get() + block->used;
-    block->used += count;
-    return slots;
-  }
-  // The last `count` slots taken, emptied again.
-  void Give(RVariable* slots, uint32_t count);
-
- private:
-  struct Block {
-    std::unique_ptr<RVariable[]> slots;
-    uint32_t size = 0;
-    uint32_t used = 0;
-  };
-  static constexpr uint32_t kBlockSlots = 512;
-
-  Block* NextBlock(uint32_t count);
-
-  std::vector<Block> blocks_;
-  size_t current_ = 0;
-};
-
 // The local variables of one execution. Each name that the code unit can
 // reach in its local store has a slot numbered when the unit was compiled, so
-// no lookup by id is needed. The store is made with the execution, on the
-// interpreter's stack of slots (or on its own); a variable is missing until
-// its first write (its plain value carries the store's unset mark until
-// then, so one test of the kind tells a real from a string or a missing
-// variable).
+// no lookup by id is needed. The store is made with the execution; a variable
+// is missing until its first write (its plain value carries the store's
+// unset mark until then, so one test of the kind tells a real from a string
+// or a missing variable).
 class CLocalStore {
  public:
-  // A store of its own.
   explicit CLocalStore(int32_t slots = 0) : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0) {
     if (count_ > 0) Make();
-  }
-  // A store on `stack`, given back when the store goes.
-  CLocalStore(CLocalStack& stack, int32_t slots)
-      : count_(slots > 0 ? static_cast<uint32_t>(slots) : 0), stack_(&stack) {
-    if (count_ > 0) slots_ = stack.Take(count_);
-  }
-  ~CLocalStore() {
-    if (count_ > 0) Unmake();
   }
   CLocalStore(const CLocalStore&) = delete;
   CLocalStore& operator=(const CLocalStore&) = delete;
@@ -226,11 +180,9 @@ class CLocalStore {
   }
   RValue* SlotSlow(int32_t slot, int32_t k);
   void Make();
-  void Unmake();
 
   uint32_t count_;
-  CLocalStack* stack_ = nullptr;  // where the slots come from, or none: owned
-  RVariable* slots_ = nullptr;    // null when the unit has no slots
+  std::unique_ptr<RVariable[]> slots_;  // null when the unit has no slots
 };
 
 }  // namespace brixel::code
