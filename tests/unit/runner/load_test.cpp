@@ -267,6 +267,34 @@ TEST(Load, ProgressFollowsTheSectionsInOrder) {
   EXPECT_FALSE(form.LoadForm().Visible());
 }
 
+// The runner is frames: the first reads the game, the next prepares it and
+// begins the play, and the frames after step the game when a step is due
+// and else return at once; the last ends it.
+TEST(Load, TheRunnerRunsAsFramesThatNeverWait) {
+  CGameData game;
+  FillGame(game);
+  std::vector<std::string> steps;
+  runner::RunnerContext context;
+  RecordingDialogs dialogs;
+  context.dialogs = &dialogs;
+  context.max_steps = 3;
+  context.on_progress = [&](int percent, const std::string& text) {
+    steps.push_back(std::to_string(percent) + " " + text);
+  };
+  runner::TRunnerForm form(context);
+  CStream file = Pack(game);
+  form.Start("game", file);
+  ASSERT_TRUE(form.Frame());
+  EXPECT_EQ(steps.back(), "49 Loading room order");
+  ASSERT_TRUE(form.Frame());
+  EXPECT_EQ(steps.back(), "100 Ready");
+  int frames = 0;
+  while (form.Frame()) ++frames;
+  EXPECT_GT(frames, 3) << "frames with no step due return at once";
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_FALSE(form.Frame());
+}
+
 TEST(Load, MissingFileCannotBeRead) {
   RecordingDialogs dialogs;
   runner::RunnerContext context;
