@@ -334,7 +334,20 @@ std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& exten
   return out;
 }
 
+namespace {
+thread_local CProjectReads* g_reads = nullptr;
+}  // namespace
+
+CProjectReads::CProjectReads() : outer_(g_reads) { g_reads = this; }
+CProjectReads::~CProjectReads() { g_reads = outer_; }
+
+void CProjectReads::Note(const fs::path& path) {
+  std::error_code ec;
+  files_.insert(fs::absolute(path, ec).lexically_normal());
+}
+
 std::string ReadTextFile(const fs::path& path) {
+  if (g_reads) g_reads->Note(path);
   std::string reason;
   const auto bytes = platform::ReadRegularFile(path, reason);
   if (!bytes) throw ProjectError(path.string() + ": cannot open the file: " + reason);

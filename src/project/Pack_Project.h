@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,7 +136,26 @@ std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile>
 std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension);
 
 // Reads a whole text or binary file; throws ProjectError naming the file.
+// A CProjectReads alive on the thread notes it.
 std::string ReadTextFile(const fs::path& path);
+
+// Notes every file the project's readers read on this thread while it
+// lives (brixel-run --watch restarts the game only when one of these, or
+// a file of the project's own folders, changes).
+class CProjectReads {
+ public:
+  CProjectReads();
+  ~CProjectReads();
+  CProjectReads(const CProjectReads&) = delete;
+  CProjectReads& operator=(const CProjectReads&) = delete;
+  // Absolute, in normal form.
+  const std::set<fs::path>& Files() const { return files_; }
+  void Note(const fs::path& path);
+
+ private:
+  CProjectReads* outer_;
+  std::set<fs::path> files_;
+};
 void WriteTextFile(const fs::path& path, const std::string& text);
 
 // A PNG image of the project (see data/Support_Png.h); throws ProjectError
