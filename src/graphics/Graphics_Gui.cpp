@@ -91,7 +91,19 @@ void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool prese
   graphics_.SurfaceResetTarget();
   graphics_.SetViewport(0, 0, area.width, area.height);
   graphics_.SetProjection(0, 0, area.width, area.height, 0);
-  if (background_ >= 0) graphics_.DrawTexture(background_, 0, 0);
+  if (graphics_.InWindowFrames()) {
+    graphics_.Clear(0);
+    if (const RTexture* picture = graphics_.Textures().Get(background_)) {
+      const platform::Rect shown = graphics_.PictureRect();
+      graphics_.DrawTexturePart(background_, {0, 0, static_cast<double>(picture->width), static_cast<double>(picture->height)},
+                                {.x = static_cast<double>(shown.x),
+                                 .y = static_cast<double>(shown.y),
+                                 .xscale = static_cast<double>(shown.width) / picture->width,
+                                 .yscale = static_cast<double>(shown.height) / picture->height});
+    }
+  } else if (background_ >= 0) {
+    graphics_.DrawTexture(background_, 0, 0);
+  }
   for (const platform::GuiBatch& batch : batches) {
     const platform::Rect& c = batch.clip;
     if (c.width <= 0 || c.height <= 0) continue;

@@ -165,9 +165,10 @@ bool DrawSplashWindow(const RSplashView& view, const RBox& box, intptr_t picture
 
 RDebugPanelInput DrawDebugPanel(CDebugState& state, const RDebugView& view, bool paused, std::string& new_watch) {
   RDebugPanelInput input;
-  ImGui::Text("Room %s   step %lld   %d fps   %d instances%s", view.room.c_str(), static_cast<long long>(view.step),
-              view.fps, view.instance_count, paused ? "   (paused)" : "");
-  ImGui::SetNextItemWidth(200);
+  // Wrapped, not cut, in a small game's window.
+  ImGui::TextWrapped("Room %s   step %lld   %d fps   %d instances%s", view.room.c_str(),
+                     static_cast<long long>(view.step), view.fps, view.instance_count, paused ? "   (paused)" : "");
+  ImGui::SetNextItemWidth(std::min(200.0f, ImGui::GetContentRegionAvail().x));
   input.changed |= ImGui::InputTextWithHint("##filter", "search instances", &state.filter);
   // The watch list takes a quarter of the height (two to four lines); the
   // watch line and the buttons follow it.
