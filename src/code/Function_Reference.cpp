@@ -8,6 +8,7 @@
 
 #include "code/Function_Main.h"
 #include "code/Function_Signatures.h"
+#include "data/Text_Suggest.h"
 
 namespace brixel::code {
 
@@ -199,6 +200,66 @@ std::optional<std::string> FunctionEntry(std::string_view name) {
     }
   }
   return std::nullopt;
+}
+
+const char* ReferenceKindName(ReferenceKind kind) {
+  switch (kind) {
+    case ReferenceKind::kFunction: return "function";
+    case ReferenceKind::kAction: return "action";
+    case ReferenceKind::kVariable: return "variable";
+    case ReferenceKind::kConstant: return "constant";
+  }
+  return "function";
+}
+
+namespace {
+
+ReferenceItem FunctionItem(const BuiltinSignature& f) {
+  ReferenceItem item;
+  item.kind = IsAction(f) ? ReferenceKind::kAction : ReferenceKind::kFunction;
+  item.name = f.name;
+  item.signature = Call(f);
+  item.argument_count = f.argument_count;
+  if (IsAction(f)) {
+    item.subject = f.action.group;
+    item.summary = f.action.does;
+    item.related = f.action.stands_for;
+    item.returns = IsQuestion(f) ? "1 for true, 0 for false" : "nothing (0)";
+  }
+  std::string_view list = f.arguments;
+  for (size_t i = 0; !list.empty(); ++i) {
+    const size_t comma = list.find(", ");
+    ReferenceArgument argument{list.substr(0, comma), "value", ""};
+    if (IsAction(f) && i < kMaxActionArgumentsDescribed) {
+      argument.kind = ActionArgumentKindName(f.action.arguments[i].kind);
+      argument.meaning = f.action.arguments[i].meaning;
+    }
+    item.arguments.push_back(argument);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
+  }
+  return item;
+}
+
+}  // namespace
+
+std::optional<ReferenceItem> LookUpReference(std::string_view name) {
+  for (const FunctionFamily& family : BuiltinFamilies())
+    for (const BuiltinSignature& f : family.functions)
+      if (name == f.name) return FunctionItem(f);
+  return std::nullopt;
+}
+
+std::vector<ReferenceItem> AllReferenceItems() {
+  std::vector<ReferenceItem> items;
+  for (const FunctionFamily& family : BuiltinFamilies())
+    for (const BuiltinSignature& f : family.functions) items.push_back(FunctionItem(f));
+  return items;
+}
+
+std::optional<std::string> NearestReferenceName(std::string_view name) {
+  std::vector<std::string> names;
+  for (const ReferenceItem& item : AllReferenceItems()) names.emplace_back(item.name);
+  return data::NearestName(name, names);
 }
 
 }  // namespace brixel::code
