@@ -60,11 +60,13 @@ bool TRunnerForm::LoadAndRunStream(const std::string& title, data::CStream& file
 void TRunnerForm::Start(const std::string& title, data::CStream& file) {
   title_ = title;
   stage_ = Stage::kOpen;
+  prepare_stage_ = 0;
   open_ = [this, &file] { return OpenGameStream(file); };
 }
 
 bool TRunnerForm::OpenAndRun(const std::function<bool()>& open) {
   stage_ = Stage::kOpen;
+  prepare_stage_ = 0;
   open_ = open;
   while (Frame()) WaitForFrame();
   return Loaded();
@@ -93,10 +95,12 @@ bool TRunnerForm::StageFrame() {
       return stage_ != Stage::kFailed;
     }
     case Stage::kPrepare:
-      if (!PrepareGame()) {
+      // One stage of preparing a frame, so that the load shows its progress.
+      if (!PrepareStage(prepare_stage_++)) {
         stage_ = Stage::kFailed;
         return false;
       }
+      if (prepare_stage_ < kPrepareStages) return true;
       BeginPlay();
       stage_ = Stage::kPlay;
       return true;
@@ -184,6 +188,52 @@ void TRunnerForm::ApplyPlayerSettings() {
 }
 
 bool TRunnerForm::PrepareGame() {
+  for (int stage = 0; stage < kPrepareStages; ++stage)
+    if (!PrepareStage(stage)) return false;
+  return true;
+}
+
+bool TRunnerForm::PrepareStage(int stage) {
+  const auto show_message = [this](const std::string& message) {
+    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
+  };
+  switch (stage) {
+    case 0: return PrepareLanguage();
+    case 1:
+      Progress(55, "Preparing extension pacakges");
+      if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
+        return Fail("Failed to prepare extension packages.");
+      return true;
+    case 2:
+      Progress(60, "Preparing constants");
+      if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
+      Progress(61, "Preparing triggers");
+      if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");
+      Progress(62, "Compiling scripts");
+      if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
+      return true;
+    case 3:
+      Progress(70, "Compiling time line actions");
+      if (!language_->PrepareTimeLines(show_message)) return Fail("Failed to compile the actions in the time lines.");
+      Progress(72, "Compiling object actions");
+      if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
+      return true;
+    case 4:
+      Progress(80, "Preparing sounds");
+      PrepareSounds();
+      return true;
+    default:
+      Progress(90, "Preparing graphics");
+      load_window_.Close();
+      PrepareGraphics();
+      Progress(100, "Ready");
+      load_form_.Hide();
+      load_window_.Close();
+      return true;
+  }
+}
+
+bool TRunnerForm::PrepareLanguage() {
   platform::ApplyPriority(game_.settings.priority);
   ReadPlayerSettings();
 
@@ -192,8 +242,8 @@ bool TRunnerForm::PrepareGame() {
                         context_.report_error};
   if (!ExportAllIncludedFiles(game_.included_files, exports)) return Fail("Failed to extract the included files.");
 
-  // The steps below prepare what the game language, sound and graphics need;
-  // each reports its own failure message.
+  // The stages after this prepare what the game language, sound and
+  // graphics need; each reports its own failure message.
   error_switch_.base = context_.error_form ? context_.error_form : &headless_error_form_;
   // In secure mode the log is not written through a link out of the game's folder.
   std::string log_path = "game_errors.log";
@@ -207,30 +257,6 @@ bool TRunnerForm::PrepareGame() {
   files.parameters = context_.parameters;
   files.game_id = game_.game_id;
   files.temp_directory = context_.temp ? context_.temp->Path() : std::string();
-  auto show_message = [this](const std::string& message) {
-    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
-  };
-  Progress(55, "Preparing extension pacakges");
-  if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
-    return Fail("Failed to prepare extension packages.");
-  Progress(60, "Preparing constants");
-  if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
-  Progress(61, "Preparing triggers");
-  if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");
-  Progress(62, "Compiling scripts");
-  if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
-  Progress(70, "Compiling time line actions");
-  if (!language_->PrepareTimeLines(show_message)) return Fail("Failed to compile the actions in the time lines.");
-  Progress(72, "Compiling object actions");
-  if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
-  Progress(80, "Preparing sounds");
-  PrepareSounds();
-  Progress(90, "Preparing graphics");
-  load_window_.Close();
-  PrepareGraphics();
-  Progress(100, "Ready");
-  load_form_.Hide();
-  load_window_.Close();
   return true;
 }
 
@@ -455,13 +481,6 @@ struct TRunnerForm::RPlay {
   CErrorFormSwitch* error_switch = nullptr;
   sound::CSoundLayer* sound = nullptr;
 };
-
-void TRunnerForm::RunGame() {
-  BeginPlay();
-  stage_ = Stage::kPlay;
-  while (PlayFrame()) WaitForFrame();
-  stage_ = Stage::kDone;
-}
 
 void TRunnerForm::BeginPlay() {
   code::CRuntime& runtime = language_->Runtime();

@@ -146,10 +146,8 @@ class TRunnerForm {
   // the stream's own memory, so the stream is left empty.
   bool OpenGameStream(data::CStream& file);
   bool PrepareGame();
-  // Plays the prepared game until it ends.
-  void RunGame();
-  // The same as frames: BeginPlay, then PlayFrame until it returns false
-  // (the game ended and what it used is let go).
+  // The prepared game as frames: BeginPlay, then PlayFrame until it returns
+  // false (the game ended and what it used is let go).
   void BeginPlay();
   bool PlayFrame();
   // Releases what the game used and removes the included files.
@@ -169,6 +167,12 @@ class TRunnerForm {
 
  private:
   enum class Stage { kOpen, kPrepare, kPlay, kDone, kFailed };
+  // Preparing, in stages of a frame each: the included files and the
+  // language; extensions; constants, triggers and scripts; time lines and
+  // objects; sounds; graphics.
+  static constexpr int kPrepareStages = 6;
+  bool PrepareStage(int stage);
+  bool PrepareLanguage();
   struct RPlay;  // the running game's parts, from BeginPlay to its end
 
   bool OpenAndRun(const std::function<bool()>& open);
@@ -207,6 +211,7 @@ class TRunnerForm {
   RPlayerSettings player_settings_;
   bool settings_unsaved_reported_ = false;
   Stage stage_ = Stage::kOpen;
+  int prepare_stage_ = 0;
   std::function<bool()> open_;  // the first stage's reading
   std::unique_ptr<RPlay> play_;
 };

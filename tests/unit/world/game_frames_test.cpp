@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "code/runtime_env.h"
 #include "data/Object_Class.h"
 #include "data/Room_Class.h"
 #include "world/Room_Drawer.h"
 #include "world/Run_Main.h"
 #include "world/World_Main.h"
+#include "world/world_fixture.h"
 
 namespace brixel::world {
 namespace {
@@ -44,7 +44,7 @@ class ClockedDrawer : public IRoomDrawer {
   FakeClock& clock_;
 };
 
-class GameFrames : public ::testing::Test {
+class GameFrames : public testing::WorldFixture {
  protected:
   GameFrames() {
     game.objects.Add("obj", std::make_unique<data::CObject>());
@@ -52,19 +52,9 @@ class GameFrames : public ::testing::Test {
     room->speed = 30;
     game.rooms.Add("room", std::move(room));
     game.room_order = {0};
-    env.runtime.world = &world;
-    env.runtime.instances = &world;
     loop.SetDrawer(&drawer);
   }
-  ~GameFrames() override {
-    env.runtime.world = nullptr;
-    env.runtime.instances = nullptr;
-  }
 
-  code::testing::RuntimeFixture env;
-  data::CGameData game;
-  CPreparedActions actions;
-  CWorld world{game, env.runtime, actions};
   FakeClock clock;
   ClockedDrawer drawer{clock};
   CGameLoop loop{world, clock};
