@@ -95,11 +95,12 @@ void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool prese
     graphics_.Clear(0);
     if (const RTexture* picture = graphics_.Textures().Get(background_)) {
       const platform::Rect shown = graphics_.PictureRect();
-      graphics_.DrawTexturePart(background_, {0, 0, static_cast<double>(picture->width), static_cast<double>(picture->height)},
+      const double width = picture->width, height = picture->height;
+      graphics_.DrawTexturePart(background_, {0, 0, width, height},
                                 {.x = static_cast<double>(shown.x),
                                  .y = static_cast<double>(shown.y),
-                                 .xscale = static_cast<double>(shown.width) / picture->width,
-                                 .yscale = static_cast<double>(shown.height) / picture->height});
+                                 .xscale = shown.width / width,
+                                 .yscale = shown.height / height});
     }
   } else if (background_ >= 0) {
     graphics_.DrawTexture(background_, 0, 0);

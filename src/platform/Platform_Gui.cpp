@@ -219,7 +219,8 @@ void Gui::SetNavigation(bool on) {
   ImGuiIO& io = ImGui::GetIO();
   constexpr ImGuiConfigFlags kFlags = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
   io.ConfigFlags = on ? io.ConfigFlags | kFlags : io.ConfigFlags & ~kFlags;
-  io.BackendFlags = on ? io.BackendFlags | ImGuiBackendFlags_HasGamepad : io.BackendFlags & ~ImGuiBackendFlags_HasGamepad;
+  io.BackendFlags =
+      on ? io.BackendFlags | ImGuiBackendFlags_HasGamepad : io.BackendFlags & ~ImGuiBackendFlags_HasGamepad;
 }
 
 std::vector<GuiBatch> Gui::Render() {

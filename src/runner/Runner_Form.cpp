@@ -642,16 +642,12 @@ bool TRunnerForm::PlayFrame() {
 }
 
 void TRunnerForm::WaitForFrame() {
-  if (play_ && play_->menu && play_->menu->IsOpen()) {
+  // Loading goes on at once, and so does a menu the player just asked for.
+  if (!play_ || play_->menu_wanted) return;
+  if (play_->menu && play_->menu->IsOpen())
     language_->Runtime().FrameHost().Wait(system::CFormFrames::kFrameMicroseconds);
-  } else if (play_) {
+  else
     play_->loop->WaitForFrame();
-  }
-}
-
-int64_t TRunnerForm::MicrosecondsToFrame() {
-  if (!play_ || (play_->menu && (play_->menu->IsOpen() || play_->menu_wanted))) return 0;
-  return play_->loop->MicrosecondsToFrame();
 }
 
 void TRunnerForm::EndPlay() {

@@ -135,8 +135,6 @@ class TRunnerForm {
   void Start(const std::string& title, data::CStream& file);
   bool Frame();
   void WaitForFrame();
-  // Microseconds until the next frame has something to do (0: now).
-  int64_t MicrosecondsToFrame();
   // Once Frame returned false: whether the game was loaded and prepared
   // (and so played).
   bool Loaded() const { return stage_ == Stage::kDone; }

@@ -85,7 +85,7 @@ void CPlayerMenu::Open() {
   if (hooks_.hold_sound) hooks_.hold_sound(true);
   if (!form_->Scripted()) return;
   const auto draw = [this](const std::vector<InputEvent>& events) { return Draw(events); };
-  while (!forms_.CustomFrame(*form_, draw)) {
+  while (!form_->Frame(draw)) {
   }
   while (const std::optional<system::RFormAnswer> answer = scripted_.TakeAnswer())
     if (!Answer(*answer)) break;
@@ -112,7 +112,8 @@ bool CPlayerMenu::Frame() {
   if (!form_) return false;
   // B closes the menu as Escape does: unless it lets go of a taken slider.
   const bool pad_cancel = ReadGamepad() && !item_taken_;
-  const bool closed = forms_.CustomFrame(*form_, [this](const std::vector<InputEvent>& events) { return Draw(events); });
+  const auto draw = [this](const std::vector<InputEvent>& events) { return Draw(events); };
+  const bool closed = form_->Frame(draw);
   if (!closed && !pad_cancel) return true;
   Close();
   return false;

@@ -134,8 +134,6 @@ std::unique_ptr<CFormFrames> CGuiFormPresenter::OpenCustom() {
                                        CFormFrames::Kind::kRunnerForm);
 }
 
-bool CGuiFormPresenter::CustomFrame(CFormFrames& form, const FormFrame& draw) { return form.Frame(draw); }
-
 void CGuiFormPresenter::CloseCustom(std::unique_ptr<CFormFrames> form) {
   if (!form) return;
   form.reset();

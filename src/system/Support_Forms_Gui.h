@@ -213,11 +213,10 @@ class CGuiFormPresenter : public IFormPresenter {
   // can press a key), rather than the --input script or the defaults.
   bool PlayerAnswers() { return screen_.Interactive() && !scripted_.HasAnswer(); }
   // A form of the runner's own (the player menu) as frames the runner
-  // drives, or nothing while another form draws (frames cannot nest).
-  // Scripted when a scripted answer waits or no player can answer.
+  // drives (CFormFrames::Frame), or nothing while another form draws
+  // (frames cannot nest). Scripted when a scripted answer waits or no
+  // player can answer.
   std::unique_ptr<CFormFrames> OpenCustom();
-  // Draws one frame of `draw` over the frames of a form opened by OpenCustom.
-  bool CustomFrame(CFormFrames& form, const FormFrame& draw);
   // Closes a form opened by OpenCustom.
   void CloseCustom(std::unique_ptr<CFormFrames> form);
 

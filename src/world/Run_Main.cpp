@@ -116,11 +116,6 @@ void CGameLoop::WaitForFrame() {
   due_ = true;
 }
 
-int64_t CGameLoop::MicrosecondsToFrame() {
-  if (phase_ != Phase::kStepped || due_) return 0;
-  return std::max<int64_t>(pacer_.MicrosecondsToStep(), 0);
-}
-
 void CGameLoop::Step() {
   if (!world_.Room()) return;
   ++steps_begun_;

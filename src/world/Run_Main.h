@@ -43,8 +43,6 @@ class CGameLoop {
   // Waits until the next frame has a step to do; that frame then does it
   // whatever the clock says (a stop request may cut the wait short).
   void WaitForFrame();
-  // Microseconds until the next step is due (0: now).
-  int64_t MicrosecondsToFrame();
 
   // One step of the game.
   void Step();
