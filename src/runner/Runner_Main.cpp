@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,6 +24,7 @@
 #include "project/Pack_Project.h"
 #include "platform/Platform_Audio.h"
 #include "platform/Platform_ErrorForm.h"
+#include "platform/Platform_OutputFile.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
@@ -58,7 +58,6 @@ constexpr int kExitFinished = 0;
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitGameError = 3;
-constexpr int kExitOutputMissing = 4;  // a screenshot or the --audio-out file
 
 // Without a display a window cannot open; play as run.sh does then.
 constexpr int64_t kStepsWithoutDisplay = 300;
@@ -191,7 +190,7 @@ std::function<std::string(int32_t)> GameFolderEntry(system::RGameFolderRequest r
 int ExitStatus(const RRunResult& result, bool strict) {
   if (result.wrong_form_answer) return kExitUsage;
   if (result.ended_by_error || (strict && result.errors_reported > 0)) return kExitGameError;
-  if (result.screenshots_missing > 0 || result.audio_missing) return kExitOutputMissing;
+  if (result.outputs_missing > 0) return kExitOutputMissing;
   return kExitFinished;
 }
 
@@ -221,7 +220,8 @@ class CPlaySession {
  public:
   CPlaySession(const RunnerOptions& options, GameSource& game, const RPlayEnvironment& environment,
                std::function<bool()> go_on, graphics::RVideo* shared_video);
-  // The exit status when the session cannot start (the step times file).
+  // The exit status when the session cannot start (stopped while opening
+  // the step times file).
   std::optional<int> Refusal() const { return refusal_; }
   // One frame; false once the game ended and what it used was let go.
   bool Frame();
@@ -238,6 +238,9 @@ class CPlaySession {
   platform::CHeadlessErrorForm headless_errors_{std::cerr};
   CRepeatFoldingForm folded_errors_{headless_errors_, std::cerr};
   platform::CWindowErrorForm window_errors_{headless_errors_};
+  // --step-times, written between steps as they come.
+  std::shared_ptr<platform::COutputFile> times_;
+  std::string times_failure_;
   std::unique_ptr<TRunnerForm> form_;
   std::optional<int> refusal_;
   bool loaded_ = false;
@@ -276,18 +279,22 @@ CPlaySession::CPlaySession(const RunnerOptions& options, GameSource& game, const
   context.enter_game_folders = GameFolderEntry(game.folders);
   context.vsync = options.vsync;
   context.between_steps = go_on;
+  // --step-times: taken between steps, just after the frame was shown, and
+  // written as they come (the file may be a FIFO that a tool reads).
   if (!options.step_times.empty()) {
-    // Taken between steps, just after the frame was shown.
-    auto times = std::make_shared<std::ofstream>(options.step_times, std::ios::trunc);
-    if (!*times) {
-      std::cerr << "brixel-run: cannot write '" << options.step_times << "'\n" << kRunnerHint;
-      refusal_ = kExitUsage;
+    times_ = platform::COutputFile::Open(options.step_times, times_failure_);
+    // Opening a FIFO waits for its reader; a stop signal ends that wait.
+    if (StopSignal() != 0) {
+      refusal_ = 128 + StopSignal();
       return;
     }
-    context.between_steps = [times, go_on, start = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
+    if (!times_) std::cerr << OutputNotSaved("step times", options.step_times, times_failure_) << std::endl;
+  }
+  if (times_) {
+    context.between_steps = [times = times_, go_on, start = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
       const auto now = std::chrono::steady_clock::now();
       if (!start) start = now;
-      *times << std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count() << '\n';
+      times->Write(std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count()) + "\n");
       return go_on();
     };
   }
@@ -313,6 +320,12 @@ bool CPlaySession::Frame() {
   // The window goes back to --watch (or closes) with the form.
   form_.reset();
   folded_errors_.Flush();
+  if (!options_.step_times.empty() && !times_) ++result_.outputs_missing;
+  if (times_ && !times_->Close(times_failure_)) {
+    std::cerr << OutputNotSaved("step times", options_.step_times, times_failure_) << std::endl;
+    ++result_.outputs_missing;
+  }
+  times_.reset();
   return false;
 }
 
@@ -586,12 +599,18 @@ std::optional<int> CProgram::Start(const std::vector<std::string>& args) {
   if (options.function_reference && !options.function_name.empty()) {
     if (const std::optional<std::string> entry = code::FunctionEntry(options.function_name))
       return PrintRequested(*entry);
-    std::cerr << "brixel-run: no built-in function or action is named '" << options.function_name
-              << "' (docs/functions.md and docs/actions.md list them all)\n";
+    const std::optional<std::string> nearest = code::NearestReferenceName(options.function_name);
+    std::cerr << "brixel-run: no built-in function, action, variable or constant is named '"
+              << options.function_name << "'"
+              << (nearest ? "; did you mean \"" + *nearest + "\"?" : std::string(" (docs/functions.md lists the functions)"))
+              << "\n";
     return kExitUsage;
   }
   if (options.function_reference) return PrintRequested(code::FunctionReference());
   if (options.action_reference) return PrintRequested(code::ActionReference());
+  if (options.variable_reference) return PrintRequested(code::VariableReference());
+  if (options.constant_reference) return PrintRequested(code::ConstantReference());
+  if (options.function_status) return PrintRequested(code::FunctionStatus());
   if (const std::optional<std::string> refusal = OutputOverInput(options)) {
     std::cerr << "brixel-run: " << *refusal << "\n";
     return kExitUsage;
