@@ -5,7 +5,6 @@
 // process, as the runner's start owns the process's signals.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "runner/Runner_Main.h"
+#include "runner/process_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -63,17 +63,13 @@ RHostRun DriveByFrames(const fs::path& dir, std::vector<std::string> args) {
 TEST(Process, AHostDrivesTheGameByBrixelFrame) {
   const fs::path dir = fs::temp_directory_path() / ("brixel_frames_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const fs::path project = dir / "project";
-  fs::create_directories(project / "rooms");
-  fs::create_directories(project / "objects");
-  std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
-  std::ofstream(project / "rooms" / "room0.ini") << "speed = 30\n[instances]\na = obj_main, 0, 0\n";
   // A wait inside game code (sleep) is served within the frame that runs it.
-  std::ofstream(project / "objects" / "obj_main.ini")
-      << "[create]\ncode = n = 0;\n[step]\ncode = n += 1; if (n == 3) sleep(20); "
-         "show_debug_message(\"step \" + string(n)); if (n == 5) game_end();\n";
-  const fs::path game = dir / "game.game";
-  ASSERT_EQ(std::system((std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string() + " >/dev/null").c_str()), 0);
+  const fs::path game = brixel::testing::PackOneObjectGame(
+      BRIXEL_PACK, dir,
+      "[create]\ncode = n = 0;\n[step]\ncode = n += 1; if (n == 3) sleep(20); "
+      "show_debug_message(\"step \" + string(n)); if (n == 5) game_end();\n",
+      "speed = 30\n");
+  ASSERT_FALSE(game.empty());
 
   const RHostRun played = DriveByFrames(dir, {"--headless", game.string()});
   EXPECT_EQ(played.status, 0) << played.output;
