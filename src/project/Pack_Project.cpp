@@ -447,6 +447,18 @@ std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& exten
   return out;
 }
 
+namespace {
+thread_local CProjectReads* g_reads = nullptr;
+}  // namespace
+
+CProjectReads::CProjectReads() : outer_(g_reads) { g_reads = this; }
+CProjectReads::~CProjectReads() { g_reads = outer_; }
+
+void CProjectReads::Note(const fs::path& path) {
+  std::error_code ec;
+  files_.insert(fs::absolute(path, ec).lexically_normal());
+}
+
 uint64_t LargestProjectFile(ProjectFile kind) {
   switch (kind) {
     case ProjectFile::kSettings: return system::kLargestIniFileBytes;
@@ -461,6 +473,7 @@ uint64_t LargestProjectFile(ProjectFile kind) {
 std::string ReadTextFile(const fs::path& path, ProjectFile kind) {
   static constexpr const char* kWhat[] = {"settings file", "code or text file", "image", "sound",
                                           "stored file"};
+  if (g_reads) g_reads->Note(path);
   if (g_editor_reading) {
     g_editor_reading->NoteRead(path);
     if (const std::string* text = g_editor_reading->Text(path)) return *text;

@@ -162,10 +162,29 @@ uint64_t LargestProjectFile(ProjectFile kind);
 // Reads a whole file of that kind; throws ProjectError naming the file, also
 // for a file over the kind's limit, which is refused by its size before
 // anything is read. While an editor reading is in scope, a file the editor
-// holds is its text.
+// holds is its text. A CProjectReads alive on the thread notes it.
 std::string ReadTextFile(const fs::path& path, ProjectFile kind);
 // Whether a project file is there (on disk, or held by an editor reading).
 bool ProjectFileExists(const fs::path& path);
+
+// Notes every file the project's readers read on this thread while it
+// lives (brixel-run --watch restarts the game only when one of these, or
+// a file of the project's own folders, changes).
+class CProjectReads {
+ public:
+  CProjectReads();
+  ~CProjectReads();
+  CProjectReads(const CProjectReads&) = delete;
+  CProjectReads& operator=(const CProjectReads&) = delete;
+  // Absolute, in normal form.
+  const std::set<fs::path>& Files() const { return files_; }
+  void Note(const fs::path& path);
+
+ private:
+  CProjectReads* outer_;
+  std::set<fs::path> files_;
+};
+
 void WriteTextFile(const fs::path& path, const std::string& text);
 
 // A reading of a project for an editor (brixel-pack --lsp). While one is in

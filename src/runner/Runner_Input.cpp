@@ -21,8 +21,6 @@ namespace {
 using platform::InputEvent;
 using Kind = platform::InputEventKind;
 
-constexpr int64_t kWaitMicroseconds = 50000;
-
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
@@ -293,7 +291,7 @@ void CRunnerInputFeed::Feed(world::CWorld& world, Moment moment) {
   if (moment == Moment::kWaiting && next_ < script_.size()) {
     DeliverScriptUpTo(world, script_[next_].step);
   } else if (moment == Moment::kWaiting && devices_.Interactive()) {
-    clock_.Wait(kWaitMicroseconds);
+    host_.Wait(wait_microseconds_);
   }
   std::vector<InputEvent> events;
   events.swap(sent_);

@@ -2,8 +2,8 @@
 // requested; a host that cannot wait says so once, naming the first wait.
 #include <gtest/gtest.h>
 
-#include "../frame_host_double.h"
 #include "platform/Platform_Frame.h"
+#include "platform/frame_host_double.h"
 #include "platform/Platform_Stop.h"
 
 namespace brixel::platform {

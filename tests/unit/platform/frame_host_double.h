@@ -9,9 +9,9 @@
 
 #include "platform/Platform_Frame.h"
 
-namespace brixel::testing {
+namespace brixel::platform::testing {
 
-class CFrameHostDouble final : public platform::IFrameHost {
+class CFrameHostDouble final : public IFrameHost {
  public:
   // False: a host that cannot suspend (a browser without stack switching).
   bool can_wait = true;
@@ -30,4 +30,4 @@ class CFrameHostDouble final : public platform::IFrameHost {
   int HandOvers() const { return static_cast<int>(waits.size()); }
 };
 
-}  // namespace brixel::testing
+}  // namespace brixel::platform::testing
