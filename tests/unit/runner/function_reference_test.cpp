@@ -39,12 +39,15 @@ TEST(FunctionReferenceEntry, AnActionWithItsArgumentsKindsAndCodes) {
   EXPECT_NE(question.output.find("Returns 1 for true, 0 for false.\n"), std::string::npos) << question.output;
 }
 
-TEST(FunctionReferenceEntry, AnUnknownNameIsRefused) {
+TEST(FunctionReferenceEntry, AnUnknownNameIsRefusedWithTheNearestOne) {
   Result run = Reference("action_pathh");
   EXPECT_EQ(run.status, 2) << run.output;
   EXPECT_EQ(run.output,
             "brixel-run: no built-in function or action is named 'action_pathh' (docs/functions.md and "
-            "docs/actions.md list them all)\n");
+            "docs/actions.md list them all); did you mean \"action_path\"?\n");
+  Result far = Reference("nothing_like_any_name");
+  EXPECT_EQ(far.status, 2) << far.output;
+  EXPECT_EQ(far.output.find("did you mean"), std::string::npos) << far.output;
 }
 
 }  // namespace
