@@ -128,5 +128,35 @@ TEST(GameSections, EveryKindSurvivesTheGameFile) {
   EXPECT_EQ(loaded.rooms.Get(0)->backgrounds[0].y_scale, 15.0);
 }
 
+// A game keeps the id it was stored with; one stored without an id is given
+// one from its contents: the same whatever the scrambling, another for a
+// game that differs in anything.
+TEST(GameSections, AGameWithoutAnIdGetsOneOfItsOwn) {
+  const auto read_id = [](CGameData& game, uint32_t seed) {
+    std::mt19937 random(seed);
+    CStream file;
+    WriteGameData(file, game, random);
+    file.Seek(0);
+    CGameData loaded;
+    EXPECT_EQ(ReadGameHeader(file, loaded), ReadOutcome::kOk);
+    EXPECT_EQ(ReadGameBody(file, loaded, nullptr), ReadOutcome::kOk);
+    return loaded.game_id;
+  };
+  CGameData game;
+  FillGame(game);
+  const int32_t id = read_id(game, 1);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(read_id(game, 2), id);
+  game.rooms.Get(0)->caption = "another game";
+  EXPECT_NE(read_id(game, 1), id);
+  game.game_identifier[0] = 1;
+  const int32_t with_identifier = read_id(game, 1);
+  EXPECT_NE(with_identifier, id);
+  game.game_id = 1234;
+  EXPECT_EQ(read_id(game, 1), 1234);
+  game.game_id = -5;
+  EXPECT_EQ(read_id(game, 1), -5);
+}
+
 }  // namespace
 }  // namespace brixel::data
