@@ -131,9 +131,17 @@ def check_files(out, name):
     shipped_base = [lib for lib in libs if is_base(lib)]
     if shipped_base:
         fail("the bundle ships base libraries: " + " ".join(sorted(shipped_base)))
-    # The video libraries are loaded when a video plays, not linked.
+    # The video libraries are loaded when a video plays, not linked: the
+    # game plays one, so they come along. It plays no MIDI, does not use the
+    # network, the registry or native calls: their libraries stay out.
     if not any(lib.startswith("libavformat.so.") for lib in libs):
         fail("the bundle lacks the video libraries the runner loads at run time")
+    # (One may still come along because a library the game does need needs it.)
+    needed_inside = {soname for lib in libs for soname in needed(os.path.join(out, "lib", lib))}
+    for unused in ["libfluidsynth.so.", "libenet.so.", "libsqlite3.so.", "libffi.so."]:
+        for lib in libs:
+            if lib.startswith(unused) and lib not in needed_inside:
+                fail(f"the bundle carries {lib}, which the game cannot reach and no bundled library needs")
     with tarfile.open(out + ".tar.gz") as archive:
         names = archive.getnames()
     base = os.path.basename(out)
@@ -190,11 +198,17 @@ def check_libraries_while_playing(out, name, work):
 
 
 def check_launcher_names_missing(out, name):
-    """On a machine without a library the game needs, the launcher names it."""
+    """On a machine without libraries the game and its libraries need, the
+    launcher names them all at once, before the game starts."""
+    sdl = os.path.join(out, "lib", "libSDL2-2.0.so.0")
     subprocess.run(["patchelf", "--add-needed", "libbrixel-absent.so.0", os.path.join(out, name)], check=True)
+    subprocess.run(["patchelf", "--add-needed", "libbrixel-absent-too.so.1", sdl], check=True)
     r = subprocess.run(["env", "-i", os.path.join(out, name + ".sh"), "--headless"], capture_output=True, text=True)
-    if r.returncode != 1 or "lacks system libraries the game needs: libbrixel-absent.so.0" not in r.stderr:
-        fail(f"the launcher did not name the missing library: status {r.returncode}, {r.stderr!r}")
+    lines = r.stderr.splitlines()
+    if (r.returncode != 1 or not lines or lines[0] != name + ": this machine lacks libraries the game needs:"
+            or not any(l.startswith("  libbrixel-absent.so.0 (") for l in lines)
+            or not any(l.startswith("  libbrixel-absent-too.so.1 (") for l in lines)):
+        fail(f"the launcher did not name both missing libraries: status {r.returncode}, {r.stderr!r}")
 
 
 def main():
