@@ -34,11 +34,10 @@ namespace {
 // The usage text, as --help prints it and the manual page is made from it:
 // options in a list, each with its description beside it.
 const std::string kUsage =
-    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
-    "                   [--debug-info]\n"
-    "   or: brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
-    "   or: brixel-pack --new DIR\n"
-    "   or: brixel-pack --dump GAME DIR [--force]\n"
+    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check] [--debug-info]\n"
+    "  or:  brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
+    "  or:  brixel-pack --new DIR\n"
+    "  or:  brixel-pack --dump GAME DIR [--force]\n"
     "\n"
     "Builds a game file from a project folder. Every piece of its code is\n"
     "compiled first and each error reported as FILE:LINE:COLUMN. The same\n"
