@@ -15,7 +15,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF "${launcher[@]}" >/dev/null
-ninja -C "$build" brixel-run brixel-pack >/dev/null
+ninja -C "$build" -j2 brixel-run brixel-pack >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
