@@ -13,7 +13,7 @@
 namespace brixel::runner {
 
 // The order of the gamepad's buttons is that of the joystick state's button
-// bits (platform/Platform_Input_Sdl.cpp), then the pad and the sticks.
+// bits (platform/sdl/Platform_Input_Sdl.cpp), then the pad and the sticks.
 const char* const kPadInputNames[kPadInputCount] = {
     "a",      "b",      "x",      "y",      "leftshoulder", "rightshoulder", "back",    "start",
     "leftstick", "rightstick", "guide", "dpup", "dpdown",  "dpleft",        "dpright", "leftx-",

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_Sdl.h"
 
 namespace brixel::platform {
 

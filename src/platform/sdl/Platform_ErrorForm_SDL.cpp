@@ -2,8 +2,8 @@
 #include <SDL.h>
 
 #include "platform/Platform_ErrorForm.h"
-#include "platform/Platform_MessageBox.h"
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_MessageBox.h"
+#include "platform/sdl/Platform_Sdl.h"
 
 namespace brixel::platform {
 

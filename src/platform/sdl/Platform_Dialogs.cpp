@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "platform/Platform_MessageBox.h"
+#include "platform/sdl/Platform_MessageBox.h"
 
 namespace brixel::platform {
 

@@ -1,5 +1,5 @@
 // Loading SDL2 on first use; see Platform_Sdl.h.
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_Sdl.h"
 
 
 #include <atomic>

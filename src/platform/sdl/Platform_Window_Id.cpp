@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_Sdl.h"
 
 namespace brixel::platform {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_Sdl.h"
 #include "platform/Platform_Window.h"
 
 namespace brixel::platform {

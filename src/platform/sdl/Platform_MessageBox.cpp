@@ -1,12 +1,12 @@
 // Message boxes that obey a stop request; see Platform_MessageBox.h.
-#include "platform/Platform_MessageBox.h"
+#include "platform/sdl/Platform_MessageBox.h"
 
 #include <chrono>
 #include <future>
 #include <thread>
 #include <utility>
 
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_Sdl.h"
 #include "platform/Platform_Stop.h"
 
 namespace brixel::platform {

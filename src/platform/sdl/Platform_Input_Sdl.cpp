@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Platform_Input.h"
-#include "platform/Platform_Sdl.h"
+#include "platform/sdl/Platform_Sdl.h"
 
 namespace brixel::platform {
 namespace {
