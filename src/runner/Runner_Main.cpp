@@ -450,7 +450,7 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
     std::cerr << "brixel-run: no display: use --headless; playing headless for " << *options->steps
               << " steps\n";
   }
-  if (std::string why; !options->headless && !platform::LoadWindowLibrary(why)) {
+  if (std::string why; !options->headless && !platform::OpenDisplay(why)) {
     std::cerr << "brixel-run: cannot open a window: " << why << " (--headless plays without one)\n";
     return kExitLoadFailed;
   }

@@ -220,6 +220,25 @@ TEST(Process, AProjectFolderPlaysAndNoDisplayMeansHeadless) {
   EXPECT_EQ(no_display.output.find("XDG_RUNTIME_DIR"), std::string::npos) << no_display.output;
 }
 
+// A windowed start on a display that cannot be opened says so and ends with
+// status 1 at once: it does not play on in a window no one sees.
+TEST(Process, ADisplayThatCannotBeOpenedStopsAWindowedStart) {
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  const struct {
+    std::string display;
+    std::string named;
+  } cases[] = {{"", "DISPLAY is set but empty"}, {":4711", "DISPLAY=\":4711\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    Result started = Shell("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY='" + c.display + "' timeout 60 " +
+                           BRIXEL_RUN + " " + demo);
+    EXPECT_EQ(started.status, 1) << started.output;
+    EXPECT_NE(started.output.find("brixel-run: cannot open a window: no display can be opened (" + c.named + ")"),
+              std::string::npos)
+        << started.output;
+  }
+}
+
 // The same project packs to the same bytes, unless --seed chooses another
 // scrambling.
 TEST(Process, PackingIsReproducible) {
