@@ -10,7 +10,6 @@ that are refused.
 
 usage: check_bundle.py --pack BRIXEL_PACK --run BRIXEL_RUN --work DIR PROJECT
 """
-import argparse
 import os
 import re
 import shutil
@@ -20,6 +19,8 @@ import sys
 import tarfile
 import threading
 import time
+
+from bundle_common import start, stripped_runner
 
 # The base system by soname stem (before ".so"); a final '*' matches any
 # rest. Written down here on its own, from the docs, not taken from the code.
@@ -212,22 +213,10 @@ def check_launcher_names_missing(out, name):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--pack", required=True)
-    parser.add_argument("--run", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("project")
-    args = parser.parse_args()
-    for tool in ["patchelf", "ldd", "tar", "readelf"]:
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return 77
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    args, work = start(["patchelf", "ldd", "tar", "readelf"])
     check_refusals(args.pack, args.project, work)
     out = os.path.join(work, "shared")
-    r = subprocess.run([args.pack, args.project, "--bundle", out, "--runner", args.run],
+    r = subprocess.run([args.pack, args.project, "--bundle", out, "--runner", stripped_runner(args.run, work)],
                        capture_output=True, text=True)
     if r.returncode != 0:
         fail(f"brixel-pack --bundle failed ({r.returncode}): {r.stderr}")

@@ -21,20 +21,20 @@ of these the test is skipped with a message saying which.
 usage: check_minimal_root.py --pack BRIXEL_PACK --run BRIXEL_RUN --work DIR
                              [--cache DIR] PROJECT
 """
-import argparse
 import fcntl
 import hashlib
 import os
+import pathlib
 import re
 import shutil
-import struct
 import subprocess
 import sys
-import zlib
 
-from stripped import stripped_runner
+from bundle_common import SKIPPED, start, stripped_runner
 
-SKIPPED = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "games"))
+from run_game import read_png  # noqa: E402  (the game tests' PNG reader)
+
 MIRROR = os.environ.get("BRIXEL_DEBIAN_MIRROR", "http://deb.debian.org/debian")
 SANITIZER_SETTINGS = ["ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "LP_NUM_THREADS"]
 LIBRARY_FOLDERS = ["lib/x86_64-linux-gnu", "usr/lib/x86_64-linux-gnu", "lib64", "usr/lib64", "lib", "usr/lib"]
@@ -179,45 +179,6 @@ def check_bare(bare, base, bundle, name):
     print(f"bare root: the launcher names all {len(lacking)} missing libraries with their packages")
 
 
-def png_pixels(path):
-    """Width, height and RGBA rows of an 8-bit RGBA or RGB PNG file."""
-    data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        fail(f"{path} is not a PNG file")
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    width, height, depth, colour = header[0], header[1], header[2], header[3]
-    channels = {6: 4, 2: 3}.get(colour)
-    if depth != 8 or channels is None:
-        fail(f"{path}: a PNG this test does not read (depth {depth}, colour type {colour})")
-    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - channels] if x >= channels else 0
-            up, corner = previous[x], previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 0xFF
-            elif kind == 2:
-                line[x] = (line[x] + up) & 0xFF
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        rows.append(bytes(line))
-        previous = line
-    return width, height, channels, rows
-
-
 def check_base(base, bundle):
     """The game plays through the launcher and its screenshot shows it."""
     shot = os.path.join(bundle, "shot.png")
@@ -229,36 +190,29 @@ def check_base(base, bundle):
         fail("on the base root the game did not draw:\n" + r.stderr)
     if not os.path.isfile(shot):
         fail("on the base root no screenshot was written:\n" + r.stderr)
-    width, height, channels, rows = png_pixels(shot)
-    colours = {row[x:x + 3] for row in rows for x in range(0, len(row), channels)}
+    try:
+        width, height, rows = read_png(pathlib.Path(shot))
+    except ValueError as e:
+        fail(f"the screenshot cannot be read: {e}")
+    colours = {pixel for row in rows for pixel in row}
     if len(colours) < 3:
         fail(f"the screenshot ({width} x {height}) shows {len(colours)} colours: not the game's picture")
     print(f"base root: the game played and its screenshot ({width} x {height}) shows {len(colours)} colours")
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--pack", required=True)
-    parser.add_argument("--run", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--cache", default=os.path.join(os.path.expanduser("~"), ".cache", "brixel", "roots"))
-    parser.add_argument("project")
-    args = parser.parse_args()
     source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     if os.geteuid() != 0:
         skip("making a root and starting a game in it with chroot needs root rights")
-    for tool in ["debootstrap", "chroot", "unshare", "patchelf", "readelf"]:
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed (scripts/deps.sh installs what the test needs)")
+    default_cache = os.path.join(os.path.expanduser("~"), ".cache", "brixel", "roots")
+    args, work = start(["debootstrap", "chroot", "unshare", "patchelf", "readelf"],
+                       more=lambda parser: parser.add_argument("--cache", default=default_cache))
     suite = host_suite()
     if not suite:
         skip("the roots are made of the host's Debian release, and this host is not Debian")
     packages = base_packages(source)
     bare, base = roots(os.path.abspath(args.cache), suite, packages)
 
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     name = os.path.basename(os.path.normpath(args.project))
     out = os.path.join(work, name)
     r = run([args.pack, args.project, "--bundle", out, "--runner", stripped_runner(args.run, work)])

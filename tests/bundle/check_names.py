@@ -8,13 +8,12 @@ might run as a command may happen.
 
 usage: check_names.py --pack BRIXEL_PACK --run BRIXEL_RUN --work DIR
 """
-import argparse
 import os
 import shutil
 import subprocess
 import sys
 
-from stripped import stripped_runner
+from bundle_common import start, stripped_runner
 
 NAMES = [
     'say "hi"',
@@ -44,18 +43,7 @@ def write_project(folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--pack", required=True)
-    parser.add_argument("--run", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    for tool in ["patchelf", "ldd", "tar"]:
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return 77
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    args, work = start(["patchelf", "ldd", "tar"], project=False)
     runner = stripped_runner(args.run, work)
     for number, name in enumerate(NAMES):
         project = os.path.join(work, "projects", name)

@@ -98,16 +98,23 @@ void FillGame(CGameData& game) {
   game.room_order = {0};
 }
 
-TEST(GameSections, EveryKindSurvivesTheGameFile) {
-  CGameData game;
-  FillGame(game);
-  std::mt19937 random(1);
+// The game written as a game file with the scrambling of `seed`, and read back.
+CGameData WrittenAndRead(CGameData& game, uint32_t seed) {
+  std::mt19937 random(seed);
   CStream file;
   WriteGameData(file, game, random);
   file.Seek(0);
   CGameData loaded;
-  ASSERT_EQ(ReadGameHeader(file, loaded), ReadOutcome::kOk);
-  ASSERT_EQ(ReadGameBody(file, loaded, nullptr), ReadOutcome::kOk);
+  EXPECT_EQ(ReadGameHeader(file, loaded), ReadOutcome::kOk);
+  EXPECT_EQ(ReadGameBody(file, loaded, nullptr), ReadOutcome::kOk);
+  return loaded;
+}
+
+TEST(GameSections, EveryKindSurvivesTheGameFile) {
+  CGameData game;
+  FillGame(game);
+  const CGameData loaded = WrittenAndRead(game, 1);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   EXPECT_EQ(loaded.extension_packages, game.extension_packages);
   ExpectSameTable(loaded.triggers, game.triggers);
   EXPECT_EQ(loaded.triggers.Name(1), "low");
@@ -132,16 +139,7 @@ TEST(GameSections, EveryKindSurvivesTheGameFile) {
 // one from its contents: the same whatever the scrambling, another for a
 // game that differs in anything.
 TEST(GameSections, AGameWithoutAnIdGetsOneOfItsOwn) {
-  const auto read_id = [](CGameData& game, uint32_t seed) {
-    std::mt19937 random(seed);
-    CStream file;
-    WriteGameData(file, game, random);
-    file.Seek(0);
-    CGameData loaded;
-    EXPECT_EQ(ReadGameHeader(file, loaded), ReadOutcome::kOk);
-    EXPECT_EQ(ReadGameBody(file, loaded, nullptr), ReadOutcome::kOk);
-    return loaded.game_id;
-  };
+  const auto read_id = [](CGameData& game, uint32_t seed) { return WrittenAndRead(game, seed).game_id; };
   CGameData game;
   FillGame(game);
   const int32_t id = read_id(game, 1);
