@@ -221,7 +221,7 @@ void MakeWritable(const fs::path& file) {
 // Copies every library the runner reaches through libraries outside the base
 // system into `lib`, each with a RUNPATH of its own folder: those it is
 // linked with, and those it loads on demand that the game can need. Fills
-// the summary's libraries (sonames) and the base libraries they all need.
+// the summary's libraries (sonames).
 void CopyLibraries(const fs::path& runner, const fs::path& lib, RBundleSummary& summary) {
   RLddListing listing;
   MergeListing(listing, runner);
@@ -236,15 +236,11 @@ void CopyLibraries(const fs::path& runner, const fs::path& lib, RBundleSummary& 
     MergeListing(listing, path);
     wanted.push_back(library.soname);
   }
-  std::set<std::string> seen, base;
+  std::set<std::string> seen;
   while (!wanted.empty()) {
     const std::string soname = wanted.front();
     wanted.pop_front();
-    if (!seen.insert(soname).second) continue;
-    if (IsBaseLibrary(soname)) {
-      base.insert(soname);
-      continue;
-    }
+    if (!seen.insert(soname).second || IsBaseLibrary(soname)) continue;
     auto found = listing.found.find(soname);
     if (found == listing.found.end())
       throw ProjectError("the runner needs " + soname + ", which is not found on this machine");
@@ -256,7 +252,6 @@ void CopyLibraries(const fs::path& runner, const fs::path& lib, RBundleSummary& 
     for (const std::string& next : NeededLibraries(copy)) wanted.push_back(next);
   }
   std::sort(summary.libraries.begin(), summary.libraries.end());
-  summary.base.assign(base.begin(), base.end());
 }
 
 std::string ProjectName(const std::string& project) {
@@ -325,7 +320,7 @@ RBundleSummary WriteBundleFolder(const RBundleRequest& request, const std::strin
   summary.game = (fs::path(request.folder) / name).string();
 
   const fs::path launcher = folder / (name + ".sh");
-  WriteTextFile(launcher, BundleLauncher(name, summary.base));
+  WriteTextFile(launcher, BundleLauncher(name));
   fs::permissions(launcher, executable, fs::perm_options::add);
   WriteTextFile(folder / "README.txt", Readme(name));
   return summary;
@@ -369,14 +364,17 @@ RGameReach GameReach(const data::CGameData& game) {
   return reach;
 }
 
-std::string BundleLauncher(const std::string& name, const std::vector<std::string>& base) {
+std::string BundleLauncher(const std::string& name) {
+  // The stems of the table, as patterns of the shell's case; then the rule
+  // of the X11 protocol's extensions.
   std::string packages;
-  for (const std::string& soname : base) {
-    const RBasePackages found = BaseLibraryPackages(soname);
-    if (found.debian.empty()) continue;
-    packages += "    " + ShellQuoted(soname) + ") echo " +
-                ShellQuoted("Debian/Ubuntu: " + found.debian + "; Fedora: " + found.fedora) + " ;;\n";
-  }
+  for (const RBasePackageEntry& entry : kBasePackages)
+    packages += "    " + ShellQuoted(std::string(entry.stem) + ".so") + "|" + ShellQuoted(std::string(entry.stem) + ".so.") +
+                "*) echo " + ShellQuoted("Debian/Ubuntu: " + std::string(entry.debian) + "; Fedora: " +
+                                         std::string(entry.fedora)) + " ;;\n";
+  packages +=
+      "    libxcb-*.so.*) stem=${1%%.so.*}; major=${1#*.so.}; echo \"Debian/Ubuntu: $stem${major%%.*}; Fedora: "
+      "libxcb\" ;;\n";
   return "#!/bin/sh\n"
          "# Starts the game beside this launcher once this machine has every\n"
          "# library the game needs: those in lib/ come with it, the rest are the\n"

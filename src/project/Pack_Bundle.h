@@ -67,16 +67,16 @@ struct RBundleSummary {
   std::string game;     // OUT/NAME, the game with the runner in front
   std::string archive;  // OUT.tar.gz
   std::vector<std::string> libraries;  // the sonames copied into OUT/lib
-  std::vector<std::string> base;       // the base libraries they and the runner need
   RGameReach reach;
 };
 
-// The launcher OUT/NAME.sh of a game named `name` whose files need the base
-// libraries `base` (sonames). It runs ldd once over the game and every
-// library in lib/, names every library the machine lacks with the packages
-// that provide it, and otherwise starts the game. The name is only ever
-// inside single quotes: any name a file may have stays a name.
-std::string BundleLauncher(const std::string& name, const std::vector<std::string>& base);
+// The launcher OUT/NAME.sh of a game named `name`. It runs ldd once over the
+// game and every library in lib/, names every library the machine lacks
+// with the packages that provide it (BaseLibraryPackages, for any base
+// library, also one that another base library needs), and otherwise starts
+// the game. The name is only ever inside single quotes: any name a file may
+// have stays a name.
+std::string BundleLauncher(const std::string& name);
 
 // Writes the bundle; throws ProjectError saying what is wrong (OUT not
 // empty, OUT.tar.gz already there, a helper program or a library missing).

@@ -203,12 +203,15 @@ def check_launcher_names_missing(out, name):
     launcher names them all at once, before the game starts."""
     sdl = os.path.join(out, "lib", "libSDL2-2.0.so.0")
     subprocess.run(["patchelf", "--add-needed", "libbrixel-absent.so.0", os.path.join(out, name)], check=True)
-    subprocess.run(["patchelf", "--add-needed", "libbrixel-absent-too.so.1", sdl], check=True)
+    # One the launcher knows by the rule of the X11 protocol's extensions.
+    subprocess.run(["patchelf", "--add-needed", "libxcb-brixel-absent.so.3", sdl], check=True)
     r = subprocess.run(["env", "-i", os.path.join(out, name + ".sh"), "--headless"], capture_output=True, text=True)
     lines = r.stderr.splitlines()
+    wanted = ["  libbrixel-absent.so.0 (find it with: apt-file search libbrixel-absent.so.0, "
+              "or dnf provides '*/libbrixel-absent.so.0')",
+              "  libxcb-brixel-absent.so.3 (Debian/Ubuntu: libxcb-brixel-absent3; Fedora: libxcb)"]
     if (r.returncode != 1 or not lines or lines[0] != name + ": this machine lacks libraries the game needs:"
-            or not any(l.startswith("  libbrixel-absent.so.0 (") for l in lines)
-            or not any(l.startswith("  libbrixel-absent-too.so.1 (") for l in lines)):
+            or any(line not in lines for line in wanted)):
         fail(f"the launcher did not name both missing libraries: status {r.returncode}, {r.stderr!r}")
 
 
