@@ -142,7 +142,12 @@ void TransferBodyHeader(IO& io, CGameData& game) {
     io.Int(skip);
   }
   io.Bool(game.reserved);
-  io.Int(game.game_id);
+  if constexpr (IO::kReading) {
+    io.Int(game.game_id);
+  } else {
+    int32_t stored = game.game_id_derived ? 0 : game.game_id;
+    io.Int(stored);
+  }
   io.Bytes(game.game_identifier.data(), game.game_identifier.size());
 }
 
@@ -187,6 +192,7 @@ ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& p
     const std::vector<uint8_t>& bytes = body.Bytes();
     const size_t from = body.Position() >= kHeaderTail ? body.Position() - kHeaderTail : 0;
     game.game_id = DerivedGameId(std::span<const uint8_t>(bytes).subspan(std::min(from, bytes.size())));
+    game.game_id_derived = true;
   }
   return TransferSections(io, game, progress) ? ReadOutcome::kOk : ReadOutcome::kResourceError;
 }

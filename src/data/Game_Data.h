@@ -102,6 +102,9 @@ struct CGameData {
   // without one (0) is given DerivedGameId of its contents when read, so
   // that two such games never share those.
   int32_t game_id = 0;
+  // game_id was derived so: the game stores none, and is written back
+  // (and dumped) without one, so that it keeps the same bytes.
+  bool game_id_derived = false;
   std::array<uint8_t, 16> game_identifier{};
 
   // Sections, in stored order.

@@ -305,7 +305,7 @@ void DumpProject(const data::CGameData& game, const fs::path& project) {
   fs::create_directories(project);
   IniWriter ini;
   ini.Section("game");
-  ini.Set("game_id", game.game_id);
+  ini.Set("game_id", game.game_id_derived ? 0 : game.game_id);
   ini.Set("debug", game.debug);
   data::CStream identifier(std::vector<uint8_t>(game.game_identifier.begin(), game.game_identifier.end()));
   ini.Set("identifier", identifier.ToHex());

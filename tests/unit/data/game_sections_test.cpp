@@ -145,6 +145,15 @@ TEST(GameSections, AGameWithoutAnIdGetsOneOfItsOwn) {
   const int32_t id = read_id(game, 1);
   EXPECT_GT(id, 0);
   EXPECT_EQ(read_id(game, 2), id);
+  // Written back, it still stores no id, and so keeps its bytes and its id.
+  CGameData read = WrittenAndRead(game, 1);
+  EXPECT_TRUE(read.game_id_derived);
+  EXPECT_EQ(WrittenAndRead(read, 1).game_id, id);
+  std::mt19937 first(1), again(1);
+  CStream bytes, bytes_again;
+  WriteGameData(bytes, game, first);
+  WriteGameData(bytes_again, read, again);
+  EXPECT_EQ(bytes.Bytes(), bytes_again.Bytes());
   game.rooms.Get(0)->caption = "another game";
   EXPECT_NE(read_id(game, 1), id);
   game.game_identifier[0] = 1;
