@@ -88,7 +88,9 @@ std::unique_ptr<InputDevices> CreateNullInput();
 // SDL's event subsystem cannot start; `error` then says why. A mapping file
 // that cannot be read leaves the devices working; `warning` says why.
 // Game controller mappings are read from $SDL_GAMECONTROLLERCONFIG_FILE and
-// from `mapping_file` (the community's gamecontrollerdb.txt) when given.
+// from `mapping_file` (the community's gamecontrollerdb.txt) when given,
+// within the bounds of Platform_ControllerMappings.h; SDL is handed only
+// those of the devices attached.
 std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr, std::string* warning = nullptr,
                                              const std::string& mapping_file = {});
 
