@@ -16,6 +16,8 @@
 
 #include "data/Game_Data.h"
 #include "data/Text_Suggest.h"
+#include "editor/Editor_Reference.h"
+#include "editor/Editor_Server.h"
 #include "platform/Platform_Path.h"
 #include "project/Pack_Bundle.h"
 #include "project/Pack_Check.h"
@@ -39,6 +41,8 @@ const std::string kUsage =
     "  or:  brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
     "  or:  brixel-pack --new DIR\n"
     "  or:  brixel-pack --dump GAME DIR [--force]\n"
+    "  or:  brixel-pack --lsp [PROJECT_DIR]\n"
+    "  or:  brixel-pack --language-names\n"
     "\n"
     "Builds a game file from a project folder. Every piece of its code is\n"
     "compiled first and each error reported as FILE:LINE:COLUMN. The same\n"
@@ -67,6 +71,17 @@ const std::string kUsage =
     "  --force                with --dump: write into a folder in use, replacing\n"
     "                         the project files the dump writes (never through a\n"
     "                         symbolic link)\n"
+    "  --lsp [PROJECT_DIR]    run a language server for editors on the standard\n"
+    "                         input and output (the Language Server Protocol):\n"
+    "                         the packer's errors as you type, completion,\n"
+    "                         signature help, hover, go to definition and symbols\n"
+    "                         for .brx and .ini files of PROJECT_DIR, or of any\n"
+    "                         project (a folder with game.ini) the editor opens a\n"
+    "                         file of; it never writes into the project (see\n"
+    "                         docs/editors.md)\n"
+    "  --language-names       print the game language's own names, one a line\n"
+    "                         after its kind (keyword, function, variable,\n"
+    "                         constant), for the syntax files of editors\n"
     "  --version              print the version (and the commit it was built from)\n"
     "  -h, --help             show this text\n"
     "\n" +
@@ -231,7 +246,7 @@ int PackMain(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string project, output, runner, dump_game, dump_dir, new_folder, bundle;
-  bool version = false;
+  bool version = false, lsp = false, names = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
   bool force = false;
@@ -249,6 +264,10 @@ int PackMain(int argc, char** argv) {
         return 1;
       } else if (a == "--version") {
         version = true;
+      } else if (a == "--lsp") {
+        lsp = true;
+      } else if (a == "--language-names") {
+        names = true;
       } else if (a == "--new") {
         new_folder = value("--new");
       } else if (a == "-o" || a == "--output") {
@@ -285,6 +304,25 @@ int PackMain(int argc, char** argv) {
   if (args.empty()) {
     std::cerr << kUsage;
     return 2;
+  }
+  if (names) {
+    if (args.size() != 1) return Usage("--language-names takes nothing else");
+    for (const std::string& word : editor::Keywords()) std::cout << "keyword " << word << "\n";
+    for (const editor::RBuiltinFunction& f : editor::BuiltinFunctions()) std::cout << "function " << f.name << "\n";
+    for (const editor::RBuiltinName& v : editor::BuiltinVariables()) std::cout << "variable " << v.name << "\n";
+    for (const editor::RBuiltinName& c : editor::BuiltinConstants()) std::cout << "constant " << c.name << "\n";
+    std::cout << std::flush;
+    if (std::cout) return 0;
+    std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (lsp) {
+    if (!output.empty() || !bundle.empty() || !dump_game.empty() || !new_folder.empty() || !runner.empty())
+      return Usage("--lsp takes a project folder only");
+    if (!project.empty() && !fs::is_regular_file(fs::path(project) / "game.ini"))
+      return Usage(project + " is not a project folder (it has no game.ini)");
+    return editor::RunLanguageServer(
+        {project, runner::MakeCheckLanguage, runner::VersionLine("brixel-pack"), true});
   }
   if (version) {
     std::cout << runner::VersionLine("brixel-pack") << "\n" << std::flush;
