@@ -17,7 +17,7 @@ packages=(
   libenet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
-  patchelf help2man xdg-utils shared-mime-info libfile-mimeinfo-perl desktop-file-utils
+  patchelf debootstrap help2man xdg-utils shared-mime-info libfile-mimeinfo-perl desktop-file-utils
   twm
 )
 

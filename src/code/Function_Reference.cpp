@@ -349,6 +349,28 @@ std::vector<std::string_view> ActionGroups(const FunctionFamily& family) {
   return groups;
 }
 
+// What a family of actions needs said once, before its actions.
+constexpr std::pair<std::string_view, std::string_view> kGroupNotes[] = {
+    {"Sound",
+     "A sound's own volume (`volume` in its settings file, `sound_volume`, `sound_fade`) is on a decibel\n"
+     "scale: 1 plays the sound as it was recorded, and each 0.1 less is 9.6 dB quieter, down to 0, 96 dB\n"
+     "down, which is silent. So 0.5 is 48 dB down and cannot be heard over anything else; to make a sound\n"
+     "about half as loud, use 0.9.\n"
+     "\n"
+     "| volume | level | amplitude |\n"
+     "|---|---|---|\n"
+     "| 1 | 0 dB | 100 % |\n"
+     "| 0.95 | -4.8 dB | 58 % |\n"
+     "| 0.9 | -9.6 dB | 33 % |\n"
+     "| 0.8 | -19.2 dB | 11 % |\n"
+     "| 0.7 | -28.8 dB | 3.6 % |\n"
+     "| 0.5 | -48 dB | 0.4 % |\n"
+     "| 0 | -96 dB | silent |\n"
+     "\n"
+     "`sound_global_volume` is on such a scale too, 110 dB from 1 to 0. The player's music and effects\n"
+     "volumes (the player menu, `brixel-run --volume`) are not: they are linear, 50 % being half the\n"
+     "amplitude (-6 dB), and they scale whatever level the game set.\n"}};
+
 std::string ActionSection(const BuiltinSignature& f) {
   const ReferenceItem item = FunctionItem(f);
   std::string text = "\n### " + std::string(f.name) + "\n\n`" + item.signature + "`\n\n" + std::string(item.summary);
@@ -423,6 +445,8 @@ std::string ActionReference() {
   }
   for (std::string_view group : groups) {
     text += "\n## " + std::string(group) + "\n";
+    for (const auto& [noted, note] : kGroupNotes)
+      if (noted == group) text += "\n" + std::string(note);
     for (const BuiltinSignature& f : family->functions)
       if (f.details.subject == group) text += ActionSection(f);
   }

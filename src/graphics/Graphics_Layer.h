@@ -185,6 +185,8 @@ class CGraphics {
   void DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32_t count, int texture, TexelUnits units,
                 const Matrix4& placement);
   platform::DeviceStats Stats() const { return device_.Stats(); }
+  // Whether the device makes pixels (see platform::RenderDevice::Draws).
+  bool Draws() const { return device_.Draws(); }
 
   // While it lives, drawing looks the same whatever the game switched (the
   // forms shown over the game): 2D mode, no world transform, no culling.

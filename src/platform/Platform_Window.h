@@ -142,4 +142,11 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
 // `error` naming it when it cannot be loaded.
 bool LoadWindowLibrary(std::string& error);
 
+// Whether windows can be shown: the library loads and reaches a display (X11
+// or Wayland, or a video driver chosen through SDL_VIDEODRIVER); false with
+// `error` saying why ("no display can be opened (DISPLAY is set but
+// empty)"). A display that cannot be reached never leaves a game playing in
+// a window no one sees.
+bool OpenDisplay(std::string& error);
+
 }  // namespace brixel::platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -375,7 +376,7 @@ DumpFiles DumpProjectFiles(const data::CGameData& game) {
   DumpFiles files;
   IniWriter ini;
   ini.Section("game");
-  ini.Set("game_id", game.game_id);
+  ini.Set("game_id", game.game_id_derived ? 0 : game.game_id);
   ini.Set("debug", game.debug);
   data::CStream identifier(std::vector<uint8_t>(game.game_identifier.begin(), game.game_identifier.end()));
   ini.Set("identifier", identifier.ToHex());
@@ -418,7 +419,23 @@ uint32_t ContentSeed(data::CGameData& game) {
 
 }  // namespace
 
-data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
+int32_t RandomGameId() {
+  std::random_device entropy;
+  std::uniform_int_distribution<int32_t> ids(1, std::numeric_limits<int32_t>::max());
+  return ids(entropy);
+}
+
+std::optional<std::string> MissingGameIdWarning(const fs::path& project) {
+  const IniFile ini = IniFile::Load(project / "game.ini");
+  if (ini.Int("game", "game_id", 0) != 0) return std::nullopt;
+  return (project / "game.ini").string() +
+         ": no game_id, so the game's saves, highscores and settings start afresh whenever it changes; to keep "
+         "them, add to [game]: game_id = " +
+         std::to_string(RandomGameId());
+}
+
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner,
+                           data::CGameData* packed) {
   data::CGameData game;
   data::CCodeOrigins origins;
   PackProject(project, game, options.debug_info ? &origins : nullptr);
@@ -429,6 +446,7 @@ data::CStream PackGameFile(const std::string& project, const PackOptions& option
   std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
   data::WriteGameData(runner, game, random);
   if (options.debug_info) origins.AppendTrailer(runner);
+  if (packed) *packed = std::move(game);
   return runner;
 }
 

@@ -49,8 +49,18 @@ struct PackOptions {
   bool debug_info = false;
 };
 
+// A new game id to write into a project's game.ini: random, 1 to 2^31 - 1.
+int32_t RandomGameId();
+
+// For a project whose game.ini sets no game_id (or 0): the one-line warning
+// that its saves, highscores and settings then follow its contents, with a
+// fresh id to paste. Nothing when it sets one.
+std::optional<std::string> MissingGameIdWarning(const std::filesystem::path& project);
+
 // The game file of a project: `runner` (the runner's bytes, may be empty)
 // with the game data after it. Throws ProjectError naming the file at fault.
-data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner = {});
+// With `packed`, the game's data is left there too.
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner = {},
+                           data::CGameData* packed = nullptr);
 
 }  // namespace brixel::project

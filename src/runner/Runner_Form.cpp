@@ -152,7 +152,6 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   if (context_.video == RunnerVideo::kWindow && !kept_window &&
       load_window_.Open(load_form_, platform::VideoMode::Windowed))
     load_window_.Draw(load_form_);
-  if (context_.on_progress) context_.on_progress(0, "Loading");
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
   if (data::TakeGameBody(file, game_, progress) != data::ReadOutcome::kOk)
     return Fail("Error: Error in resource data.");
@@ -324,6 +323,18 @@ void TRunnerForm::PrepareSounds() {
   language_->Runtime().sound = std::move(layer);
 }
 
+namespace {
+
+// Why nothing is drawn. A window library that could not be loaded is named
+// with what it lacks; the advice about the graphics driver would send the
+// player after the wrong cause.
+std::string DrawingOffMessage(const std::string& failure, const std::string& reason) {
+  if (std::string library; !platform::LoadWindowLibrary(library)) return "Drawing is off: " + library + ".";
+  return "Drawing is off: " + failure + " (" + reason + ")";
+}
+
+}  // namespace
+
 void TRunnerForm::PrepareGraphics() {
   const data::GameSettings& settings = game_.settings;
   // A --fast run does not wait for the display either, whatever else asks.
@@ -357,8 +368,7 @@ void TRunnerForm::PrepareGraphics() {
     if (offscreen) {
       start.when = graphics::RDeviceStart::kOnFirstUse;
       start.report = [report = context_.report_error](const std::string& reason) {
-        if (report)
-          report(std::string("Drawing is off: ") + graphics::kMessageNoDevice + " (" + reason + ")");
+        if (report) report(DrawingOffMessage(graphics::kMessageNoDevice, reason));
       };
     }
     video_ = graphics::StartVideo({.mode = mode,
@@ -372,7 +382,7 @@ void TRunnerForm::PrepareGraphics() {
                                   vsync, start);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
-      context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");
+      context_.report_error(DrawingOffMessage(video_.failure, video_.reason));
   } else {
     video_.device = platform::CreateNullDevice();
     video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);

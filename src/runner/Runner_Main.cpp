@@ -2,6 +2,7 @@
 // load sequence, and clean-up also when the process is interrupted.
 #include "runner/Runner_Main.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "code/Function_Reference.h"
 #include "data/Code_Origins.h"
 #include "data/Game_Container.h"
+#include "data/Text_Suggest.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
 #include "platform/Platform_Audio.h"
@@ -123,6 +125,21 @@ GameSource WithOrigins(GameSource source) {
   return source;
 }
 
+// For a game path that names nothing: the nearest name in its folder, as
+// the path would be written with it ("; did you mean ..."), or nothing.
+std::string NearestGamePath(const std::filesystem::path& path) {
+  constexpr size_t kNamesLooked = 10000;  // a huge folder is not read to its end
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) || !path.has_filename()) return "";
+  const std::filesystem::path folder = path.parent_path();
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+       !ec && it != end && names.size() < kNamesLooked; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  const std::optional<std::string> nearest = data::NearestName(path.filename().string(), names);
+  return nearest ? "; did you mean \"" + (folder / *nearest).string() + "\"?" : "";
+}
+
 std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platform::Dialogs& dialogs) {
   if (options.game.empty()) {
     GameSource self{platform::ExecutablePath().stem().string(),
@@ -150,7 +167,7 @@ std::variant<GameSource, int> ReadGameSource(const RunnerOptions& options, platf
           title, platform::StreamFromFile(options.game),
           {system::GameSource::kGameFile, std::filesystem::absolute(path).parent_path(), title, {}}, {}});
     } catch (const data::StreamError& e) {
-      return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what());
+      return fail("Error: Cannot read the game file.\n'" + options.game + "': " + e.what() + NearestGamePath(path));
     }
   }
   if (!std::filesystem::exists(path / "game.ini", ec))
@@ -300,9 +317,12 @@ CPlaySession::CPlaySession(const RunnerOptions& options, GameSource& game, const
   }
   context.shared_video = shared_video;
   context.report_error = [](const std::string& message) { std::cerr << message << std::endl; };
+  // The first section is announced at 0 % after the reading began at 1 %:
+  // the log shows how far the loading has come, which never goes back.
   if (options.verbose)
-    context.on_progress = [](int percent, const std::string& text) {
-      std::cerr << percent << "% " << text << std::endl;
+    context.on_progress = [reached = 0](int percent, const std::string& text) mutable {
+      reached = std::max(reached, percent);
+      std::cerr << reached << "% " << text << std::endl;
     };
   const std::string game_path = options.game.empty() ? platform::ExecutablePath().string() : options.game;
   context.parameters = {game_path};
@@ -629,8 +649,8 @@ std::optional<int> CProgram::Start(const std::vector<std::string>& args) {
     if (!options.steps) options.steps = kStepsWithoutDisplay;
     std::cerr << "brixel-run: no display: use --headless; playing headless for " << *options.steps << " steps\n";
   }
-  if (std::string why; !options.headless && !platform::LoadWindowLibrary(why)) {
-    std::cerr << "brixel-run: " << why << ": a window needs it (install it, or play with --headless)\n";
+  if (std::string why; !options.headless && !platform::OpenDisplay(why)) {
+    std::cerr << "brixel-run: cannot open a window: " << why << " (--headless plays without one)\n";
     return kExitLoadFailed;
   }
 

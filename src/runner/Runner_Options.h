@@ -53,7 +53,7 @@ struct RunnerOptions {
 // Parses argv; on a bad command line returns nothing and sets `error`.
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error);
 
-extern const char* const kRunnerUsage;
+extern const std::string kRunnerUsage;
 // The one line after a command-line error.
 extern const char* const kRunnerHint;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,42 +34,58 @@ namespace brixel::project {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
-    "                   [--debug-info]\n"
-    "   or: brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
-    "   or: brixel-pack --new DIR\n"
-    "   or: brixel-pack --dump GAME DIR [--force]\n"
-    "   or: brixel-pack --lsp [PROJECT_DIR]\n"
-    "   or: brixel-pack --language-names\n"
+// The usage text, as --help prints it and the manual page is made from it:
+// options in a list, each with its description beside it.
+const std::string kUsage =
+    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check] [--debug-info]\n"
+    "  or:  brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
+    "  or:  brixel-pack --new DIR\n"
+    "  or:  brixel-pack --dump GAME DIR [--force]\n"
+    "  or:  brixel-pack --lsp [PROJECT_DIR]\n"
+    "  or:  brixel-pack --language-names\n"
     "\n"
-    "Builds a game file from a project folder: GAME, or without -o the folder's\n"
-    "name with .game, beside the folder. With --runner the runner's\n"
-    "executable is put in front, so the game file plays by itself. Every piece\n"
-    "of code is compiled first and each error reported as FILE:LINE:COLUMN\n"
-    "(--no-check skips that). The same project packs to the same bytes; --seed\n"
-    "chooses the scrambling seed instead of deriving it from the content.\n"
-    "--bundle writes a game to share: the folder OUT (new or empty) holding\n"
-    "the game with the runner in front (the brixel-run beside brixel-pack, or\n"
-    "--runner), a launcher OUT/NAME.sh and the shared libraries the runner needs\n"
-    "beyond a base system, and OUT.tar.gz of it; see docs/sharing.md. It needs\n"
-    "ldd, patchelf and tar.\n"
-    "--debug-info adds where each piece of code was written, so that errors\n"
-    "while the game runs also say \"at FILE:LINE:COLUMN\" (see\n"
-    "docs/watch-and-debug.md).\n"
-    "--new makes a small project that plays at once, with a test, in a new or\n"
-    "empty folder.\n"
-    "--dump writes any game file back out as a project folder: a new or empty\n"
-    "one, or with --force one whose project files are replaced (only those the\n"
-    "dump writes; it never writes through a symbolic link).\n"
-    "--lsp runs a language server for editors on the standard input and output\n"
-    "(the Language Server Protocol): the packer's errors as you type, completion,\n"
-    "signature help, hover, go to definition and symbols for .brx and .ini files of\n"
-    "PROJECT_DIR, or of any project (a folder with game.ini) the editor opens a file\n"
-    "of. It never writes into the project. See docs/editors.md.\n"
-    "--language-names prints the game language's own names, one a line after its\n"
-    "kind (keyword, function, variable, constant), for the syntax files of editors.\n"
-    "--version prints the version (and the commit it was built from).\n";
+    "Builds a game file from a project folder. Every piece of its code is\n"
+    "compiled first and each error reported as FILE:LINE:COLUMN. The same\n"
+    "project packs to the same bytes.\n"
+    "\n"
+    "  -o GAME                the game file to write (default: the folder's name\n"
+    "                         with .game, beside the folder)\n"
+    "  --runner PATH          put this runner's executable in front, so that the\n"
+    "                         game file plays by itself\n"
+    "  --seed N               the scrambling seed, instead of one derived from the\n"
+    "                         content\n"
+    "  --no-check             pack without compiling the code first\n"
+    "  --debug-info           add where each piece of code was written, so that\n"
+    "                         errors while the game runs also say \"at\n"
+    "                         FILE:LINE:COLUMN\" (see docs/watch-and-debug.md)\n"
+    "  --bundle OUT           write a game to share: the folder OUT (new or empty)\n"
+    "                         with the game behind a runner (the brixel-run beside\n"
+    "                         brixel-pack, or --runner), a launcher OUT/NAME.sh and\n"
+    "                         the shared libraries the game needs beyond a base\n"
+    "                         system, and OUT.tar.gz of it; needs ldd, patchelf\n"
+    "                         and tar (see docs/sharing.md)\n"
+    "  --new DIR              make a small project that plays at once, with a\n"
+    "                         test, in a new or empty folder\n"
+    "  --dump GAME DIR        write any game file back out as a project folder, in\n"
+    "                         a new or empty folder\n"
+    "  --force                with --dump: write into a folder in use, replacing\n"
+    "                         the project files the dump writes (never through a\n"
+    "                         symbolic link)\n"
+    "  --lsp [PROJECT_DIR]    run a language server for editors on the standard\n"
+    "                         input and output (the Language Server Protocol):\n"
+    "                         the packer's errors as you type, completion,\n"
+    "                         signature help, hover, go to definition and symbols\n"
+    "                         for .brx and .ini files of PROJECT_DIR, or of any\n"
+    "                         project (a folder with game.ini) the editor opens a\n"
+    "                         file of; it never writes into the project (see\n"
+    "                         docs/editors.md)\n"
+    "  --language-names       print the game language's own names, one a line\n"
+    "                         after its kind (keyword, function, variable,\n"
+    "                         constant), for the syntax files of editors\n"
+    "  --version              print the version (and the commit it was built from)\n"
+    "  -h, --help             show this text\n"
+    "\n" +
+    runner::DocumentationLine();
 
 // A wrong command line: what is wrong and where to read more, status 2.
 constexpr const char* kHint = "Try 'brixel-pack --help' for the command line.\n";
@@ -119,6 +136,13 @@ int New(const std::string& folder) {
   return 0;
 }
 
+// Said once a project packed, so that a fresh id can be pasted before the
+// game is shared.
+void WarnWithoutGameId(const std::string& project) {
+  if (const std::optional<std::string> warning = MissingGameIdWarning(project))
+    std::cerr << "brixel-pack: warning: " << *warning << "\n";
+}
+
 int Pack(const std::string& project, const std::string& output, const std::string& runner,
          const PackOptions& options) {
   data::CStream runner_bytes;
@@ -137,6 +161,7 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   }
   if (!runner.empty()) std::filesystem::permissions(output, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::cout << "wrote " << output << " (" << SizeText(file.Size()) << ")" << std::endl;
+  WarnWithoutGameId(project);
   return 0;
 }
 
@@ -148,8 +173,16 @@ int Bundle(const std::string& project, const std::string& folder, std::string ru
   if (const platform::RCommandInput* input = platform::InputOverwrittenBy(folder, inputs))
     return Refuse(platform::OverwriteRefusal("--bundle " + folder, *input));
   RBundleSummary summary = WriteBundle({project, folder, runner, options});
+  std::string left_out;
+  for (const auto& [reached, what] : {std::pair{summary.reach.video, "video"}, {summary.reach.midi, "MIDI"},
+                                      {summary.reach.network, "network"}, {summary.reach.registry, "registry"},
+                                      {summary.reach.native, "native calls"}})
+    if (!reached) left_out += (left_out.empty() ? "" : ", ") + std::string(what);
   std::cout << "wrote " << summary.game << " with " << summary.libraries.size() << " libraries in "
-            << (fs::path(folder) / "lib").string() << ", and " << summary.archive << std::endl;
+            << (fs::path(folder) / "lib").string()
+            << (left_out.empty() ? "" : " (the game uses no " + left_out + ": their libraries stay out)") << ", and "
+            << summary.archive << std::endl;
+  WarnWithoutGameId(project);
   return 0;
 }
 

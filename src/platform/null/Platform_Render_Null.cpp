@@ -14,6 +14,7 @@ class NullDevice final : public RenderDevice {
 
   DeviceCaps Caps() const override { return caps_; }
   DeviceStats Stats() const override { return stats_; }
+  bool Draws() const override { return false; }
   void SetBackBufferSize(Size size) override { back_buffer_ = size; }
   void Present(Rect, Rect, Size, uint32_t, PresentFilter) override {}
   TextureId CreateTexture(Size size, TextureUsage usage, TextureStart) override {

@@ -367,9 +367,58 @@ std::unique_ptr<Window> Fail(std::string* error, const char* what) {
   return nullptr;
 }
 
+// The display the environment names, for a message: "DISPLAY is set but
+// empty", "DISPLAY=\":97\"", "WAYLAND_DISPLAY=\"wayland-1\"", ...
+std::string NamedDisplays() {
+  std::string text;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (!value) continue;
+    text += text.empty() ? "" : ", ";
+    text += *value ? std::string(name) + "=\"" + value + "\"" : std::string(name) + " is set but empty";
+  }
+  return text.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : text;
+}
+
+// Whether the video driver SDL started shows windows to someone. When no
+// display can be reached SDL falls back to drivers that do not (offscreen,
+// dummy), and a game would play on unseen; those count only when chosen
+// through SDL_VIDEODRIVER.
+bool ShowsWindows(std::string* error) {
+  const char* driver = Sdl().SDL_GetCurrentVideoDriver();
+  const std::string_view started = driver ? driver : "";
+  if (started != "offscreen" && started != "dummy") return true;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && std::string_view(chosen).find(started) != std::string_view::npos) return true;
+  if (error) *error = "no display can be opened (" + NamedDisplays() + ")";
+  return false;
+}
+
+// Starts SDL's video on a display; false with `error` when it cannot.
+bool StartVideoOnDisplay(std::string* error) {
+  std::string why;
+  if (!LoadSdl(why)) {
+    if (error) *error = why;
+    return false;
+  }
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Fail(error, "cannot start video");
+    return false;
+  }
+  if (ShowsWindows(error)) return true;
+  Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
+
 }  // namespace
 
 bool LoadWindowLibrary(std::string& error) { return LoadSdl(error); }
+
+bool OpenDisplay(std::string& error) {
+  if (!StartVideoOnDisplay(&error)) return false;
+  Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
 
 std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* error) {
   // SDL's offscreen window is made with its context, when first made current.
@@ -392,12 +441,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
     }
     return std::make_unique<SdlWindow>(options, nullptr, nullptr);
   }
-  std::string why;
-  if (!LoadSdl(why)) {
-    if (error) *error = why;
-    return nullptr;
-  }
-  if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "cannot start video");
+  if (!StartVideoOnDisplay(error)) return nullptr;
   KeepDriverLoaded();
   AskForContext();
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;

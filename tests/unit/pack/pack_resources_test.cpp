@@ -521,6 +521,23 @@ TEST(DumpRoomOrder, RoomsWithoutAUniqueNameAreNumbered) {
   EXPECT_EQ(repacked.room_order, game.room_order);
 }
 
+// A game read without a game_id was given one from its contents; its dump
+// stores none, as the game did, so that it packs to the same game.
+TEST(DumpGameId, ADerivedIdIsNotWrittenOut) {
+  for (const bool derived : {false, true}) {
+    data::CGameData game;
+    game.rooms.Add("room", std::make_unique<data::CRoom>());
+    game.room_order = {0};
+    game.game_id = 12345;
+    game.game_id_derived = derived;
+    const fs::path dumped = FreshFolder("game_id");
+    DumpProject(game, dumped);
+    data::CGameData repacked;
+    PackProject(dumped, repacked);
+    EXPECT_EQ(repacked.game_id, derived ? 0 : 12345) << derived;
+  }
+}
+
 TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {
   data::CGameData game;
   game.sprites.Add("spr", std::make_unique<data::CSprite>());

@@ -269,9 +269,9 @@ TEST_F(LoadProgress, ProgressFollowsTheSectionsInOrder) {
   ASSERT_TRUE(form.PrepareGame());
   ASSERT_GE(steps.size(), 20u);
   EXPECT_EQ(steps[0], "1 Reading data");
-  EXPECT_EQ(steps[2], "0 Loading extension packages");
-  EXPECT_EQ(steps[17], "49 Loading room order");
-  EXPECT_EQ(steps[18], "50 Extracting included files");
+  EXPECT_EQ(steps[1], "0 Loading extension packages");
+  EXPECT_EQ(steps[16], "49 Loading room order");
+  EXPECT_EQ(steps[17], "50 Extracting included files");
   EXPECT_EQ(steps.back(), "100 Ready");
   EXPECT_FALSE(form.LoadForm().Visible());
 }
