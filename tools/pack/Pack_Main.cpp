@@ -17,6 +17,7 @@
 #include "data/Text_Suggest.h"
 #include "platform/Platform_Path.h"
 #include "project/Pack_Bundle.h"
+#include "project/Pack_Web.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_New.h"
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
     "                   [--debug-info]\n"
     "   or: brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
+    "   or: brixel-pack --web OUT PROJECT_DIR|GAME [--web-runner DIR] [--no-check]\n"
     "   or: brixel-pack --new DIR\n"
     "   or: brixel-pack --dump GAME DIR [--force]\n"
     "\n"
@@ -48,6 +50,11 @@ constexpr const char* kUsage =
     "--runner), a launcher OUT/NAME.sh and the shared libraries the runner needs\n"
     "beyond a base system, and OUT.tar.gz of it; see docs/sharing.md. It needs\n"
     "ldd, patchelf and tar.\n"
+    "--web writes a game to put on a web page: the folder OUT (new or empty)\n"
+    "holding index.html, which plays the game in a browser, the browser build\n"
+    "of the runner (the one scripts/web.sh builds beside brixel-pack, or\n"
+    "--web-runner DIR) and the game; any static web server serves it (see\n"
+    "docs/sharing.md).\n"
     "--debug-info adds where each piece of code was written, so that errors\n"
     "while the game runs also say \"at FILE:LINE:COLUMN\" (see\n"
     "docs/watch-and-debug.md).\n"
@@ -137,6 +144,31 @@ int Bundle(const std::string& project, const std::string& folder, std::string ru
   RBundleSummary summary = WriteBundle({project, folder, runner, options});
   std::cout << "wrote " << summary.game << " with " << summary.libraries.size() << " libraries in "
             << (fs::path(folder) / "lib").string() << ", and " << summary.archive << std::endl;
+  return 0;
+}
+
+// --web: the browser build is --web-runner, or the one built or installed
+// beside this program.
+std::string FindWebRunner() {
+  const fs::path here = platform::ExecutableDirectory();
+  for (const fs::path& folder : {here / ".." / "web", here / ".." / "share" / "brixel" / "web", here / "web"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(folder / "brixel-run.wasm", ec)) return folder.lexically_normal().string();
+  }
+  return (here / ".." / "web").lexically_normal().string();
+}
+
+int Web(const std::string& source, const std::string& folder, std::string runner, const PackOptions& options) {
+  if (runner.empty()) runner = FindWebRunner();
+  std::error_code ec;
+  const char* what = fs::is_directory(source, ec) ? "the project folder" : "the game";
+  const std::vector<platform::RCommandInput> inputs = {{what, source}, {"the browser build", runner}};
+  if (const platform::RCommandInput* input = platform::InputOverwrittenBy(folder, inputs))
+    return Refuse(platform::OverwriteRefusal("--web " + folder, *input));
+  const RWebSummary summary = WriteWebPage({source, folder, runner, options});
+  std::cout << "wrote " << summary.page << " and the game " << summary.game << " (" << SizeText(summary.game_bytes)
+            << ", the runner " << SizeText(summary.runner_bytes) << "); serve " << folder
+            << " with any web server, e.g. python3 -m http.server -d " << folder << std::endl;
   return 0;
 }
 
@@ -254,7 +286,7 @@ int PackMain(int argc, char** argv) {
   // full disk, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle;
+  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle, web, web_runner;
   bool version = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
@@ -279,6 +311,10 @@ int PackMain(int argc, char** argv) {
         output = value("-o");
       } else if (a == "--bundle") {
         bundle = value("--bundle");
+      } else if (a == "--web") {
+        web = value("--web");
+      } else if (a == "--web-runner") {
+        web_runner = value("--web-runner");
       } else if (a == "--runner") {
         runner = value("--runner");
       } else if (a == "--seed") {
@@ -328,6 +364,13 @@ int PackMain(int argc, char** argv) {
                       " where the project's files go; choose another folder");
       return Dump(dump_game, dump_dir, force);
     }
+    if (!web.empty()) {
+      if (project.empty()) return Usage("--web needs a project folder or game file to put on the page");
+      if (!output.empty() || !bundle.empty() || !runner.empty())
+        return Usage("--web writes into its folder; -o, --bundle and --runner do not go with it");
+      return Web(project, web, web_runner, options);
+    }
+    if (!web_runner.empty()) return Usage("--web-runner goes with --web");
     if (project.empty()) return Usage("no project folder given");
     if (!bundle.empty()) {
       if (!output.empty()) return Usage("--bundle writes into its folder; -o does not go with it");
