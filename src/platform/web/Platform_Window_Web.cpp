@@ -182,7 +182,7 @@ class CWebWindow final : public Window {
   Border border_;
   bool sizeable_, stay_on_top_;
   Point position_;
-  bool visible_ = false;
+  bool visible_ = true;
   bool full_screen_ = false;
   std::optional<DisplayMode> game_mode_;
   Vsync vsync_ = Vsync::Off;
