@@ -4,11 +4,11 @@
 // before every file (-include); the native build only tests it. Each piece is
 // declared only where the library has none, so a newer libc++ takes its own.
 //
-// The number conversions follow the standard's rules: to_chars writes the
-// shortest text that reads back as the same double, fixed or scientific
-// notation whichever is shorter (fixed on a tie); from_chars takes no leading
-// space or '+', and leaves the value alone when the text is no number or out
-// of range.
+// The number conversions are the forms the code uses, by the standard's
+// rules: to_chars without a format writes the shortest text that reads back
+// as the same double, fixed or scientific notation whichever is shorter
+// (fixed on a tie); from_chars takes no leading space or '+', and leaves the
+// value alone when the text is no number or out of range.
 #pragma once
 
 #ifdef __cplusplus
@@ -66,23 +66,26 @@ inline std::to_chars_result Put(char* first, char* last, const std::string& text
   return {first + text.size(), std::errc()};
 }
 
-inline std::string ShortestText(double value, std::chars_format format, bool choose) {
+// The shortest text that reads back as `value`: fixed or scientific
+// notation, whichever is shorter (fixed on a tie).
+inline std::string ShortestText(double value) {
   if (value != value) return std::signbit(value) ? "-nan" : "nan";
   std::string sign = std::signbit(value) ? "-" : "";
   value = value < 0 ? -value : value;
   if (value == __builtin_huge_val()) return sign + "inf";
-  if (value == 0) return sign + (format == std::chars_format::scientific ? "0e+00" : "0");
+  if (value == 0) return sign + "0";
   int exponent = 0;
   const std::string scientific = ShortestScientific(value, exponent);
   std::string digits = scientific.substr(0, scientific.find('e'));
   if (digits.size() > 1) digits.erase(1, 1);  // the point
-  const std::string fixed = FixedFromDigits(digits, exponent);
-  if (format == std::chars_format::fixed) return sign + fixed;
-  if (format == std::chars_format::scientific) return sign + scientific;
-  if (choose) return sign + (scientific.size() < fixed.size() ? scientific : fixed);
-  // general: scientific when the exponent is below -4 or from the digits' count on, as %g does
-  const int count = static_cast<int>(digits.size());
-  return sign + (exponent < -4 || exponent >= std::max(count, 1) ? scientific : fixed);
+  std::string fixed = FixedFromDigits(digits, exponent);
+  if (exponent + 1 >= static_cast<int>(digits.size())) {
+    // A whole number is written with all its digits, as it is exactly.
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", value);
+    fixed = whole;
+  }
+  return sign + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
 inline std::from_chars_result ParseDouble(const char* first, const char* last, double& value,
@@ -116,10 +119,7 @@ inline std::from_chars_result ParseDouble(const char* first, const char* last, d
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 namespace std {
 inline to_chars_result to_chars(char* first, char* last, double value) {
-  return brixel::web_compat::Put(first, last, brixel::web_compat::ShortestText(value, chars_format::general, true));
-}
-inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
-  return brixel::web_compat::Put(first, last, brixel::web_compat::ShortestText(value, format, false));
+  return brixel::web_compat::Put(first, last, brixel::web_compat::ShortestText(value));
 }
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
                                     chars_format format = chars_format::general) {

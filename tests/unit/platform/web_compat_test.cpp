@@ -21,12 +21,6 @@ std::string Native(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string NativeFormat(double value, std::chars_format format) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-  return std::string(buffer, result.ptr);
-}
-
 TEST(WebCompat, ShortestTextMatchesTheNativeLibrary) {
   const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 0.2 + 0.1, 1.0 / 3.0, 100.0, 1e15, 1e16, 1e21,
                           1e22, 123456789012345680.0, 0.001, 0.0001, 1e-5, 1.5e-7, 5e-324,
@@ -34,19 +28,16 @@ TEST(WebCompat, ShortestTextMatchesTheNativeLibrary) {
                           -273.15, 1e100, 2.5e-100, std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(), 12345.678, 1e4, 1e5, 1.25e5, 123e20};
   for (const double value : cases) {
-    EXPECT_EQ(ShortestText(value, std::chars_format::general, true), Native(value)) << value;
-    for (const auto format : {std::chars_format::fixed, std::chars_format::scientific, std::chars_format::general})
-      EXPECT_EQ(ShortestText(value, format, false), NativeFormat(value, format))
-          << value << " format " << static_cast<int>(format);
+    EXPECT_EQ(ShortestText(value), Native(value)) << value;
   }
-  EXPECT_EQ(ShortestText(std::nan(""), std::chars_format::general, true), "nan");
+  EXPECT_EQ(ShortestText(std::nan("")), "nan");
   std::mt19937_64 random(44);
   for (int i = 0; i < 20000; ++i) {
     double value;
     const uint64_t bits = random();
     std::memcpy(&value, &bits, sizeof value);
     if (!std::isfinite(value)) continue;
-    ASSERT_EQ(ShortestText(value, std::chars_format::general, true), Native(value)) << bits;
+    ASSERT_EQ(ShortestText(value), Native(value)) << bits;
   }
 }
 
