@@ -24,6 +24,15 @@ std::string FunctionReference();
 // The action reference as Markdown (docs/actions.md).
 std::string ActionReference();
 
+// The references of the built-in variables and constants as Markdown
+// (docs/variables.md, docs/constants.md).
+std::string VariableReference();
+std::string ConstantReference();
+
+// For the runner's developers: which functions have behaviour, by family
+// unit (docs/function-status.md).
+std::string FunctionStatus();
+
 // One built-in function, action, variable or constant as plain text: its
 // call with the argument names, what it does, its arguments with their
 // meanings, what it returns and the errors it reports. Nothing when no

@@ -403,12 +403,18 @@ int Run(const std::vector<std::string>& args, TempDirectory& temp) {
   if (options->function_reference && !options->function_name.empty()) {
     if (const std::optional<std::string> entry = code::FunctionEntry(options->function_name))
       return PrintRequested(*entry);
-    std::cerr << "brixel-run: no built-in function or action is named '" << options->function_name
-              << "' (docs/functions.md and docs/actions.md list them all)\n";
+    const std::optional<std::string> nearest = code::NearestReferenceName(options->function_name);
+    std::cerr << "brixel-run: no built-in function, action, variable or constant is named '"
+              << options->function_name << "'"
+              << (nearest ? "; did you mean \"" + *nearest + "\"?" : std::string(" (docs/functions.md lists the functions)"))
+              << "\n";
     return kExitUsage;
   }
   if (options->function_reference) return PrintRequested(code::FunctionReference());
   if (options->action_reference) return PrintRequested(code::ActionReference());
+  if (options->variable_reference) return PrintRequested(code::VariableReference());
+  if (options->constant_reference) return PrintRequested(code::ConstantReference());
+  if (options->function_status) return PrintRequested(code::FunctionStatus());
   if (const std::optional<std::string> refusal = OutputOverInput(*options)) {
     std::cerr << "brixel-run: " << *refusal << "\n";
     return kExitUsage;

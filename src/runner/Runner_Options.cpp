@@ -73,10 +73,17 @@ const char* const kRunnerUsage =
     "  --function-reference [NAME]\n"
     "                         print the reference of every built-in function\n"
     "                         (docs/functions.md) as Markdown; with NAME only\n"
-    "                         that function's or action's entry\n"
+    "                         the entry of that function, action, variable or\n"
+    "                         constant\n"
     "  --action-reference     print the reference of every action, with the\n"
     "                         kinds, meanings and codes of their arguments\n"
     "                         (docs/actions.md) as Markdown\n"
+    "  --variable-reference   print the reference of the built-in variables\n"
+    "                         (docs/variables.md) as Markdown\n"
+    "  --constant-reference   print the reference of the built-in constants\n"
+    "                         (docs/constants.md) as Markdown\n"
+    "  --function-status      print which built-in functions work, by family\n"
+    "                         (docs/function-status.md) as Markdown\n"
     "  --version              print the version (and the commit it was built from)\n"
     "  --help                 show this text\n"
     "\n"
@@ -182,6 +189,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       if (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.function_name = args[++i];
     } else if (a == "--action-reference") {
       options.action_reference = true;
+    } else if (a == "--variable-reference") {
+      options.variable_reference = true;
+    } else if (a == "--constant-reference") {
+      options.constant_reference = true;
+    } else if (a == "--function-status") {
+      options.function_status = true;
     } else if (a == "--integer-scale") {
       options.player_settings.push_back({"scale", "integer"});
     } else if (a == "--mute") {
