@@ -79,6 +79,19 @@ add_library(web_stb STATIC ${CMAKE_BINARY_DIR}/web-include/stb_image.c)
 target_include_directories(web_stb SYSTEM PUBLIC ${stb_dir})
 target_compile_options(web_stb PRIVATE -w)
 
+# SQLite, for the registry, from the one-file source scripts/web_sources.sh
+# makes: no threads, no loadable extensions, and no WAL journal (it needs
+# shared memory; the rollback journal keeps every write whole all the same).
+brixel_web_source(sqlite_dir sqlite3-amalgamation)
+add_library(web_sqlite STATIC ${sqlite_dir}/sqlite3.c)
+# Only the registry's module includes its header (given to that file alone,
+# so that the other modules' compiles stay the same and their cached objects
+# serve).
+target_include_directories(web_sqlite PRIVATE ${sqlite_dir})
+target_compile_definitions(web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_WAL
+  SQLITE_DEFAULT_MEMSTATUS=0)
+target_compile_options(web_sqlite PRIVATE -w)
+
 # The runner's sources: everything but the native backends and the modules
 # that reach what a browser does not have (their web stand-ins are in
 # src/platform/web).
@@ -86,14 +99,15 @@ file(GLOB_RECURSE BRIXEL_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
 set(brixel_native_only Audio_Decode Audio_FluidSynth Audio_Libraries Audio_OpenAL Audio_Quiet Command Font_Find
-  Frame_Native Library Net OnDemand Program Registry Video Watch)
+  Frame_Native Library Net OnDemand Program Video Watch)
 foreach(module IN LISTS brixel_native_only)
   list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/platform/Platform_${module}\\.cpp$")
 endforeach()
 add_library(brixel STATIC ${BRIXEL_SOURCES})
 target_include_directories(brixel PUBLIC src)
 target_compile_options(brixel PUBLIC -include ${CMAKE_SOURCE_DIR}/src/platform/web/Platform_Web_Compat.h)
-target_link_libraries(brixel PUBLIC web_zlib web_deflate web_png freetype web_imgui web_stb)
+target_link_libraries(brixel PUBLIC web_zlib web_deflate web_png freetype web_imgui web_stb web_sqlite)
+set_source_files_properties(src/platform/Platform_Registry.cpp PROPERTIES INCLUDE_DIRECTORIES ${sqlite_dir})
 set_source_files_properties(src/runner/Runner_Version.cpp PROPERTIES COMPILE_DEFINITIONS
   "BRIXEL_VERSION=\"${PROJECT_VERSION}\";BRIXEL_COMMIT=\"\"")
 

@@ -4,7 +4,8 @@
 # it needs, but only what is missing, so a second run costs nothing:
 # - from Debian's archive: emscripten (emcc, with its own clang and
 #   binaryen), Chromium (which plays the web game tests), Node.js and the
-#   DejaVu fonts the page carries;
+#   DejaVu fonts the page carries, and tclsh, which makes SQLite's one-file
+#   source;
 # - from npm: puppeteer-core into tools/web/node_modules (with no browser
 #   download: it drives Debian's Chromium);
 # - the libraries' C sources from Debian's source packages
@@ -13,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten chromium fonts-dejavu-core ccache dpkg-dev)
+packages=(emscripten chromium fonts-dejavu-core ccache dpkg-dev tcl)
 # A Node.js from elsewhere serves as well as Debian's.
 for tool in nodejs npm; do
   command -v "${tool%js}" >/dev/null 2>&1 || command -v "$tool" >/dev/null 2>&1 || packages+=("$tool")

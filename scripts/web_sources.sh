@@ -10,6 +10,9 @@ set -euo pipefail
 
 sources=${BRIXEL_WEB_SOURCES:-$HOME/.cache/brixel/web-sources}
 # Debian's source package names, and the folder each unpacks into begins with.
+# SQLite's package holds its source tree; the one-file form the web build
+# compiles (sqlite3.c) is made from it here, once, with the machine's own
+# compiler and tclsh, into sqlite3-amalgamation-VERSION.
 packages=(zlib libdeflate libpng1.6 freetype imgui libstb sqlite3 libsndfile)
 
 sudo_cmd=()
@@ -65,5 +68,23 @@ if [ ${#missing[@]} -gt 0 ]; then
     # Only the unpacked tree is kept.
     rm -f ./*.dsc ./*.tar.* ./*.asc ./*.diff.gz apt-source.log
   done
+fi
+
+sqlite_tree=$(compgen -G "sqlite3-[0-9]*/" | head -n 1)
+sqlite_tree=${sqlite_tree%/}
+amalgamation="sqlite3-amalgamation-${sqlite_tree#sqlite3-}"
+if [ ! -f "$amalgamation/sqlite3.c" ]; then
+  echo "web_sources.sh: making $amalgamation/sqlite3.c from $sqlite_tree" >&2
+  rm -rf "$amalgamation.part" && mkdir "$amalgamation.part"
+  if ! (cd "$amalgamation.part" && "../$sqlite_tree/configure" --disable-tcl >configure.log 2>&1 &&
+        make sqlite3.c >make.log 2>&1); then
+    tail -n 20 "$amalgamation.part"/*.log >&2
+    echo "web_sources.sh: SQLite's one-file source could not be made (see above)" >&2
+    exit 1
+  fi
+  mkdir "$amalgamation.new"
+  mv "$amalgamation.part/sqlite3.c" "$amalgamation.part/sqlite3.h" "$amalgamation.new/"
+  rm -rf "$amalgamation.part" "$amalgamation"
+  mv "$amalgamation.new" "$amalgamation"
 fi
 echo "$sources"
