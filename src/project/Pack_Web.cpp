@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/Game_Data.h"
 #include "platform/Platform_StreamFile.h"
 #include "project/Pack_Folder.h"
 #include "project/Pack_Project.h"
@@ -84,6 +85,23 @@ std::string GameName(const fs::path& source) {
   return name.empty() ? "game" : name;
 }
 
+// The caption the game's window shows first: its first room's caption, or
+// the game's name when that room has none (or the file cannot be read; the
+// runner says why on the page).
+std::string FirstCaption(const fs::path& game_file, const std::string& name) {
+  try {
+    data::CStream file = platform::StreamFromFile(game_file.string());
+    data::CGameData game;
+    if (data::ReadGameHeader(file, game) != data::ReadOutcome::kOk ||
+        data::TakeGameBody(file, game, nullptr) != data::ReadOutcome::kOk || game.room_order.empty())
+      return name;
+    const data::CRoom* room = game.rooms.Get(game.room_order.front());
+    return room && !room->caption.empty() ? room->caption : name;
+  } catch (const data::StreamError&) {
+    return name;
+  }
+}
+
 }  // namespace
 
 std::string WebPageText(const std::string& page_template, const std::string& title, const std::string& game) {
@@ -123,7 +141,6 @@ RWebSummary WriteWebPage(const RWebRequest& request) {
       for (const auto& entry : fs::directory_iterator(runner / "fonts", ec))
         if (entry.is_regular_file()) Copy(entry.path(), folder / "fonts" / entry.path().filename());
     }
-    WriteText(folder / "index.html", WebPageText(ReadText(runner / "index.html"), name, game_file));
     if (fs::is_directory(source, ec)) {
       try {
         platform::SaveStreamToFile(game, (folder / game_file).string());
@@ -133,6 +150,8 @@ RWebSummary WriteWebPage(const RWebRequest& request) {
     } else {
       Copy(source, folder / game_file);
     }
+    WriteText(folder / "index.html",
+              WebPageText(ReadText(runner / "index.html"), FirstCaption(folder / game_file, name), game_file));
   });
   summary.page = (folder / "index.html").string();
   summary.game = (folder / game_file).string();

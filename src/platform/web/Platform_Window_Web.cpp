@@ -59,7 +59,9 @@ class CWebWindow final : public Window {
         sizeable_(options.sizeable),
         stay_on_top_(options.stay_on_top) {
     brixel_web_canvas_open(Offscreen(), size_.width, size_.height);
-    ShowTitle();
+    // The page starts with the game's first caption as its title
+    // (brixel-pack --web puts it there); it stays until the game's own.
+    if (!caption_.empty()) ShowTitle();
     Centre();
   }
   ~CWebWindow() override {

@@ -59,6 +59,28 @@ TEST(PackWeb, WritesThePageTheRunnerTheFontsAndTheGame) {
   EXPECT_EQ(Read(out / "index.html"), WebPageText(Read(runner / "index.html"), "My Game", "My Game.game"));
 }
 
+// The page's title is what the game's window shows first: the first room's
+// caption, or the game's name when that room has none.
+TEST(PackWeb, TitleIsTheFirstRoomsCaption) {
+  struct Case {
+    const char* caption_line;
+    const char* title;
+  } cases[] = {{"caption = Tom & Jerry\n", "Tom &amp; Jerry"}, {"", "Quiet"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path project = FreshFolder("web_caption_" + std::to_string(n)) / "Quiet";
+    Write(project / "game.ini", "[game]\nroom_order = first, second\n");
+    Write(project / "rooms" / "first.ini", c.caption_line);
+    Write(project / "rooms" / "second.ini", "caption = not the first\n");
+    const fs::path out = FreshFolder("web_caption_out_" + std::to_string(n++)) / "site";
+    PackOptions options;
+    options.check_code = false;
+    WriteWebPage({project.string(), out.string(), FakeRunner("web_runner_caption").string(), options});
+    EXPECT_NE(Read(out / "index.html").find(std::string("<title>") + c.title + "</title>"), std::string::npos)
+        << Read(out / "index.html");
+  }
+}
+
 TEST(PackWeb, RefusesWithoutLeavingAnythingBehind) {
   const fs::path runner = FakeRunner("web_runner_refused");
   const fs::path source = FreshFolder("web_source_refused") / "game.game";
