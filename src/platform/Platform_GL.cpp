@@ -104,6 +104,10 @@ void ReadPixelsBgra(GLint x, GLint y, GLsizei width, GLsizei height, void* pixel
   SwapRedBlue(static_cast<uint8_t*>(pixels), static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
+extern "C" int brixel_web_first_provoking_vertex();
+
+bool UseFirstProvokingVertex() { return brixel_web_first_provoking_vertex() != 0; }
+
 // GLSL ES 3.00 takes the same shaders with its own version line and default
 // precisions.
 std::string ShaderText(const char* text) {
@@ -126,6 +130,11 @@ void ReadPixelsBgra(GLint x, GLint y, GLsizei width, GLsizei height, void* pixel
 }
 
 std::string ShaderText(const char* text) { return text; }
+
+bool UseFirstProvokingVertex() {
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  return true;
+}
 
 #endif
 

@@ -32,6 +32,10 @@ inline constexpr GLint kBgraAttribute = GL_BGRA;
 void TexSubImageBgra(GLint x, GLint y, GLsizei width, GLsizei height, const void* pixels);
 // glReadPixels from the bound read framebuffer.
 void ReadPixelsBgra(GLint x, GLint y, GLsizei width, GLsizei height, void* pixels);
+// Flat shading takes each triangle's colour from its first vertex. WebGL 2
+// takes the last unless the browser offers WEBGL_provoking_vertex; false
+// when it does not.
+bool UseFirstProvokingVertex();
 // A shader's text (written for "#version 330 core") for this OpenGL.
 std::string ShaderText(const char* text);
 

@@ -442,9 +442,8 @@ bool OpenGLDevice::Init(std::string* error) {
   // A frame's worth of driver state is reused, not returned and refaulted.
   KeepFreedMemory(kDriverFrameMemory);
   if (!LinkProgram({}, programs_[ProgramKey{}.Index()], error)) return false;
-#ifndef __EMSCRIPTEN__
-  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // OpenGL ES takes the last vertex's, and cannot change it
-#endif
+  // Where the browser cannot, flat-shaded triangles take their last vertex's colour.
+  UseFirstProvokingVertex();
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   caps_.max_texture_size = max_size;
