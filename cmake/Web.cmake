@@ -121,7 +121,7 @@ target_link_options(brixel-run PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=BrixelRunner -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=_main,_brixel_web_start,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_brixel_web_start,_brixel_web_audio_mix,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,lengthBytesUTF8,stringToUTF8"
   -lidbfs.js -lhtml5 -lGL
   # Keeps the wasm's import and export names whole: the page wraps the

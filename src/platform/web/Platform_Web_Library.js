@@ -54,6 +54,14 @@ mergeInto(LibraryManager.library, {
     if (canvas) { canvas.width = width; canvas.height = height; }
   },
   brixel_web_set_title: function(text) { document.title = UTF8ToString(text); },
+  // Flat shading takes a triangle's colour from its first vertex, as the
+  // native renderer does, where the browser offers the choice; 0 where not.
+  brixel_web_first_provoking_vertex: function() {
+    var ext = GLctx && GLctx.getExtension('WEBGL_provoking_vertex');
+    if (!ext) return 0;
+    ext.provokingVertexWEBGL(ext.FIRST_VERTEX_CONVENTION_WEBGL);
+    return 1;
+  },
   brixel_web_set_cursor: function(name) {
     var canvas = document.getElementById('canvas');
     if (canvas) canvas.style.cursor = UTF8ToString(name);
@@ -246,4 +254,64 @@ mergeInto(LibraryManager.library, {
     }).catch(function() { return 0; });
   },
   brixel_web_fetch_file__postset: '_brixel_web_fetch_file.brixelSuspending = true;',
+});
+
+// --- Sound -----------------------------------------------------------------------
+// The browser decodes the game's sounds (Web Audio), and its sound output
+// pulls the runner's mix (brixel_web_audio_mix) as it plays. The page's
+// driver makes the audio context (window.brixelAudio) before the game
+// starts, after the click browsers want before a page may sound.
+mergeInto(LibraryManager.library, {
+  // Decodes the sound file at `bytes` at 44,100 frames a second; the address
+  // of its 16-bit samples (malloc), with [channels, frames] at `info`, or 0.
+  brixel_web_decode_audio: function(bytes, length, info) {
+    var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!Offline || length <= 0) return Promise.resolve(0);
+    var copy = HEAPU8.slice(bytes, bytes + length);
+    var decoding;
+    try {
+      decoding = new Offline(2, 1, 44100).decodeAudioData(copy.buffer);
+    } catch (e) {
+      return Promise.resolve(0);
+    }
+    return decoding.then(function(sound) {
+      var channels = Math.min(sound.numberOfChannels, 2), frames = sound.length;
+      var out = _malloc(Math.max(2, frames * channels * 2));
+      if (!out) return 0;
+      var data = [];
+      for (var c = 0; c < channels; ++c) data.push(sound.getChannelData(c));
+      var at = out >> 1;
+      for (var i = 0; i < frames; ++i) {
+        for (var c = 0; c < channels; ++c) {
+          var v = Math.round(data[c][i] * 32768);
+          HEAP16[at++] = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+        }
+      }
+      HEAP32[info >> 2] = channels;
+      HEAP32[(info >> 2) + 1] = frames;
+      return out;
+    }, function() { return 0; });
+  },
+  brixel_web_decode_audio__postset: '_brixel_web_decode_audio.brixelSuspending = true;',
+
+  // Connects the page's sound output to the mix; its rate, or 0 without one.
+  brixel_web_audio_open__deps: ['malloc'],
+  brixel_web_audio_open: function() {
+    var context = window.brixelAudio;
+    if (!context || typeof context.createScriptProcessor !== 'function') return 0;
+    var frames = 2048, buffer = _malloc(frames * 8);
+    var node = context.createScriptProcessor(frames, 0, 2);
+    node.onaudioprocess = function(event) {
+      var left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
+      Module['_brixel_web_audio_mix'](buffer, frames);
+      var mix = HEAPF32.subarray(buffer >> 2, (buffer >> 2) + frames * 2);
+      for (var i = 0; i < frames; ++i) {
+        left[i] = mix[i * 2];
+        right[i] = mix[i * 2 + 1];
+      }
+    };
+    node.connect(context.destination);
+    Module.brixelAudioNode = node;
+    return context.sampleRate;
+  },
 });

@@ -96,6 +96,33 @@
     return memory;
   }
 
+  // The page's sound output. Browsers let a page sound only after the player
+  // has clicked or pressed a key on it: then the page asks for a click
+  // before the game starts (a test driver's browser allows sound at once).
+  function soundAllowed() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return Promise.resolve();
+    try {
+      window.brixelAudio = new Context({sampleRate: 44100});
+    } catch (e) {
+      return Promise.resolve();
+    }
+    var context = window.brixelAudio;
+    if (context.state === 'running') return Promise.resolve();
+    var button = document.getElementById('start');
+    if (!button || driven) return Promise.resolve();
+    if (fill) fill.parentNode.style.display = 'none';
+    if (message) message.textContent = document.title;
+    button.style.display = 'inline-block';
+    button.focus();
+    return new Promise(function(resolve) {
+      button.addEventListener('click', function() {
+        button.style.display = 'none';
+        context.resume().then(resolve, resolve);
+      }, {once: true});
+    });
+  }
+
   var start = null;  // the runner's entry, through WebAssembly.promising
   var gameBytes = null, runnerFraction = 0, gameFraction = 0;
   function showProgress() { progress(0.3 * runnerFraction + 0.7 * gameFraction); }
@@ -107,7 +134,7 @@
     printErr: run && run.stderr ? run.stderr : function(text) { console.error(text); },
     instantiateWasm: function(imports, done) {
       // The runner's imports that wait: by name, and by their mark where names are shortened.
-      var waiting = ['brixel_web_sleep', 'brixel_web_next_frame', 'brixel_web_fetch_file'];
+      var waiting = ['brixel_web_sleep', 'brixel_web_next_frame', 'brixel_web_fetch_file', 'brixel_web_decode_audio'];
       var env = imports.env;
       Object.keys(env).forEach(function(name) {
         if (typeof env[name] === 'function' && (env[name].brixelSuspending || waiting.indexOf(name) >= 0))
@@ -185,12 +212,13 @@
     var timer = setInterval(persist, 2000);
     document.addEventListener('visibilitychange', function() { if (document.hidden) persist(); });
     window.addEventListener('pagehide', persist);
-    if (cover) cover.style.display = 'none';
-    var canvas = document.getElementById('canvas');
-    if (canvas) canvas.focus();
-    var memory = packArguments(module, args);
     window.brixelModule = module;
-    return start(memory, args.length).then(function(status) {
+    return soundAllowed().then(function() {
+      if (cover) cover.style.display = 'none';
+      var canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus();
+      return start(packArguments(module, args), args.length);
+    }).then(function(status) {
       clearInterval(timer);
       return new Promise(function(resolve) {
         FS.syncfs(false, function() { resolve(status); });
