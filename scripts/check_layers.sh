@@ -18,13 +18,14 @@ LEVELS = [["data"], ["platform"], ["code"], ["library"], ["world"], ["system"],
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 # The built-in function families (Function_*.cpp and their headers) sit in the
 # folder of their subject but form the level "functions" above every engine.
-# The registry the families plug into is part of the language.
-REGISTRY = {"Function_Main", "Function_Signatures", "Function_Reference"}
+# The registry the families plug into is part of the language, and so are the
+# reference tables (Function_Signatures_<unit>) it describes them with.
+REGISTRY = ("Function_Main", "Function_Signatures", "Function_Reference")
 INCLUDE = re.compile(r'\s*#\s*include\s+"([a-z_]+)/(?:([a-z_]+)/)?([A-Za-z0-9_]+)\.h"')
 
 
 def layer(folder, name):
-    if name.startswith("Function_") and name not in REGISTRY and folder in RANK and RANK[folder] < RANK["functions"]:
+    if name.startswith("Function_") and not name.startswith(REGISTRY) and folder in RANK and RANK[folder] < RANK["functions"]:
         return "functions"
     return folder
 

@@ -53,6 +53,20 @@ for file in $(find examples tests/games -name '*.ini' | head -n 200); do
   { printf 'game\troom_order\n'; cat "$file"; } > "$work/ini/$(echo "$file" | tr '/' '_')"
 done
 
+# Seeds for the project's settings reader and the dump's writer: the
+# settings files of the projects, and lines for the writer after a NUL byte.
+mkdir -p "$work/project_ini"
+for file in $(find examples tests/games tests/unit/pack/projects -name '*.ini' | head -n 200); do
+  cp "$file" "$work/project_ini/$(echo "$file" | tr '/' '_')"
+done
+printf '[game]\ngame_id = 1\n\0included\tfile\tlevels.txt' > "$work/project_ini/writer"
+printf '\0a]\nfile = /x\n[b\tname\t x # y ' > "$work/project_ini/writer_hostile"
+
+# Seeds for the game controller mappings: a few lines as SDL's database has them.
+mkdir -p "$work/controller_mappings"
+printf '# Linux\n030000005e0400008e02000014010000,X360 Controller,a:b0,b:b1,leftx:a0,platform:Linux,\n03000000de2800000112000001000000,Steam Controller,a:b0,platform:Windows,\n' \
+  > "$work/controller_mappings/db"
+
 # Seeds for the registry store: writes under odd keys, and a database file
 # (after a zero byte) holding a few values.
 mkdir -p "$work/registry"

@@ -90,8 +90,9 @@ std::unique_ptr<InputDevices> CreateNullInput();
 // `error` then says why. A mapping file that cannot be read leaves the
 // devices working; `warning` says why. Game controller mappings are read
 // from $SDL_GAMECONTROLLERCONFIG_FILE and from `mapping_file` (the
-// community's gamecontrollerdb.txt) when given; the browser maps gamepads
-// itself.
+// community's gamecontrollerdb.txt) when given, within the bounds of
+// Platform_ControllerMappings.h; SDL is handed only those of the devices
+// attached. The browser maps gamepads itself.
 std::unique_ptr<InputDevices> CreateWindowInput(std::string* error = nullptr, std::string* warning = nullptr,
                                              const std::string& mapping_file = {});
 

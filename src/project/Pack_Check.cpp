@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "code/Code_Main.h"
+#include "data/Text_Utf8.h"
 #include "world/Action_Prepare.h"
 #include "project/Pack_Events.h"
 
@@ -48,17 +49,20 @@ bool IsLineBreak(std::string_view text, size_t i) {
 }
 
 // Line and column (both from 1) of the character at `index`, with the line
-// breaks the compiler counts.
+// breaks the compiler counts; a column is a character, as editors count.
 RTextPlace PlaceOf(std::string_view text, size_t index) {
   RTextPlace place{1, 0};
+  size_t line_start = 0;
   for (size_t i = 0; i <= index && i < text.size(); ++i) {
     if (IsLineBreak(text, i)) {
       ++place.line;
-      place.column = 0;
-    } else if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) {
-      ++place.column;
+      line_start = i + 1;
+    } else if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') {
+      line_start = i + 1;
     }
   }
+  if (index >= line_start && index < text.size())
+    place.column = static_cast<int32_t>(data::CountCharacters(text.substr(line_start, index - line_start))) + 1;
   place.column = std::max(place.column, 1);
   return place;
 }
@@ -215,7 +219,7 @@ std::string CCodeChecker::Locate(const std::string& text, RTextPlace within, con
     for (const std::filesystem::path& file : Candidates(source)) {
       std::string content;
       try {
-        content = ReadTextFile(file);
+        content = ReadTextFile(file, ProjectFile::kText);
       } catch (const ProjectError&) {
         continue;
       }

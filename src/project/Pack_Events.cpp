@@ -350,7 +350,7 @@ std::optional<std::string> ShortActionText(const data::CAction& a, const data::C
     back->relative = a.relative;
     back->negate = a.negate;
   }
-  if (!(*back == a)) return std::nullopt;
+  if (!(*back == a) || !IsIniEntry("action", text)) return std::nullopt;
   return text;
 }
 
@@ -513,8 +513,8 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   ini.Set("question", a.is_question);
   ini.Set("target", a.has_target);
   ini.Set("execute", NamedValueText(a.execution_kind, kExecutionKinds));
-  WriteText(ini, "function", a.function_name, t.folder, file_base + ".function");
-  if (!a.code.empty()) WriteText(ini, "code", a.code, t.folder, file_base + ".brx");
+  t.Text("function", a.function_name, file_base + ".function");
+  if (!a.code.empty()) t.Text("code", a.code, file_base + ".brx");
   ini.Set("applies_to", a.applies_to == data::kAppliesToSelf    ? std::string("self")
                         : a.applies_to == data::kAppliesToOther ? std::string("other")
                                                                 : ReferenceText(a.applies_to, game.objects));
@@ -524,7 +524,7 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   for (int32_t i = 0; i < data::kMaxActionArguments; ++i) {
     if (a.argument_texts[i].empty() && a.argument_kinds[i] == 0) continue;
     const std::string key = "arg" + std::to_string(i);
-    WriteText(ini, key, a.argument_texts[i], t.folder, file_base + "_" + key + ".brx");
+    t.Text(key, a.argument_texts[i], file_base + "_" + key + ".brx");
     ini.Set(key + "_kind", a.argument_kinds[i]);
   }
 }
@@ -539,7 +539,7 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
   if (one_code || own_keys || event.actions.empty()) t.ini.Section(section);
   if (own_keys) own_keys(t.ini);
   if (one_code) {
-    WriteText(t.ini, "code", event.actions[0].argument_texts[0], t.folder, t.stem + "/" + FileSafe(section) + ".brx");
+    t.Text("code", event.actions[0].argument_texts[0], t.stem + "/" + FileSafe(section) + ".brx");
     return;
   }
   for (size_t i = 0; i < event.actions.size(); ++i)

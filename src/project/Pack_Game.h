@@ -10,6 +10,7 @@
 #include <string>
 
 #include "project/Pack_Check.h"
+#include "project/Pack_DumpFiles.h"
 #include "data/Code_Origins.h"
 #include "data/Game_Data.h"
 #include "data/Support_Stream.h"
@@ -22,13 +23,17 @@ namespace brixel::project {
 void PackProject(const std::filesystem::path& project, data::CGameData& game,
                  data::CCodeOrigins* origins = nullptr);
 
-// Writes a game's data as a project that packs back to the same records.
-void DumpProject(const data::CGameData& game, const std::filesystem::path& project);
+// A game's data as the files of a project that packs back to the same
+// records, with notes on the names it had to change.
+DumpFiles DumpProjectFiles(const data::CGameData& game);
+// Writes that project into `project` (see WriteDump in Pack_DumpFiles.h).
+void DumpProject(const data::CGameData& game, const std::filesystem::path& project,
+                 DumpInto into = DumpInto::kNewFolder);
 
 // The resource kinds, each in a folder of its own (Pack_Resources.cpp).
 void PackResources(const std::filesystem::path& project, data::CGameData& game,
                    data::CCodeOrigins* origins = nullptr);
-void DumpResources(const data::CGameData& game, const std::filesystem::path& project);
+void DumpResources(const data::CGameData& game, DumpFiles& files);
 
 
 struct PackOptions {

@@ -230,16 +230,16 @@ void DumpTimeLine(const data::CTimeLine& time_line, DumpTarget& t, const data::C
 void PackObjects(const ResourceSlots& slots, data::CGameData& game) {
   PackKind(slots, game.objects, [&](const ProjectResource& r) { return PackObject(r, game); });
 }
-void DumpObjects(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.objects, project / "objects",
+void DumpObjects(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.objects, files, "objects",
            [&](const data::CObject& o, DumpTarget& t) { DumpObject(o, t, game); });
 }
 
 void PackTimeLines(const ResourceSlots& slots, data::CGameData& game) {
   PackKind(slots, game.time_lines, [&](const ProjectResource& r) { return PackTimeLine(r, game); });
 }
-void DumpTimeLines(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.time_lines, project / "timelines",
+void DumpTimeLines(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.time_lines, files, "timelines",
            [&](const data::CTimeLine& tl, DumpTarget& t) { DumpTimeLine(tl, t, game); });
 }
 

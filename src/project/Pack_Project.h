@@ -87,7 +87,15 @@ class IniFile {
   std::vector<std::pair<std::string, Section>> sections_;
 };
 
-// Builds INI text for --dump, in the same syntax IniFile reads.
+// Whether "[name]", or "key = value", written on a line of its own reads
+// back as exactly that name, or that key and value (no line break, no
+// blanks at either end, nothing that reads as a comment or another line).
+bool IsIniSectionName(const std::string& name);
+bool IsIniEntry(const std::string& key, const std::string& value);
+
+// Builds INI text for --dump, in the same syntax IniFile reads. Every line
+// it writes reads back as written: a section or setting that would not is a
+// fault of the caller (std::logic_error), and comments are made printable.
 class IniWriter {
  public:
   void Section(const std::string& name);
@@ -134,12 +142,25 @@ std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile>
 // sorted by name. A missing folder has none.
 std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension);
 
-// Reads a whole text or binary file; throws ProjectError naming the file.
-std::string ReadTextFile(const fs::path& path);
+// What a project file holds, for the largest one the packer reads: the
+// limit of the runner's reader of that kind of file (the table in
+// docs/runtime-resources.md), so that the packer never takes what a game
+// could not: settings (16 MB, as ini_open), code and texts (16 MB, as
+// execute_file and load_info), images (256 MB, as sprite_add), sounds
+// (256 MB, as sound_add), and the files a game stores as they are
+// (included files, extension packages: 1 GB, the largest block a game
+// holds).
+enum class ProjectFile { kSettings, kText, kImage, kSound, kStored };
+uint64_t LargestProjectFile(ProjectFile kind);
+
+// Reads a whole file of that kind; throws ProjectError naming the file, also
+// for a file over the kind's limit, which is refused by its size before
+// anything is read.
+std::string ReadTextFile(const fs::path& path, ProjectFile kind);
 void WriteTextFile(const fs::path& path, const std::string& text);
 
 // A PNG image of the project (see data/Support_Png.h); throws ProjectError
-// naming the file when it is missing or not a PNG.
+// naming the file when it is missing, too large or not a PNG.
 data::TBitmap32 LoadProjectPng(const fs::path& path);
 
 // A name usable as a resource or file name in a project: letters, digits and

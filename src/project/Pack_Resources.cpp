@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "data/Text_Comment.h"
 #include "data/Text_Suggest.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_Origins.h"
@@ -94,16 +93,13 @@ std::string ReadText(const IniFile& ini, const std::string& section, const std::
   if (!ini.Has(section, key)) return fallback;
   std::string text = ini.String(section, key);
   if (text.empty() || text[0] != '@') return text;
-  return ReadTextFile(folder / text.substr(1));
+  return ReadTextFile(folder / text.substr(1), ProjectFile::kText);
 }
 
-void WriteText(IniWriter& ini, const std::string& key, const std::string& text, const fs::path& folder,
-               const std::string& file) {
-  const std::string line = key + " = " + text;
-  const bool inline_safe = text.find_first_of("\r\n") == std::string::npos && Trimmed(text) == text &&
-                           (text.empty() || (text[0] != '@' && data::WithoutTrailingComment(line) == line));
-  if (inline_safe) return ini.Set(key, text);
-  WriteTextFile(folder / file, text);
+void WriteText(IniWriter& ini, const std::string& key, const std::string& text, DumpFiles& files,
+               const fs::path& folder, const std::string& file) {
+  if ((text.empty() || text[0] != '@') && IsIniEntry(key, text)) return ini.Set(key, text);
+  files.Write(folder / file, text);
   ini.Set(key, "@" + file);
 }
 
@@ -172,8 +168,17 @@ std::string NamedValueText(int32_t value, const std::vector<std::string>& names)
   return std::to_string(value);
 }
 
+std::string DumpedFileName(size_t index, const std::string& name) {
+  std::string safe = std::to_string(index) + "_";
+  for (char c : name) {
+    if (safe.size() >= kLongestDumpedName) break;
+    safe += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
+  }
+  return safe;
+}
+
 std::string DumpNames::StemFor(int32_t index, const std::string& name) {
-  std::string stem = IsValidName(name) ? name : "_" + std::to_string(index);
+  std::string stem = IsDumpName(name) ? name : "_" + std::to_string(index);
   while (used_.count(Lower(stem))) stem = "_" + stem;
   used_.insert(Lower(stem));
   return stem;
@@ -220,7 +225,7 @@ void PackCounts(const IniFile& ini, data::CGameData& game) {
   ExtendTable(ini, "rooms", game.rooms);
 }
 
-void DumpCountsAndIds(const data::CGameData& game, const fs::path& project) {
+void DumpCountsAndIds(const data::CGameData& game, DumpFiles& files) {
   IniWriter ini;
   bool any = false;
   DumpCount(ini, any, "sounds", game.sounds);
@@ -240,7 +245,7 @@ void DumpCountsAndIds(const data::CGameData& game, const fs::path& project) {
     ini.Set("last_tile_id", game.last_tile_id);
     any = true;
   }
-  if (any) ini.Save(project / kResourcesFile);
+  if (any) files.Write(kResourcesFile, ini.Text());
 }
 
 }  // namespace
@@ -290,19 +295,19 @@ void PackResources(const fs::path& project, data::CGameData& game, data::CCodeOr
   ini.CheckAllUsed();
 }
 
-void DumpResources(const data::CGameData& game, const fs::path& project) {
-  DumpSounds(game, project);
-  DumpSprites(game, project);
-  DumpBackgrounds(game, project);
-  DumpPaths(game, project);
-  DumpScripts(game, project);
-  DumpFonts(game, project);
-  DumpTimeLines(game, project);
-  DumpObjects(game, project);
-  DumpTriggers(game, project);
-  DumpRooms(game, project);
-  DumpExtensions(game, project);
-  DumpCountsAndIds(game, project);
+void DumpResources(const data::CGameData& game, DumpFiles& files) {
+  DumpSounds(game, files);
+  DumpSprites(game, files);
+  DumpBackgrounds(game, files);
+  DumpPaths(game, files);
+  DumpScripts(game, files);
+  DumpFonts(game, files);
+  DumpTimeLines(game, files);
+  DumpObjects(game, files);
+  DumpTriggers(game, files);
+  DumpRooms(game, files);
+  DumpExtensions(game, files);
+  DumpCountsAndIds(game, files);
 }
 
 }  // namespace brixel::project

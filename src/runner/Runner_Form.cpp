@@ -192,6 +192,10 @@ bool TRunnerForm::PrepareGame() {
   return true;
 }
 
+std::string OutputNotSaved(const std::string& kind, const std::string& file, const std::string& why) {
+  return "Cannot save the " + kind + " " + file + (why.empty() ? "" : ": " + why) + ".";
+}
+
 platform::DisplayMode StartDisplayMode(const data::GameSettings& settings) {
   // Each table's first entry (0) keeps what the display has.
   static constexpr int kDepths[] = {-1, 16, 32};
@@ -232,7 +236,7 @@ void TRunnerForm::PrepareSounds() {
     // Without the loopback device there is no mix to write either.
     const std::string& failure = opened.capture_failure.empty() ? opened.failure : opened.capture_failure;
     if (!failure.empty()) {
-      result_.audio_missing = true;
+      ++result_.outputs_missing;
       if (context_.report_error) context_.report_error("No sound is written: " + failure);
     }
   }
@@ -525,13 +529,13 @@ void TRunnerForm::RunGame() {
   result_.ended_by_error = world.room_request == world::kEndAfterError;
   if (drawer) {
     for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots()) {
-      if (!shot.written) ++result_.screenshots_missing;
+      if (!shot.written) ++result_.outputs_missing;
       if (!shot.taken && context_.report_error)
         context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
     }
   } else {
     // Without drawing no frame can be saved; the drawer said so when it failed.
-    result_.screenshots_missing = static_cast<int64_t>(context_.screenshots.size());
+    result_.outputs_missing += static_cast<int64_t>(context_.screenshots.size());
   }
   world.drawing = nullptr;
   error_effects_.world = nullptr;
@@ -557,6 +561,11 @@ TRunnerForm::~TRunnerForm() {
 }
 
 void TRunnerForm::CleanUp() {
+  sound::CSoundLayer* sound = language_ ? language_->Runtime().sound.get() : nullptr;
+  if (std::string why; sound && !context_.audio_out.empty() && !sound->FinishCapture(why)) {
+    ++result_.outputs_missing;
+    if (context_.report_error) context_.report_error(OutputNotSaved("sound", context_.audio_out, why));
+  }
   if (language_) language_->Runtime().sound.reset();
   ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
                         context_.report_error};

@@ -96,10 +96,16 @@ struct RunnerContext {
 struct RRunResult {
   bool ended_by_error = false;       // a fatal error, abort on error, a room that does not exist
   int64_t errors_reported = 0;       // every error of game code, shown or not
-  int64_t screenshots_missing = 0;   // requested frames that were not written
-  bool audio_missing = false;        // the --audio-out file could not be written
+  int64_t outputs_missing = 0;       // screenshots, --audio-out, --step-times not written whole
   bool wrong_form_answer = false;    // the input script answered a form with a number it does not have
 };
+
+// The exit status of a run with an output the user asked for (a
+// screenshot, --audio-out, --step-times) that was not written whole, unless
+// a worse one applies.
+inline constexpr int kExitOutputMissing = 4;
+// The line that says so: "Cannot save the KIND FILE: why."
+std::string OutputNotSaved(const std::string& kind, const std::string& file, const std::string& why);
 
 // The display mode the settings ask for at start (when they ask for one):
 // their depth, resolution and frequency numbers, -1 for each left as it is.

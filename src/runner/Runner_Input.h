@@ -54,12 +54,15 @@ struct RScriptedJoystick {
   bool operator==(const RScriptedJoystick&) const;
 };
 
-// An input event, or with `joystick` the new state of a scripted joystick.
+// An input event; or with `joystick` the new state of a scripted joystick;
+// or with `typed` a text typed character by character (kept as the UTF-8 of
+// the line, so that a long line costs about its length).
 struct RScriptedEvent {
   int64_t step = 0;
   platform::InputEvent event;
   std::optional<RScriptedJoystick> joystick = std::nullopt;
   std::optional<system::RFormAnswer> form = std::nullopt;
+  std::string typed = std::string();
   bool operator==(const RScriptedEvent&) const = default;
 };
 
@@ -137,6 +140,8 @@ class CRunnerInputFeed final : public world::IInputFeed {
 
  private:
   void DeliverScriptUpTo(world::CWorld& world, int64_t step);
+  // One event through the filter to the game.
+  void Deliver(world::CWorld& world, const platform::InputEvent& event);
 
   CScriptedDevices devices_;
   platform::IClock& clock_;

@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "project/Pack_Project.h"
 #include "platform/Platform_Audio.h"
 #include "platform/Platform_ErrorForm.h"
+#include "platform/Platform_OutputFile.h"
 #include "platform/Platform_Overwrite.h"
 #include "platform/Platform_Path.h"
 #include "platform/Platform_Process.h"
@@ -57,7 +57,6 @@ constexpr int kExitFinished = 0;
 constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitGameError = 3;
-constexpr int kExitOutputMissing = 4;  // a screenshot or the --audio-out file
 
 // Without a display a window cannot open; play as run.sh does then.
 constexpr int64_t kStepsWithoutDisplay = 300;
@@ -190,7 +189,7 @@ std::function<std::string(int32_t)> GameFolderEntry(system::RGameFolderRequest r
 int ExitStatus(const RRunResult& result, bool strict) {
   if (result.wrong_form_answer) return kExitUsage;
   if (result.ended_by_error || (strict && result.errors_reported > 0)) return kExitGameError;
-  if (result.screenshots_missing > 0 || result.audio_missing) return kExitOutputMissing;
+  if (result.outputs_missing > 0) return kExitOutputMissing;
   return kExitFinished;
 }
 
@@ -247,17 +246,20 @@ int PlayGame(const RunnerOptions& options, GameSource& game, const RPlayEnvironm
   context.enter_game_folders = GameFolderEntry(game.folders);
   context.vsync = options.vsync;
   context.between_steps = go_on;
+  // --step-times: taken between steps, just after the frame was shown, and
+  // written as they come (the file may be a FIFO that a tool reads).
+  std::shared_ptr<platform::COutputFile> times;
+  std::string times_failure;
   if (!options.step_times.empty()) {
-    // Taken between steps, just after the frame was shown.
-    auto times = std::make_shared<std::ofstream>(options.step_times, std::ios::trunc);
-    if (!*times) {
-      std::cerr << "brixel-run: cannot write '" << options.step_times << "'\n" << kRunnerHint;
-      return kExitUsage;
-    }
+    times = platform::COutputFile::Open(options.step_times, times_failure);
+    if (StopSignal() != 0) return 128 + StopSignal();
+    if (!times) std::cerr << OutputNotSaved("step times", options.step_times, times_failure) << std::endl;
+  }
+  if (times) {
     context.between_steps = [times, go_on, start = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
       const auto now = std::chrono::steady_clock::now();
       if (!start) start = now;
-      *times << std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count() << '\n';
+      times->Write(std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now - *start).count()) + "\n");
       return go_on();
     };
   }
@@ -289,6 +291,11 @@ int PlayGame(const RunnerOptions& options, GameSource& game, const RPlayEnvironm
   folded_errors.Flush();
   if (failure) std::rethrow_exception(failure);
   if (StopSignal() != 0) return 128 + StopSignal();
+  if (!options.step_times.empty() && !times) ++result.outputs_missing;
+  if (times && !times->Close(times_failure)) {
+    std::cerr << OutputNotSaved("step times", options.step_times, times_failure) << std::endl;
+    ++result.outputs_missing;
+  }
   return ok ? ExitStatus(result, options.strict) : kExitLoadFailed;
 }
 

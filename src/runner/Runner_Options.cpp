@@ -90,7 +90,7 @@ const char* const kRunnerUsage =
     "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
     "started; 2 a wrong command line or input script; 3 the game ended through\n"
     "an error of its code (or, with --strict, reported one); 4 a requested\n"
-    "screenshot or the --audio-out file was not written.\n";
+    "screenshot, the --audio-out or the --step-times file was not written whole.\n";
 
 const char* const kRunnerHint = "Try 'brixel-run --help' for the command line.\n";
 

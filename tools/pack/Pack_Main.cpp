@@ -19,6 +19,7 @@
 #include "project/Pack_Bundle.h"
 #include "project/Pack_Web.h"
 #include "project/Pack_Check.h"
+#include "project/Pack_DumpFiles.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_New.h"
 #include "project/Pack_Project.h"
@@ -61,7 +62,8 @@ constexpr const char* kUsage =
     "--new makes a small project that plays at once, with a test, in a new or\n"
     "empty folder.\n"
     "--dump writes any game file back out as a project folder: a new or empty\n"
-    "one, or with --force one whose project files are replaced.\n"
+    "one, or with --force one whose project files are replaced (only those the\n"
+    "dump writes; it never writes through a symbolic link).\n"
     "--version prints the version (and the commit it was built from).\n";
 
 // A wrong command line: what is wrong and where to read more, status 2.
@@ -172,64 +174,6 @@ int Web(const std::string& source, const std::string& folder, std::string runner
   return 0;
 }
 
-// The project files of a folder: what the packer reads as a source. With
-// --force these go before a dump, so that no resource is left with an old
-// source beside the new one; every other file of the folder stays.
-constexpr const char* kProjectFiles[] = {"game.ini",          "information.rtf", "included.ini",   "resources.ini",
-                                         "loading_image.png", "back_image.png",  "front_image.png"};
-struct KindFolder {
-  const char* name;
-  std::vector<std::string> extensions;  // of the files that list a resource
-};
-const KindFolder kKindFolders[] = {
-    {"sprites", {".ini", ".png"}}, {"backgrounds", {".ini", ".png"}}, {"scripts", {".ini", ".brx"}},
-    {"rooms", {".ini"}},           {"sounds", {".ini"}},              {"fonts", {".ini"}},
-    {"paths", {".ini"}},           {"objects", {".ini"}},             {"timelines", {".ini"}},
-    {"triggers", {".ini"}},        {"extensions", {".ini"}},          {"library", {".brx"}}};
-
-bool HasExtension(const fs::path& file, const std::vector<std::string>& extensions) {
-  return std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end();
-}
-
-void RemoveProjectFiles(const fs::path& folder) {
-  std::error_code ec;
-  for (const char* name : kProjectFiles)
-    if (fs::is_regular_file(folder / name, ec)) fs::remove(folder / name, ec);
-  for (const KindFolder& kind : kKindFolders) {
-    const fs::path kind_folder = folder / kind.name;
-    if (!fs::is_directory(kind_folder, ec)) continue;
-    std::vector<fs::path> doomed, frame_folders;
-    for (const auto& entry : fs::directory_iterator(kind_folder, ec)) {
-      if (entry.is_regular_file(ec) && HasExtension(entry.path(), kind.extensions)) doomed.push_back(entry.path());
-      // A sprite's frames and masks: STEM/N.png, STEM/KEY.png.
-      if (std::string(kind.name) == "sprites" && entry.is_directory(ec)) frame_folders.push_back(entry.path());
-    }
-    for (const fs::path& frames : frame_folders) {
-      for (const auto& entry : fs::directory_iterator(frames, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".png") doomed.push_back(entry.path());
-    }
-    for (const fs::path& file : doomed) fs::remove(file, ec);
-    for (const fs::path& frames : frame_folders) fs::remove(frames, ec);  // only when now empty
-  }
-}
-
-bool PrepareDumpFolder(const std::string& folder, bool force) {
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return true;
-  if (!fs::is_directory(folder, ec)) {
-    std::cerr << "brixel-pack: " << folder << ": exists and is not a folder\n";
-    return false;
-  }
-  if (fs::is_empty(folder, ec)) return true;
-  if (!force) {
-    std::cerr << "brixel-pack: " << folder
-              << ": the folder is not empty; dump into a new folder, or give --force to replace its project files\n";
-    return false;
-  }
-  RemoveProjectFiles(folder);
-  return true;
-}
-
 // The game file may sit in the folder it is dumped into, but not where the
 // dump writes or removes a project file.
 bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folder) {
@@ -239,11 +183,13 @@ bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folde
   const fs::path relative = game.lexically_relative(fs::weakly_canonical(fs::absolute(folder), ec));
   if (relative.empty() || relative == "." || *relative.begin() == "..") return true;
   const std::string first = relative.begin()->string();
-  const auto is = [&first](const char* name) { return first == name; };
-  if (std::next(relative.begin()) == relative.end())
-    return std::any_of(std::begin(kProjectFiles), std::end(kProjectFiles), is);
-  return first == "included" ||
-         std::any_of(std::begin(kKindFolders), std::end(kKindFolders), [&](const KindFolder& k) { return is(k.name); });
+  if (std::next(relative.begin()) == relative.end()) {
+    const std::vector<std::string>& top = ProjectTopFiles();
+    return std::find(top.begin(), top.end(), first) != top.end();
+  }
+  const std::vector<ProjectSourceFolder>& kinds = ProjectSourceFolders();
+  return first == "included" || first == "constants" ||
+         std::any_of(kinds.begin(), kinds.end(), [&](const ProjectSourceFolder& k) { return first == k.name; });
 }
 
 int Dump(const std::string& game_path, const std::string& folder, bool force) {
@@ -269,8 +215,9 @@ int Dump(const std::string& game_path, const std::string& folder, bool force) {
     std::cerr << "brixel-pack: " << game_path << ": the game file seems corrupted (" << e.what() << ")\n";
     return 1;
   }
-  if (!PrepareDumpFolder(folder, force)) return 1;
-  DumpProject(game, folder);
+  const DumpFiles files = DumpProjectFiles(game);
+  WriteDump(files, folder, force ? DumpInto::kReplaceFiles : DumpInto::kNewFolder);
+  for (const std::string& note : files.Notes()) std::cerr << "brixel-pack: note: " << note << "\n";
   return 0;
 }
 

@@ -4,9 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <utility>
 
+#include "platform/Platform_ControllerMappings.h"
 #include "platform/Platform_Input.h"
 #include "platform/sdl/Platform_Sdl.h"
 
@@ -98,6 +102,7 @@ int32_t PovAngle(Uint8 hat) {
 
 class SdlInput final : public InputDevices {
  public:
+  explicit SdlInput(RControllerMappings mappings) : mappings_(std::move(mappings)) {}
   ~SdlInput() override {
     for (SDL_GameController* pad : controllers_)
       if (pad) Sdl().SDL_GameControllerClose(pad);
@@ -133,7 +138,13 @@ class SdlInput final : public InputDevices {
   void Translate(const SDL_Event& e, std::vector<InputEvent>& events);
   void Key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
   void OpenDevice(int device_index);
+  void AddMappingOf(int device_index);
 
+  // The player's controller mappings; SDL is given those of the devices
+  // that come, once each (it takes each one in time that grows with those
+  // it has, so a database of thousands would hold the start).
+  RControllerMappings mappings_;
+  std::set<std::string> mapped_;
   // Slot n is joystick n + 1; a game controller fills the controller slot
   // as well as the joystick one.
   std::array<SDL_Joystick*, kMaxJoysticks> joysticks_{};
@@ -199,8 +210,29 @@ void SdlInput::Translate(const SDL_Event& e, std::vector<InputEvent>& events) {
   }
 }
 
+void SdlInput::AddMappingOf(int device_index) {
+  if (mappings_.by_guid.empty()) return;
+  char text[33] = {};
+  Sdl().SDL_JoystickGetGUIDString(Sdl().SDL_JoystickGetDeviceGUID(device_index), text, sizeof text);
+  std::string guid(text);
+  for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (guid.size() != 32) return;
+  // The device's own GUID, then without its name's checksum and its
+  // version, as SDL matches the mappings it has.
+  std::string without_crc = guid, without_version = guid;
+  without_crc.replace(4, 4, "0000");
+  without_version.replace(4, 4, "0000").replace(24, 4, "0000");
+  for (const std::string& key : {guid, without_crc, without_version}) {
+    const auto found = mappings_.by_guid.find(key);
+    if (found == mappings_.by_guid.end()) continue;
+    if (mapped_.insert(key).second) Sdl().SDL_GameControllerAddMapping(found->second.c_str());
+    return;
+  }
+}
+
 // A newly attached device takes the first free slot.
 void SdlInput::OpenDevice(int device_index) {
+  AddMappingOf(device_index);
   for (size_t slot = 0; slot < joysticks_.size(); ++slot) {
     if (joysticks_[slot] && Sdl().SDL_JoystickGetAttached(joysticks_[slot])) continue;
     if (controllers_[slot]) Sdl().SDL_GameControllerClose(controllers_[slot]);
@@ -292,16 +324,23 @@ std::unique_ptr<InputDevices> CreateWindowInput(std::string* error, std::string*
   }
   // The runner handles interruptions itself; SDL would turn them into quits.
   Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The player's mapping file is read here, within bounds, not by SDL.
+  const char* variable = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+  const std::string variable_file = variable ? variable : "";
+  Sdl().SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
   if (Sdl().SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
     if (error) *error = std::string("cannot start SDL input: ") + Sdl().SDL_GetError();
     return nullptr;
   }
-  // A player's own controller mappings, as SDL documents the variable.
-  const char* variable = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
-  for (const char* file : {variable, mapping_file.c_str()})
-    if (file && *file && Sdl().SDL_GameControllerAddMappingsFromRW(Sdl().SDL_RWFromFile(file, "rb"), 1) < 0 && warning)
-      *warning = std::string("cannot read the game controller mappings in ") + file + ": " + Sdl().SDL_GetError();
-  auto devices = std::make_unique<SdlInput>();
+  // A player's own controller mappings, as SDL documents the variable, and
+  // the community's.
+  RControllerMappings mappings;
+  for (const std::string& file : {variable_file, mapping_file}) {
+    std::string notice;
+    if (file.empty() || ReadControllerMappings(file, mappings, notice) == MappingsRead::kStopped) continue;
+    if (!notice.empty() && warning) *warning = notice;
+  }
+  auto devices = std::make_unique<SdlInput>(std::move(mappings));
   // Devices present at start arrive as "added" events with the first poll.
   return devices;
 }

@@ -29,7 +29,7 @@ namespace brixel::platform {
   X(SDL_GL_SetAttribute) \
   X(SDL_GL_SetSwapInterval) \
   X(SDL_GL_SwapWindow) \
-  X(SDL_GameControllerAddMappingsFromRW) \
+  X(SDL_GameControllerAddMapping) \
   X(SDL_GameControllerClose) \
   X(SDL_GameControllerGetAxis) \
   X(SDL_GameControllerGetButton) \
@@ -58,6 +58,8 @@ namespace brixel::platform {
   X(SDL_InitSubSystem) \
   X(SDL_IsGameController) \
   X(SDL_JoystickClose) \
+  X(SDL_JoystickGetDeviceGUID) \
+  X(SDL_JoystickGetGUIDString) \
   X(SDL_JoystickGetAttached) \
   X(SDL_JoystickGetAxis) \
   X(SDL_JoystickGetButton) \
@@ -74,6 +76,7 @@ namespace brixel::platform {
   X(SDL_SetClipboardText) \
   X(SDL_SetCursor) \
   X(SDL_SetHint) \
+  X(SDL_SetHintWithPriority) \
   X(SDL_SetModState) \
   X(SDL_SetWindowAlwaysOnTop) \
   X(SDL_SetWindowBordered) \

@@ -219,8 +219,9 @@ TEST(Process, PackingIsReproducible) {
 }
 
 // --dump never writes into a user's project unasked; with --force it
-// replaces the project's files so that no resource keeps an old source, and
-// leaves the user's other files alone.
+// replaces the files it writes and nothing else: a project file it would
+// leave beside them, which would come back with the dumped project, is named
+// and the dump refused before anything is written.
 TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   const std::string dir = Scratch() + "/dump";
   const std::string project = dir + "/project";
@@ -230,8 +231,9 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   std::ofstream(project + "/notes.txt") << "mine";
   const std::string game = dir + "/demo.game";
   ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + game).status, 0);
-  // Files of the user's beside the resources, and a sprite the game does not
-  // have (a source that would come back with the dumped project).
+  // Files of the user's beside the resources, a sprite the game does not
+  // have (a source that would come back with the dumped project), and a
+  // folder of frames without a sprite (which no packer reads).
   std::ofstream(project + "/objects/notes.txt") << "my notes";
   std::ofstream(project + "/sprites/spr_ball.xcf") << "my layers";
   std::filesystem::copy_file(project + "/sprites/spr_ball.png", project + "/sprites/spr_stale.png");
@@ -245,14 +247,26 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   EXPECT_NE(refused.output.find("the folder is not empty"), std::string::npos) << refused.output;
   EXPECT_EQ(FileBytes(project + "/game.ini"), settings);
 
-  Result forced = Shell(std::string(BRIXEL_PACK) + " --dump " + game + " " + project + " --force");
+  const std::string force = std::string(BRIXEL_PACK) + " --dump " + game + " " + project + " --force";
+  // The dump writes sprites as folders of frames: the strips the project
+  // had would stand beside them as well.
+  Result leftover = Shell(force);
+  EXPECT_EQ(leftover.status, 1) << leftover.output;
+  for (const char* strip : {"spr_stale.png", "spr_ball.png", "spr_paddle.png"}) {
+    EXPECT_NE(leftover.output.find(std::string("sprites/") + strip), std::string::npos) << leftover.output;
+    EXPECT_TRUE(std::filesystem::exists(project + "/sprites/" + strip)) << strip;
+  }
+  EXPECT_EQ(FileBytes(project + "/game.ini"), settings);
+
+  for (const char* strip : {"spr_stale.png", "spr_ball.png", "spr_paddle.png"})
+    std::filesystem::remove(project + "/sprites/" + strip);
+  Result forced = Shell(force);
   EXPECT_EQ(forced.status, 0) << forced.output;
   EXPECT_EQ(FileBytes(project + "/notes.txt"), "mine");
   EXPECT_EQ(FileBytes(project + "/objects/notes.txt"), "my notes");
   EXPECT_EQ(FileBytes(project + "/sprites/spr_ball.xcf"), "my layers");
   EXPECT_EQ(FileBytes(project + "/sounds/make_sounds.py"), script_maker);
-  EXPECT_FALSE(std::filesystem::exists(project + "/sprites/spr_stale.png"));
-  EXPECT_FALSE(std::filesystem::exists(project + "/sprites/spr_old"));
+  EXPECT_TRUE(std::filesystem::exists(project + "/sprites/spr_old/0.png"));
   Result repacked = Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + dir + "/again.game");
   EXPECT_EQ(repacked.status, 0) << repacked.output;
   EXPECT_EQ(FileBytes(dir + "/again.game"), FileBytes(game));
@@ -449,6 +463,42 @@ TEST(Process, AnAudioFileThatCannotBeWrittenExitsWithStatus4) {
                            "/no_such_folder/mix.wav " + demo);
   EXPECT_EQ(run.status, 4) << run.output;
   EXPECT_NE(run.output.find("No sound is written: cannot write"), std::string::npos) << run.output;
+}
+
+// Every output asked for is checked to its last byte: a step-times or
+// sound file cut short by a full disk or a file size limit is said and ends
+// the run with status 4, as a screenshot not written does; and a signal ends
+// the wait for a FIFO's reader as it ends every other wait.
+TEST(Process, OutputsNotWrittenWholeExitWithStatus4) {
+  const std::string dir = Scratch() + "/outputs";
+  std::filesystem::create_directories(dir);
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  const std::string run = std::string(BRIXEL_RUN) + " --headless --fast --steps 400 ";
+  struct Case {
+    std::string command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {run + "--step-times /dev/full " + demo, "Cannot save the step times /dev/full: No space left on device."},
+      {"ulimit -f 1; " + run + "--step-times " + dir + "/times.txt " + demo,
+       "Cannot save the step times " + dir + "/times.txt: File too large."},
+      {"ulimit -f 1; " + run + "--audio-out " + dir + "/mix.wav " + demo,
+       "Cannot save the sound " + dir + "/mix.wav: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Result result = Shell("(" + c.command + ")");
+    EXPECT_EQ(result.status, 4) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/mix.wav"));  // only a whole capture is kept
+
+  const std::string fifo = dir + "/times.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Result stopped =
+      Shell(run + "--step-times " + fifo + " " + demo + " & pid=$!; sleep 2; kill -TERM $pid; wait $pid");
+  EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.output;
+  std::filesystem::remove_all(dir);
 }
 
 // Both programs say their version, and the commit when built from a checkout.
