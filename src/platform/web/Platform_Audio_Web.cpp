@@ -140,12 +140,20 @@ class CWebAudio final : public IAudio {
   }
   ~CWebAudio() override {
     if (g_playing == this) g_playing = nullptr;
-    if (!capture_) return;
-    WriteCaptureHeader();
+    // A capture the runner did not finish is finished here, and a failure said.
+    const std::string destination = capture_ ? capture_->Destination().string() : "";
     std::string reason;
-    if (!capture_->Commit(reason))
-      std::cerr << "brixel-run: the sound capture " << capture_->Destination().string()
-                << " cannot be written: " << reason << "\n";
+    if (!FinishCapture(reason))
+      std::cerr << "brixel-run: the sound capture " << destination << " cannot be written: " << reason << "\n";
+  }
+
+  bool FinishCapture(std::string& reason) override {
+    if (!capture_) return true;
+    WriteCaptureHeader();
+    // The capture replaces an old file only when it is whole.
+    const bool whole = capture_->Commit(reason);
+    capture_.reset();
+    return whole;
   }
 
   int32_t CreateChannel(AudioChannelKind kind) override {
