@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // What a game writes on its web page survives a reload: a small game, put on
-// a page with brixel-pack --web, counts its plays in an INI file and keeps a
-// saved game; the page is loaded twice in one browser profile (headless
-// Chromium), and the second play must find both.
+// a page with brixel-pack --web, counts its plays in an INI file and in the
+// registry, adds to its highscore table and keeps a saved game; the page is
+// loaded twice in one browser profile (headless Chromium), and the second
+// play must find all of them. The page's title is the room's caption.
 //
 // usage: reload.js --pack BRIXEL_PACK --web-runner DIR --work DIR
 'use strict';
@@ -26,7 +27,7 @@ async function main() {
   fs.rmSync(work, {recursive: true, force: true});
   const project = path.join(work, 'counter');
   write(path.join(project, 'game.ini'), '[game]\nroom_order = room0\n');
-  write(path.join(project, 'rooms', 'room0.ini'), 'creation_code = @room0.brx\n');
+  write(path.join(project, 'rooms', 'room0.ini'), 'caption = Counting Room\ncreation_code = @room0.brx\n');
   write(path.join(project, 'rooms', 'room0.brx'), [
     'ini_open("progress.ini");',
     'var plays; plays = ini_read_real("game", "plays", 0) + 1;',
@@ -34,6 +35,10 @@ async function main() {
     'ini_close();',
     'show_debug_message("plays " + string(plays));',
     'show_debug_message("saved game " + string(file_exists("slot.sav")));',
+    'registry_write_real("visits", registry_read_real("visits") + 1);',
+    'show_debug_message("visits " + string(registry_read_real("visits")));',
+    'highscore_add("player", plays * 10);',
+    'show_debug_message("best " + string(highscore_value(1)) + " of " + string(highscore_value(2)));',
     'game_save("slot.sav");',
     'game_end();',
   ].join('\n') + '\n');
@@ -72,25 +77,27 @@ async function main() {
                              stderr: (t) => window.reloadOut(t), done: (s) => window.reloadDone(s)};
       });
       await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+      const title = await page.title();
       const status = await Promise.race([done, new Promise((r) => setTimeout(() => r('timeout'), 300000))]);
       await page.close();
-      plays.push({status, lines});
+      plays.push({status, lines, title});
     }
   } finally {
     await browser.close();
     server.close();
   }
-  const want = [['plays 1', 'saved game 0'], ['plays 2', 'saved game 1']];
+  const want = [['plays 1', 'saved game 0', 'visits 1', 'best 10 of 0'],
+                ['plays 2', 'saved game 1', 'visits 2', 'best 20 of 10']];
   let failed = false;
   plays.forEach((play, i) => {
-    const got = play.lines.filter((l) => /^(plays|saved game) /.test(l));
-    if (play.status !== 0 || JSON.stringify(got) !== JSON.stringify(want[i])) {
-      console.error(`load ${i + 1}: status ${play.status}, printed:\n  ${play.lines.join('\n  ')}\n` +
-                    `wanted: ${want[i].join(', ')}`);
+    const got = play.lines.filter((l) => /^(plays|saved game|visits|best) /.test(l));
+    if (play.status !== 0 || JSON.stringify(got) !== JSON.stringify(want[i]) || play.title !== 'Counting Room') {
+      console.error(`load ${i + 1}: status ${play.status}, title "${play.title}", printed:\n  ` +
+                    `${play.lines.join('\n  ')}\nwanted: ${want[i].join(', ')}, title "Counting Room"`);
       failed = true;
     }
   });
-  if (!failed) console.log('the second load found the first one\'s INI file and saved game');
+  if (!failed) console.log('the second load found the first one\'s INI file, saved game, registry and highscores');
   return failed ? 1 : 0;
 }
 

@@ -132,6 +132,13 @@
     brixelCanSuspend: true,
     print: run && run.stdout ? run.stdout : function(text) { console.log(text); },
     printErr: run && run.stderr ? run.stderr : function(text) { console.error(text); },
+    // The runner's environment is read when it loads, so it is set here.
+    preRun: [function(module) {
+      // The page is the game's display: the runner opens its window on the
+      // canvas unless the command line says --headless.
+      module.ENV.DISPLAY = 'browser';
+      if (run) Object.keys(run.env || {}).forEach(function(name) { module.ENV[name] = run.env[name]; });
+    }],
     instantiateWasm: function(imports, done) {
       // The runner's imports that wait: by name, and by their mark where names are shortened.
       var waiting = ['brixel_web_sleep', 'brixel_web_next_frame', 'brixel_web_fetch_file', 'brixel_web_decode_audio'];
@@ -169,9 +176,6 @@
   }).then(function(module) {
     var FS = module.FS;
     var args = [];
-    // The page is the game's display: the runner opens its window on the
-    // canvas unless the command line says --headless.
-    module.ENV.DISPLAY = 'browser';
     if (gameBytes) {
       // The game's folder is read-only, so the game writes into its own
       // folder under the home folder (see docs/sharing.md).
@@ -196,7 +200,6 @@
       if (run.cwd) FS.chdir(run.cwd);
       args = run.args;
     }
-    if (run) Object.keys(run.env || {}).forEach(function(name) { module.ENV[name] = run.env[name]; });
     args = args.concat(page.args || []);
     if (run && !driven) args = args.concat(run.extra || []);
     // What the game wrote goes to IndexedDB every few seconds and when the
