@@ -253,7 +253,10 @@ class CWebAudio final : public IAudio {
     if (held_) return;
     const double start = Now(), end = start + static_cast<double>(frames) / rate_;
     for (RChannel& c : channels_) {
-      if (!c.in_use || c.voices.empty()) continue;
+      if (!c.in_use || c.voices.empty()) {
+        c.last_gain = -1;  // the next sound starts at the channel's gain
+        continue;
+      }
       // Within the stretch the gain glides from where the last one ended to its value at the end.
       const double to = GainOf(c.VolumeAt(end)) * master_;
       const double from = c.last_gain >= 0 ? c.last_gain : GainOf(c.VolumeAt(start)) * master_;
