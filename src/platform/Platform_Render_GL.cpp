@@ -70,6 +70,9 @@ void main() {
   vec3 n = normal;
 #endif
   gl_Position = transform * place;
+#ifdef GL_ES
+  gl_PointSize = 1.0;  // OpenGL ES draws no points without it (desktop OpenGL takes glPointSize's 1)
+#endif
   vertex_colour = colour;
 #ifdef GL_ES
   vertex_colour = colour.bgra;  // the colour's bytes as they lie: blue, green, red, alpha

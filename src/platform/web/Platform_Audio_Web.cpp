@@ -251,15 +251,16 @@ class CWebAudio final : public IAudio {
   // while held, when the game's sound stands still.
   void Mix(float* out, size_t frames) {
     if (held_) return;
-    const double start = Now(), end = start + static_cast<double>(frames) / rate_;
+    const double start = Now();
     for (RChannel& c : channels_) {
       if (!c.in_use || c.voices.empty()) {
         c.last_gain = -1;  // the next sound starts at the channel's gain
         continue;
       }
-      // Within the stretch the gain glides from where the last one ended to its value at the end.
-      const double to = GainOf(c.VolumeAt(end)) * master_;
-      const double from = c.last_gain >= 0 ? c.last_gain : GainOf(c.VolumeAt(start)) * master_;
+      // The channel's gain as the stretch begins is reached by its end,
+      // gliding from the last stretch's.
+      const double to = GainOf(c.VolumeAt(start)) * master_;
+      const double from = c.last_gain >= 0 ? c.last_gain : to;
       c.last_gain = to;
       float left = c.left, right = c.right;
       if (c.kind == AudioChannelKind::kPositional) PlaceGains(c, left, right);
