@@ -37,7 +37,9 @@
     if (run && run.done) run.done(status);
   }
   function fail(text) {
-    console.error(text);
+    // A test driver hears it as the runner's standard error.
+    if (run && run.stderr) run.stderr(text);
+    else console.error(text);
     show(text);
     if (fill) fill.parentNode.style.display = 'none';
     finish(1);
