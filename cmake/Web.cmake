@@ -74,7 +74,10 @@ add_library(web_imgui STATIC ${imgui_dir}/imgui.cpp ${imgui_dir}/imgui_draw.cpp 
 target_include_directories(web_imgui SYSTEM PUBLIC ${imgui_dir} ${imgui_dir}/misc/cpp)
 target_compile_options(web_imgui PRIVATE -w)
 brixel_web_source(stb_dir libstb)
-file(WRITE ${CMAKE_BINARY_DIR}/web-include/stb_image.c "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n")
+# Written only when its text changes, so that configuring again (as
+# scripts/web.sh does each time) neither recompiles it nor relinks the runner.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-include/stb_image.c
+  CONTENT "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n")
 add_library(web_stb STATIC ${CMAKE_BINARY_DIR}/web-include/stb_image.c)
 target_include_directories(web_stb SYSTEM PUBLIC ${stb_dir})
 target_compile_options(web_stb PRIVATE -w)
