@@ -101,8 +101,10 @@ target_compile_options(web_sqlite PRIVATE -w)
 file(GLOB_RECURSE BRIXEL_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
+# The language server belongs to brixel-pack, which has no browser build.
+list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/editor/")
 set(brixel_native_only Audio_Decode Audio_FluidSynth Audio_Libraries Audio_OpenAL Audio_Quiet Command Font_Find
-  Frame_Native Library Net OnDemand Program Video Watch)
+  Frame_Native Library Net OnDemand Pipe Program Video Watch)
 foreach(module IN LISTS brixel_native_only)
   list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/platform/Platform_${module}\\.cpp$")
 endforeach()
