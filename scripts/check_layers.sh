@@ -14,7 +14,7 @@ import os, re, sys
 
 # The folders from the bottom up; folders of one level do not include each other.
 LEVELS = [["data"], ["platform"], ["code"], ["library"], ["world"], ["system"],
-          ["graphics", "sound", "extensions"], ["functions"], ["project"], ["runner"]]
+          ["graphics", "sound", "extensions"], ["functions"], ["project"], ["runner", "editor"]]
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 # The built-in function families (Function_*.cpp and their headers) sit in the
 # folder of their subject but form the level "functions" above every engine.

@@ -14,6 +14,7 @@ packages=(
   libsdl2-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   lua5.4
   libsqlite3-dev
+  nlohmann-json3-dev neovim
   libenet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth

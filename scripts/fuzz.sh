@@ -112,6 +112,51 @@ for bytes in '\x01\x01\x07\x00\x00\x00\x02\x00\x00\x00\x00\x00' '\x02\x01\x07\x0
   seed=$((seed + 1))
 done
 
+# Seeds for the language server: conversations of an editor about the
+# target's project ("$ROOT"), each message framed as on the wire.
+mkdir -p "$work/lsp"
+python3 - "$work/lsp" <<'LSP'
+import json, sys
+def frame(message):
+    body = json.dumps(message).encode()
+    return b"Content-Length: %d\r\n\r\n" % len(body) + body
+def at(path, line, character):
+    return {"textDocument": {"uri": "file://$ROOT/" + path}, "position": {"line": line, "character": character}}
+talks = {
+    "open_and_ask": [
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": "file://$ROOT/objects/obj_a.ini", "languageId": "ini", "version": 1,
+            "text": "[create]\ncode = scr_a(LIMIT);\n[step : 0]\naction = action_move(\"000010000\", 4)\n"}}},
+        {"jsonrpc": "2.0", "id": 1, "method": "textDocument/completion", "params": at("objects/obj_a.ini", 1, 10)},
+        {"jsonrpc": "2.0", "id": 2, "method": "textDocument/signatureHelp", "params": at("objects/obj_a.ini", 3, 23)},
+        {"jsonrpc": "2.0", "id": 3, "method": "textDocument/hover", "params": at("objects/obj_a.ini", 1, 8)},
+        {"jsonrpc": "2.0", "id": 4, "method": "textDocument/definition", "params": at("objects/obj_a.ini", 1, 8)},
+        {"jsonrpc": "2.0", "id": 5, "method": "textDocument/documentSymbol",
+         "params": {"textDocument": {"uri": "file://$ROOT/objects/obj_a.ini"}}}],
+    "edit_code": [
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": "file://$ROOT/scripts/scr_a.brx", "languageId": "brx", "version": 1, "text": "return 1;\n"}}},
+        {"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {
+            "textDocument": {"uri": "file://$ROOT/scripts/scr_a.brx", "version": 2},
+            "contentChanges": [{"range": {"start": {"line": 0, "character": 7}, "end": {"line": 0, "character": 8}},
+                                "text": "scr_b(\"x\" + "}]}},
+        {"jsonrpc": "2.0", "id": 6, "method": "textDocument/codeAction", "params": {
+            "textDocument": {"uri": "file://$ROOT/scripts/scr_a.brx"},
+            "range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}}, "context": {"diagnostics": []}}},
+        {"jsonrpc": "2.0", "method": "textDocument/didClose", "params": {"textDocument": {"uri": "file://$ROOT/scripts/scr_a.brx"}}},
+        {"jsonrpc": "2.0", "id": 7, "method": "shutdown"},
+        {"jsonrpc": "2.0", "method": "exit"}],
+    "settings": [
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": "file://$ROOT/game.ini", "languageId": "ini", "version": 1,
+            "text": "[game]\nroom_order = rm\n[settings]\nscaling = -1\n[constants]\nLIMIT = (\n"}}},
+        {"jsonrpc": "2.0", "id": 8, "method": "textDocument/completion", "params": at("game.ini", 2, 1)}],
+}
+for name, messages in talks.items():
+    with open(sys.argv[1] + "/" + name, "wb") as out:
+        out.write(b"".join(frame(m) for m in messages))
+LSP
+
 # Seeds for the video decoder: short videos written with libavcodec.
 mkdir -p "$work/video"
 build/fuzz/fuzz/video_seeds "$work/video"

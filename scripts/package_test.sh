@@ -74,7 +74,8 @@ check() {  # check WHAT EXPECTED ACTUAL
 for file in /usr/bin/brixel-run /usr/bin/brixel-pack /usr/share/man/man1/brixel-run.1.gz \
             /usr/share/man/man1/brixel-pack.1.gz /usr/share/applications/brixel-run.desktop \
             /usr/share/mime/packages/brixel.xml /usr/share/icons/hicolor/scalable/apps/brixel.svg \
-            /usr/share/icons/hicolor/48x48/apps/brixel.png; do
+            /usr/share/icons/hicolor/48x48/apps/brixel.png /usr/share/nvim/site/syntax/brx.vim \
+            /usr/share/brixel/editors/vscode/syntaxes/brx.tmLanguage.json; do
   check "installed $file" yes "$([ -f "$file" ] && echo yes || echo no)"
 done
 

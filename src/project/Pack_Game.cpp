@@ -147,8 +147,9 @@ void DumpInformation(IniWriter& ini, DumpFiles& files, const data::GameInformati
 void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
   game.room_order.clear();
   if (!ini.Has("game", "room_order")) {
+    // By name: an editor reading leaves a room at fault without its record.
     for (int32_t i = 0; i < game.rooms.Count(); ++i)
-      if (game.rooms.Exists(i)) game.room_order.push_back(i);
+      if (!game.rooms.names[i].empty()) game.room_order.push_back(i);
   }
   for (const std::string& item : SplitCommas(ini.String("game", "room_order"))) {
     if (item.empty()) continue;
@@ -162,7 +163,7 @@ void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
     }
     auto& names = game.rooms.names;
     auto it = std::find(names.begin(), names.end(), item);
-    if (it == names.end() || !game.rooms.Exists(static_cast<int32_t>(it - names.begin())))
+    if (it == names.end())
       ini.Fail("game", "room_order", "there is no room '" + item + "' in rooms/" + data::DidYouMean(item, names));
     game.room_order.push_back(static_cast<int32_t>(it - names.begin()));
   }
@@ -195,7 +196,7 @@ std::array<uint8_t, 16> ParseIdentifier(const IniFile& ini) {
 void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
   game.included_files.clear();
   const fs::path path = project / "included.ini";
-  if (!fs::exists(path)) return;
+  if (!ProjectFileExists(path)) return;
   IniFile ini = IniFile::Load(path);
   static const std::pair<const char*, data::ExportKind> kKinds[] = {
       {"none", data::ExportKind::kNone},
@@ -351,7 +352,7 @@ void RefuseOldCodeFiles(const fs::path& project) {
 void PackProject(const fs::path& project, data::CGameData& game, data::CCodeOrigins* origins) {
   const fs::path settings_path = project / "game.ini";
   if (!fs::is_directory(project)) throw ProjectError(project.string() + ": not a project folder");
-  if (!fs::exists(settings_path))
+  if (!ProjectFileExists(settings_path))
     throw ProjectError(project.string() + ": not a project folder: a project holds game.ini (its settings, "
                        "which may be empty) and folders such as sprites/, objects/ and rooms/ "
                        "(see docs/project-format.md)");
@@ -388,11 +389,11 @@ DumpFiles DumpProjectFiles(const data::CGameData& game) {
   DumpIncludedFiles(game, files);
   // Numbered with as many digits as the last needs, so that name order is
   // their order.
-  const int digits = std::max<int>(3, static_cast<int>(std::to_string(game.library_init_code.size()).size()));
+  const size_t digits = std::max<size_t>(3, std::to_string(game.library_init_code.size()).size());
   for (size_t i = 0; i < game.library_init_code.size(); ++i) {
-    char name[48];
-    std::snprintf(name, sizeof name, "%0*zu.brx", digits, i);
-    files.Write(fs::path("library") / name, game.library_init_code[i]);
+    std::string number = std::to_string(i);
+    number.insert(0, digits - number.size(), '0');
+    files.Write(fs::path("library") / (number + ".brx"), game.library_init_code[i]);
   }
   DumpResources(game, files);
   return files;

@@ -119,6 +119,52 @@ bool IsIniEntry(const std::string& key, const std::string& value) {
   return ReadsBackAs(key + " = " + value, IniLine::Kind::kEntry, key, value);
 }
 
+
+namespace {
+thread_local CEditorReading* g_editor_reading = nullptr;
+
+fs::path Normal(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return (ec ? path : absolute).lexically_normal();
+}
+}  // namespace
+
+CEditorReading::CEditorReading(const std::map<fs::path, std::string>& texts, std::function<void(const IniFile&)> on_read)
+    : texts_(texts), on_read_(std::move(on_read)), outer_(g_editor_reading) {
+  g_editor_reading = this;
+}
+
+CEditorReading::~CEditorReading() { g_editor_reading = outer_; }
+
+CEditorReading* CEditorReading::Current() { return g_editor_reading; }
+
+const std::string* CEditorReading::Text(const fs::path& path) const {
+  if (texts_.empty()) return nullptr;
+  const auto it = texts_.find(Normal(path));
+  return it == texts_.end() ? nullptr : &it->second;
+}
+
+void CEditorReading::NoteRead(const fs::path& file) {
+  if (!resource_.empty()) read_by_[Normal(file)].insert(resource_);
+}
+
+CEditorReading::CResource::CResource(const fs::path& folder, const std::string& stem) {
+  if (!g_editor_reading) return;
+  outer_ = g_editor_reading->resource_;
+  g_editor_reading->resource_ = Normal(folder / stem);
+}
+
+CEditorReading::CResource::~CResource() {
+  if (g_editor_reading) g_editor_reading->resource_ = outer_;
+}
+
+bool ResourceFault(const ProjectError& error) {
+  if (!g_editor_reading) return false;
+  g_editor_reading->Record(error.what());
+  return true;
+}
+
 IniFile IniFile::Load(const fs::path& path) { return Parse(ReadTextFile(path, ProjectFile::kSettings), path.string()); }
 
 IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
@@ -284,6 +330,7 @@ int32_t IniFile::Colour(const std::string& section, const std::string& key, int3
 }
 
 void IniFile::CheckAllUsed() const {
+  if (g_editor_reading) g_editor_reading->Read(*this);
   std::vector<std::string> known_sections;
   for (const auto& [name, keys] : asked_)
     if (!name.empty()) known_sections.push_back(name);
@@ -374,7 +421,16 @@ std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile>
 std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> out;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return out;
+  if (g_editor_reading) {
+    const fs::path normal = Normal(folder);
+    for (const auto& [path, text] : g_editor_reading->Texts())
+      if (path.parent_path() == normal && path.extension() == extension && !fs::exists(path, ec))
+        out.push_back(folder / path.filename());
+  }
+  if (!fs::is_directory(folder, ec)) {
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   for (auto& entry : fs::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     const std::string found = entry.path().extension().string();
@@ -405,6 +461,10 @@ uint64_t LargestProjectFile(ProjectFile kind) {
 std::string ReadTextFile(const fs::path& path, ProjectFile kind) {
   static constexpr const char* kWhat[] = {"settings file", "code or text file", "image", "sound",
                                           "stored file"};
+  if (g_editor_reading) {
+    g_editor_reading->NoteRead(path);
+    if (const std::string* text = g_editor_reading->Text(path)) return *text;
+  }
   std::string reason;
   const uint64_t most = LargestProjectFile(kind);
   const auto bytes = platform::ReadRegularFile(path, reason, most);
@@ -412,6 +472,13 @@ std::string ReadTextFile(const fs::path& path, ProjectFile kind) {
   if (reason == platform::TooLargeReason(most))
     reason += ", the largest " + std::string(kWhat[static_cast<int>(kind)]) + " a game reads";
   throw ProjectError(path.string() + ": cannot open the file: " + reason);
+}
+
+bool ProjectFileExists(const fs::path& path) {
+  if (g_editor_reading) g_editor_reading->NoteRead(path);
+  if (g_editor_reading && g_editor_reading->Text(path)) return true;
+  std::error_code ec;
+  return fs::exists(path, ec);
 }
 
 void WriteTextFile(const fs::path& path, const std::string& text) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Game_Data.h"
@@ -28,6 +29,9 @@ struct ProjectResource {
   fs::path folder;
   std::string stem;
   IniFile ini;
+  // Its settings file could not be read during an editor reading (the fault
+  // is recorded): the resource keeps its name and is not read further.
+  bool at_fault = false;
 
   fs::path Companion(const std::string& extension) const { return folder / (stem + extension); }
 };
@@ -46,13 +50,25 @@ void NameTable(const ResourceSlots& slots, data::ResourceTable<T>& table) {
 }
 
 // Fills each listed slot with `make(resource)` and checks the settings file for
-// unknown keys.
+// unknown keys. During an editor reading a resource at fault is left empty
+// and the others are read (see CEditorReading).
 template <class T, class Make>
 void PackKind(const ResourceSlots& slots, data::ResourceTable<T>& table, Make&& make) {
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i]) continue;
-    table.items[i] = make(*slots[i]);
-    slots[i]->ini.CheckAllUsed();
+    if (slots[i]->at_fault) {
+      table.items[i].reset();
+      continue;
+    }
+    const CEditorReading::CResource reading(slots[i]->folder, slots[i]->stem);
+    try {
+      table.items[i] = make(*slots[i]);
+      slots[i]->ini.CheckAllUsed();
+    } catch (const ProjectError& e) {
+      table.items[i].reset();
+      if (!ResourceFault(e)) throw;
+      CEditorReading::Current()->Read(slots[i]->ini);  // what its reader asked for so far
+    }
   }
 }
 
@@ -185,5 +201,24 @@ std::pair<int32_t, int32_t> HighestIds(const data::CGameData& game);
 void DumpRooms(const data::CGameData& game, DumpFiles& files);
 void PackExtensions(const fs::path& folder, data::CGameData& game);
 void DumpExtensions(const data::CGameData& game, DumpFiles& files);
+
+// A resource kind as a project holds it: its folder, its name in messages,
+// the files that list a resource, and its table and reader in a game.
+struct ResourceKind {
+  const char* folder;  // "sprites"
+  const char* name;    // "sprite"
+  std::vector<std::string> extensions;  // ".ini" first
+  std::vector<std::string>& (*names)(data::CGameData& game);
+  void (*name_table)(const ResourceSlots& slots, data::CGameData& game);
+  // Reads the listed slots (the others are left as they are).
+  void (*pack)(const ResourceSlots& slots, data::CGameData& game);
+
+  ResourceSlots List(const fs::path& project) const { return ListKind(project / folder, extensions, name); }
+};
+
+// Every kind, in the order PackResources lists and reads them.
+const std::vector<ResourceKind>& ResourceKinds();
+// The kind of a folder name ("objects"), or none.
+const ResourceKind* ResourceKindOf(std::string_view folder);
 
 }  // namespace brixel::project

@@ -10,6 +10,8 @@ namespace {
 const std::vector<std::string> kMoments = {"step", "begin", "end"};
 
 std::unique_ptr<data::CScript> PackScript(const ProjectResource& r) {
+  if (!ProjectFileExists(r.Companion(".brx")))
+    throw ProjectError(r.Companion(".ini").string() + ": the script's code " + r.stem + ".brx is missing");
   auto script = std::make_unique<data::CScript>();
   script->source = ReadTextFile(r.Companion(".brx"), ProjectFile::kText);
   return script;
@@ -34,13 +36,7 @@ void DumpTrigger(const data::CTrigger& trigger, DumpTarget& t) {
 
 }  // namespace
 
-void PackScripts(const ResourceSlots& slots, data::CGameData& game) {
-  for (const auto& slot : slots)
-    if (slot && !fs::exists(slot->Companion(".brx")))
-      throw ProjectError(slot->Companion(".ini").string() + ": the script's code " + slot->stem +
-                         ".brx is missing");
-  PackKind(slots, game.scripts, PackScript);
-}
+void PackScripts(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.scripts, PackScript); }
 void DumpScripts(const data::CGameData& game, DumpFiles& files) {
   DumpKind(game.scripts, files, "scripts", DumpScript);
 }

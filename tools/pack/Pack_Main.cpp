@@ -15,6 +15,8 @@
 
 #include "data/Game_Data.h"
 #include "data/Text_Suggest.h"
+#include "editor/Editor_Reference.h"
+#include "editor/Editor_Server.h"
 #include "platform/Platform_Path.h"
 #include "project/Pack_Bundle.h"
 #include "project/Pack_Web.h"
@@ -39,6 +41,8 @@ constexpr const char* kUsage =
     "   or: brixel-pack --web OUT PROJECT_DIR|GAME [--web-runner DIR] [--no-check]\n"
     "   or: brixel-pack --new DIR\n"
     "   or: brixel-pack --dump GAME DIR [--force]\n"
+    "   or: brixel-pack --lsp [PROJECT_DIR]\n"
+    "   or: brixel-pack --language-names\n"
     "\n"
     "Builds a game file from a project folder: GAME, or without -o the folder's\n"
     "name with .game, beside the folder. With --runner the runner's\n"
@@ -64,6 +68,13 @@ constexpr const char* kUsage =
     "--dump writes any game file back out as a project folder: a new or empty\n"
     "one, or with --force one whose project files are replaced (only those the\n"
     "dump writes; it never writes through a symbolic link).\n"
+    "--lsp runs a language server for editors on the standard input and output\n"
+    "(the Language Server Protocol): the packer's errors as you type, completion,\n"
+    "signature help, hover, go to definition and symbols for .brx and .ini files of\n"
+    "PROJECT_DIR, or of any project (a folder with game.ini) the editor opens a file\n"
+    "of. It never writes into the project. See docs/editors.md.\n"
+    "--language-names prints the game language's own names, one a line after its\n"
+    "kind (keyword, function, variable, constant), for the syntax files of editors.\n"
     "--version prints the version (and the commit it was built from).\n";
 
 // A wrong command line: what is wrong and where to read more, status 2.
@@ -234,7 +245,7 @@ int PackMain(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string project, output, runner, dump_game, dump_dir, new_folder, bundle, web, web_runner;
-  bool version = false;
+  bool version = false, lsp = false, names = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
   bool force = false;
@@ -252,6 +263,10 @@ int PackMain(int argc, char** argv) {
         return 1;
       } else if (a == "--version") {
         version = true;
+      } else if (a == "--lsp") {
+        lsp = true;
+      } else if (a == "--language-names") {
+        names = true;
       } else if (a == "--new") {
         new_folder = value("--new");
       } else if (a == "-o" || a == "--output") {
@@ -292,6 +307,26 @@ int PackMain(int argc, char** argv) {
   if (args.empty()) {
     std::cerr << kUsage;
     return 2;
+  }
+  if (names) {
+    if (args.size() != 1) return Usage("--language-names takes nothing else");
+    for (const std::string& word : editor::Keywords()) std::cout << "keyword " << word << "\n";
+    for (const editor::RBuiltinFunction& f : editor::BuiltinFunctions()) std::cout << "function " << f.name << "\n";
+    for (const editor::RBuiltinName& v : editor::BuiltinVariables()) std::cout << "variable " << v.name << "\n";
+    for (const editor::RBuiltinName& c : editor::BuiltinConstants()) std::cout << "constant " << c.name << "\n";
+    std::cout << std::flush;
+    if (std::cout) return 0;
+    std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (lsp) {
+    if (!output.empty() || !bundle.empty() || !dump_game.empty() || !new_folder.empty() || !runner.empty() ||
+        !web.empty())
+      return Usage("--lsp takes a project folder only");
+    if (!project.empty() && !fs::is_regular_file(fs::path(project) / "game.ini"))
+      return Usage(project + " is not a project folder (it has no game.ini)");
+    return editor::RunLanguageServer(
+        {project, runner::MakeCheckLanguage, runner::VersionLine("brixel-pack"), true});
   }
   if (version) {
     std::cout << runner::VersionLine("brixel-pack") << "\n" << std::flush;
