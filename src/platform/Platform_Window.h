@@ -36,6 +36,14 @@ struct DisplayMode {
 };
 
 enum class VideoMode { Windowed, Offscreen };
+
+// What an offscreen window answers for the screen it is on, the desktop's
+// display mode, and the sizes of the display modes it offers (at 16 and 32
+// bits, 60 Hz), the same on every machine.
+inline constexpr Size kOffscreenScreen{1920, 1080};
+inline constexpr DisplayMode kOffscreenDesktop{1920, 1080, 32, 60};
+inline constexpr Size kOffscreenModeSizes[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
+                                               {1280, 1024}, {1600, 1200}, {1920, 1080}};
 enum class Vsync { Off, On };
 enum class Border { Shown, None };
 // The mouse pointer over the window: the desktop's usual arrow, none at all,

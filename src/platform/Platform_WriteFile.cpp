@@ -2,6 +2,7 @@
 #include "platform/Platform_WriteFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,6 +295,17 @@ bool ReplaceFileWithCopy(const fs::path& source, const fs::path& destination, st
     return false;
   }
   return file->Commit(reason);
+}
+
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef __EMSCRIPTEN__
+  // A browser has no renameat2; nothing else runs there between the look and the rename.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#endif
 }
 
 }  // namespace brixel::platform

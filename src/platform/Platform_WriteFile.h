@@ -114,4 +114,8 @@ bool IsReplacingTemporaryName(std::string_view name, int64_t* pid = nullptr);
 // Removes the temporaries in `folder` whose writers are no longer running.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
+// Renames `from` to `to` unless something is already there (then nothing
+// changes); false when it did not rename.
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace brixel::platform

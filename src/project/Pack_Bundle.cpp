@@ -13,6 +13,7 @@
 #include "platform/Platform_Command.h"
 #include "platform/Platform_OnDemand.h"
 #include "platform/Platform_StreamFile.h"
+#include "project/Pack_Folder.h"
 #include "project/Pack_Project.h"
 
 namespace brixel::project {
@@ -426,8 +427,7 @@ RLddListing ParseLddOutput(const std::string& text) {
 RBundleSummary WriteBundle(const RBundleRequest& request) {
   const fs::path folder(request.folder);
   std::error_code ec;
-  if (fs::exists(folder, ec) && (!fs::is_directory(folder, ec) || !fs::is_empty(folder, ec)))
-    throw ProjectError(request.folder + ": exists and is not an empty folder; choose a new or empty folder");
+  CheckNewOrEmptyFolder(request.folder);
   fs::path archive_name = folder.lexically_normal();
   if (!archive_name.has_filename()) archive_name = archive_name.parent_path();
   const fs::path archive = archive_name.string() + ".tar.gz";
@@ -437,22 +437,18 @@ RBundleSummary WriteBundle(const RBundleRequest& request) {
     throw ProjectError(request.runner + ": no runner there (give --runner PATH)");
 
   const std::string name = ProjectName(request.project);
-  const bool made_folder = !fs::exists(folder, ec);
+  RBundleSummary summary;
   try {
-    RBundleSummary summary = WriteBundleFolder(request, name);
-    Archive(folder, archive);
-    summary.archive = archive.string();
-    return summary;
+    WriteNewOrEmptyFolder(folder, [&] {
+      summary = WriteBundleFolder(request, name);
+      Archive(folder, archive);
+    });
   } catch (...) {
-    // The folder was new or empty: what is in it now is this bundle's alone.
-    if (made_folder) {
-      fs::remove_all(folder, ec);
-    } else {
-      for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
-    }
     fs::remove(archive, ec);
     throw;
   }
+  summary.archive = archive.string();
+  return summary;
 }
 
 }  // namespace brixel::project

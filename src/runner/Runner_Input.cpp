@@ -213,7 +213,7 @@ std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
                                                          const std::string& mapping_file) {
   if (headless) return platform::CreateNullInput();
   std::string error, warning;
-  auto devices = platform::CreateSdlInput(&error, &warning, mapping_file);
+  auto devices = platform::CreateWindowInput(&error, &warning, mapping_file);
   if (!warning.empty() && report) report(warning);
   if (devices) return devices;
   if (report) report("No keyboard, mouse or joystick input: " + error);

@@ -20,6 +20,7 @@
 #include "editor/Editor_Server.h"
 #include "platform/Platform_Path.h"
 #include "project/Pack_Bundle.h"
+#include "project/Pack_Web.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_DumpFiles.h"
 #include "project/Pack_Game.h"
@@ -39,6 +40,7 @@ namespace {
 const std::string kUsage =
     "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check] [--debug-info]\n"
     "  or:  brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
+    "  or:  brixel-pack --web OUT PROJECT_DIR|GAME [--web-runner DIR] [--no-check]\n"
     "  or:  brixel-pack --new DIR\n"
     "  or:  brixel-pack --dump GAME DIR [--force]\n"
     "  or:  brixel-pack --lsp [PROJECT_DIR]\n"
@@ -64,6 +66,12 @@ const std::string kUsage =
     "                         the shared libraries the game needs beyond a base\n"
     "                         system, and OUT.tar.gz of it; needs ldd, patchelf\n"
     "                         and tar (see docs/sharing.md)\n"
+    "  --web OUT              write a game to put on a web page: the folder OUT\n"
+    "                         (new or empty) holding index.html, which plays the\n"
+    "                         game in a browser, the browser build of the runner\n"
+    "                         (the one scripts/web.sh builds beside brixel-pack,\n"
+    "                         or --web-runner DIR) and the game; any static web\n"
+    "                         server serves it (see docs/sharing.md)\n"
     "  --new DIR              make a small project that plays at once, with a\n"
     "                         test, in a new or empty folder\n"
     "  --dump GAME DIR        write any game file back out as a project folder, in\n"
@@ -186,6 +194,31 @@ int Bundle(const std::string& project, const std::string& folder, std::string ru
   return 0;
 }
 
+// --web: the browser build is --web-runner, or the one built or installed
+// beside this program.
+std::string FindWebRunner() {
+  const fs::path here = platform::ExecutableDirectory();
+  for (const fs::path& folder : {here / ".." / "web", here / ".." / "share" / "brixel" / "web", here / "web"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(folder / "brixel-run.wasm", ec)) return folder.lexically_normal().string();
+  }
+  return (here / ".." / "web").lexically_normal().string();
+}
+
+int Web(const std::string& source, const std::string& folder, std::string runner, const PackOptions& options) {
+  if (runner.empty()) runner = FindWebRunner();
+  std::error_code ec;
+  const char* what = fs::is_directory(source, ec) ? "the project folder" : "the game";
+  const std::vector<platform::RCommandInput> inputs = {{what, source}, {"the browser build", runner}};
+  if (const platform::RCommandInput* input = platform::InputOverwrittenBy(folder, inputs))
+    return Refuse(platform::OverwriteRefusal("--web " + folder, *input));
+  const RWebSummary summary = WriteWebPage({source, folder, runner, options});
+  std::cout << "wrote " << summary.page << " and the game " << summary.game << " (" << SizeText(summary.game_bytes)
+            << ", the runner " << SizeText(summary.runner_bytes) << "); serve " << folder
+            << " with any web server, e.g. python3 -m http.server -d " << folder << std::endl;
+  return 0;
+}
+
 // The game file may sit in the folder it is dumped into, but not where the
 // dump writes or removes a project file.
 bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folder) {
@@ -245,7 +278,7 @@ int PackMain(int argc, char** argv) {
   // full disk, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle;
+  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle, web, web_runner;
   bool version = false, lsp = false, names = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
@@ -274,6 +307,10 @@ int PackMain(int argc, char** argv) {
         output = value("-o");
       } else if (a == "--bundle") {
         bundle = value("--bundle");
+      } else if (a == "--web") {
+        web = value("--web");
+      } else if (a == "--web-runner") {
+        web_runner = value("--web-runner");
       } else if (a == "--runner") {
         runner = value("--runner");
       } else if (a == "--seed") {
@@ -317,7 +354,8 @@ int PackMain(int argc, char** argv) {
     return 1;
   }
   if (lsp) {
-    if (!output.empty() || !bundle.empty() || !dump_game.empty() || !new_folder.empty() || !runner.empty())
+    if (!output.empty() || !bundle.empty() || !dump_game.empty() || !new_folder.empty() || !runner.empty() ||
+        !web.empty())
       return Usage("--lsp takes a project folder only");
     if (!project.empty() && !fs::is_regular_file(fs::path(project) / "game.ini"))
       return Usage(project + " is not a project folder (it has no game.ini)");
@@ -342,6 +380,13 @@ int PackMain(int argc, char** argv) {
                       " where the project's files go; choose another folder");
       return Dump(dump_game, dump_dir, force);
     }
+    if (!web.empty()) {
+      if (project.empty()) return Usage("--web needs a project folder or game file to put on the page");
+      if (!output.empty() || !bundle.empty() || !runner.empty())
+        return Usage("--web writes into its folder; -o, --bundle and --runner do not go with it");
+      return Web(project, web, web_runner, options);
+    }
+    if (!web_runner.empty()) return Usage("--web-runner goes with --web");
     if (project.empty()) return Usage("no project folder given");
     if (!bundle.empty()) {
       if (!output.empty()) return Usage("--bundle writes into its folder; -o does not go with it");

@@ -21,16 +21,6 @@ class CSdlClipboard : public IClipboard {
   void SetText(const std::string& text) override { Sdl().SDL_SetClipboardText(text.c_str()); }
 };
 
-class COwnClipboard : public IClipboard {
- public:
-  bool HasText() override { return !text_.empty(); }
-  std::string Text() override { return text_; }
-  void SetText(const std::string& text) override { text_ = text.substr(0, text.find('\0')); }
-
- private:
-  std::string text_;
-};
-
 }  // namespace
 
 std::unique_ptr<IClipboard> CreateClipboard() {
@@ -38,7 +28,7 @@ std::unique_ptr<IClipboard> CreateClipboard() {
   const char* driver = SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_VIDEO) ? Sdl().SDL_GetCurrentVideoDriver() : nullptr;
   const std::string_view name = driver ? driver : "";
   if (!name.empty() && name != "offscreen" && name != "dummy") return std::make_unique<CSdlClipboard>();
-  return std::make_unique<COwnClipboard>();
+  return CreateOwnClipboard();
 }
 
 }  // namespace brixel::platform

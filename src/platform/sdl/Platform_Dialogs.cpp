@@ -1,4 +1,4 @@
-// Dialogs on SDL2 message boxes, and their headless stand-in.
+// Dialogs on SDL2 message boxes.
 #include "platform/Platform_Dialogs.h"
 
 #include <SDL.h>
@@ -10,16 +10,6 @@
 namespace brixel::platform {
 
 namespace {
-
-class HeadlessDialogs : public Dialogs {
- public:
-  void ShowMessage(const std::string&, const std::string& text) override { std::cerr << text << std::endl; }
-  bool AskYesNo(const std::string&, const std::string& text) override {
-    std::cerr << text << std::endl;
-    return true;
-  }
-  int PopupMenu(const std::vector<std::string>&, int, int) override { return -1; }
-};
 
 class SdlDialogs : public Dialogs {
  public:
@@ -39,7 +29,7 @@ class SdlDialogs : public Dialogs {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
     };
     int chosen = 1;
-    if (!Show(SDL_MESSAGEBOX_INFORMATION, caption, text, buttons, 2, chosen)) return fallback_.AskYesNo(caption, text);
+    if (!Show(SDL_MESSAGEBOX_INFORMATION, caption, text, buttons, 2, chosen)) return fallback_->AskYesNo(caption, text);
     return chosen == 1;
   }
 
@@ -52,7 +42,7 @@ class SdlDialogs : public Dialogs {
     if (buttons.empty()) return -1;
     int chosen = -1;
     if (!Show(SDL_MESSAGEBOX_INFORMATION, "", "", buttons.data(), static_cast<int>(buttons.size()), chosen))
-      return fallback_.PopupMenu(entries, 0, 0);
+      return fallback_->PopupMenu(entries, 0, 0);
     return chosen;
   }
 
@@ -68,13 +58,13 @@ class SdlDialogs : public Dialogs {
     return ShowMessageBoxUnlessStopped(data, chosen) == 0;
   }
 
-  HeadlessDialogs fallback_;
+  std::unique_ptr<Dialogs> fallback_ = CreateHeadlessDialogs();
 };
 
 }  // namespace
 
 std::unique_ptr<Dialogs> CreateDialogs(DialogMode mode) {
-  if (mode == DialogMode::kHeadless) return std::make_unique<HeadlessDialogs>();
+  if (mode == DialogMode::kHeadless) return CreateHeadlessDialogs();
   return std::make_unique<SdlDialogs>();
 }
 

@@ -315,7 +315,7 @@ int32_t VirtualKeyOfSdlName(const std::string& name) {
   return LoadSdl(error) ? VirtualKey(Sdl().SDL_GetKeyFromName(name.c_str())) : 0;
 }
 
-std::unique_ptr<InputDevices> CreateSdlInput(std::string* error, std::string* warning,
+std::unique_ptr<InputDevices> CreateWindowInput(std::string* error, std::string* warning,
                                              const std::string& mapping_file) {
   std::string why;
   if (!LoadSdl(why)) {

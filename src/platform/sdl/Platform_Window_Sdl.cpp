@@ -26,11 +26,7 @@ namespace {
 
 // Without a screen to ask, offscreen windows pretend to live on this one,
 // whose modes are the usual sizes at 16 and 32 bits and 60 Hz.
-constexpr Size kOffscreenScreen{1920, 1080};
 constexpr int kMaxWindowSide = 16384;  // SDL refuses larger windows
-constexpr DisplayMode kOffscreenDesktop{1920, 1080, 32, 60};
-constexpr Size kOffscreenModeSizes[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
-                                        {1280, 1024}, {1600, 1200}, {1920, 1080}};
 
 // SDL counts 24-bit colour in 32-bit words as 24 bits per pixel; the
 // display holds 32 per pixel, as games count them.
