@@ -11,12 +11,10 @@ constexpr ArgumentText kBinHandle{kId, "the file, from file_bin_open"};
 constexpr ArgumentText kTextHandle{kId, "the file, from file_text_open_read, _write or _append"};
 constexpr ArgumentText kFileName{kText, "the file name; \\ or / separate folders, C:\\ stands for a folder of the "
                                         "player's own"};
-constexpr const char* kNotOpened = "\"File is not opened.\"";
 constexpr const char* kNotForReading = "\"File is not opened for reading.\"";
 constexpr const char* kNotForWriting = "\"File is not opened for writing.\"; \"Error writing to file.\"";
 constexpr const char* kOldNotForReading = "\"File not opened for reading.\"";
 constexpr const char* kOldNotForWriting = "\"File not opened for writing.\"; \"Error writing to file.\"";
-constexpr const char* kTooMany = "\"Cannot open another file (maximum exceeded).\"";
 constexpr const char* kTextReal =
     "the number in the text-real form: a blank, a minus sign when negative, the whole part and six decimals when "
     "there are any (2.5 is \" 2.500000\")";

@@ -70,7 +70,6 @@ constexpr ArgumentText kLineX2{kNumber, "x of the end"};
 constexpr ArgumentText kLineY2{kNumber, "y of the end"};
 constexpr ArgumentText kCentreColour{kColour, "colour in the centre"};
 constexpr ArgumentText kEdgeColour{kColour, "colour at the edge (of the outline when outlined)"};
-constexpr const char* kDrawnInColour = "in the drawing colour and alpha";
 
 // Tiles.
 constexpr ArgumentText kTileId{kId, "the tile's id, from tile_add or the room"};

@@ -7,7 +7,6 @@ namespace brixel::code::signatures {
 
 namespace {
 
-constexpr const char* kNotFinite = "the error below and 0 when the result is not a finite number";
 
 constexpr BuiltinSignature kMathFunctions[] = {
     // Type tests

@@ -32,7 +32,6 @@ constexpr const char* kNoResourceToDelete = "\"Trying to delete non-existing res
 constexpr const char* kName = "its name; \"<undefined>\" when there is none";
 constexpr const char* kExists = "1 when it exists, else 0";
 constexpr const char* kNewIndex = "the new index; -1 on failure";
-constexpr const char* kObjectChange = "Instances made from now on take it; instances alive keep theirs.";
 
 constexpr ArgumentText kRemoveBack{kYesNo, "1 make the colour of the bottom-left pixel transparent, 0 keep it"};
 constexpr ArgumentText kSmooth{kYesNo, "1 soften the edges of transparent parts, 0 not"};
@@ -51,7 +50,6 @@ constexpr const char* kFromFileErrors =
     "\"File does not exist.\"; \"Cannot load the image NAME: REASON.\"; \"The number of images must be between 1 "
     "and the width of the image.\"";
 constexpr const char* kImageSize = "\"The size of an image must be between 1 and 16384 pixels.\"";
-constexpr const char* kSaveErrors = "\"Cannot write the file NAME.\"; \"In secure mode you cannot write file NAME\"";
 
 constexpr ArgumentText kEventKind{kChoice,
                                   "the event kind: ev_create, ev_destroy, ev_alarm, ev_step, ev_collision, "

@@ -250,7 +250,6 @@ class CPlaySession {
 
  private:
   const RunnerOptions& options_;
-  GameSource& game_;
   RunnerContext context_;
   platform::CHeadlessErrorForm headless_errors_{std::cerr};
   CRepeatFoldingForm folded_errors_{headless_errors_, std::cerr};
@@ -266,7 +265,7 @@ class CPlaySession {
 
 CPlaySession::CPlaySession(const RunnerOptions& options, GameSource& game, const RPlayEnvironment& environment,
                            std::function<bool()> go_on, graphics::RVideo* shared_video)
-    : options_(options), game_(game) {
+    : options_(options) {
   RunnerContext& context = context_;
   context.dialogs = environment.dialogs;
   context.temp = environment.temp;
