@@ -135,7 +135,7 @@ std::vector<std::string> VideoLibraryNames() { return {}; }
 
 // --- Watching folders --------------------------------------------------------------
 
-std::unique_ptr<FolderWatch> WatchFolder(const std::filesystem::path&, std::string& error) {
+std::unique_ptr<FolderWatch> WatchFolder(const std::filesystem::path&, std::string& error, WatchFilter) {
   error = "a browser cannot watch a project folder for changes";
   return nullptr;
 }

@@ -200,4 +200,7 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string*) {
 
 bool LoadWindowLibrary(std::string&) { return true; }
 
+// The page's canvas is always there to draw on.
+bool OpenDisplay(std::string&) { return true; }
+
 }  // namespace brixel::platform
