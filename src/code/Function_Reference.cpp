@@ -42,7 +42,7 @@ ReferenceItem FunctionItem(const BuiltinSignature& f) {
   item.related = f.details.related;
   item.returns = f.details.returns;
   item.errors = f.details.errors;
-  const std::vector<std::string_view> names = Split(f.arguments, ", ");
+  const std::vector<std::string_view> names = ArgumentNames(f.arguments);
   for (size_t i = 0; i < names.size() && i < kMaxArgumentsDescribed; ++i) {
     const ArgumentText& argument = f.details.arguments[i];
     item.arguments.push_back({names[i], ArgumentKindName(argument.kind), argument.meaning ? argument.meaning : ""});
@@ -582,5 +582,7 @@ std::optional<std::string> NearestReferenceName(std::string_view name) {
   for (const BuiltinConstant& c : BuiltinConstants()) names.emplace_back(c.name);
   return data::NearestName(name, names);
 }
+
+std::vector<std::string_view> ArgumentNames(std::string_view arguments) { return Split(arguments, ", "); }
 
 }  // namespace brixel::code

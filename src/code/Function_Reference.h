@@ -90,4 +90,8 @@ std::vector<ReferenceItem> AllReferenceItems();
 // nothing when none is near enough.
 std::optional<std::string> NearestReferenceName(std::string_view name);
 
+// The argument names of a signature table's list ("x, y, obj" gives x, y and
+// obj), viewing the list.
+std::vector<std::string_view> ArgumentNames(std::string_view arguments);
+
 }  // namespace brixel::code

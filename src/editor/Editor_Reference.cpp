@@ -16,16 +16,6 @@ namespace brixel::editor {
 
 namespace {
 
-std::vector<std::string> SplitArguments(std::string_view list) {
-  std::vector<std::string> names;
-  while (!list.empty()) {
-    const size_t comma = list.find(", ");
-    names.emplace_back(list.substr(0, comma));
-    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
-  }
-  return names;
-}
-
 // The reference's entry of a name, when it has one.
 const code::ReferenceItem* Reference(std::string_view name) {
   static const std::vector<code::ReferenceItem> items = code::AllReferenceItems();
@@ -46,9 +36,9 @@ RBuiltinFunction Describe(const code::BuiltinSignature& f) {
   function.any_count = f.argument_count == code::kAnyArgumentCount;
   function.action = code::IsAction(f);
   const code::ReferenceItem* item = Reference(f.name);
-  const std::vector<std::string> names = SplitArguments(f.arguments);
+  const std::vector<std::string_view> names = code::ArgumentNames(f.arguments);
   for (size_t i = 0; i < names.size(); ++i) {
-    RBuiltinArgument argument{names[i], ""};
+    RBuiltinArgument argument{std::string(names[i]), ""};
     if (item && i < item->arguments.size() && !item->arguments[i].meaning.empty())
       argument.meaning = std::string(item->arguments[i].kind) + ": " + std::string(item->arguments[i].meaning);
     function.arguments.push_back(std::move(argument));

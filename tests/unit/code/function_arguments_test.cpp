@@ -9,23 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "code/Function_Reference.h"
 #include "code/Function_Signatures.h"
 
 using namespace brixel::code;
 
 namespace {
 
-std::vector<std::string> Names(std::string_view list) {
-  std::vector<std::string> names;
-  while (!list.empty()) {
-    const size_t comma = list.find(", ");
-    names.emplace_back(list.substr(0, comma));
-    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
-  }
-  return names;
-}
-
-bool IsArgumentName(const std::string& name) {
+bool IsArgumentName(std::string_view name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
   for (char c : name)
     if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) && c != '_')
@@ -39,7 +30,7 @@ TEST(FunctionArguments, EveryFunctionNamesItsArguments) {
   for (const FunctionFamily& family : BuiltinFamilies()) {
     for (const BuiltinSignature& f : family.functions) {
       SCOPED_TRACE(f.name);
-      std::vector<std::string> names = Names(f.arguments);
+      std::vector<std::string_view> names = ArgumentNames(f.arguments);
       if (f.argument_count == kAnyArgumentCount) {
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names.back(), "...");
@@ -47,7 +38,7 @@ TEST(FunctionArguments, EveryFunctionNamesItsArguments) {
       } else {
         EXPECT_EQ(names.size(), static_cast<size_t>(f.argument_count)) << "\"" << f.arguments << "\"";
       }
-      for (const std::string& name : names) EXPECT_TRUE(IsArgumentName(name)) << "\"" << name << "\"";
+      for (std::string_view name : names) EXPECT_TRUE(IsArgumentName(name)) << "\"" << name << "\"";
     }
   }
 }
@@ -78,7 +69,7 @@ TEST(FunctionArguments, EveryFunctionHasItsTexts) {
       ASSERT_NE(d.errors, nullptr);
       const std::string_view errors = d.errors;
       EXPECT_TRUE(errors.empty() || errors.starts_with("\"")) << errors;
-      const size_t named = Names(f.arguments).size();
+      const size_t named = ArgumentNames(f.arguments).size();
       ASSERT_LE(named, kMaxArgumentsDescribed);
       for (size_t i = 0; i < kMaxArgumentsDescribed; ++i) {
         const char* meaning = d.arguments[i].meaning;
