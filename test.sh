@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UBSan and runs every test: the unit tests,
-# the packed game tests, and a bounded run of the fuzz targets.
+# the packed game tests (natively and in a browser), and a bounded run of the
+# fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,6 +10,11 @@ jobs=$(nproc)
 
 # The layers of src/ only look down (src/README.md); this reads the includes.
 scripts/check_layers.sh
+
+# The browser build (scripts/web.sh: emcc and Chromium from Debian's archive),
+# made first so that configuring below registers the web game tests, which
+# play the game tests in headless Chromium.
+scripts/web.sh
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIXEL_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"

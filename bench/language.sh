@@ -1,49 +1,110 @@
 #!/usr/bin/env bash
 # Runs the game-language benchmarks: each program in bench/language/ in the
-# runner's interpreter (bench_run, built in release mode) and in Lua 5.4, in
-# the same run, RUNS times each (default 5, alternating). Prints the median
-# CPU time (user + system) of each, their ratio (runner / Lua) and fails when
-# the two checksums differ. CPU time rather than wall time keeps the waiting
-# on a shared, busy machine out of the figures; each program runs long enough
-# (at least 0.2 s in Lua) that start-up does not decide.
+# runner's interpreter and in Lua 5.4 (its twin NAME.lua), in the same run,
+# RUNS rounds each (default 5, ours and Lua's alternating). A program is a
+# NAME.brx file, run by bench_run (the text up to the first "#define NAME"
+# line, then one script per "#define"), or a NAME/ project folder, played
+# headless by brixel-run (for code that needs a room of instances; its
+# start-up counts against it). Both sides print a checksum, which must agree.
+#
+# Prints per program the median processor time (user + system) of each side,
+# their ratio (runner / Lua) with the lowest and highest ratio of a single
+# round, and the load average before and after. With INSTRUCTIONS=1 each
+# program also runs once on each side under callgrind, and the instruction
+# counts and their ratio follow: a second figure that a busy machine does not
+# move. PROGRAMS=glob picks programs (default *).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
-ninja -C "$build" bench_run >/dev/null
+ninja -C "$build" bench_run brixel-run >/dev/null
 command -v lua5.4 >/dev/null || { echo "language.sh: lua5.4 is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+if [ "${INSTRUCTIONS:-0}" = 1 ] && ! command -v valgrind >/dev/null; then
+  echo "language.sh: INSTRUCTIONS=1 needs valgrind (scripts/deps.sh installs it)" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command; its standard output goes to $work/out, its CPU time in
-# milliseconds to standard output.
-cpu_ms() {
-  /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out"
-  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/time"
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# perf counts processor time to the microsecond where the kernel lets it;
+# /usr/bin/time's figure has a resolution of 10 ms.
+use_perf=0
+if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/probe" true >/dev/null 2>&1; then
+  use_perf=1
+fi
 
+# Runs a command; its standard output goes to $work/out, its processor time
+# in milliseconds (three decimals) to standard output.
+cpu_ms() {
+  if [ "$use_perf" = 1 ]; then
+    perf stat -x, -e task-clock -o "$work/time" "$@" >"$work/out"
+    awk -F, '$3 == "task-clock" { printf "%.3f\n", $1 }' "$work/time"
+  else
+    /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out"
+    awk '{ printf "%.3f\n", ($1 + $2) * 1000 }' "$work/time"
+  fi
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Instructions a command runs, counted by callgrind.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$@" >/dev/null 2>"$work/valgrind"
+  awk '/Collected :/ { print $NF }' "$work/valgrind"
+}
+
+# The command that runs program $1 (a .brx file or a project folder) in the runner.
+ours() {
+  if [ -d "$1" ]; then
+    echo "$build/brixel-run --headless --fast $1"
+  else
+    echo "$build/bench/bench_run $1"
+  fi
+}
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average at the start: $(load)"
 status=0
-printf '%-10s %10s %10s %7s  %s\n' program runner lua ratio checksum
+printf '%-10s %10s %10s %6s %12s  %s\n' program runner lua ratio "round range" checksum
 runs=${RUNS:-5}
-for prog in "$root"/bench/language/${PROGRAMS:-*}.brx; do
+programs=()
+for entry in "$root"/bench/language/${PROGRAMS:-*}; do
+  if [[ "$entry" == *.brx ]] || [ -f "$entry/game.ini" ]; then programs+=("$entry"); fi
+done
+for prog in "${programs[@]}"; do
   name="$(basename "$prog" .brx)"
-  : >"$work/ours"
-  : >"$work/theirs"
+  twin="$root/bench/language/$name.lua"
+  : >"$work/ours" && : >"$work/theirs" && : >"$work/ratios"
   for ((run = 0; run < runs; run++)); do
-    cpu_ms "$build/bench/bench_run" "$prog" >>"$work/ours"
-    ours=$(cat "$work/out")
-    cpu_ms lua5.4 "${prog%.brx}.lua" >>"$work/theirs"
+    # shellcheck disable=SC2046  # the command is split into its words
+    a=$(cpu_ms $(ours "$prog"))
+    mine=$(cat "$work/out")
+    b=$(cpu_ms lua5.4 "$twin")
     theirs=$(cat "$work/out")
+    echo "$a" >>"$work/ours"
+    echo "$b" >>"$work/theirs"
+    awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f\n", (b > 0 ? a / b : 0) }' >>"$work/ratios"
   done
   runner_ms=$(median <"$work/ours")
   lua_ms=$(median <"$work/theirs")
   ratio=$(awk -v a="$runner_ms" -v b="$lua_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  if [ "$ours" != "$theirs" ]; then
-    echo "$name: checksums differ: runner '$ours', lua '$theirs'" >&2
+  range=$(sort -g "$work/ratios" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
+  if [ "$mine" != "$theirs" ]; then
+    echo "$name: checksums differ: runner '$mine', lua '$theirs'" >&2
     status=1
   fi
-  printf '%-10s %8sms %8sms %7s  %s\n' "$name" "$runner_ms" "$lua_ms" "$ratio" "$ours"
+  printf '%-10s %8.0fms %8.0fms %6s %12s  %s\n' "$name" "$runner_ms" "$lua_ms" "$ratio" "$range" "$mine"
 done
+echo "load average at the end: $(load)"
+
+if [ "${INSTRUCTIONS:-0}" = 1 ]; then
+  printf '\n%-10s %16s %16s %6s\n' program "runner instr." "lua instr." ratio
+  for prog in "${programs[@]}"; do
+    name="$(basename "$prog" .brx)"
+    # shellcheck disable=SC2046
+    a=$(instructions $(ours "$prog"))
+    b=$(instructions lua5.4 "$root/bench/language/$name.lua")
+    printf '%-10s %16s %16s %6s\n' "$name" "$a" "$b" \
+      "$(awk -v a="${a//,/}" -v b="${b//,/}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+  done
+fi
 exit $status

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need,
-# but only those that are missing, so a second run costs nothing.
+# or those named as arguments, but only those that are missing, so a
+# second run costs nothing.
 set -euo pipefail
 
 packages=(
@@ -13,12 +14,16 @@ packages=(
   libsdl2-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   lua5.4 valgrind
   libsqlite3-dev
+  nlohmann-json3-dev neovim
   libenet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
-  patchelf help2man xdg-utils shared-mime-info libfile-mimeinfo-perl desktop-file-utils
+  patchelf debootstrap help2man xdg-utils shared-mime-info libfile-mimeinfo-perl desktop-file-utils
   twm
 )
+
+# Package names given as arguments are installed instead (scripts/web.sh).
+if [ $# -gt 0 ]; then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Writes docs/functions.md and docs/actions.md from the function registry.
-# Run it after adding a built-in function or action, or changing its entry
-# in src/code/Function_Signatures.cpp; the test docs/functions fails until
-# the files are written again. Uses the build in $BRIXEL_BUILD (default
-# build/asan, as ./test.sh makes it), building brixel-run first.
+# Writes the references of the built-in names from the tables in the code:
+# docs/functions.md, docs/actions.md, docs/variables.md, docs/constants.md
+# and the developers' docs/function-status.md. Run it after adding or
+# changing a built-in function, action, variable or constant; the test
+# docs/functions fails until the files are written again. Uses the build in
+# $BRIXEL_BUILD (default build/asan, as ./test.sh makes it), building
+# brixel-run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BRIXEL_BUILD:-build/asan}
@@ -12,7 +14,14 @@ if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   exit 1
 fi
 cmake --build "$build" --target brixel-run >/dev/null
-ASAN_OPTIONS=detect_leaks=0 "$build/brixel-run" --function-reference > docs/functions.md
-echo "wrote docs/functions.md"
-ASAN_OPTIONS=detect_leaks=0 "$build/brixel-run" --action-reference > docs/actions.md
-echo "wrote docs/actions.md"
+# Each document with the option that prints it; tests/docs_functions.py reads this list.
+while read -r doc option; do
+  ASAN_OPTIONS=detect_leaks=0 "$build/brixel-run" "$option" > "docs/$doc"
+  echo "wrote docs/$doc"
+done <<'LIST'
+functions.md --function-reference
+actions.md --action-reference
+variables.md --variable-reference
+constants.md --constant-reference
+function-status.md --function-status
+LIST

@@ -53,6 +53,20 @@ for file in $(find examples tests/games -name '*.ini' | head -n 200); do
   { printf 'game\troom_order\n'; cat "$file"; } > "$work/ini/$(echo "$file" | tr '/' '_')"
 done
 
+# Seeds for the project's settings reader and the dump's writer: the
+# settings files of the projects, and lines for the writer after a NUL byte.
+mkdir -p "$work/project_ini"
+for file in $(find examples tests/games tests/unit/pack/projects -name '*.ini' | head -n 200); do
+  cp "$file" "$work/project_ini/$(echo "$file" | tr '/' '_')"
+done
+printf '[game]\ngame_id = 1\n\0included\tfile\tlevels.txt' > "$work/project_ini/writer"
+printf '\0a]\nfile = /x\n[b\tname\t x # y ' > "$work/project_ini/writer_hostile"
+
+# Seeds for the game controller mappings: a few lines as SDL's database has them.
+mkdir -p "$work/controller_mappings"
+printf '# Linux\n030000005e0400008e02000014010000,X360 Controller,a:b0,b:b1,leftx:a0,platform:Linux,\n03000000de2800000112000001000000,Steam Controller,a:b0,platform:Windows,\n' \
+  > "$work/controller_mappings/db"
+
 # Seeds for the registry store: writes under odd keys, and a database file
 # (after a zero byte) holding a few values.
 mkdir -p "$work/registry"
@@ -97,6 +111,51 @@ for bytes in '\x01\x01\x07\x00\x00\x00\x02\x00\x00\x00\x00\x00' '\x02\x01\x07\x0
   printf "$bytes" > "$work/mplay_message/seed_$seed"
   seed=$((seed + 1))
 done
+
+# Seeds for the language server: conversations of an editor about the
+# target's project ("$ROOT"), each message framed as on the wire.
+mkdir -p "$work/lsp"
+python3 - "$work/lsp" <<'LSP'
+import json, sys
+def frame(message):
+    body = json.dumps(message).encode()
+    return b"Content-Length: %d\r\n\r\n" % len(body) + body
+def at(path, line, character):
+    return {"textDocument": {"uri": "file://$ROOT/" + path}, "position": {"line": line, "character": character}}
+talks = {
+    "open_and_ask": [
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": "file://$ROOT/objects/obj_a.ini", "languageId": "ini", "version": 1,
+            "text": "[create]\ncode = scr_a(LIMIT);\n[step : 0]\naction = action_move(\"000010000\", 4)\n"}}},
+        {"jsonrpc": "2.0", "id": 1, "method": "textDocument/completion", "params": at("objects/obj_a.ini", 1, 10)},
+        {"jsonrpc": "2.0", "id": 2, "method": "textDocument/signatureHelp", "params": at("objects/obj_a.ini", 3, 23)},
+        {"jsonrpc": "2.0", "id": 3, "method": "textDocument/hover", "params": at("objects/obj_a.ini", 1, 8)},
+        {"jsonrpc": "2.0", "id": 4, "method": "textDocument/definition", "params": at("objects/obj_a.ini", 1, 8)},
+        {"jsonrpc": "2.0", "id": 5, "method": "textDocument/documentSymbol",
+         "params": {"textDocument": {"uri": "file://$ROOT/objects/obj_a.ini"}}}],
+    "edit_code": [
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": "file://$ROOT/scripts/scr_a.brx", "languageId": "brx", "version": 1, "text": "return 1;\n"}}},
+        {"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {
+            "textDocument": {"uri": "file://$ROOT/scripts/scr_a.brx", "version": 2},
+            "contentChanges": [{"range": {"start": {"line": 0, "character": 7}, "end": {"line": 0, "character": 8}},
+                                "text": "scr_b(\"x\" + "}]}},
+        {"jsonrpc": "2.0", "id": 6, "method": "textDocument/codeAction", "params": {
+            "textDocument": {"uri": "file://$ROOT/scripts/scr_a.brx"},
+            "range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}}, "context": {"diagnostics": []}}},
+        {"jsonrpc": "2.0", "method": "textDocument/didClose", "params": {"textDocument": {"uri": "file://$ROOT/scripts/scr_a.brx"}}},
+        {"jsonrpc": "2.0", "id": 7, "method": "shutdown"},
+        {"jsonrpc": "2.0", "method": "exit"}],
+    "settings": [
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": "file://$ROOT/game.ini", "languageId": "ini", "version": 1,
+            "text": "[game]\nroom_order = rm\n[settings]\nscaling = -1\n[constants]\nLIMIT = (\n"}}},
+        {"jsonrpc": "2.0", "id": 8, "method": "textDocument/completion", "params": at("game.ini", 2, 1)}],
+}
+for name, messages in talks.items():
+    with open(sys.argv[1] + "/" + name, "wb") as out:
+        out.write(b"".join(frame(m) for m in messages))
+LSP
 
 # Seeds for the video decoder: short videos written with libavcodec.
 mkdir -p "$work/video"

@@ -8,6 +8,8 @@
 #     the installed desktop entry as the type's default, and the entry's Exec
 #     line, run as it stands with the game file, plays the game in a window;
 #   - a bundle made by the installed brixel-pack (tests/bundle/check_bundle.py).
+#   - the documentation and the manual pages: installed where --help says,
+#     and read cleanly by man and lexgrog.
 # The package is removed again at the end. Installing needs root or sudo;
 # without them, and when a brixel package is already installed, this says so
 # and skips.
@@ -35,7 +37,9 @@ if command -v ccache >/dev/null 2>&1; then
   launchers=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 started=$SECONDS
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF "${launchers[@]}" >/dev/null
+# The package installs under /usr; the programs' help names the docs there.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  "${launchers[@]}" >/dev/null
 if ! cmake --build "$build" -j "$(nproc)" --target brixel-run brixel-pack man >"$build/build.log" 2>&1; then
   cat "$build/build.log"
   say "FAIL: the release build"
@@ -74,13 +78,33 @@ check() {  # check WHAT EXPECTED ACTUAL
 for file in /usr/bin/brixel-run /usr/bin/brixel-pack /usr/share/man/man1/brixel-run.1.gz \
             /usr/share/man/man1/brixel-pack.1.gz /usr/share/applications/brixel-run.desktop \
             /usr/share/mime/packages/brixel.xml /usr/share/icons/hicolor/scalable/apps/brixel.svg \
-            /usr/share/icons/hicolor/48x48/apps/brixel.png; do
+            /usr/share/icons/hicolor/48x48/apps/brixel.png /usr/share/nvim/site/syntax/brx.vim \
+            /usr/share/brixel/editors/vscode/syntaxes/brx.tmLanguage.json; do
   check "installed $file" yes "$([ -f "$file" ] && echo yes || echo no)"
 done
 
 # The installed programs, by the names a user types.
 export PATH=/usr/bin:$PATH
 check "brixel-run is the installed one" /usr/bin/brixel-run "$(command -v brixel-run)"
+
+# The documentation is where both programs' help says; every page of docs/ is there.
+docs=/usr/share/doc/brixel
+for page in README.md docs/*.md; do
+  check "installed $docs/$page" yes "$([ -f "$docs/$page" ] && echo yes || echo no)"
+done
+for program in brixel-run brixel-pack; do
+  check "$program --help names $docs/docs/" yes "$("$program" --help | grep -q "$docs/docs/" && echo yes || echo no)"
+  # The manual page reads cleanly: no warning from groff, its name line found
+  # by lexgrog (what apropos and whatis read), and its options as a list.
+  page=/usr/share/man/man1/$program.1.gz
+  check "man -l $page has no warnings" "" "$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  check "lexgrog finds the name line of $program" 0 "$(lexgrog "$page" >/dev/null 2>&1; echo $?)"
+  check "the manual page of $program lists --version as an option" yes \
+    "$(MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qE '^ {7}--version$' && echo yes || echo no)"
+done
+check "the manual page of brixel-pack gives each form of its command line" yes \
+  "$(MANWIDTH=80 man -l /usr/share/man/man1/brixel-pack.1.gz 2>/dev/null |
+     grep -qE '^ {7}brixel-pack --dump GAME DIR \[--force\]$' && echo yes || echo no)"
 brixel-pack tests/package/ending -o "$work/ending.game" >/dev/null
 check "the installed brixel-run plays a game headless" played \
   "$(brixel-run --headless "$work/ending.game" 2>/dev/null || echo "status $?")"

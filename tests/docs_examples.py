@@ -198,7 +198,8 @@ def anchors(text):
 def markdown_files(root):
     for path in sorted(root.rglob("*.md")):
         parts = path.relative_to(root).parts
-        if not any(p.startswith(".") or p.startswith("build") for p in parts[:-1]):
+        # Hidden and build folders, and the packages npm installs, are not ours.
+        if not any(p.startswith(".") or p.startswith("build") or p == "node_modules" for p in parts[:-1]):
             yield path
 
 
@@ -216,7 +217,7 @@ def check_links(root):
                 failures.append("%s: the link %s leads to no file" % (path.relative_to(root), target))
                 continue
             if anchor and reached.suffix == ".md" and anchor not in anchors(reached.read_text()):
-                failures.append("%s: the link %s leads to no heading of %s" % (path.relative_to(root), target, name))
+                failures.append("%s: the link %s leads to no heading of %s" % (path.relative_to(root), target, reached.name))
     return failures
 
 

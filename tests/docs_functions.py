@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that docs/functions.md and docs/actions.md are what the function
-registry says now.
+"""Checks that the references scripts/functions_doc.sh writes (functions,
+actions, variables, constants and the functions' status) are what the code's
+tables say now.
 
 usage: docs_functions.py BRIXEL_RUN DOCS_FOLDER
 """
@@ -8,8 +9,13 @@ import os
 import subprocess
 import sys
 
-# Each reference with the option that prints it.
-REFERENCES = [("functions.md", "--function-reference"), ("actions.md", "--action-reference")]
+def references():
+    """Each document with the option that prints it, as scripts/functions_doc.sh lists them."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "functions_doc.sh")
+    with open(script, encoding="utf-8") as f:
+        text = f.read()
+    listed = text.split("<<'LIST'\n", 1)[1].split("\nLIST", 1)[0]
+    return [tuple(line.split()) for line in listed.splitlines() if line.strip()]
 
 
 def stale(runner, path, option):
@@ -25,7 +31,7 @@ def stale(runner, path, option):
     old, new = written.splitlines(), wanted.splitlines()
     first = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
     return "\n".join([
-        "docs/%s is out of date with the function registry." % os.path.basename(path),
+        "docs/%s is out of date with the tables in the code." % os.path.basename(path),
         "first difference at line %d:" % (first + 1),
         "  file:     %r" % (old[first] if first < len(old) else "<end>"),
         "  registry: %r" % (new[first] if first < len(new) else "<end>"),
@@ -34,11 +40,11 @@ def stale(runner, path, option):
 
 def main():
     runner, folder = sys.argv[1], sys.argv[2]
-    complaints = [c for c in (stale(runner, os.path.join(folder, name), option) for name, option in REFERENCES) if c]
+    complaints = [c for c in (stale(runner, os.path.join(folder, name), option) for name, option in references()) if c]
     for complaint in complaints:
         print(complaint)
     if complaints:
-        print("Regenerate them with: scripts/functions_doc.sh   (then commit docs/functions.md and docs/actions.md)")
+        print("Regenerate them with: scripts/functions_doc.sh   (then commit the docs it writes)")
         return 1
     return 0
 

@@ -6,6 +6,7 @@
 
 #include "code/Code_Main.h"
 #include "data/Option_Main.h"
+#include "data/Text_Utf8.h"
 
 namespace brixel::code {
 
@@ -20,20 +21,27 @@ bool IsLineBreak(std::string_view text, size_t i) {
 
 struct LinePlace {
   int32_t line = 1;
-  int32_t column = 0;
+  int32_t column = 0;     // in characters, as an editor counts them
   std::string_view text;  // the line's text
+  size_t failing = 0;     // the failing character's byte offset within `text`
 };
 
-// `index` is the 0-based index of the failing character, inside the text.
+// `index` is the 0-based index of the failing byte, inside the text.
 LinePlace FindLine(std::string_view text, size_t index) {
   LinePlace place;
+  int32_t bytes = 0;  // of the failing line up to and with the failing byte
   for (size_t i = 0; i <= index && i < text.size(); ++i) {
     if (IsLineBreak(text, i)) {
       ++place.line;
-      place.column = 0;
+      bytes = 0;
     } else {
-      ++place.column;
+      ++bytes;
     }
+  }
+  // Characters, not bytes: the bytes before the failing one, then it.
+  if (bytes > 0) {
+    const size_t first = index + 1 - static_cast<size_t>(bytes);
+    place.column = static_cast<int32_t>(data::CountCharacters(text.substr(first, static_cast<size_t>(bytes) - 1))) + 1;
   }
   size_t start = 0;
   for (size_t i = std::min(index, text.size()); i > 0; --i) {
@@ -45,7 +53,36 @@ LinePlace FindLine(std::string_view text, size_t index) {
   size_t end = start;
   while (end < text.size() && !IsLineBreak(text, end)) ++end;
   place.text = text.substr(start, end - start);
+  place.failing = std::min(index, end) - start;
   return place;
+}
+
+// A line longer than this many characters is quoted in part: the window of
+// characters around the failing one, with "..." where it was cut.
+constexpr size_t kLongestQuotedLine = 200;
+constexpr size_t kWindowBefore = 80;
+constexpr size_t kWindowAfter = 80;
+constexpr std::string_view kCut = "...";
+
+struct QuotedLine {
+  std::string text;
+  int32_t shift = 0;  // how far the failing character moved right (negative: left)
+};
+
+// The line as quoted, around the character at byte offset `failing`.
+QuotedLine Quote(std::string_view line, size_t failing) {
+  if (line.size() <= kLongestQuotedLine || data::CountCharacters(line) <= kLongestQuotedLine)
+    return {std::string(line), 0};
+  const size_t before = data::CountCharacters(line.substr(0, failing));
+  const size_t first = before > kWindowBefore ? before - kWindowBefore : 0;
+  const size_t from = data::CharacterOffset(line, first);
+  const size_t to = from + data::CharacterOffset(line.substr(from), before - first + kWindowAfter);
+  QuotedLine quoted;
+  if (first > 0) quoted.text.append(kCut);
+  quoted.text.append(line.substr(from, to - from));
+  if (to < line.size()) quoted.text.append(kCut);
+  quoted.shift = (first > 0 ? static_cast<int32_t>(kCut.size()) : 0) - static_cast<int32_t>(first);
+  return quoted;
 }
 
 }  // namespace
@@ -58,13 +95,14 @@ std::string ComposeCodeError(std::string_view text, bool is_expression, int32_t 
   std::string column = std::to_string(place.column);
   std::string message;
   if (is_expression) {
-    message.append("Error in expression:").append(text).append(kCR);
+    message.append("Error in expression:").append(Quote(text, static_cast<size_t>(position - 1)).text).append(kCR);
     message.append(" position ").append(column).append(": ").append(words);
     return message;
   }
+  const QuotedLine quoted = Quote(place.text, place.failing);
   message.append("Error in code at line ").append(std::to_string(place.line)).append(":").append(kCR);
-  message.append("   ").append(place.text).append(kCR);
-  message.append(static_cast<size_t>(place.column) + 1, ' ').append("^").append(kCR);
+  message.append("   ").append(quoted.text).append(kCR);
+  message.append(static_cast<size_t>(std::max(0, place.column + 1 + quoted.shift)), ' ').append("^").append(kCR);
   message.append("at position ").append(column).append(": ").append(words);
   return message;
 }
@@ -73,20 +111,21 @@ std::string CodeLocation(const CCode& unit, int32_t position) {
   const data::RCodeOrigin* origin = unit.Origin();
   if (!origin) return {};
   const std::string text = unit.Source();
-  // Line and column as an editor counts them: a CR LF pair is one break.
+  // Line and column as an editor counts them: a CR LF pair is one break,
+  // and a column is a character.
   int32_t line = 1;
-  int32_t column = 1;
+  size_t line_start = 0;
   const int32_t length = std::max(static_cast<int32_t>(text.size()), 1);
   const auto failing = static_cast<size_t>(std::clamp(position, 1, length) - 1);
   for (size_t i = 0; i < failing && i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     if (text[i] == '\r' || text[i] == '\n') {
       ++line;
-      column = 1;
-    } else {
-      ++column;
+      line_start = i + 1;
     }
   }
+  const std::string_view before = std::string_view(text).substr(line_start, failing - line_start);
+  const auto column = static_cast<int32_t>(data::CountCharacters(before)) + 1;
   return "at " + data::OriginText(*origin, line, column);
 }
 

@@ -1828,6 +1828,17 @@ int32_t CInterpreter::RunRepeat(Context& c, const RToken& n, RValue& result) {
   return kNormal;
 }
 
+namespace {
+
+// Whether a case label's value matches the switch's: the same real exactly,
+// or the same text.
+bool CaseMatches(const RValue& value, const RValue& label) {
+  return value.IsReal() ? label.IsReal() && label.Real() == value.Real()
+                        : label.IsString() && label.Str() == value.Str();
+}
+
+}  // namespace
+
 int32_t CInterpreter::RunSwitch(Context& c, const RToken& n, RValue& result) {
   RValue value;
   if (Evaluate(c, n.children[0], value) == kError) return kError;
@@ -1838,10 +1849,14 @@ int32_t CInterpreter::RunSwitch(Context& c, const RToken& n, RValue& result) {
     if (statement.kind == node::kDefault) {
       start = i;
     } else if (statement.kind == node::kCase) {
-      if (Evaluate(c, statement.children[0], label) == kError) return kError;
-      bool match = value.IsReal() ? label.IsReal() && label.Real() == value.Real()
-                                  : label.IsString() && label.Str() == value.Str();
-      if (match) start = i;
+      // A constant label is compared where it is, without a copy.
+      const RToken& expression = statement.children[0];
+      if (expression.kind == node::kConstant) {
+        if (CaseMatches(value, expression.value)) start = i;
+        continue;
+      }
+      if (Evaluate(c, expression, label) == kError) return kError;
+      if (CaseMatches(value, label)) start = i;
     }
   }
   if (start == 0) return kNormal;

@@ -189,6 +189,12 @@ bool Tokenize(std::string_view source, RTokenList1& list, int32_t& error_positio
   }
 }
 
+std::vector<std::string_view> KeywordSpellings() {
+  std::vector<std::string_view> words;
+  for (const Spelling& keyword : kKeywords) words.push_back(keyword.text);
+  return words;
+}
+
 double NumberValue(std::string_view text) {
   long double value = 0;
   if (!text.empty() && text[0] == '$') {

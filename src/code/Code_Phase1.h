@@ -115,6 +115,9 @@ RToken1 NextToken(std::string_view text, int32_t& position);
 // false and sets the error position; the list then ends with that token.
 bool Tokenize(std::string_view source, RTokenList1& list, int32_t& error_position);
 
+// The words the lexer reads as keywords ("if", "globalvar", "div", ...).
+std::vector<std::string_view> KeywordSpellings();
+
 // The value of a number token's text ("$FF", "1.2.3", ".5").
 double NumberValue(std::string_view text);
 

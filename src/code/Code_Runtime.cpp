@@ -46,6 +46,12 @@ void CMemoryReserve::Refill() {
 
 CRuntime::CRuntime(CVariableNames& names) : names(names), interpreter(*this) {}
 
+platform::IFrameHost& CRuntime::FrameHost() {
+  if (frame_host) return *frame_host;
+  if (!own_frame_host_) own_frame_host_ = platform::CreateFrameHost();
+  return *own_frame_host_;
+}
+
 CompileEnvironment CRuntime::Environment() {
   CompileEnvironment environment;
   environment.functions = {&scripts, extension_names, &functions};

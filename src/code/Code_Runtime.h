@@ -31,6 +31,7 @@
 #include "code/Code_Main.h"
 #include "code/Code_Operator.h"
 #include "code/Variable_Main.h"
+#include "platform/Platform_Frame.h"
 
 namespace brixel::world {
 class CWorld;
@@ -195,6 +196,10 @@ class CRuntime {
   // Where the game's code was written in its project (a project played
   // directly, or packed with debug information); none: errors name no place.
   std::shared_ptr<const data::CCodeOrigins> origins;
+  // Where a function that waits (a form, sleep, keyboard_wait) hands control
+  // over between its frames (platform/Platform_Frame.h); none: a host of
+  // this build made on first use.
+  platform::IFrameHost* frame_host = nullptr;
 
   // --- Owned state --------------------------------------------------------
   CVariableNames& names;
@@ -262,6 +267,11 @@ class CRuntime {
                            const std::function<void(const std::string&)>& show_message);
 
   std::ostream& DebugOutput();
+  // The frame host given, or the one of this build.
+  platform::IFrameHost& FrameHost();
+
+ private:
+  std::unique_ptr<platform::IFrameHost> own_frame_host_;
 };
 
 }  // namespace brixel::code

@@ -9,6 +9,7 @@
 // list can be watched shrinking.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@
 namespace brixel::code {
 
 void RegisterBuiltinFunctions(CFunctionRegistry& registry);
+
+// The largest file of code read whole and compiled (execute_file, and the
+// packer for a project's code and text files): a larger one is refused by
+// its size before it is read.
+inline constexpr uint64_t kLargestCodeFileBytes = uint64_t{16} << 20;
 
 struct RUnsupportedFunction {
   std::string unit;  // the family unit, e.g. "Function_Sound"

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -253,6 +255,37 @@ std::string Fixed(double value, int decimals) {
   return buffer;
 }
 
+// Fixed notation with `decimals` decimals from a value first rounded to at
+// most `precision` significant digits; the places past those digits are
+// zeros ("123456789.10" for 123456789.126 at 10 digits and 2 decimals). One
+// rounding: whichever of the two limits keeps fewer digits decides. A value
+// with more integer digits than the precision is written in full.
+std::string FixedWithPrecision(double value, int decimals, int precision) {
+  if (!std::isfinite(value) || value == 0) return Fixed(value, decimals);
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.*e", precision - 1, value);
+  const char* e = std::strchr(digits, 'e');
+  const int exponent = std::atoi(e + 1);
+  if (exponent + 1 > precision) return Fixed(value, decimals);
+  if (exponent + 1 + decimals <= precision) return Fixed(value, decimals);  // the decimals limit rounds first
+  // Mantissa digits without sign and point; their value is 0.DIGITS × 10^(exponent + 1).
+  const bool negative = digits[0] == '-';
+  std::string mantissa;
+  for (const char* c = digits + (negative ? 1 : 0); c < e; ++c)
+    if (*c != '.') mantissa += *c;
+  std::string text = negative ? "-" : "";
+  if (exponent >= 0) {
+    text.append(mantissa, 0, static_cast<size_t>(exponent) + 1);
+    mantissa.erase(0, static_cast<size_t>(exponent) + 1);
+  } else {
+    text += '0';
+    mantissa.insert(0, static_cast<size_t>(-exponent - 1), '0');
+  }
+  mantissa.resize(static_cast<size_t>(decimals), '0');
+  if (decimals > 0) text += '.' + mantissa;
+  return text;
+}
+
 void String(RFunctionCall& call) {
   if (call.Arg(0).IsString()) {
     call.result = call.Arg(0);
@@ -267,7 +300,7 @@ void StringFormat(RFunctionCall& call) {
     return;
   }
   int decimals = std::clamp(call.Int(2), 0, 18);
-  std::string text = Fixed(call.Real(0), decimals);
+  std::string text = FixedWithPrecision(call.Real(0), decimals, 18);
   int64_t total = RoundToInt64(call.Real(1));
   if (total > static_cast<int64_t>(kMaxStringLength)) {
     call.Error(kStringTooLong);
@@ -482,7 +515,7 @@ double RandomReal(CRuntime& runtime) { return NextSeed(runtime) * (1.0 / 4294967
 
 std::string FormatReal(double value) {
   double nearest = std::nearbyint(value);
-  if (nearest != value) return Fixed(value, 2);
+  if (nearest != value) return FixedWithPrecision(value, 2, 10);
   if (std::fabs(nearest) < 9e18) return std::to_string(static_cast<int64_t>(nearest));
   return Fixed(nearest, 0);
 }

@@ -38,16 +38,12 @@ void ExecuteString(RFunctionCall& call) {
   ExecuteText(call, call.Str(0), "COMPILATION ERROR in string to be executed");
 }
 
-// The largest file execute_file reads (it is read whole and compiled): a
-// larger one is refused by its size before it is read.
-constexpr uint64_t kLargestExecutedFileBytes = uint64_t{16} << 20;
-
 // The file's lines, each followed by CR.
 void ExecuteFile(RFunctionCall& call) {
   if (call.count == 0) return;
   std::string reason;
   const std::optional<std::vector<uint8_t>> bytes =
-      platform::ReadRegularFile(call.Str(0), reason, kLargestExecutedFileBytes);
+      platform::ReadRegularFile(call.Str(0), reason, kLargestCodeFileBytes);
   if (!bytes) {
     std::error_code ec;
     if (!std::filesystem::exists(call.Str(0), ec)) {

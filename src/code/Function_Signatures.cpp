@@ -1,1189 +1,150 @@
-// The built-in functions by family unit, in registry order; see
-// Function_Signatures.h. Within a unit the functions are grouped as their
-// family documents them.
+// The families of built-in functions in registry order, the subjects the
+// reference groups them under, and the words for argument kinds; see
+// Function_Signatures.h. Each unit's table is in Function_Signatures_<unit>.cpp.
 #include "code/Function_Signatures.h"
+
+#include <functional>
+
+#include "code/Function_Signatures_Internal.h"
 
 namespace brixel::code {
 
 namespace {
 
-constexpr int32_t kAny = kAnyArgumentCount;
+using namespace signatures;
 
-// Codes that several actions share.
-constexpr const char* kComparison =
-    "how to compare: 0 equal to, 1 smaller than, 2 larger than (any other code: equal to)";
-constexpr const char* kTransition =
-    "how the room changes: 0 at once, 1-4 create from left, right, top, bottom, 5 create from the centre, "
-    "6-9 shift from left, right, top, bottom, 10-13 interlaced from left, right, top, bottom, 14-17 push from left, "
-    "right, top, bottom, 18 and 19 rotate one way and the other, 20 blend, 21 fade out and in; or a kind made with "
-    "transition_define";
-constexpr const char* kPositionX = "x of the position (relative: offset from the instance's x)";
-constexpr const char* kPositionY = "y of the position (relative: offset from the instance's y)";
-constexpr const char* kParticleType = "the action particle type, 0-15 (created on first use)";
-constexpr const char* kEmitter = "the action emitter, 0-15";
-constexpr const char* kParticleShape =
-    "0 pixel, 1 disk, 2 square, 3 line, 4 star, 5 circle, 6 ring, 7 sphere, 8 flare, 9 spark, 10 explosion, 11 cloud, "
-    "12 smoke, 13 snow (the constants pt_shape_pixel ... pt_shape_snow)";
-
-constexpr const char* kMotion = "Motion";
-constexpr const char* kPaths = "Paths and motion planning";
-constexpr const char* kInstances = "Instances";
-constexpr const char* kSpriteGroup = "Sprite";
-constexpr const char* kSoundGroup = "Sound";
-constexpr const char* kRooms = "Rooms";
-constexpr const char* kTiming = "Alarms, waiting and time lines";
-constexpr const char* kQuestions = "Questions";
-constexpr const char* kControl = "Code and control";
-constexpr const char* kScore = "Score, lives and health";
-constexpr const char* kDrawing = "Drawing";
-constexpr const char* kMessages = "Messages and splash screens";
-constexpr const char* kGame = "Game and resources";
-constexpr const char* kCd = "CD audio";
-constexpr const char* kParticles = "Particles";
-constexpr const char* kOld = "Kept for old games";
-
-using enum ActionArgumentKind;
-
-constexpr BuiltinSignature kActionFunctions[] = {
-    // Motion
-    {"action_move", 2, "directions, speed",
-     {kMotion, "Starts moving in one of the chosen directions, drawn at random (relative: the speed is added).", "",
-      {{{kText,
-         "nine characters 0 or 1 in the layout of the numeric keypad: positions 1-9 are 225, 270, 315, 180, stop, 0, "
-         "135, 90 and 45 degrees; \"000001000\" is right, \"000010000\" stops; any other text is an error"},
-        {kNumber, "speed in pixels per step"}}}}},
-    {"action_set_motion", 2, "direction, speed",
-     {kMotion, "Sets direction and speed (relative: adds this motion to the current one).", "motion_set, motion_add",
-      {{{kNumber, "direction in degrees, 0 right, 90 up"}, {kNumber, "speed in pixels per step"}}}}},
-    {"action_set_hspeed", 1, "hspeed",
-     {kMotion, "Sets the horizontal speed (relative: adds to it).", "hspeed",
-      {{{kNumber, "pixels per step, positive to the right"}}}}},
-    {"action_set_vspeed", 1, "vspeed",
-     {kMotion, "Sets the vertical speed (relative: adds to it).", "vspeed",
-      {{{kNumber, "pixels per step, positive downwards"}}}}},
-    {"action_set_gravity", 2, "direction, gravity",
-     {kMotion, "Sets the gravity that adds to the speed every step (relative: both are added).",
-      "gravity_direction, gravity",
-      {{{kNumber, "direction of the pull in degrees, 270 down"}, {kNumber, "pixels per step added every step"}}}}},
-    {"action_set_friction", 1, "friction",
-     {kMotion, "Sets the friction that slows the instance every step (relative: adds to it).", "friction",
-      {{{kNumber, "speed taken off every step"}}}}},
-    {"action_move_point", 3, "x, y, speed",
-     {kMotion, "Starts moving towards a point.", "move_towards_point",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kNumber, "speed in pixels per step"}}}}},
-    {"action_move_to", 2, "x, y",
-     {kMotion, "Jumps to a position.", "x, y",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    {"action_move_start", 0, "",
-     {kMotion, "Jumps back to the position where the instance was created.", "xstart, ystart"}},
-    {"action_move_random", 2, "hsnap, vsnap",
-     {kMotion,
-      "Jumps to a random collision-free place in the room (up to 100 tries; after that the instance stays).",
-      "move_random",
-      {{{kNumber, "horizontal grid to snap to; below 1 no snapping"},
-        {kNumber, "vertical grid to snap to; below 1 no snapping"}}}}},
-    {"action_snap", 2, "hsnap, vsnap",
-     {kMotion, "Snaps the position to a grid.", "move_snap",
-      {{{kNumber, "width of a grid cell"}, {kNumber, "height of a grid cell"}}}}},
-    {"action_wrap", 1, "direction",
-     {kMotion, "Wraps the instance to the other side when it has left the room.", "move_wrap",
-      {{{kChoice, "0 horizontally, 1 vertically, 2 in both directions"}}}}},
-    {"action_reverse_xdir", 0, "", {kMotion, "Reverses the horizontal speed.", "hspeed = -hspeed"}},
-    {"action_reverse_ydir", 0, "", {kMotion, "Reverses the vertical speed.", "vspeed = -vspeed"}},
-    {"action_move_contact", 3, "direction, maximum, against",
-     {kMotion, "Moves in a direction until the instance touches another one.", "move_contact_solid, move_contact_all",
-      {{{kNumber, "direction in degrees"},
-        {kNumber, "the farthest to move in pixels; -1 as far as needed"},
-        {kChoice, "0 solid instances, 1 all instances"}}}}},
-    {"action_bounce", 2, "precise, against",
-     {kMotion, "Bounces off the instances the instance has run into.", "move_bounce_solid, move_bounce_all",
-      {{{kYesNo, "1 precise bounces against slanted and curved walls, 0 only straight ones"},
-        {kChoice, "0 solid instances, 1 all instances"}}}}},
-    {"action_path", 4, "path, speed, end_action, absolute",
-     {kPaths, "Starts the instance on a path.", "path_start",
-      {{{kPath, "the path to follow"},
-        {kNumber, "pixels per step; negative runs the path backwards from its end"},
-        {kChoice,
-         "at the end of the path: 0 stop, 1 start again from the beginning, 2 continue from the place reached, "
-         "3 turn back"},
-        {kChoice,
-         "0 relative: the path starts where the instance is; 1 absolute: the instance jumps to the path's own start "
-         "and follows its coordinates"}}}}},
-    {"action_path_end", 0, "", {kPaths, "Stops the path the instance follows.", "path_end"}},
-    {"action_path_position", 1, "position",
-     {kPaths, "Sets the place on the path (relative: adds to it).", "path_position",
-      {{{kNumber, "0 the start to 1 the end"}}}}},
-    {"action_path_speed", 1, "speed",
-     {kPaths, "Sets the speed on the path (relative: adds to it).", "path_speed",
-      {{{kNumber, "pixels per step; negative runs backwards"}}}}},
-    {"action_linear_step", 4, "x, y, speed, all",
-     {kPaths, "Takes one step straight towards a point, stopping where an instance is in the way.", "mp_linear_step",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kNumber, "the step's length in pixels"},
-        {kChoice, "0 only solid instances stop it, 1 all instances"}}}}},
-    {"action_potential_step", 4, "x, y, speed, all",
-     {kPaths, "Takes one step towards a point, going round the instances in the way.", "mp_potential_step",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kNumber, "the step's length in pixels"},
-        {kChoice, "0 avoid solid instances, 1 avoid all instances"}}}}},
-    // Instances
-    {"action_create_object", 3, "object, x, y",
-     {kInstances, "Creates an instance of an object and runs its create event.", "instance_create",
-      {{{kObject, "the object"}, {kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    {"action_create_object_motion", 5, "object, x, y, speed, direction",
-     {kInstances, "Creates an instance already moving, then runs its create event.", "instance_create",
-      {{{kObject, "the object"}, {kNumber, kPositionX}, {kNumber, kPositionY},
-        {kNumber, "speed in pixels per step"}, {kNumber, "direction in degrees"}}}}},
-    {"action_create_object_random", 6, "object1, object2, object3, object4, x, y",
-     {kInstances, "Creates an instance of one of four objects, drawn at random among those that exist.",
-      "instance_create",
-      {{{kObject, "first choice; -1 none"}, {kObject, "second choice; -1 none"}, {kObject, "third choice; -1 none"},
-        {kObject, "fourth choice; -1 none"}, {kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    {"action_change_object", 2, "object, perform_events",
-     {kInstances, "Turns the instance into an instance of another object.", "instance_change",
-      {{{kObject, "the new object"},
-        {kYesNo, "1 run the old object's destroy event and the new one's create event, 0 run neither"}}}}},
-    {"action_kill_object", 0, "",
-     {kInstances, "Destroys the instance, running its destroy event.", "instance_destroy"}},
-    {"action_kill_position", 2, "x, y",
-     {kInstances, "Destroys every instance whose shape covers a position.", "position_destroy",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    // Sprite and appearance
-    {"action_set_sprite", 2, "sprite, scale",
-     {kSpriteGroup, "Changes the instance's sprite.", "sprite_index, image_xscale, image_yscale",
-      {{{kSprite, "the new sprite"}, {kNumber, "scale for both directions; 0 or less keeps the scale"}}}}},
-    {"action_sprite_set", 3, "sprite, subimage, speed",
-     {kSpriteGroup, "Changes the sprite, the image shown and the animation speed.",
-      "sprite_index, image_index, image_speed",
-      {{{kSprite, "the new sprite"}, {kNumber, "the image to show from 0; -1 keeps the current one"},
-        {kNumber, "images per step; 1 every step, 0 stands still"}}}}},
-    {"action_sprite_transform", 4, "xscale, yscale, angle, mirror",
-     {kSpriteGroup, "Scales, turns and mirrors the sprite as drawn.", "image_xscale, image_yscale, image_angle",
-      {{{kNumber, "horizontal scale, 1 as it is"}, {kNumber, "vertical scale, 1 as it is"},
-        {kNumber, "angle in degrees, counter-clockwise"},
-        {kChoice, "0 no mirroring, 1 mirror horizontally, 2 flip vertically, 3 both"}}}}},
-    {"action_sprite_color", 2, "colour, alpha",
-     {kSpriteGroup, "Blends the sprite with a colour and sets its opacity.", "image_blend, image_alpha",
-      {{{kColour, "blend colour; c_white draws the sprite as it is"}, {kNumber, "opacity, 0 invisible to 1 opaque"}}}}},
-    // Sound, rooms, time
-    {"action_sound", 2, "sound, loop",
-     {kSoundGroup, "Plays a sound.", "sound_play, sound_loop",
-      {{{kSound, "the sound"}, {kYesNo, "1 loop until stopped, 0 play once"}}}}},
-    {"action_end_sound", 1, "sound",
-     {kSoundGroup, "Stops a sound.", "sound_stop", {{{kSound, "the sound"}}}}},
-    {"action_if_sound", 1, "sound",
-     {kSoundGroup, "Question: is the sound playing?", "sound_isplaying", {{{kSound, "the sound"}}}}},
-    {"action_previous_room", 1, "transition",
-     {kRooms, "Goes to the previous room in the room order.", "room_goto_previous", {{{kChoice, kTransition}}}}},
-    {"action_next_room", 1, "transition",
-     {kRooms, "Goes to the next room in the room order.", "room_goto_next", {{{kChoice, kTransition}}}}},
-    {"action_current_room", 1, "transition",
-     {kRooms, "Starts the current room again.", "room_restart", {{{kChoice, kTransition}}}}},
-    {"action_another_room", 2, "room, transition",
-     {kRooms, "Goes to a room.", "room_goto", {{{kRoom, "the room"}, {kChoice, kTransition}}}}},
-    {"action_if_previous_room", 0, "",
-     {kRooms, "Question: is there a room before this one in the room order?", "room_goto_previous"}},
-    {"action_if_next_room", 0, "",
-     {kRooms, "Question: is there a room after this one in the room order?", "room_goto_next"}},
-    {"action_set_alarm", 2, "steps, alarm_number",
-     {kTiming,
-      "Sets an alarm clock; its alarm event runs when it has counted down to 0 (relative: adds to a running alarm).",
-      "alarm[N]",
-      {{{kNumber, "steps until the alarm event; -1 stops the alarm"}, {kNumber, "the alarm, 0-11"}}}}},
-    {"action_sleep", 2, "milliseconds, redraw",
-     {kTiming, "Stops the game for a while.", "sleep",
-      {{{kNumber, "milliseconds to wait"}, {kYesNo, "1 draw the room first, 0 wait with the screen as it is"}}}}},
-    {"action_set_timeline", 2, "timeline, position",
-     {kTiming, "Starts a time line for the instance.", "timeline_index, timeline_position, timeline_running",
-      {{{kTimeLine, "the time line; -1 none"}, {kNumber, "the step of the time line to start at"}}}}},
-    {"action_timeline_set", 4, "timeline, position, start, loop",
-     {kTiming, "Chooses a time line and how it runs.",
-      "timeline_index, timeline_position, timeline_running, timeline_loop",
-      {{{kTimeLine, "the time line; -1 none"}, {kNumber, "the step of the time line to start at"},
-        {kChoice, "0 start at once, 1 wait for action_timeline_start"},
-        {kChoice, "0 run once, 1 start again at its end"}}}}},
-    {"action_timeline_start", 0, "", {kTiming, "Lets the time line run.", "timeline_running = true"}},
-    {"action_timeline_pause", 0, "", {kTiming, "Pauses the time line where it is.", "timeline_running = false"}},
-    {"action_timeline_stop", 0, "",
-     {kTiming, "Stops the time line and sets it back to its start.", "timeline_running, timeline_position"}},
-    {"action_set_timeline_position", 1, "position",
-     {kTiming, "Sets the time line's step (relative: adds to it).", "timeline_position",
-      {{{kNumber, "the step, rounded"}}}}},
-    {"action_set_timeline_speed", 1, "speed",
-     {kTiming, "Sets the time line's speed (relative: adds to it).", "timeline_speed",
-      {{{kNumber, "time-line steps per game step, 1 normal"}}}}},
-    // Questions and control
-    {"action_if_empty", 3, "x, y, objects",
-     {kQuestions, "Question: is the instance's shape at a position free of other instances?", "place_free, place_empty",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kChoice, "0 only solid instances count, 1 all instances"}}}}},
-    {"action_if_collision", 3, "x, y, objects",
-     {kQuestions, "Question: would the instance meet another one at a position? (the opposite of action_if_empty)",
-      "place_free, place_empty",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kChoice, "0 only solid instances count, 1 all instances"}}}}},
-    {"action_if_object", 3, "object, x, y",
-     {kQuestions, "Question: would the instance meet an instance of the object at a position?", "place_meeting",
-      {{{kObject, "the object"}, {kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    {"action_if_number", 3, "object, number, comparison",
-     {kQuestions, "Question: compares the number of instances of an object with a number.", "instance_number",
-      {{{kObject, "the object"}, {kNumber, "the number to compare with"}, {kChoice, kComparison}}}}},
-    {"action_if", 1, "expression",
-     {kQuestions, "Question: true when the expression is true (0.5 or more).", "",
-      {{{kNumber, "the condition, for example x > 200"}}}}},
-    {"action_if_question", 1, "question",
-     {kQuestions, "Question: asks the player, with the buttons Yes and No; true for Yes.", "show_question",
-      {{{kText, "the question; # starts a new line"}}}}},
-    {"action_if_dice", 1, "sides",
-     {kQuestions, "Question: throws a dice; true when it shows 1.", "",
-      {{{kNumber, "sides of the dice; true 1 time in this many (always true for 1 or less)"}}}}},
-    {"action_if_mouse", 1, "button",
-     {kQuestions, "Question: is a mouse button held (or was it released since the last step)?", "mouse_check_button",
-      {{{kChoice, "1 left, 2 right, 3 middle; 0 true when no button is held"}}}}},
-    {"action_if_aligned", 2, "hsnap, vsnap",
-     {kQuestions, "Question: is the position on the grid?", "place_snapped",
-      {{{kNumber, "width of a grid cell; 0 ignores x"}, {kNumber, "height of a grid cell; 0 ignores y"}}}}},
-    {"action_if_variable", 3, "value1, value2, comparison",
-     {kQuestions, "Question: compares two values, both numbers or both texts (else \"Cannot compare arguments.\").",
-      "",
-      {{{kValue, "the first value, usually a variable"}, {kValue, "the second value"}, {kChoice, kComparison}}}}},
-    {"action_execute_script", 6, "script, argument0, argument1, argument2, argument3, argument4",
-     {kControl, "Runs a script with five arguments; as a question, its result is the answer.", "script_execute",
-      {{{kScript, "the script"}, {kValue, "argument0 of the script"}, {kValue, "argument1"}, {kValue, "argument2"},
-        {kValue, "argument3"}, {kValue, "argument4"}}}}},
-    {"action_inherited", 0, "",
-     {kControl, "Runs the same event of the parent object.", "event_inherited"}},
-    // Score, lives, health
-    {"action_set_score", 1, "score",
-     {kScore, "Sets the score (relative: adds to it).", "score", {{{kNumber, "the score, rounded"}}}}},
-    {"action_if_score", 2, "value, comparison",
-     {kScore, "Question: compares the score with a value.", "score",
-      {{{kNumber, "the value"}, {kChoice, kComparison}}}}},
-    {"action_if_life", 2, "value, comparison",
-     {kScore, "Question: compares the lives with a value.", "lives",
-      {{{kNumber, "the value"}, {kChoice, kComparison}}}}},
-    {"action_if_health", 2, "value, comparison",
-     {kScore, "Question: compares the health with a value.", "health",
-      {{{kNumber, "the value"}, {kChoice, kComparison}}}}},
-    {"action_draw_score", 3, "x, y, caption",
-     {kScore, "Draws the caption followed by the score, with the action font and colour.", "draw_text",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kText, "text before the number, for example \"Score: \""}}}}},
-    {"action_draw_life", 3, "x, y, caption",
-     {kScore, "Draws the caption followed by the lives, with the action font and colour.", "draw_text",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kText, "text before the number, for example \"Lives: \""}}}}},
-    {"action_set_life", 1, "lives",
-     {kScore, "Sets the lives (relative: adds to them); going from 1 or more to below 1 runs the No More Lives event.",
-      "lives", {{{kNumber, "the lives, rounded"}}}}},
-    {"action_draw_life_images", 3, "x, y, sprite",
-     {kScore, "Draws a sprite once per life, side by side.", "draw_sprite",
-      {{{kNumber, kPositionX}, {kNumber, kPositionY}, {kSprite, "the sprite for one life"}}}}},
-    {"action_set_health", 1, "health",
-     {kScore,
-      "Sets the health (relative: adds to it); going from above 0 to 0 or below runs the No More Health event.",
-      "health", {{{kNumber, "the health, 0 to 100"}}}}},
-    {"action_draw_health", 6, "x1, y1, x2, y2, back_colour, bar_colour",
-     {kScore, "Draws a bar filled to the health in percent.", "draw_healthbar",
-      {{{kNumber, "left (relative: offset from the instance's x)"},
-        {kNumber, "top (relative: offset from the instance's y)"},
-        {kNumber, "right (relative: offset from the instance's x)"},
-        {kNumber, "bottom (relative: offset from the instance's y)"},
-        {kChoice,
-         "background: 0 none, 1 black, 2 gray, 3 silver, 4 white, 5 maroon, 6 green, 7 olive, 8 navy, 9 purple, "
-         "10 teal, 11 red, 12 lime, 13 yellow, 14 blue, 15 fuchsia, 16 aqua"},
-        {kChoice,
-         "bar: 0 green to red (full lime, half yellow, empty red), 1 white to black, or one colour throughout: "
-         "2 black, 3 gray, 4 silver, 5 white, 6 maroon, 7 green, 8 olive, 9 navy, 10 purple, 11 teal, 12 red, "
-         "13 lime, 14 yellow, 15 blue, 16 fuchsia, 17 aqua"}}}}},
-    {"action_set_caption", 6, "show_score, score_caption, show_lives, lives_caption, show_health, health_caption",
-     {kScore, "Chooses what the window caption shows.",
-      "show_score, caption_score, show_lives, caption_lives, show_health, caption_health",
-      {{{kChoice, "0 hide the score, 1 show it"}, {kText, "text before the score, for example \"Score: \""},
-        {kChoice, "0 hide the lives, 1 show them"}, {kText, "text before the lives"},
-        {kChoice, "0 hide the health, 1 show it"}, {kText, "text before the health"}}}}},
-    {"action_highscore_show", 5, "background, border, new_colour, other_colour, font",
-     {kScore,
-      "Shows the highscore table; when the score belongs in it, the player types a name. The game waits until the "
-      "table is closed.",
-      "highscore_show_ext",
-      {{{kBackground, "the picture behind the table; -1 a plain one"},
-        {kYesNo, "1 show the window border, 0 no border"},
-        {kColour, "colour of the new entry"},
-        {kColour, "colour of the other entries"},
-        {kFontDescription,
-         "the font as a text \"name,size\", for example \"Arial,14\"; without a size 12 points"}}}}},
-    {"action_highscore_clear", 0, "", {kScore, "Empties the highscore table.", "highscore_clear"}},
-    // Drawing
-    {"action_draw_sprite", 4, "sprite, x, y, subimage",
-     {kDrawing, "Draws a sprite (in a draw event).", "draw_sprite",
-      {{{kSprite, "the sprite"}, {kNumber, kPositionX}, {kNumber, kPositionY},
-        {kNumber, "the image from 0; -1 the instance's current image"}}}}},
-    {"action_draw_background", 4, "background, x, y, tiled",
-     {kDrawing, "Draws a background picture (in a draw event).", "draw_background, draw_background_tiled",
-      {{{kBackground, "the background"}, {kNumber, kPositionX}, {kNumber, kPositionY},
-        {kYesNo, "1 tile it over the whole room, 0 draw it once"}}}}},
-    {"action_draw_text", 3, "text, x, y",
-     {kDrawing, "Draws a text with the action font, alignment and colour (in a draw event).", "draw_text",
-      {{{kValue, "the text; # starts a new line"}, {kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    {"action_draw_text_transformed", 6, "text, x, y, xscale, yscale, angle",
-     {kDrawing, "Draws a text scaled and turned (in a draw event).", "draw_text_transformed",
-      {{{kValue, "the text"}, {kNumber, kPositionX}, {kNumber, kPositionY}, {kNumber, "horizontal scale"},
-        {kNumber, "vertical scale"}, {kNumber, "angle in degrees, counter-clockwise"}}}}},
-    {"action_draw_variable", 3, "value, x, y",
-     {kDrawing,
-      "Draws a value: a text as it is, a whole number without decimals, any other number with two decimals.",
-      "draw_text",
-      {{{kValue, "the value, usually a variable"}, {kNumber, kPositionX}, {kNumber, kPositionY}}}}},
-    {"action_draw_rectangle", 5, "x1, y1, x2, y2, outline",
-     {kDrawing, "Draws a rectangle in the drawing colour.", "draw_rectangle",
-      {{{kNumber, "left"}, {kNumber, "top"}, {kNumber, "right"}, {kNumber, "bottom"},
-        {kChoice, "0 filled, 1 outline only"}}}}},
-    {"action_draw_ellipse", 5, "x1, y1, x2, y2, outline",
-     {kDrawing, "Draws an ellipse inside the rectangle in the drawing colour.", "draw_ellipse",
-      {{{kNumber, "left"}, {kNumber, "top"}, {kNumber, "right"}, {kNumber, "bottom"},
-        {kChoice, "0 filled, 1 outline only"}}}}},
-    {"action_draw_gradient_hor", 6, "x1, y1, x2, y2, colour1, colour2",
-     {kDrawing, "Draws a rectangle shading from left to right.", "draw_rectangle_color",
-      {{{kNumber, "left"}, {kNumber, "top"}, {kNumber, "right"}, {kNumber, "bottom"}, {kColour, "colour on the left"},
-        {kColour, "colour on the right"}}}}},
-    {"action_draw_gradient_vert", 6, "x1, y1, x2, y2, colour1, colour2",
-     {kDrawing, "Draws a rectangle shading from top to bottom.", "draw_rectangle_color",
-      {{{kNumber, "left"}, {kNumber, "top"}, {kNumber, "right"}, {kNumber, "bottom"}, {kColour, "colour at the top"},
-        {kColour, "colour at the bottom"}}}}},
-    {"action_draw_ellipse_gradient", 6, "x1, y1, x2, y2, colour1, colour2",
-     {kDrawing, "Draws a filled ellipse shading from the centre outwards.", "draw_ellipse_color",
-      {{{kNumber, "left"}, {kNumber, "top"}, {kNumber, "right"}, {kNumber, "bottom"},
-        {kColour, "colour in the centre"}, {kColour, "colour at the edge"}}}}},
-    {"action_draw_line", 4, "x1, y1, x2, y2",
-     {kDrawing, "Draws a line in the drawing colour.", "draw_line",
-      {{{kNumber, "x of the start"}, {kNumber, "y of the start"}, {kNumber, "x of the end"},
-        {kNumber, "y of the end"}}}}},
-    {"action_draw_arrow", 5, "x1, y1, x2, y2, tip_size",
-     {kDrawing, "Draws an arrow from the start to the end.", "draw_arrow",
-      {{{kNumber, "x of the start"}, {kNumber, "y of the start"}, {kNumber, "x of the end"},
-        {kNumber, "y of the end"}, {kNumber, "size of the tip in pixels"}}}}},
-    {"action_color", 1, "colour",
-     {kDrawing, "Sets the drawing colour for the actions and functions that draw.", "draw_set_color",
-      {{{kColour, "the colour"}}}}},
-    {"action_font", 2, "font, alignment",
-     {kDrawing, "Sets the font and alignment of the text the actions draw.", "draw_set_font, draw_set_halign",
-      {{{kFont, "the font; -1 (or a missing font) Arial 12"},
-        {kChoice, "0 left, 1 centre, 2 right (fa_left, fa_center, fa_right)"}}}}},
-    {"action_fullscreen", 1, "mode",
-     {kDrawing, "Switches between a window and the full screen.", "window_set_fullscreen",
-      {{{kChoice, "0 switch over, 1 windowed, 2 full screen"}}}}},
-    {"action_snapshot", 1, "file",
-     {kDrawing, "Saves a picture of the screen.", "screen_save", {{{kText, "file name, for example \"shot.png\""}}}}},
-    {"action_effect", 6, "kind, x, y, size, colour, where",
-     {kDrawing, "Shows a particle effect.", "effect_create_below, effect_create_above",
-      {{{kChoice,
-         "0 explosion, 1 ring, 2 ellipse, 3 firework, 4 smoke, 5 smoke up, 6 star, 7 spark, 8 flare, 9 cloud, 10 "
-         "rain, 11 snow (the constants ef_explosion ... ef_snow)"},
-        {kNumber, kPositionX}, {kNumber, kPositionY},
-        {kChoice, "0 small, 1 medium, 2 large"},
-        {kColour, "colour of the effect"},
-        {kChoice, "0 below the instances, 1 above them"}}}}},
-    // Messages, splash screens, resources, game
-    {"action_message", 1, "message",
-     {kMessages, "Shows a message with an OK button; the game waits for it.", "show_message",
-      {{{kValue, "the message; # starts a new line"}}}}},
-    {"action_show_info", 0, "", {kMessages, "Shows the game information.", "show_info"}},
-    {"action_show_video", 3, "file, full_screen, loop",
-     {kMessages, "Plays a video file.", "show_video",
-      {{{kText, "the video file"}, {kYesNo, "1 full screen, 0 in the window"}, {kYesNo, "1 loop, 0 once"}}}}},
-    {"action_splash_video", 2, "file, loop",
-     {kMessages, "Plays a video file as a splash screen.", "splash_show_video",
-      {{{kText, "the video file"}, {kYesNo, "1 loop, 0 once"}}}}},
-    {"action_splash_text", 1, "file",
-     {kMessages, "Shows a text file as a splash screen.", "splash_show_text", {{{kText, "the text file"}}}}},
-    {"action_splash_image", 1, "file",
-     {kMessages, "Shows an image file as a splash screen.", "splash_show_image", {{{kText, "the image file"}}}}},
-    {"action_splash_web", 2, "address, new_window",
-     {kMessages, "Shows a web page.", "splash_show_web",
-      {{{kText, "the address"}, {kChoice, "0 as a splash screen, 1 in the system's browser"}}}}},
-    {"action_splash_settings", 5, "caption, full_screen, close_button, escape_stops, interrupt_by_mouse",
-     {kMessages, "Sets how the next splash screens show.",
-      "splash_set_caption, splash_set_fullscreen, splash_set_close_button, splash_set_stop_key, "
-      "splash_set_stop_mouse",
-      {{{kText, "window caption"}, {kYesNo, "1 full screen"}, {kYesNo, "1 show a close button"},
-        {kYesNo, "1 Escape closes it"}, {kYesNo, "1 a mouse click closes it"}}}}},
-    {"action_webpage", 1, "address",
-     {kGame, "Opens a web page in the system's browser (refused in secure mode).", "execute_shell",
-      {{{kText, "the address, for example \"https://example.com\""}}}}},
-    {"action_set_cursor", 2, "sprite, show_cursor",
-     {kGame, "Replaces the mouse cursor with a sprite.", "cursor_sprite, window_set_cursor",
-      {{{kSprite, "the sprite drawn at the mouse; -1 none"}, {kYesNo, "1 keep the system cursor, 0 hide it"}}}}},
-    {"action_end_game", 0, "", {kGame, "Ends the game.", "game_end"}},
-    {"action_restart_game", 0, "", {kGame, "Restarts the game from the first room.", "game_restart"}},
-    {"action_save_game", 1, "file",
-     {kGame, "Saves the game at once.", "game_save", {{{kText, "file name, for example \"save.dat\""}}}}},
-    {"action_load_game", 1, "file",
-     {kGame, "Loads a saved game at the end of the step.", "game_load", {{{kText, "file name of a saved game"}}}}},
-    {"action_replace_sprite", 3, "sprite, file, images",
-     {kGame, "Replaces a sprite's pictures with those of a file.", "sprite_replace",
-      {{{kSprite, "the sprite"}, {kText, "an image file, or a .kvspr sprite file"},
-        {kNumber, "images in an image strip, side by side"}}}}},
-    {"action_replace_sound", 2, "sound, file",
-     {kGame, "Replaces a sound with a sound file.", "sound_replace",
-      {{{kSound, "the sound"}, {kText, "the sound file"}}}}},
-    {"action_replace_background", 2, "background, file",
-     {kGame, "Replaces a background's picture with a file.", "background_replace",
-      {{{kBackground, "the background"}, {kText, "an image file, or a .kvbck background file"}}}}},
-    {"action_cd_play", 2, "first_track, last_track",
-     {kCd, "Plays tracks of an audio CD.", "cd_play",
-      {{{kNumber, "the first track, from 1"}, {kNumber, "the last track"}}}}},
-    {"action_cd_stop", 0, "", {kCd, "Stops the CD.", "cd_stop"}},
-    {"action_cd_pause", 0, "", {kCd, "Pauses the CD.", "cd_pause"}},
-    {"action_cd_resume", 0, "", {kCd, "Resumes the paused CD.", "cd_resume"}},
-    {"action_cd_present", 0, "", {kCd, "Question: is there an audio CD?", "cd_present"}},
-    {"action_cd_playing", 0, "", {kCd, "Question: is the CD playing?", "cd_playing"}},
-    // Particles
-    {"action_partsyst_create", 1, "depth",
-     {kParticles,
-      "Creates the particle system of the actions (once) and sets its depth; forgets the types and emitters made "
-      "before.",
-      "part_system_create, part_system_depth",
-      {{{kNumber, "depth; below the instances' depths draws in front of them"}}}}},
-    {"action_partsyst_destroy", 0, "",
-     {kParticles, "Destroys the particle system of the actions.", "part_system_destroy"}},
-    {"action_partsyst_clear", 0, "", {kParticles, "Removes all particles of the system.", "part_system_clear"}},
-    {"action_parttype_create", 6, "type, shape, sprite, min_size, max_size, size_increment",
-     {kParticles, "Defines the look of a particle type.", "part_type_shape, part_type_sprite, part_type_size",
-      {{{kNumber, kParticleType},
-        {kChoice, kParticleShape},
-        {kSprite, "a sprite to use in place of the shape; -1 none"},
-        {kNumber, "smallest size, 1 the shape's own size"},
-        {kNumber, "largest size"},
-        {kNumber, "size added every step (negative shrinks)"}}}}},
-    {"action_parttype_create_old", 6, "type, shape, min_size, max_size, start_colour, end_colour",
-     {kParticles, "Defines the shape, size and colours of a particle type in one action (older form).",
-      "part_type_shape, part_type_size, part_type_color",
-      {{{kNumber, kParticleType},
-        {kChoice, kParticleShape},
-        {kNumber, "smallest size"}, {kNumber, "largest size"},
-        {kColour, "colour at birth"}, {kColour, "colour at death"}}}}},
-    {"action_parttype_color", 6, "type, colour_kind, colour1, colour2, start_alpha, end_alpha",
-     {kParticles, "Sets how a particle type's colour and opacity change over its life.",
-      "part_type_color, part_type_alpha",
-      {{{kNumber, kParticleType},
-        {kChoice, "kept for the action's form: the colour always changes from the first to the second"},
-        {kColour, "colour at birth"}, {kColour, "colour at death"},
-        {kNumber, "opacity at birth, 0 to 1"}, {kNumber, "opacity at death, 0 to 1"}}}}},
-    {"action_parttype_life", 3, "type, min, max",
-     {kParticles, "Sets how long particles of a type live.", "part_type_life",
-      {{{kNumber, kParticleType}, {kNumber, "shortest life in steps"}, {kNumber, "longest life in steps"}}}}},
-    {"action_parttype_gravity", 3, "type, amount, direction",
-     {kParticles, "Sets the gravity on particles of a type.", "part_type_gravity",
-      {{{kNumber, kParticleType}, {kNumber, "speed added every step"}, {kNumber, "direction in degrees, 270 down"}}}}},
-    {"action_parttype_speed", 6, "type, speed_min, speed_max, direction_min, direction_max, friction",
-     {kParticles, "Sets the speed and direction particles of a type start with.",
-      "part_type_speed, part_type_direction",
-      {{{kNumber, kParticleType}, {kNumber, "lowest speed"}, {kNumber, "highest speed"},
-        {kNumber, "lowest direction in degrees"}, {kNumber, "highest direction in degrees"},
-        {kNumber, "speed taken off every step"}}}}},
-    {"action_parttype_secondary", 5, "type, step_type, step_count, death_type, death_count",
-     {kParticles, "Lets particles of a type make other particles every step and when they die.",
-      "part_type_step, part_type_death",
-      {{{kNumber, kParticleType}, {kNumber, "the type made every step, 0-15; -1 none"},
-        {kNumber, "how many every step; negative -n: one with a chance of 1 in n"},
-        {kNumber, "the type made at death, 0-15; -1 none"},
-        {kNumber, "how many at death; negative -n: one with a chance of 1 in n"}}}}},
-    {"action_partemit_create", 6, "emitter, shape, x1, x2, y1, y2",
-     {kParticles, "Creates an emitter (or moves an existing one) over a region.",
-      "part_emitter_create, part_emitter_region",
-      {{{kNumber, kEmitter},
-        {kChoice, "0 rectangle, 1 ellipse, 2 diamond, 3 line (the constants ps_shape_rectangle ... ps_shape_line)"},
-        {kNumber, "left of the region"}, {kNumber, "right of the region"}, {kNumber, "top of the region"},
-        {kNumber, "bottom of the region"}}}}},
-    {"action_partemit_destroy", 1, "emitter",
-     {kParticles, "Destroys an emitter.", "part_emitter_destroy", {{{kNumber, kEmitter}}}}},
-    {"action_partemit_burst", 3, "emitter, type, number",
-     {kParticles, "Makes an emitter give a number of particles at once.", "part_emitter_burst",
-      {{{kNumber, "the emitter, 0-15, made by action_partemit_create"}, {kNumber, kParticleType},
-        {kNumber, "how many particles; negative -n: one with a chance of 1 in n"}}}}},
-    {"action_partemit_stream", 3, "emitter, type, number",
-     {kParticles, "Makes an emitter give particles every step from now on.", "part_emitter_stream",
-      {{{kNumber, "the emitter, 0-15, made by action_partemit_create"}, {kNumber, kParticleType},
-        {kNumber, "particles every step; negative -n: one with a chance of 1 in n every step; 0 stops"}}}}},
-    // Registered but doing nothing
-    {"action_path_old", kAny, "...", {kOld, "Does nothing."}},
-    {"action_draw_font", kAny, "...", {kOld, "Does nothing."}},
-    {"action_draw_font_old", kAny, "...", {kOld, "Does nothing."}},
-    {"action_fill_color", kAny, "...", {kOld, "Does nothing."}},
-    {"action_line_color", kAny, "...", {kOld, "Does nothing."}},
-    {"action_highscore", kAny, "...", {kOld, "Does nothing."}},
-};
-
-constexpr BuiltinSignature kMathFunctions[] = {
-    // Type tests
-    {"is_real", 1, "x"}, {"is_string", 1, "x"},
-    // Random numbers
-    {"random", 1, "x"}, {"random_range", 2, "x1, x2"}, {"irandom", 1, "x"}, {"irandom_range", 2, "x1, x2"},
-    {"random_set_seed", 1, "seed"}, {"random_get_seed", 0, ""}, {"randomize", 0, ""},
-    // Rounding, arithmetic and logarithms
-    {"abs", 1, "x"}, {"round", 1, "x"}, {"floor", 1, "x"}, {"ceil", 1, "x"}, {"sign", 1, "x"}, {"frac", 1, "x"},
-    {"sqrt", 1, "x"}, {"sqr", 1, "x"}, {"exp", 1, "x"}, {"ln", 1, "x"}, {"log2", 1, "x"}, {"log10", 1, "x"},
-    {"logn", 2, "n, x"}, {"power", 2, "x, n"},
-    // Trigonometry
-    {"sin", 1, "x"}, {"cos", 1, "x"}, {"tan", 1, "x"}, {"arcsin", 1, "x"}, {"arccos", 1, "x"}, {"arctan", 1, "x"},
-    {"arctan2", 2, "y, x"}, {"degtorad", 1, "x"}, {"radtodeg", 1, "x"},
-    // Aggregates over the arguments
-    {"min", kAny, "val1, val2, ..."}, {"max", kAny, "val1, val2, ..."}, {"min3", 3, "a, b, c"}, {"max3", 3, "a, b, c"},
-    {"mean", kAny, "val1, val2, ..."}, {"median", kAny, "val1, val2, ..."}, {"choose", kAny, "val1, val2, ..."},
-    // Conversion and strings
-    {"real", 1, "str"}, {"string", 1, "val"}, {"string_format", 3, "val, tot, dec"}, {"chr", 1, "val"},
-    {"ord", 1, "str"}, {"string_length", 1, "str"}, {"string_pos", 2, "substr, str"},
-    {"string_copy", 3, "str, index, count"}, {"string_char_at", 2, "str, index"},
-    {"string_delete", 3, "str, index, count"}, {"string_insert", 3, "substr, str, index"}, {"string_lower", 1, "str"},
-    {"string_upper", 1, "str"}, {"string_repeat", 2, "str, count"}, {"string_letters", 1, "str"},
-    {"string_digits", 1, "str"}, {"string_lettersdigits", 1, "str"}, {"string_replace", 3, "str, substr, newstr"},
-    {"string_replace_all", 3, "str, substr, newstr"}, {"string_count", 2, "substr, str"},
-    // Plane geometry
-    {"point_distance", 4, "x1, y1, x2, y2"}, {"point_direction", 4, "x1, y1, x2, y2"}, {"lengthdir_x", 2, "len, dir"},
-    {"lengthdir_y", 2, "len, dir"},
-};
-
-constexpr BuiltinSignature kGraphicsFunctions[] = {
-    // Sprites
-    {"draw_sprite", 4, "sprite, subimg, x, y"},
-    {"draw_sprite_ext", 9, "sprite, subimg, x, y, xscale, yscale, rot, color, alpha"},
-    {"draw_sprite_stretched", 6, "sprite, subimg, x, y, w, h"},
-    {"draw_sprite_stretched_ext", 8, "sprite, subimg, x, y, w, h, color, alpha"},
-    {"draw_sprite_part", 8, "sprite, subimg, left, top, width, height, x, y"},
-    {"draw_sprite_part_ext", 12, "sprite, subimg, left, top, width, height, x, y, xscale, yscale, color, alpha"},
-    {"draw_sprite_general", 16,
-     "sprite, subimg, left, top, width, height, x, y, xscale, yscale, rot, c1, c2, c3, c4, alpha"},
-    {"draw_sprite_tiled", 4, "sprite, subimg, x, y"},
-    {"draw_sprite_tiled_ext", 8, "sprite, subimg, x, y, xscale, yscale, color, alpha"},
-    // Backgrounds
-    {"draw_background", 3, "back, x, y"}, {"draw_background_ext", 8, "back, x, y, xscale, yscale, rot, color, alpha"},
-    {"draw_background_stretched", 5, "back, x, y, w, h"},
-    {"draw_background_stretched_ext", 7, "back, x, y, w, h, color, alpha"},
-    {"draw_background_part", 7, "back, left, top, width, height, x, y"},
-    {"draw_background_part_ext", 11, "back, left, top, width, height, x, y, xscale, yscale, color, alpha"},
-    {"draw_background_general", 15, "back, left, top, width, height, x, y, xscale, yscale, rot, c1, c2, c3, c4, alpha"},
-    {"draw_background_tiled", 3, "back, x, y"},
-    {"draw_background_tiled_ext", 7, "back, x, y, xscale, yscale, color, alpha"},
-    // Surfaces, drawn like sprites with a surface in place of the sprite
-    {"draw_surface", 3, "id, x, y"}, {"draw_surface_ext", 8, "id, x, y, xscale, yscale, rot, color, alpha"},
-    {"draw_surface_stretched", 5, "id, x, y, w, h"}, {"draw_surface_stretched_ext", 7, "id, x, y, w, h, color, alpha"},
-    {"draw_surface_part", 7, "id, left, top, width, height, x, y"},
-    {"draw_surface_part_ext", 11, "id, left, top, width, height, x, y, xscale, yscale, color, alpha"},
-    {"draw_surface_general", 15, "id, left, top, width, height, x, y, xscale, yscale, rot, c1, c2, c3, c4, alpha"},
-    {"draw_surface_tiled", 3, "id, x, y"}, {"draw_surface_tiled_ext", 7, "id, x, y, xscale, yscale, color, alpha"},
-    // Text
-    {"draw_text", 3, "x, y, string"}, {"draw_text_ext", 5, "x, y, string, sep, w"},
-    {"draw_text_transformed", 6, "x, y, string, xscale, yscale, angle"},
-    {"draw_text_ext_transformed", 8, "x, y, string, sep, w, xscale, yscale, angle"},
-    {"draw_text_color", 8, "x, y, string, c1, c2, c3, c4, alpha"},
-    {"draw_text_transformed_color", 11, "x, y, string, xscale, yscale, angle, c1, c2, c3, c4, alpha"},
-    {"draw_text_ext_color", 10, "x, y, string, sep, w, c1, c2, c3, c4, alpha"},
-    {"draw_text_ext_transformed_color", 13, "x, y, string, sep, w, xscale, yscale, angle, c1, c2, c3, c4, alpha"},
-    {"string_width", 1, "string"}, {"string_height", 1, "string"}, {"string_width_ext", 3, "string, sep, w"},
-    {"string_height_ext", 3, "string, sep, w"},
-    // Shapes and primitives
-    {"draw_point", 2, "x, y"}, {"draw_point_color", 3, "x, y, col"}, {"draw_line", 4, "x1, y1, x2, y2"},
-    {"draw_line_color", 6, "x1, y1, x2, y2, col1, col2"}, {"draw_line_width", 5, "x1, y1, x2, y2, w"},
-    {"draw_line_width_color", 7, "x1, y1, x2, y2, w, col1, col2"}, {"draw_rectangle", 5, "x1, y1, x2, y2, outline"},
-    {"draw_rectangle_color", 9, "x1, y1, x2, y2, col1, col2, col3, col4, outline"},
-    {"draw_roundrect", 5, "x1, y1, x2, y2, outline"},
-    {"draw_roundrect_color", 7, "x1, y1, x2, y2, col1, col2, outline"},
-    {"draw_triangle", 7, "x1, y1, x2, y2, x3, y3, outline"},
-    {"draw_triangle_color", 10, "x1, y1, x2, y2, x3, y3, col1, col2, col3, outline"},
-    {"draw_circle", 4, "x, y, r, outline"}, {"draw_circle_color", 6, "x, y, r, col1, col2, outline"},
-    {"draw_ellipse", 5, "x1, y1, x2, y2, outline"}, {"draw_ellipse_color", 7, "x1, y1, x2, y2, col1, col2, outline"},
-    {"draw_arrow", 5, "x1, y1, x2, y2, size"}, {"draw_button", 5, "x1, y1, x2, y2, up"},
-    {"draw_healthbar", 11, "x1, y1, x2, y2, amount, backcol, mincol, maxcol, direction, showback, showborder"},
-    {"draw_path", 4, "path, x, y, absolute"}, {"draw_primitive_begin", 1, "kind"},
-    {"draw_primitive_begin_texture", 2, "kind, texid"}, {"draw_vertex", 2, "x, y"},
-    {"draw_vertex_color", 4, "x, y, col, alpha"}, {"draw_vertex_texture", 4, "x, y, xtex, ytex"},
-    {"draw_vertex_texture_color", 6, "x, y, xtex, ytex, col, alpha"}, {"draw_primitive_end", 0, ""},
-    // Colours and drawing state
-    {"draw_set_color", 1, "col"}, {"draw_set_alpha", 1, "alpha"}, {"draw_get_color", 0, ""}, {"draw_get_alpha", 0, ""},
-    {"make_color", 3, "r, g, b"}, {"make_color_rgb", 3, "r, g, b"}, {"make_color_hsv", 3, "h, s, v"},
-    {"color_get_red", 1, "col"}, {"color_get_green", 1, "col"}, {"color_get_blue", 1, "col"},
-    {"color_get_hue", 1, "col"}, {"color_get_saturation", 1, "col"}, {"color_get_value", 1, "col"},
-    {"merge_color", 3, "col1, col2, amount"}, {"draw_set_blend_mode", 1, "mode"},
-    {"draw_set_blend_mode_ext", 2, "src, dest"}, {"draw_clear", 1, "col"}, {"draw_clear_alpha", 2, "col, alpha"},
-    {"draw_getpixel", 2, "x, y"}, {"draw_set_circle_precision", 1, "n"}, {"draw_set_font", 1, "font"},
-    {"draw_set_halign", 1, "halign"}, {"draw_set_valign", 1, "valign"},
-    // Textures
-    {"sprite_get_texture", 2, "sprite, subimg"}, {"background_get_texture", 1, "back"}, {"texture_exists", 1, "tex"},
-    {"texture_get_width", 1, "tex"}, {"texture_get_height", 1, "tex"}, {"texture_set_interpolation", 1, "linear"},
-    {"texture_set_blending", 1, "blend"}, {"texture_set_repeat", 1, "repeat"}, {"texture_preload", 1, "tex"},
-    {"texture_set_priority", 2, "tex, prio"},
-    // Tiles
-    {"tile_add", 8, "background, left, top, width, height, x, y, depth"}, {"tile_delete", 1, "id"},
-    {"tile_exists", 1, "id"}, {"tile_find", 3, "x, y, foreground"}, {"tile_delete_at", 3, "x, y, foreground"},
-    {"tile_get_x", 1, "id"}, {"tile_get_y", 1, "id"}, {"tile_get_left", 1, "id"}, {"tile_get_top", 1, "id"},
-    {"tile_get_width", 1, "id"}, {"tile_get_height", 1, "id"}, {"tile_get_depth", 1, "id"},
-    {"tile_get_visible", 1, "id"}, {"tile_get_xscale", 1, "id"}, {"tile_get_yscale", 1, "id"},
-    {"tile_get_blend", 1, "id"}, {"tile_get_alpha", 1, "id"}, {"tile_get_background", 1, "id"},
-    {"tile_set_position", 3, "id, x, y"}, {"tile_set_region", 5, "id, left, top, width, height"},
-    {"tile_set_background", 2, "id, background"}, {"tile_set_visible", 2, "id, value"},
-    {"tile_set_depth", 2, "id, value"}, {"tile_set_blend", 2, "id, value"}, {"tile_set_alpha", 2, "id, value"},
-    {"tile_set_scale", 3, "id, xscale, yscale"}, {"tile_layer_hide", 1, "depth"}, {"tile_layer_show", 1, "depth"},
-    {"tile_layer_delete", 1, "depth"}, {"tile_layer_shift", 3, "depth, x, y"}, {"tile_layer_find", 3, "depth, x, y"},
-    {"tile_layer_delete_at", 3, "depth, x, y"}, {"tile_layer_depth", 2, "depth, newdepth"},
-    // Surfaces
-    {"surface_create", 2, "w, h"}, {"surface_free", 1, "id"}, {"surface_exists", 1, "id"},
-    {"surface_get_width", 1, "id"}, {"surface_get_height", 1, "id"}, {"surface_get_texture", 1, "id"},
-    {"surface_set_target", 1, "id"}, {"surface_reset_target", 0, ""}, {"surface_getpixel", 3, "id, x, y"},
-    {"surface_save", 2, "id, fname"}, {"surface_save_part", 6, "id, fname, x, y, w, h"},
-    {"surface_copy", 4, "destination, x, y, source"},
-    {"surface_copy_part", 8, "destination, x, y, source, xs, ys, ws, hs"},
-    // Display
-    {"display_get_width", 0, ""}, {"display_get_height", 0, ""}, {"display_get_colordepth", 0, ""},
-    {"display_get_frequency", 0, ""}, {"display_set_size", 2, "w, h"}, {"display_set_colordepth", 1, "d"},
-    {"display_set_frequency", 1, "f"}, {"display_set_all", 4, "w, h, freq, depth"},
-    {"display_test_all", 4, "w, h, freq, depth"}, {"display_reset", 0, ""}, {"display_mouse_get_x", 0, ""},
-    {"display_mouse_get_y", 0, ""}, {"display_mouse_set", 2, "x, y"},
-    // Window
-    {"window_set_visible", 1, "visible"}, {"window_get_visible", 0, ""}, {"window_set_fullscreen", 1, "full"},
-    {"window_get_fullscreen", 0, ""}, {"window_set_showborder", 1, "show"}, {"window_get_showborder", 0, ""},
-    {"window_set_showicons", 1, "show"}, {"window_get_showicons", 0, ""}, {"window_set_stayontop", 1, "stay"},
-    {"window_get_stayontop", 0, ""}, {"window_set_sizeable", 1, "sizeable"}, {"window_get_sizeable", 0, ""},
-    {"window_set_caption", 1, "str"}, {"window_get_caption", 0, ""}, {"window_set_cursor", 1, "cur"},
-    {"window_get_cursor", 0, ""}, {"window_set_color", 1, "col"}, {"window_get_color", 0, ""},
-    {"window_set_position", 2, "x, y"}, {"window_set_size", 2, "w, h"}, {"window_set_rectangle", 4, "x, y, w, h"},
-    {"window_center", 0, ""}, {"window_default", 0, ""}, {"window_get_x", 0, ""}, {"window_get_y", 0, ""},
-    {"window_get_width", 0, ""}, {"window_get_height", 0, ""}, {"window_set_region_size", 3, "w, h, adaptwindow"},
-    {"window_get_region_width", 0, ""}, {"window_get_region_height", 0, ""},
-    {"window_set_region_scale", 2, "scale, adaptwindow"}, {"window_get_region_scale", 0, ""},
-    {"window_mouse_get_x", 0, ""}, {"window_mouse_get_y", 0, ""}, {"window_mouse_set", 2, "x, y"},
-    {"window_view_mouse_get_x", 1, "id"}, {"window_view_mouse_get_y", 1, "id"},
-    {"window_view_mouse_set", 3, "id, x, y"}, {"window_views_mouse_get_x", 0, ""}, {"window_views_mouse_get_y", 0, ""},
-    {"window_views_mouse_set", 2, "x, y"},
-    // Screen
-    {"set_synchronization", 1, "on"}, {"set_automatic_draw", 1, "on"}, {"screen_redraw", 0, ""},
-    {"screen_refresh", 0, ""}, {"screen_wait_vsync", 0, ""}, {"screen_save", 1, "fname"},
-    {"screen_save_part", 5, "fname, x, y, w, h"},
-};
-
-constexpr BuiltinSignature kInteractionFunctions[] = {
-    // Instances
-    {"instance_create", 3, "x, y, obj"}, {"instance_copy", 1, "performevent"}, {"instance_destroy", 0, ""},
-    {"instance_change", 2, "obj, perf"}, {"instance_deactivate_all", 1, "notme"},
-    {"instance_deactivate_object", 1, "obj"},
-    {"instance_deactivate_region", 6, "left, top, width, height, inside, notme"}, {"instance_activate_all", 0, ""},
-    {"instance_activate_object", 1, "obj"}, {"instance_activate_region", 5, "left, top, width, height, inside"},
-    // Room changes and game requests
-    {"room_goto", 1, "numb"}, {"room_goto_next", 0, ""}, {"room_goto_previous", 0, ""}, {"room_restart", 0, ""},
-    {"game_end", 0, ""}, {"game_restart", 0, ""}, {"game_load", 1, "fname"}, {"game_save", 1, "fname"},
-    // Motion and interaction
-    {"motion_set", 2, "dir, speed"}, {"motion_add", 2, "dir, speed"}, {"move_towards_point", 3, "x, y, sp"},
-    {"move_contact_solid", 2, "dir, maxdist"}, {"move_contact_all", 2, "dir, maxdist"},
-    {"move_outside_solid", 2, "dir, maxdist"}, {"move_outside_all", 2, "dir, maxdist"}, {"move_contact", 1, "dir"},
-    {"move_bounce_solid", 1, "advanced"}, {"move_bounce_all", 1, "advanced"}, {"move_wrap", 3, "hor, vert, margin"},
-    {"place_free", 2, "x, y"}, {"place_empty", 2, "x, y"}, {"place_meeting", 3, "x, y, obj"},
-    {"instance_place", 3, "x, y, obj"}, {"distance_to_point", 2, "x, y"}, {"distance_to_object", 1, "obj"},
-    {"instance_nearest", 3, "x, y, obj"}, {"instance_exists", 1, "obj"},
-    {"collision_rectangle", 7, "x1, y1, x2, y2, obj, prec, notme"}, {"collision_point", 5, "x, y, obj, prec, notme"},
-    {"path_start", 4, "path, speed, endaction, absolute"}, {"path_end", 0, ""},
-    // Further motion, placement and collision functions
-    {"move_random", 2, "hsnap, vsnap"}, {"move_snap", 2, "hsnap, vsnap"}, {"place_snapped", 2, "hsnap, vsnap"},
-    {"instance_furthest", 3, "x, y, obj"}, {"instance_find", 2, "obj, n"}, {"instance_number", 1, "obj"},
-    {"instance_position", 3, "x, y, obj"}, {"position_meeting", 3, "x, y, obj"}, {"position_empty", 2, "x, y"},
-    {"position_destroy", 2, "x, y"}, {"position_change", 4, "x, y, obj, perf"},
-    {"collision_circle", 6, "xc, yc, radius, obj, prec, notme"},
-    {"collision_ellipse", 7, "x1, y1, x2, y2, obj, prec, notme"},
-    {"collision_line", 7, "x1, y1, x2, y2, obj, prec, notme"}, {"move_bounce", 2, "advanced, solid_only"},
-    // Motion planning
-    {"mp_grid_create", 6, "left, top, hcells, vcells, cellwidth, cellheight"}, {"mp_grid_destroy", 1, "id"},
-    {"mp_grid_clear_all", 1, "id"}, {"mp_grid_clear_cell", 3, "id, h, v"}, {"mp_grid_add_cell", 3, "id, h, v"},
-    {"mp_grid_clear_rectangle", 5, "id, x1, y1, x2, y2"}, {"mp_grid_add_rectangle", 5, "id, x1, y1, x2, y2"},
-    {"mp_grid_add_instances", 3, "id, obj, prec"},
-    {"mp_grid_path", 7, "id, path, xstart, ystart, xgoal, ygoal, allowdiag"}, {"mp_grid_draw", 1, "id"},
-    {"mp_linear_step", 4, "x, y, stepsize, checkall"}, {"mp_linear_step_object", 4, "x, y, stepsize, obj"},
-    {"mp_linear_path", 5, "path, xgoal, ygoal, stepsize, checkall"},
-    {"mp_linear_path_object", 5, "path, xgoal, ygoal, stepsize, obj"},
-    {"mp_potential_settings", 4, "maxrot, rotstep, ahead, onspot"},
-    {"mp_potential_step", 4, "x, y, stepsize, checkall"}, {"mp_potential_step_object", 4, "x, y, stepsize, obj"},
-    {"mp_potential_path", 6, "path, xgoal, ygoal, stepsize, factor, checkall"},
-    {"mp_potential_path_object", 6, "path, xgoal, ygoal, stepsize, factor, obj"},
-    // Room transitions
-    {"transition_define", 2, "kind, name"},
-    // Waiting
-    {"sleep", 1, "numb"},
-};
-
-constexpr BuiltinSignature kFileFunctions[] = {
-    // Binary files
-    {"file_bin_open", 2, "name, mode"}, {"file_bin_rewrite", 1, "handle"}, {"file_bin_close", 1, "handle"},
-    {"file_bin_size", 1, "handle"}, {"file_bin_position", 1, "handle"}, {"file_bin_seek", 2, "handle, position"},
-    {"file_bin_read_byte", 1, "handle"}, {"file_bin_write_byte", 2, "handle, byte"},
-    // Text files
-    {"file_text_open_read", 1, "fname"}, {"file_text_open_write", 1, "fname"}, {"file_text_open_append", 1, "fname"},
-    {"file_text_close", 1, "fileid"}, {"file_text_read_string", 1, "fileid"}, {"file_text_read_real", 1, "fileid"},
-    {"file_text_readln", 1, "fileid"}, {"file_text_eof", 1, "fileid"}, {"file_text_eoln", 1, "fileid"},
-    {"file_text_write_string", 2, "fileid, str"}, {"file_text_write_real", 2, "fileid, x"},
-    {"file_text_writeln", 1, "fileid"},
-    // The single text file of the old file functions: the text-file operations without a handle
-    {"file_open_read", 1, "fname"}, {"file_open_write", 1, "fname"}, {"file_open_append", 1, "fname"},
-    {"file_close", 0, ""}, {"file_read_string", 0, ""}, {"file_read_real", 0, ""}, {"file_readln", 0, ""},
-    {"file_eof", 0, ""}, {"file_eoln", 0, ""}, {"file_write_string", 1, "str"}, {"file_write_real", 1, "x"},
-    {"file_writeln", 0, ""},
-    // Files, directories, programs and the command line
-    {"file_exists", 1, "fname"}, {"directory_exists", 1, "dname"}, {"file_delete", 1, "fname"},
-    {"file_rename", 2, "oldname, newname"}, {"file_copy", 2, "fname, newname"}, {"directory_create", 1, "dname"},
-    {"file_find_first", 2, "mask, attributes"}, {"file_find_next", 0, ""}, {"file_find_close", 0, ""},
-    {"file_attributes", 2, "name, attributes"}, {"filename_name", 1, "fname"}, {"filename_path", 1, "fname"},
-    {"filename_dir", 1, "fname"}, {"filename_drive", 1, "fname"}, {"filename_ext", 1, "fname"},
-    {"filename_change_ext", 2, "fname, newext"}, {"export_include_file", 1, "fname"},
-    {"export_include_file_location", 2, "fname, location"}, {"discard_include_file", 1, "fname"},
-    {"execute_program", 3, "program, arguments, wait"}, {"execute_shell", 2, "file, arguments"},
-    {"parameter_count", 0, ""}, {"parameter_string", 1, "n"}, {"environment_get_variable", 1, "name"},
-    {"disk_free", kAny, "drive, ..."}, {"disk_size", kAny, "drive, ..."},
-    // Registry
-    {"registry_write_string", 2, "name, value"}, {"registry_write_real", 2, "name, value"},
-    {"registry_read_string", 1, "name"}, {"registry_read_real", 1, "name"}, {"registry_exists", 1, "name"},
-    {"registry_set_root", 1, "root"}, {"registry_write_string_ext", 3, "key, name, value"},
-    {"registry_write_real_ext", 3, "key, name, value"}, {"registry_read_string_ext", 2, "key, name"},
-    {"registry_read_real_ext", 2, "key, name"}, {"registry_exists_ext", 2, "key, name"},
-    // INI files
-    {"ini_open", 1, "fname"}, {"ini_close", 0, ""}, {"ini_read_string", 3, "section, key, default"},
-    {"ini_read_real", 3, "section, key, default"}, {"ini_write_string", 3, "section, key, value"},
-    {"ini_write_real", 3, "section, key, value"}, {"ini_key_exists", 2, "section, key"},
-    {"ini_section_exists", 1, "section"}, {"ini_key_delete", 2, "section, key"}, {"ini_section_delete", 1, "section"},
-};
-
-constexpr BuiltinSignature kGameFunctions[] = {
-    // Keyboard
-    {"keyboard_check", 1, "key"}, {"keyboard_check_pressed", 1, "key"}, {"keyboard_check_released", 1, "key"},
-    {"keyboard_check_direct", 1, "key"}, {"keyboard_get_numlock", 0, ""}, {"keyboard_set_numlock", 1, "on"},
-    {"keyboard_key_press", 1, "key"}, {"keyboard_key_release", 1, "key"}, {"keyboard_set_map", 2, "key1, key2"},
-    {"keyboard_get_map", 1, "key"}, {"keyboard_unset_map", 0, ""}, {"keyboard_clear", 1, "key"},
-    {"keyboard_wait", 0, ""},
-    // Mouse
-    {"mouse_check_button", 1, "numb"}, {"mouse_check_button_pressed", 1, "numb"},
-    {"mouse_check_button_released", 1, "numb"}, {"mouse_wheel_up", 0, ""}, {"mouse_wheel_down", 0, ""},
-    {"mouse_clear", 1, "button"}, {"mouse_wait", 0, ""},
-    // Input state
-    {"io_clear", 0, ""}, {"io_handle", 0, ""},
-    // Joysticks
-    {"joystick_exists", 1, "id"}, {"joystick_name", 1, "id"}, {"joystick_axes", 1, "id"}, {"joystick_buttons", 1, "id"},
-    {"joystick_has_pov", 1, "id"}, {"joystick_check_button", 2, "id, numb"}, {"joystick_xpos", 1, "id"},
-    {"joystick_ypos", 1, "id"}, {"joystick_zpos", 1, "id"}, {"joystick_rpos", 1, "id"}, {"joystick_upos", 1, "id"},
-    {"joystick_vpos", 1, "id"}, {"joystick_pov", 1, "id"}, {"joystick_direction", 1, "id"},
-    // Highscore table
-    {"highscore_show", 1, "score"},
-    {"highscore_show_ext", 7, "score, background, border, new_colour, other_colour, font_name, font_size"},
-    {"highscore_set_background", 1, "back"}, {"highscore_set_border", 1, "show"},
-    {"highscore_set_colors", 3, "form_colour, new_entry_colour, other_colour"},
-    {"highscore_set_font", 3, "name, size, style"},
-    {"highscore_set_strings", 3, "caption, empty_rank_name, bottom_line"}, {"highscore_clear", 0, ""},
-    {"highscore_add", 2, "name, score"}, {"highscore_add_current", 0, ""}, {"highscore_value", 1, "place"},
-    {"highscore_name", 1, "place"}, {"draw_highscore", 4, "x1, y1, x2, y2"},
-    // Message and question dialogs
-    {"show_message", 1, "str"}, {"show_message_ext", 4, "str, but1, but2, but3"}, {"show_question", 1, "str"},
-    {"get_integer", 2, "str, def"}, {"get_string", 2, "str, def"}, {"show_error", 2, "str, abort"},
-    {"message_background", 1, "back"}, {"message_button", 1, "spr"}, {"message_alpha", 1, "alpha"},
-    {"message_text_font", 4, "name, size, color, style"}, {"message_button_font", 4, "name, size, color, style"},
-    {"message_input_font", 4, "name, size, color, style"}, {"message_mouse_color", 1, "col"},
-    {"message_input_color", 1, "col"}, {"message_position", 2, "x, y"}, {"message_size", 2, "w, h"},
-    {"message_caption", 2, "show, str"}, {"get_color", 1, "defcol"}, {"get_open_filename", 2, "filter, fname"},
-    {"get_save_filename", 2, "filter, fname"}, {"get_directory", 1, "dname"}, {"get_directory_alt", 2, "capt, root"},
-    {"show_menu", 2, "str, def"}, {"show_menu_pos", 4, "x, y, str, def"},
-    // Splash screens, images, video, text and game information
-    {"splash_set_caption", 1, "cap"}, {"splash_set_fullscreen", 1, "full"}, {"splash_set_border", 1, "border"},
-    {"splash_set_size", 2, "w, h"}, {"splash_set_position", 2, "x, y"}, {"splash_set_adapt", 1, "adapt"},
-    {"splash_set_top", 1, "top"}, {"splash_set_color", 1, "col"}, {"splash_set_main", 1, "main"},
-    {"splash_set_scale", 1, "scale"}, {"splash_set_cursor", 1, "vis"}, {"splash_set_interrupt", 1, "interrupt"},
-    {"splash_set_stop_key", 1, "stop"}, {"splash_set_close_button", 1, "show"}, {"splash_set_stop_mouse", 1, "stop"},
-    {"splash_show_video", 2, "fname, loop"}, {"splash_show_image", 2, "fname, delay"},
-    {"splash_show_text", 2, "fname, delay"}, {"splash_show_web", 2, "url, delay"},
-    {"show_image", 3, "fname, full, delay"}, {"show_video", 3, "fname, full, loop"},
-    {"show_text", 4, "fname, full, backcol, delay"}, {"show_info", 0, ""}, {"load_info", 1, "fname"},
-};
-
-constexpr BuiltinSignature kDPlayFunctions[] = {
-    // Connections
-    {"mplay_init_ipx", 0, ""}, {"mplay_init_tcpip", 1, "addr"}, {"mplay_init_modem", 2, "initstr, phonenr"},
-    {"mplay_init_serial", 5, "portno, baudrate, stopbits, parity, flow"}, {"mplay_connect_status", 0, ""},
-    {"mplay_end", 0, ""},
-    // Sessions
-    {"mplay_session_mode", 1, "move"}, {"mplay_session_create", 3, "sesname, playnumb, playername"},
-    {"mplay_session_find", 0, ""}, {"mplay_session_name", 1, "numb"}, {"mplay_session_join", 2, "numb, playername"},
-    {"mplay_session_status", 0, ""}, {"mplay_session_end", 0, ""},
-    // Players
-    {"mplay_player_find", 0, ""}, {"mplay_player_name", 1, "numb"}, {"mplay_player_id", 1, "numb"},
-    // Shared data
-    {"mplay_data_write", 2, "ind, value"}, {"mplay_data_read", 1, "ind"}, {"mplay_data_mode", 1, "guaranteed"},
-    // Messages
-    {"mplay_message_send", 3, "player, id, val"}, {"mplay_message_send_guaranteed", 3, "player, id, val"},
-    {"mplay_message_receive", 1, "player"}, {"mplay_message_id", 0, ""}, {"mplay_message_value", 0, ""},
-    {"mplay_message_player", 0, ""}, {"mplay_message_name", 0, ""}, {"mplay_message_count", 1, "player"},
-    {"mplay_message_clear", 1, "player"},
-    // Own address
-    {"mplay_ipaddress", 0, ""},
-};
-
-constexpr BuiltinSignature kMiscFunctions[] = {
-    // Dates and times
-    {"date_current_datetime", 0, ""}, {"date_current_date", 0, ""}, {"date_current_time", 0, ""},
-    {"date_create_datetime", 6, "year, month, day, hour, minute, second"}, {"date_create_date", 3, "year, month, day"},
-    {"date_create_time", 3, "hour, minute, second"},
-    {"date_valid_datetime", 6, "year, month, day, hour, minute, second"}, {"date_valid_date", 3, "year, month, day"},
-    {"date_valid_time", 3, "hour, minute, second"}, {"date_inc_year", 2, "date, n"}, {"date_inc_month", 2, "date, n"},
-    {"date_inc_week", 2, "date, n"}, {"date_inc_day", 2, "date, n"}, {"date_inc_hour", 2, "date, n"},
-    {"date_inc_minute", 2, "date, n"}, {"date_inc_second", 2, "date, n"}, {"date_get_year", 1, "date"},
-    {"date_get_month", 1, "date"}, {"date_get_day", 1, "date"}, {"date_get_hour", 1, "date"},
-    {"date_get_minute", 1, "date"}, {"date_get_second", 1, "date"}, {"date_get_week", 1, "date"},
-    {"date_get_weekday", 1, "date"}, {"date_get_day_of_year", 1, "date"}, {"date_get_hour_of_year", 1, "date"},
-    {"date_get_minute_of_year", 1, "date"}, {"date_get_second_of_year", 1, "date"},
-    {"date_year_span", 2, "date1, date2"}, {"date_month_span", 2, "date1, date2"},
-    {"date_week_span", 2, "date1, date2"}, {"date_day_span", 2, "date1, date2"}, {"date_hour_span", 2, "date1, date2"},
-    {"date_minute_span", 2, "date1, date2"}, {"date_second_span", 2, "date1, date2"},
-    {"date_compare_datetime", 2, "date1, date2"}, {"date_compare_date", 2, "date1, date2"},
-    {"date_compare_time", 2, "date1, date2"}, {"date_date_of", 1, "date"}, {"date_time_of", 1, "date"},
-    {"date_datetime_string", 1, "date"}, {"date_date_string", 1, "date"}, {"date_time_string", 1, "date"},
-    {"date_days_in_month", 1, "date"}, {"date_days_in_year", 1, "date"}, {"date_leap_year", 1, "date"},
-    {"date_is_today", 1, "date"},
-    // Clipboard
-    {"clipboard_has_text", 0, ""}, {"clipboard_get_text", 0, ""}, {"clipboard_set_text", 1, "str"},
-    // DLL functions
-    {"external_define", kAny, "library, name, calltype, restype, argnumb, argtype1, ..."},
-    {"external_call", kAny, "id, arg0, ..."}, {"external_free", 1, "library"},
-    {"external_define0", 3, "library, name, restype"}, {"external_define1", 4, "library, name, argtype1, restype"},
-    {"external_define2", 5, "library, name, argtype1, argtype2, restype"},
-    {"external_define3", 6, "library, name, argtype1, argtype2, argtype3, restype"},
-    {"external_define4", 7, "library, name, argtype1, argtype2, argtype3, argtype4, restype"},
-    {"external_define5", 3, "library, name, restype"}, {"external_define6", 3, "library, name, restype"},
-    {"external_define7", 3, "library, name, restype"}, {"external_define8", 3, "library, name, restype"},
-    {"external_call0", 1, "id"}, {"external_call1", 2, "id, arg1"}, {"external_call2", 3, "id, arg1, arg2"},
-    {"external_call3", 4, "id, arg1, arg2, arg3"}, {"external_call4", 5, "id, arg1, arg2, arg3, arg4"},
-    {"external_call5", 6, "id, arg1, arg2, arg3, arg4, arg5"},
-    {"external_call6", 7, "id, arg1, arg2, arg3, arg4, arg5, arg6"},
-    {"external_call7", 8, "id, arg1, arg2, arg3, arg4, arg5, arg6, arg7"},
-    {"external_call8", 9, "id, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8"},
-    // Events
-    {"event_perform", 2, "type, numb"}, {"event_perform_object", 3, "obj, type, numb"}, {"event_user", 1, "numb"},
-    {"event_inherited", 0, ""},
-    // Executing code
-    {"execute_string", kAny, "str, value1, value2, ..."}, {"execute_file", kAny, "fname, value1, value2, ..."},
-    // Variables by name
-    {"variable_global_exists", 1, "name"}, {"variable_local_exists", 1, "name"}, {"variable_global_get", 1, "name"},
-    {"variable_global_array_get", 2, "name, ind"}, {"variable_global_array2_get", 3, "name, ind1, ind2"},
-    {"variable_local_get", 1, "name"}, {"variable_local_array_get", 2, "name, ind"},
-    {"variable_local_array2_get", 3, "name, ind1, ind2"}, {"variable_global_set", 2, "name, value"},
-    {"variable_global_array_set", 3, "name, ind, value"}, {"variable_global_array2_set", 4, "name, ind1, ind2, value"},
-    {"variable_local_set", 2, "name, value"}, {"variable_local_array_set", 3, "name, ind, value"},
-    {"variable_local_array2_set", 4, "name, ind1, ind2, value"},
-    // Others
-    {"window_handle", 0, ""}, {"show_debug_message", 1, "str"}, {"set_application_title", 1, "title"},
-    {"set_program_priority", 1, "priority"},
-};
-
-constexpr BuiltinSignature kResourceFunctions[] = {
-    // Paths
-    {"path_name", 1, "ind"}, {"path_exists", 1, "ind"}, {"path_get_name", 1, "ind"}, {"path_get_length", 1, "ind"},
-    {"path_get_kind", 1, "ind"}, {"path_get_closed", 1, "ind"}, {"path_get_precision", 1, "ind"},
-    {"path_get_number", 1, "ind"}, {"path_get_point_x", 2, "ind, n"}, {"path_get_point_y", 2, "ind, n"},
-    {"path_get_point_speed", 2, "ind, n"}, {"path_get_x", 2, "ind, pos"}, {"path_get_y", 2, "ind, pos"},
-    {"path_get_speed", 2, "ind, pos"}, {"path_set_kind", 2, "ind, val"}, {"path_set_closed", 2, "ind, closed"},
-    {"path_set_precision", 2, "ind, prec"}, {"path_add", 0, ""}, {"path_duplicate", 1, "ind"},
-    {"path_assign", 2, "ind, path"}, {"path_append", 2, "ind, path"}, {"path_delete", 1, "ind"},
-    {"path_add_point", 4, "ind, x, y, speed"}, {"path_insert_point", 5, "ind, n, x, y, speed"},
-    {"path_change_point", 5, "ind, n, x, y, speed"}, {"path_delete_point", 2, "ind, n"},
-    {"path_clear_points", 1, "ind"}, {"path_reverse", 1, "ind"}, {"path_mirror", 1, "ind"}, {"path_flip", 1, "ind"},
-    {"path_rotate", 2, "ind, angle"}, {"path_scale", 3, "ind, xscale, yscale"},
-    {"path_shift", 3, "ind, xshift, yshift"},
-    // Sprites
-    {"sprite_name", 1, "ind"}, {"sprite_exists", 1, "ind"}, {"sprite_get_name", 1, "ind"},
-    {"sprite_get_number", 1, "ind"}, {"sprite_get_width", 1, "ind"}, {"sprite_get_height", 1, "ind"},
-    {"sprite_get_xoffset", 1, "ind"}, {"sprite_get_yoffset", 1, "ind"}, {"sprite_get_bbox_left", 1, "ind"},
-    {"sprite_get_bbox_right", 1, "ind"}, {"sprite_get_bbox_top", 1, "ind"}, {"sprite_get_bbox_bottom", 1, "ind"},
-    {"sprite_set_offset", 3, "ind, xoff, yoff"}, {"sprite_set_alpha_from_sprite", 2, "ind, spr"},
-    {"sprite_create_from_screen", 8, "x, y, w, h, removeback, smooth, xorig, yorig"},
-    {"sprite_add_from_screen", 7, "ind, x, y, w, h, removeback, smooth"},
-    {"sprite_create_from_surface", 9, "id, x, y, w, h, removeback, smooth, xorig, yorig"},
-    {"sprite_add_from_surface", 8, "ind, id, x, y, w, h, removeback, smooth"},
-    {"sprite_add", 6, "fname, imgnumb, removeback, smooth, xorig, yorig"},
-    {"sprite_replace", 7, "ind, fname, imgnumb, removeback, smooth, xorig, yorig"}, {"sprite_add_sprite", 1, "fname"},
-    {"sprite_replace_sprite", 2, "ind, fname"}, {"sprite_delete", 1, "ind"}, {"sprite_duplicate", 1, "ind"},
-    {"sprite_assign", 2, "ind, spr"}, {"sprite_merge", 2, "ind1, ind2"}, {"sprite_save", 3, "ind, subimg, fname"},
-    {"sprite_save_strip", 2, "ind, fname"},
-    {"sprite_collision_mask", 9, "ind, sepmasks, bboxmode, bbleft, bbright, bbtop, bbbottom, kind, tolerance"},
-    // Backgrounds
-    {"background_name", 1, "ind"}, {"background_exists", 1, "ind"}, {"background_get_name", 1, "ind"},
-    {"background_get_width", 1, "ind"}, {"background_get_height", 1, "ind"},
-    {"background_set_alpha_from_background", 2, "ind, back"},
-    {"background_create_from_screen", 6, "x, y, w, h, removeback, smooth"},
-    {"background_create_from_surface", 7, "id, x, y, w, h, removeback, smooth"},
-    {"background_create_color", 3, "w, h, col"}, {"background_create_gradient", 5, "w, h, col1, col2, kind"},
-    {"background_add", 3, "fname, removeback, smooth"}, {"background_replace", 4, "ind, fname, removeback, smooth"},
-    {"background_add_background", 1, "fname"}, {"background_replace_background", 2, "ind, fname"},
-    {"background_delete", 1, "ind"}, {"background_duplicate", 1, "ind"}, {"background_assign", 2, "ind, back"},
-    {"background_save", 2, "ind, fname"},
-    // Sounds
-    {"sound_name", 1, "ind"}, {"sound_exists", 1, "ind"}, {"sound_get_name", 1, "ind"}, {"sound_get_kind", 1, "ind"},
-    {"sound_get_preload", 1, "ind"}, {"sound_discard", 1, "ind"}, {"sound_restore", 1, "ind"},
-    {"sound_add", 3, "fname, kind, preload"}, {"sound_replace", 4, "index, fname, kind, preload"},
-    {"sound_delete", 1, "ind"},
-    // Fonts
-    {"font_name", 1, "ind"}, {"font_exists", 1, "ind"}, {"font_get_name", 1, "ind"}, {"font_get_fontname", 1, "ind"},
-    {"font_get_size", 1, "ind"}, {"font_get_bold", 1, "ind"}, {"font_get_italic", 1, "ind"},
-    {"font_get_first", 1, "ind"}, {"font_get_last", 1, "ind"}, {"font_add", 6, "name, size, bold, italic, first, last"},
-    {"font_replace", 7, "ind, name, size, bold, italic, first, last"}, {"font_add_sprite", 4, "spr, first, prop, sep"},
-    {"font_replace_sprite", 5, "ind, spr, first, prop, sep"}, {"font_delete", 1, "ind"},
-    // Scripts
-    {"script_name", 1, "ind"}, {"script_exists", 1, "ind"}, {"script_get_name", 1, "ind"},
-    {"script_get_text", 1, "ind"}, {"script_execute", kAny, "ind, value1, value2, ..."},
-    // Time lines
-    {"timeline_name", 1, "ind"}, {"timeline_exists", 1, "ind"}, {"timeline_get_name", 1, "ind"},
-    {"timeline_add", 0, ""}, {"timeline_delete", 1, "ind"}, {"timeline_clear", 1, "ind"},
-    {"timeline_moment_clear", 2, "ind, step"}, {"timeline_moment_add", 3, "ind, step, codestr"},
-    // Objects
-    {"object_name", 1, "ind"}, {"object_exists", 1, "ind"}, {"object_get_name", 1, "ind"},
-    {"object_get_sprite", 1, "ind"}, {"object_get_solid", 1, "ind"}, {"object_get_visible", 1, "ind"},
-    {"object_get_depth", 1, "ind"}, {"object_get_persistent", 1, "ind"}, {"object_get_mask", 1, "ind"},
-    {"object_get_parent", 1, "ind"}, {"object_is_ancestor", 2, "ind1, ind2"}, {"object_set_sprite", 2, "ind, spr"},
-    {"object_set_solid", 2, "ind, solid"}, {"object_set_visible", 2, "ind, vis"}, {"object_set_depth", 2, "ind, depth"},
-    {"object_set_persistent", 2, "ind, pers"}, {"object_set_mask", 2, "ind, spr"}, {"object_set_parent", 2, "ind, obj"},
-    {"object_add", 0, ""}, {"object_delete", 1, "ind"}, {"object_event_clear", 3, "ind, evtype, evnumb"},
-    {"object_event_add", 4, "ind, evtype, evnumb, codestr"},
-    // Rooms
-    {"room_name", 1, "ind"}, {"room_exists", 1, "ind"}, {"room_get_name", 1, "ind"}, {"room_set_width", 2, "ind, w"},
-    {"room_set_height", 2, "ind, h"}, {"room_set_caption", 2, "ind, str"}, {"room_set_persistent", 2, "ind, val"},
-    {"room_set_code", 2, "ind, str"}, {"room_set_background_color", 3, "ind, col, show"},
-    {"room_set_background", 12, "ind, bind, vis, fore, back, x, y, htiled, vtiled, hspeed, vspeed, alpha"},
-    {"room_set_view", 16,
-     "ind, vind, vis, xview, yview, wview, hview, xport, yport, wport, hport, hborder, vborder, hspeed, vspeed, obj"},
-    {"room_set_view_enabled", 2, "ind, val"}, {"room_add", 0, ""}, {"room_duplicate", 1, "ind"},
-    {"room_assign", 2, "ind, room"}, {"room_instance_add", 4, "ind, x, y, obj"}, {"room_instance_clear", 1, "ind"},
-    {"room_tile_add", 9, "ind, back, left, top, width, height, x, y, depth"},
-    {"room_tile_add_ext", 12, "ind, back, left, top, width, height, x, y, depth, xscale, yscale, alpha"},
-    {"room_tile_clear", 1, "ind"},
-};
-
-constexpr BuiltinSignature kParticlesFunctions[] = {
-    // Particle types
-    {"part_type_create", 0, ""}, {"part_type_destroy", 1, "ind"}, {"part_type_exists", 1, "ind"},
-    {"part_type_clear", 1, "ind"}, {"part_type_shape", 2, "ind, shape"},
-    {"part_type_sprite", 5, "ind, sprite, animat, stretch, random"},
-    {"part_type_size", 5, "ind, size_min, size_max, size_incr, size_wiggle"},
-    {"part_type_scale", 3, "ind, xscale, yscale"}, {"part_type_life", 3, "ind, life_min, life_max"},
-    {"part_type_step", 3, "ind, step_number, step_type"}, {"part_type_death", 3, "ind, death_number, death_type"},
-    {"part_type_speed", 5, "ind, speed_min, speed_max, speed_incr, speed_wiggle"},
-    {"part_type_direction", 5, "ind, dir_min, dir_max, dir_incr, dir_wiggle"},
-    {"part_type_orientation", 6, "ind, ang_min, ang_max, ang_incr, ang_wiggle, ang_relative"},
-    {"part_type_gravity", 3, "ind, grav_amount, grav_dir"}, {"part_type_color_mix", 3, "ind, color1, color2"},
-    {"part_type_color_rgb", 7, "ind, rmin, rmax, gmin, gmax, bmin, bmax"},
-    {"part_type_color_hsv", 7, "ind, hmin, hmax, smin, smax, vmin, vmax"},
-    {"part_type_color", 4, "ind, color1, color2, color3"}, {"part_type_alpha", 4, "ind, alpha1, alpha2, alpha3"},
-    {"part_type_blend", 2, "ind, additive"},
-    // Particle systems
-    {"part_system_create", 0, ""}, {"part_system_destroy", 1, "ind"}, {"part_system_exists", 1, "ind"},
-    {"part_system_clear", 1, "ind"}, {"part_system_draw_order", 2, "ind, oldtonew"},
-    {"part_system_depth", 2, "ind, depth"}, {"part_system_position", 3, "ind, x, y"},
-    {"part_system_automatic_update", 2, "ind, automatic"}, {"part_system_automatic_draw", 2, "ind, draw"},
-    {"part_system_update", 1, "ind"}, {"part_system_drawit", 1, "ind"},
-    // Particles
-    {"part_particles_create", 5, "ind, x, y, parttype, number"},
-    {"part_particles_create_color", 6, "ind, x, y, parttype, color, number"}, {"part_particles_clear", 1, "ind"},
-    {"part_particles_count", 1, "ind"},
-    // Emitters
-    {"part_emitter_create", 1, "ps"}, {"part_emitter_destroy", 2, "ps, ind"}, {"part_emitter_destroy_all", 1, "ps"},
-    {"part_emitter_exists", 2, "ps, ind"}, {"part_emitter_clear", 2, "ps, ind"},
-    {"part_emitter_region", 8, "ps, ind, xmin, xmax, ymin, ymax, shape, distribution"},
-    {"part_emitter_burst", 4, "ps, ind, parttype, number"}, {"part_emitter_stream", 4, "ps, ind, parttype, number"},
-    // Attractors
-    {"part_attractor_create", 1, "ps"}, {"part_attractor_destroy", 2, "ps, ind"},
-    {"part_attractor_destroy_all", 1, "ps"}, {"part_attractor_exists", 2, "ps, ind"},
-    {"part_attractor_clear", 2, "ps, ind"}, {"part_attractor_position", 4, "ps, ind, x, y"},
-    {"part_attractor_force", 6, "ps, ind, force, dist, kind, additive"},
-    // Destroyers
-    {"part_destroyer_create", 1, "ps"}, {"part_destroyer_destroy", 2, "ps, ind"},
-    {"part_destroyer_destroy_all", 1, "ps"}, {"part_destroyer_exists", 2, "ps, ind"},
-    {"part_destroyer_clear", 2, "ps, ind"}, {"part_destroyer_region", 7, "ps, ind, xmin, xmax, ymin, ymax, shape"},
-    // Deflectors
-    {"part_deflector_create", 1, "ps"}, {"part_deflector_destroy", 2, "ps, ind"},
-    {"part_deflector_destroy_all", 1, "ps"}, {"part_deflector_exists", 2, "ps, ind"},
-    {"part_deflector_clear", 2, "ps, ind"}, {"part_deflector_region", 6, "ps, ind, xmin, xmax, ymin, ymax"},
-    {"part_deflector_kind", 3, "ps, ind, kind"}, {"part_deflector_friction", 3, "ps, ind, friction"},
-    // Changers
-    {"part_changer_create", 1, "ps"}, {"part_changer_destroy", 2, "ps, ind"}, {"part_changer_destroy_all", 1, "ps"},
-    {"part_changer_exists", 2, "ps, ind"}, {"part_changer_clear", 2, "ps, ind"},
-    {"part_changer_region", 7, "ps, ind, xmin, xmax, ymin, ymax, shape"}, {"part_changer_kind", 3, "ps, ind, kind"},
-    {"part_changer_types", 4, "ps, ind, parttype1, parttype2"},
-    // Effects
-    {"effect_create_below", 5, "kind, x, y, size, color"}, {"effect_create_above", 5, "kind, x, y, size, color"},
-    {"effect_clear", 0, ""},
-};
-
-constexpr BuiltinSignature kDataStructuresFunctions[] = {
-    // General
-    {"ds_set_precision", 1, "prec"},
-    // Stacks
-    {"ds_stack_create", 0, ""}, {"ds_stack_destroy", 1, "id"}, {"ds_stack_clear", 1, "id"},
-    {"ds_stack_copy", 2, "id, source"}, {"ds_stack_size", 1, "id"}, {"ds_stack_empty", 1, "id"},
-    {"ds_stack_push", 2, "id, val"}, {"ds_stack_pop", 1, "id"}, {"ds_stack_top", 1, "id"}, {"ds_stack_write", 1, "id"},
-    {"ds_stack_read", 2, "id, str"},
-    // Queues
-    {"ds_queue_create", 0, ""}, {"ds_queue_destroy", 1, "id"}, {"ds_queue_clear", 1, "id"},
-    {"ds_queue_copy", 2, "id, source"}, {"ds_queue_size", 1, "id"}, {"ds_queue_empty", 1, "id"},
-    {"ds_queue_enqueue", 2, "id, val"}, {"ds_queue_dequeue", 1, "id"}, {"ds_queue_head", 1, "id"},
-    {"ds_queue_tail", 1, "id"}, {"ds_queue_write", 1, "id"}, {"ds_queue_read", 2, "id, str"},
-    // Lists
-    {"ds_list_create", 0, ""}, {"ds_list_destroy", 1, "id"}, {"ds_list_clear", 1, "id"},
-    {"ds_list_copy", 2, "id, source"}, {"ds_list_size", 1, "id"}, {"ds_list_empty", 1, "id"},
-    {"ds_list_add", 2, "id, val"}, {"ds_list_insert", 3, "id, pos, val"}, {"ds_list_replace", 3, "id, pos, val"},
-    {"ds_list_delete", 2, "id, pos"}, {"ds_list_find_index", 2, "id, val"}, {"ds_list_find_value", 2, "id, pos"},
-    {"ds_list_sort", 2, "id, ascend"}, {"ds_list_shuffle", 1, "id"}, {"ds_list_write", 1, "id"},
-    {"ds_list_read", 2, "id, str"},
-    // Maps
-    {"ds_map_create", 0, ""}, {"ds_map_destroy", 1, "id"}, {"ds_map_clear", 1, "id"}, {"ds_map_copy", 2, "id, source"},
-    {"ds_map_size", 1, "id"}, {"ds_map_empty", 1, "id"}, {"ds_map_add", 3, "id, key, val"},
-    {"ds_map_replace", 3, "id, key, val"}, {"ds_map_delete", 2, "id, key"}, {"ds_map_exists", 2, "id, key"},
-    {"ds_map_find_value", 2, "id, key"}, {"ds_map_find_previous", 2, "id, key"}, {"ds_map_find_next", 2, "id, key"},
-    {"ds_map_find_first", 1, "id"}, {"ds_map_find_last", 1, "id"}, {"ds_map_write", 1, "id"},
-    {"ds_map_read", 2, "id, str"},
-    // Priority queues
-    {"ds_priority_create", 0, ""}, {"ds_priority_destroy", 1, "id"}, {"ds_priority_clear", 1, "id"},
-    {"ds_priority_copy", 2, "id, source"}, {"ds_priority_size", 1, "id"}, {"ds_priority_empty", 1, "id"},
-    {"ds_priority_add", 3, "id, val, prio"}, {"ds_priority_change_priority", 3, "id, val, prio"},
-    {"ds_priority_find_priority", 2, "id, val"}, {"ds_priority_delete_value", 2, "id, val"},
-    {"ds_priority_find_min", 1, "id"}, {"ds_priority_delete_min", 1, "id"}, {"ds_priority_find_max", 1, "id"},
-    {"ds_priority_delete_max", 1, "id"}, {"ds_priority_write", 1, "id"}, {"ds_priority_read", 2, "id, str"},
-    // Grids
-    {"ds_grid_create", 2, "w, h"}, {"ds_grid_destroy", 1, "id"}, {"ds_grid_copy", 2, "id, source"},
-    {"ds_grid_resize", 3, "id, w, h"}, {"ds_grid_width", 1, "id"}, {"ds_grid_height", 1, "id"},
-    {"ds_grid_clear", 2, "id, val"}, {"ds_grid_set", 4, "id, x, y, val"}, {"ds_grid_add", 4, "id, x, y, val"},
-    {"ds_grid_multiply", 4, "id, x, y, val"}, {"ds_grid_set_region", 6, "id, x1, y1, x2, y2, val"},
-    {"ds_grid_add_region", 6, "id, x1, y1, x2, y2, val"}, {"ds_grid_multiply_region", 6, "id, x1, y1, x2, y2, val"},
-    {"ds_grid_set_disk", 5, "id, xm, ym, r, val"}, {"ds_grid_add_disk", 5, "id, xm, ym, r, val"},
-    {"ds_grid_multiply_disk", 5, "id, xm, ym, r, val"},
-    {"ds_grid_set_grid_region", 8, "id, source, x1, y1, x2, y2, xpos, ypos"},
-    {"ds_grid_add_grid_region", 8, "id, source, x1, y1, x2, y2, xpos, ypos"},
-    {"ds_grid_multiply_grid_region", 8, "id, source, x1, y1, x2, y2, xpos, ypos"}, {"ds_grid_get", 3, "id, x, y"},
-    {"ds_grid_get_sum", 5, "id, x1, y1, x2, y2"}, {"ds_grid_get_max", 5, "id, x1, y1, x2, y2"},
-    {"ds_grid_get_min", 5, "id, x1, y1, x2, y2"}, {"ds_grid_get_mean", 5, "id, x1, y1, x2, y2"},
-    {"ds_grid_get_disk_sum", 4, "id, xm, ym, r"}, {"ds_grid_get_disk_max", 4, "id, xm, ym, r"},
-    {"ds_grid_get_disk_min", 4, "id, xm, ym, r"}, {"ds_grid_get_disk_mean", 4, "id, xm, ym, r"},
-    {"ds_grid_value_exists", 6, "id, x1, y1, x2, y2, val"}, {"ds_grid_value_x", 6, "id, x1, y1, x2, y2, val"},
-    {"ds_grid_value_y", 6, "id, x1, y1, x2, y2, val"}, {"ds_grid_value_disk_exists", 5, "id, xm, ym, r, val"},
-    {"ds_grid_value_disk_x", 5, "id, xm, ym, r, val"}, {"ds_grid_value_disk_y", 5, "id, xm, ym, r, val"},
-    {"ds_grid_shuffle", 1, "id"}, {"ds_grid_write", 1, "id"}, {"ds_grid_read", 2, "id, str"},
-};
-
-constexpr BuiltinSignature kSoundFunctions[] = {
-    // Sounds
-    {"sound_play", 1, "index"}, {"sound_loop", 1, "index"}, {"sound_stop", 1, "index"}, {"sound_stop_all", 0, ""},
-    {"sound_isplaying", 1, "index"}, {"sound_volume", 2, "index, value"}, {"sound_fade", 3, "index, value, time"},
-    {"sound_pan", 2, "index, value"}, {"sound_background_tempo", 1, "factor"}, {"sound_global_volume", 1, "value"},
-    {"sound_set_search_directory", 1, "dir"},
-    // Effects
-    {"sound_effect_set", 2, "snd, effect"},
-    {"sound_effect_chorus", 8, "snd, wetdry, depth, feedback, frequency, wave, delay, phase"},
-    {"sound_effect_compressor", 7, "snd, gain, attack, release, threshold, ratio, delay"},
-    {"sound_effect_echo", 6, "snd, wetdry, feedback, leftdelay, rightdelay, pandelay"},
-    {"sound_effect_flanger", 8, "snd, wetdry, depth, feedback, frequency, wave, delay, phase"},
-    {"sound_effect_gargle", 3, "snd, rate, wave"}, {"sound_effect_equalizer", 4, "snd, center, bandwidth, gain"},
-    {"sound_effect_reverb", 5, "snd, gain, mix, time, ratio"},
-    // 3D sound
-    {"sound_3d_set_sound_position", 4, "snd, x, y, z"}, {"sound_3d_set_sound_velocity", 4, "snd, x, y, z"},
-    {"sound_3d_set_sound_distance", 3, "snd, mindist, maxdist"},
-    {"sound_3d_set_sound_cone", 7, "snd, x, y, z, anglein, angleout, voloutside"},
-    // CD audio
-    {"cd_init", 0, ""}, {"cd_present", 0, ""}, {"cd_number", 0, ""}, {"cd_playing", 0, ""}, {"cd_paused", 0, ""},
-    {"cd_track", 0, ""}, {"cd_length", 0, ""}, {"cd_track_length", 1, "n"}, {"cd_position", 0, ""},
-    {"cd_track_position", 0, ""}, {"cd_play", 2, "first, last"}, {"cd_stop", 0, ""}, {"cd_pause", 0, ""},
-    {"cd_resume", 0, ""}, {"cd_set_position", 1, "pos"}, {"cd_set_track_position", 1, "pos"}, {"cd_open_door", 0, ""},
-    {"cd_close_door", 0, ""},
-    // MCI
-    {"MCI_command", 1, "str"},
-};
-
-constexpr BuiltinSignature k3DFunctions[] = {
-    // Mode and settings
-    {"d3d_start", 0, ""}, {"d3d_end", 0, ""}, {"d3d_set_perspective", 1, "enable"}, {"d3d_set_hidden", 1, "enable"},
-    {"d3d_set_depth", 1, "depth"}, {"d3d_set_lighting", 1, "enable"}, {"d3d_set_shading", 1, "smooth"},
-    {"d3d_set_fog", 4, "enable, color, start, end"}, {"d3d_set_culling", 1, "cull"},
-    // Primitives
-    {"d3d_primitive_begin", 1, "kind"}, {"d3d_primitive_begin_texture", 2, "kind, texid"}, {"d3d_primitive_end", 0, ""},
-    {"d3d_vertex", 3, "x, y, z"}, {"d3d_vertex_color", 5, "x, y, z, col, alpha"},
-    {"d3d_vertex_texture", 5, "x, y, z, xtex, ytex"},
-    {"d3d_vertex_texture_color", 7, "x, y, z, xtex, ytex, col, alpha"}, {"d3d_vertex_normal", 6, "x, y, z, nx, ny, nz"},
-    {"d3d_vertex_normal_color", 8, "x, y, z, nx, ny, nz, col, alpha"},
-    {"d3d_vertex_normal_texture", 8, "x, y, z, nx, ny, nz, xtex, ytex"},
-    {"d3d_vertex_normal_texture_color", 10, "x, y, z, nx, ny, nz, xtex, ytex, col, alpha"},
-    // Shapes
-    {"d3d_draw_block", 9, "x1, y1, z1, x2, y2, z2, texid, hrepeat, vrepeat"},
-    {"d3d_draw_cylinder", 11, "x1, y1, z1, x2, y2, z2, texid, hrepeat, vrepeat, closed, steps"},
-    {"d3d_draw_cone", 11, "x1, y1, z1, x2, y2, z2, texid, hrepeat, vrepeat, closed, steps"},
-    {"d3d_draw_ellipsoid", 10, "x1, y1, z1, x2, y2, z2, texid, hrepeat, vrepeat, steps"},
-    {"d3d_draw_wall", 9, "x1, y1, z1, x2, y2, z2, texid, hrepeat, vrepeat"},
-    {"d3d_draw_floor", 9, "x1, y1, z1, x2, y2, z2, texid, hrepeat, vrepeat"},
-    // Projections
-    {"d3d_set_projection", 9, "xfrom, yfrom, zfrom, xto, yto, zto, xup, yup, zup"},
-    {"d3d_set_projection_ext", 13, "xfrom, yfrom, zfrom, xto, yto, zto, xup, yup, zup, angle, aspect, znear, zfar"},
-    {"d3d_set_projection_ortho", 5, "x, y, w, h, angle"}, {"d3d_set_projection_perspective", 5, "x, y, w, h, angle"},
-    // Transformations
-    {"d3d_transform_set_identity", 0, ""}, {"d3d_transform_set_translation", 3, "xt, yt, zt"},
-    {"d3d_transform_set_scaling", 3, "xs, ys, zs"}, {"d3d_transform_set_rotation_x", 1, "angle"},
-    {"d3d_transform_set_rotation_y", 1, "angle"}, {"d3d_transform_set_rotation_z", 1, "angle"},
-    {"d3d_transform_set_rotation_axis", 4, "xa, ya, za, angle"}, {"d3d_transform_add_translation", 3, "xt, yt, zt"},
-    {"d3d_transform_add_scaling", 3, "xs, ys, zs"}, {"d3d_transform_add_rotation_x", 1, "angle"},
-    {"d3d_transform_add_rotation_y", 1, "angle"}, {"d3d_transform_add_rotation_z", 1, "angle"},
-    {"d3d_transform_add_rotation_axis", 4, "xa, ya, za, angle"}, {"d3d_transform_stack_clear", 0, ""},
-    {"d3d_transform_stack_empty", 0, ""}, {"d3d_transform_stack_push", 0, ""}, {"d3d_transform_stack_pop", 0, ""},
-    {"d3d_transform_stack_top", 0, ""}, {"d3d_transform_stack_discard", 0, ""},
-    // Lights
-    {"d3d_light_define_direction", 5, "ind, dx, dy, dz, col"},
-    {"d3d_light_define_point", 6, "ind, x, y, z, range, col"}, {"d3d_light_enable", 2, "ind, enable"},
-    // Models
-    {"d3d_model_create", 0, ""}, {"d3d_model_destroy", 1, "ind"}, {"d3d_model_clear", 1, "ind"},
-    {"d3d_model_load", 2, "ind, fname"}, {"d3d_model_save", 2, "ind, fname"},
-    {"d3d_model_draw", 5, "ind, x, y, z, texid"}, {"d3d_model_primitive_begin", 2, "ind, kind"},
-    {"d3d_model_primitive_end", 1, "ind"}, {"d3d_model_vertex", 4, "ind, x, y, z"},
-    {"d3d_model_vertex_color", 6, "ind, x, y, z, col, alpha"},
-    {"d3d_model_vertex_texture", 6, "ind, x, y, z, xtex, ytex"},
-    {"d3d_model_vertex_texture_color", 8, "ind, x, y, z, xtex, ytex, col, alpha"},
-    {"d3d_model_vertex_normal", 7, "ind, x, y, z, nx, ny, nz"},
-    {"d3d_model_vertex_normal_color", 9, "ind, x, y, z, nx, ny, nz, col, alpha"},
-    {"d3d_model_vertex_normal_texture", 9, "ind, x, y, z, nx, ny, nz, xtex, ytex"},
-    {"d3d_model_vertex_normal_texture_color", 11, "ind, x, y, z, nx, ny, nz, xtex, ytex, col, alpha"},
-    {"d3d_model_block", 9, "ind, x1, y1, z1, x2, y2, z2, hrepeat, vrepeat"},
-    {"d3d_model_cylinder", 11, "ind, x1, y1, z1, x2, y2, z2, hrepeat, vrepeat, closed, steps"},
-    {"d3d_model_cone", 11, "ind, x1, y1, z1, x2, y2, z2, hrepeat, vrepeat, closed, steps"},
-    {"d3d_model_ellipsoid", 10, "ind, x1, y1, z1, x2, y2, z2, hrepeat, vrepeat, steps"},
-    {"d3d_model_wall", 9, "ind, x1, y1, z1, x2, y2, z2, hrepeat, vrepeat"},
-    {"d3d_model_floor", 9, "ind, x1, y1, z1, x2, y2, z2, hrepeat, vrepeat"},
-};
-
-constexpr FunctionFamily kFamilies[] = {
-    {"Function_Action", kActionFunctions},
-    {"Function_Math", kMathFunctions},
-    {"Function_Graphics", kGraphicsFunctions},
-    {"Function_Interaction", kInteractionFunctions},
-    {"Function_File", kFileFunctions},
-    {"Function_Game", kGameFunctions},
-    {"Function_DPlay", kDPlayFunctions},
-    {"Function_Misc", kMiscFunctions},
-    {"Function_Resource", kResourceFunctions},
-    {"Function_Particles", kParticlesFunctions},
-    {"Function_Data_Structures", kDataStructuresFunctions},
-    {"Function_Sound", kSoundFunctions},
-    {"Function_3D", k3DFunctions},
+constexpr const char* kSubjects[] = {
+    kMovement,
+    kPaths,
+    kMotionPlanning,
+    kInstances,
+    kCollisions,
+    kRooms,
+    kViews,
+    kGame,
+    kCode,
+    kKeyboard,
+    kMouse,
+    kJoysticks,
+    kDrawImages,
+    kShapes,
+    kDrawText,
+    kColours,
+    kSurfaces,
+    kTextures,
+    kTiles,
+    kWindow,
+    kScreen,
+    kSprites,
+    kBackgrounds,
+    kFonts,
+    kObjects,
+    kScripts,
+    kTimeLines,
+    kSounds,
+    kCdAudio,
+    kParticleTypes,
+    kParticleSystems,
+    kParticleComponents,
+    kParticleEffects,
+    kDataStructures,
+    kStacks,
+    kQueues,
+    kLists,
+    kMaps,
+    kPriorities,
+    kGrids,
+    kStrings,
+    kMaths,
+    kRandom,
+    kGeometry,
+    kDates,
+    kFiles,
+    kTextFiles,
+    kBinaryFiles,
+    kIniFiles,
+    kRegistry,
+    kPrograms,
+    kClipboard,
+    kDialogs,
+    kHighscores,
+    kSplash,
+    kExternal,
+    k3DMode,
+    k3DPrimitives,
+    k3DCameras,
+    k3DTransforms,
+    k3DLights,
+    k3DModels,
+    kMultiplayer,
 };
 
 }  // namespace
 
-std::span<const FunctionFamily> BuiltinFamilies() { return kFamilies; }
+std::span<const FunctionFamily> BuiltinFamilies() {
+  static const FunctionFamily families[] = {
+      {"Function_Action", ActionSignatures()},
+      {"Function_Math", MathSignatures()},
+      {"Function_Graphics", GraphicsSignatures()},
+      {"Function_Interaction", InteractionSignatures()},
+      {"Function_File", FileSignatures()},
+      {"Function_Game", GameSignatures()},
+      {"Function_DPlay", DPlaySignatures()},
+      {"Function_Misc", MiscSignatures()},
+      {"Function_Resource", ResourceSignatures()},
+      {"Function_Particles", ParticlesSignatures()},
+      {"Function_Data_Structures", DataStructuresSignatures()},
+      {"Function_Sound", SoundSignatures()},
+      {"Function_3D", D3DSignatures()},
+  };
+  return families;
+}
 
-const char* ActionArgumentKindName(ActionArgumentKind kind) {
+bool IsAction(const BuiltinSignature& function) {
+  const std::span<const BuiltinSignature> actions = ActionSignatures();
+  return !std::less<>()(&function, actions.data()) && std::less<>()(&function, actions.data() + actions.size());
+}
+
+std::span<const char* const> FunctionSubjects() { return kSubjects; }
+
+const char* ArgumentKindName(ArgumentKind kind) {
   switch (kind) {
-    case kNumber: return "number";
-    case kText: return "text";
-    case kValue: return "value";
-    case kYesNo: return "yes/no";
-    case kChoice: return "choice";
-    case kSprite: return "sprite";
-    case kSound: return "sound";
-    case kBackground: return "background";
-    case kPath: return "path";
-    case kScript: return "script";
-    case kObject: return "object";
-    case kRoom: return "room";
-    case kFont: return "font";
-    case kTimeLine: return "time line";
-    case kColour: return "colour";
-    case kFontDescription: return "font description";
+    case kNumber:
+      return "number";
+    case kText:
+      return "text";
+    case kValue:
+      return "value";
+    case kYesNo:
+      return "yes/no";
+    case kChoice:
+      return "choice";
+    case kSprite:
+      return "sprite";
+    case kSound:
+      return "sound";
+    case kBackground:
+      return "background";
+    case kPath:
+      return "path";
+    case kScript:
+      return "script";
+    case kObject:
+      return "object";
+    case kRoom:
+      return "room";
+    case kFont:
+      return "font";
+    case kTimeLine:
+      return "time line";
+    case kColour:
+      return "colour";
+    case kFontDescription:
+      return "font description";
+    case kInstance:
+      return "instance";
+    case kId:
+      return "id";
   }
   return "value";
 }

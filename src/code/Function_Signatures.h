@@ -1,10 +1,14 @@
 // The built-in functions of the game language as data: for each family unit,
 // the name, argument count and argument names of every function it
-// registers, in registry order; the action functions also carry what a maker
-// needs to fill in an action (each argument's kind, meaning and codes, what
-// the action does and the function it stands for). The function registry
-// and the references (docs/functions.md, docs/actions.md) are written from
-// these tables; each family unit supplies the handlers for its own names.
+// registers, in registry order, with what a maker needs to use it: the
+// subject it belongs to, what it does, the names to see beside it, each
+// argument's kind and meaning (range, codes, the constants it takes), what
+// it returns and the errors it reports. The function registry, the
+// references (docs/functions.md, docs/actions.md) and the command line's
+// --function-reference are all written from these tables; each family unit
+// supplies the handlers for its own names.
+//
+// The tables live in one file per unit, Function_Signatures_<unit>.cpp.
 #pragma once
 
 #include <array>
@@ -15,13 +19,13 @@
 
 namespace brixel::code {
 
-// What an action argument holds, as a maker writes it.
-enum class ActionArgumentKind : uint8_t {
+// What an argument holds, as a maker writes it.
+enum class ArgumentKind : uint8_t {
   kNumber,           // an expression giving a real
   kText,             // a string
   kValue,            // a real or a string
-  kYesNo,            // 0 no, 1 yes
-  kChoice,           // one of the codes its meaning lists
+  kYesNo,            // 0 no, 1 yes (true from 0.5)
+  kChoice,           // one of the codes (or constants) its meaning lists
   kSprite,           // resource names; the index of one
   kSound,
   kBackground,
@@ -33,24 +37,36 @@ enum class ActionArgumentKind : uint8_t {
   kTimeLine,
   kColour,           // a colour constant (c_red) or a 0xBBGGRR number
   kFontDescription,  // a string "name,size"
+  kInstance,         // an instance id, an object (its instances), or all, self, other
+  kId,               // a number a function gave out: a data structure, a surface, a file ...
 };
 
 // The word the references use for a kind ("number", "sprite", ...).
-const char* ActionArgumentKindName(ActionArgumentKind kind);
+const char* ArgumentKindName(ArgumentKind kind);
 
-struct ActionArgument {
-  ActionArgumentKind kind = ActionArgumentKind::kNumber;
-  const char* meaning = "";  // what it sets, its allowed values and their codes
+struct ArgumentText {
+  ArgumentKind kind = ArgumentKind::kNumber;
+  const char* meaning = nullptr;  // what it sets, its allowed values and their codes
 };
 
-inline constexpr size_t kMaxActionArgumentsDescribed = 6;
+// As many arguments as any built-in function names (draw_sprite_general).
+inline constexpr size_t kMaxArgumentsDescribed = 16;
 
-// An action's entry in the reference; group is null for every other function.
-struct ActionDetails {
-  const char* group = nullptr;  // the family of actions, e.g. "Motion"
-  const char* does = "";        // what the action does, in a sentence or two
-  const char* stands_for = "";  // the function(s) whose work it does, or ""
-  std::array<ActionArgument, kMaxActionArgumentsDescribed> arguments{};  // in order, argument_count of them
+// A function's entry in the reference. Texts are in the maker's words; a
+// null text is one not written yet (the reference test finds them).
+struct FunctionDetails {
+  // The group a maker looks for it in: one of FunctionSubjects() for a
+  // function, the family of actions (e.g. "Motion") for an action.
+  const char* subject = nullptr;
+  const char* summary = nullptr;  // what it does, in a line (an action's may take two)
+  // Actions: the function(s) whose work they do, or "". Other functions:
+  // names to see beside it, separated by ", ", or "".
+  const char* related = "";
+  std::array<ArgumentText, kMaxArgumentsDescribed> arguments{};  // in order, one per named argument
+  const char* returns = nullptr;  // the result; kNothing when it gives the real 0
+  // The messages it can report, each in double quotes, separated by "; ";
+  // "" for none.
+  const char* errors = nullptr;
 };
 
 struct BuiltinSignature {
@@ -59,8 +75,11 @@ struct BuiltinSignature {
   // The argument names in order, separated by ", "; "" for none. A function
   // taking any number of arguments ends the list with "...".
   const char* arguments = "";
-  ActionDetails action{};
+  FunctionDetails details{};
 };
+
+// Whether the function is one of the actions (of Function_Action).
+bool IsAction(const BuiltinSignature& function);
 
 struct FunctionFamily {
   const char* unit;  // the family unit that registers the functions, e.g. "Function_Math"
@@ -69,5 +88,9 @@ struct FunctionFamily {
 
 // The 13 family units in the order their set-up routines fill the registry.
 std::span<const FunctionFamily> BuiltinFamilies();
+
+// The subjects of the functions other than actions, in the order the
+// reference presents them.
+std::span<const char* const> FunctionSubjects();
 
 }  // namespace brixel::code

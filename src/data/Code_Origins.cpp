@@ -7,6 +7,7 @@
 //   int32 kTrailerMark
 #include "data/Code_Origins.h"
 
+#include <algorithm>
 
 namespace brixel::data {
 
@@ -15,6 +16,11 @@ namespace {
 constexpr int32_t kTrailerMark = 0x49445842;  // "BXDI" as stored bytes
 constexpr int32_t kTrailerVersion = 1;
 constexpr size_t kTrailerTail = 8;  // the size and the mark
+// The table inflates to at most this many bytes for each byte of the whole
+// game file (and to 1 MB in any case): a game's table describes its code,
+// which the game carries, so a larger one is damaged, and is not read.
+constexpr size_t kTableBytesPerGameByte = 16;
+constexpr size_t kSmallestTableLimit = size_t{1} << 20;
 
 int32_t IntAt(const std::vector<uint8_t>& bytes, size_t at) {
   uint32_t value = 0;
@@ -71,10 +77,13 @@ std::optional<CCodeOrigins> CCodeOrigins::ReadTrailer(const CStream& game_file) 
   const int32_t size = IntAt(bytes, bytes.size() - kTrailerTail);
   if (size < 4 || static_cast<size_t>(size) > bytes.size() - kTrailerTail) return std::nullopt;
   const size_t start = bytes.size() - kTrailerTail - static_cast<size_t>(size);
-  CStream trailer(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                       bytes.end() - static_cast<std::ptrdiff_t>(kTrailerTail)));
+  const size_t block = static_cast<size_t>(IntAt(bytes, start));
+  if (block != static_cast<size_t>(size) - 4) return std::nullopt;  // the block's length, then the block
+  const size_t limit = std::max(kSmallestTableLimit, bytes.size() * kTableBytesPerGameByte);
   try {
-    CStream table = trailer.ReadCompressedBlock();
+    std::vector<uint8_t> inflated;
+    InflateInto(bytes.data() + start + 4, block, inflated, std::min(limit, kMaxInflatedBytes));
+    CStream table(std::move(inflated));
     if (table.ReadInt() != kTrailerVersion) return std::nullopt;
     const int32_t count = table.ReadInt();
     if (count < 0 || static_cast<size_t>(count) > table.Remaining() / 16) return std::nullopt;
@@ -85,6 +94,8 @@ std::optional<CCodeOrigins> CCodeOrigins::ReadTrailer(const CStream& game_file) 
       origin.file = table.ReadString();
       origin.line = table.ReadInt();
       origin.column = table.ReadInt();
+      // Places count from 1.
+      if (origin.line < 1 || origin.column < 1) return std::nullopt;
       origins.Add(key, std::move(origin));
     }
     return origins;
@@ -94,8 +105,9 @@ std::optional<CCodeOrigins> CCodeOrigins::ReadTrailer(const CStream& game_file) 
 }
 
 std::string OriginText(const RCodeOrigin& origin, int32_t line, int32_t column) {
-  const int32_t file_line = origin.line + line - 1;
-  const int32_t file_column = line == 1 ? origin.column + column - 1 : column;
+  // In 64 bits: a place far down a file plus one within the piece stays a place.
+  const int64_t file_line = int64_t{origin.line} + line - 1;
+  const int64_t file_column = line == 1 ? int64_t{origin.column} + column - 1 : column;
   return origin.file + ":" + std::to_string(file_line) + ":" + std::to_string(file_column);
 }
 

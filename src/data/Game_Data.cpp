@@ -1,6 +1,10 @@
 // Reading and writing a whole game file; see Game_Data.h.
 #include "data/Game_Data.h"
 
+#include <libdeflate.h>
+
+#include <algorithm>
+
 #include "data/Game_Container.h"
 
 namespace brixel::data {
@@ -138,7 +142,12 @@ void TransferBodyHeader(IO& io, CGameData& game) {
     io.Int(skip);
   }
   io.Bool(game.reserved);
-  io.Int(game.game_id);
+  if constexpr (IO::kReading) {
+    io.Int(game.game_id);
+  } else {
+    int32_t stored = game.game_id_derived ? 0 : game.game_id;
+    io.Int(stored);
+  }
   io.Bytes(game.game_identifier.data(), game.game_identifier.size());
 }
 
@@ -177,7 +186,21 @@ ReadOutcome TakeGameBody(CStream& file, CGameData& game, const ProgressFn& progr
 ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress) {
   RecordReader io(body);
   TransferBodyHeader(io, game);
+  if (game.game_id == 0) {
+    // The reserved flag (4 bytes), the id (4) and the identifier (16) lie just behind.
+    constexpr size_t kHeaderTail = 4 + 4 + 16;
+    const std::vector<uint8_t>& bytes = body.Bytes();
+    const size_t from = body.Position() >= kHeaderTail ? body.Position() - kHeaderTail : 0;
+    game.game_id = DerivedGameId(std::span<const uint8_t>(bytes).subspan(std::min(from, bytes.size())));
+    game.game_id_derived = true;
+  }
   return TransferSections(io, game, progress) ? ReadOutcome::kOk : ReadOutcome::kResourceError;
+}
+
+int32_t DerivedGameId(std::span<const uint8_t> contents) {
+  const uint32_t sum = libdeflate_crc32(0, contents.data(), contents.size());
+  const int32_t id = static_cast<int32_t>(sum & 0x7FFFFFFFu);
+  return id == 0 ? 1 : id;
 }
 
 void WriteGameData(CStream& out, CGameData& game, std::mt19937& random) {

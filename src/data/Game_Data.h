@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,14 @@ struct CGameData {
 
   // Body header.
   bool reserved = false;
+  // Keys everything the game keeps between runs: its save file, registry
+  // area, highscores, player settings and work folder. A game stored
+  // without one (0) is given DerivedGameId of its contents when read, so
+  // that two such games never share those.
   int32_t game_id = 0;
+  // game_id was derived so: the game stores none, and is written back
+  // (and dumped) without one, so that it keeps the same bytes.
+  bool game_id_derived = false;
   std::array<uint8_t, 16> game_identifier{};
 
   // Sections, in stored order.
@@ -145,6 +153,11 @@ ReadOutcome TakeGameBody(CStream& file, CGameData& game, const ProgressFn& progr
 // Reads an unscrambled body: its header and the sections. Throws StreamError
 // on a truncated or damaged body.
 ReadOutcome ReadGameSections(CStream& body, CGameData& game, const ProgressFn& progress);
+
+// The id of a game stored without one: a checksum of `contents` (the body
+// from its reserved flag on: identifier and every section), 1 to 2^31 - 1,
+// the same for the same game and different for practically any two.
+int32_t DerivedGameId(std::span<const uint8_t> contents);
 
 // Appends the whole game data (filler, mark, header, scrambled body) to `out`,
 // placing the mark at the first candidate offset at or after out.Size().

@@ -137,8 +137,10 @@ void SetSynchronization(RFunctionCall& call, CDrawing& d) {
   if (platform::Window* window = d.graphics.GameWindow())
     window->SetVsync(Flag(call, 0) ? platform::Vsync::On : platform::Vsync::Off);
 }
-// Frames are shown in step with the display when synchronisation is on.
-void ScreenWaitVsync(RFunctionCall&, CDrawing&) {}
+// Frames are shown in step with the display when synchronisation is on;
+// the host gets what keeps it alive in a loop of screen_refresh and this
+// (a browser its frame, once a frame's time has passed).
+void ScreenWaitVsync(RFunctionCall& call, CDrawing&) { call.runtime.FrameHost().Wait(0); }
 
 constexpr RFunctionHandler kSurfaces[] = {
     {"surface_create", Drawn<SurfaceCreate>},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "code/Code_Arguments.h"
 #include "graphics/Function_Graphics_Internal.h"
@@ -150,7 +151,13 @@ std::unique_ptr<data::CFont> FontFromFace(const platform::RRenderedFace& face) {
 }
 
 std::unique_ptr<data::CFont> MakeDefaultFont() {
-  std::optional<platform::RRenderedFace> face = platform::RenderFace(kDefaultFace, kDefaultPoints, kDefaultFirst, kDefaultLast);
+  // Where DejaVu Sans is not at its usual place (a page in a browser, another
+  // system), the font lookup finds it.
+  std::error_code ec;
+  std::string file = kDefaultFace;
+  if (!std::filesystem::is_regular_file(file, ec))
+    file = platform::FindFontFile("DejaVu Sans", false, false).value_or(file);
+  std::optional<platform::RRenderedFace> face = platform::RenderFace(file, kDefaultPoints, kDefaultFirst, kDefaultLast);
   if (!face) return nullptr;
   std::unique_ptr<data::CFont> font = FontFromFace(*face);
   font->font_name = "DejaVu Sans";

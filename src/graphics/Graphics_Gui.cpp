@@ -91,7 +91,20 @@ void CGuiDrawer::Draw(const std::vector<platform::GuiBatch>& batches, bool prese
   graphics_.SurfaceResetTarget();
   graphics_.SetViewport(0, 0, area.width, area.height);
   graphics_.SetProjection(0, 0, area.width, area.height, 0);
-  if (background_ >= 0) graphics_.DrawTexture(background_, 0, 0);
+  if (graphics_.InWindowFrames()) {
+    graphics_.Clear(0);
+    if (const RTexture* picture = graphics_.Textures().Get(background_)) {
+      const platform::Rect shown = graphics_.PictureRect();
+      const double width = picture->width, height = picture->height;
+      graphics_.DrawTexturePart(background_, {0, 0, width, height},
+                                {.x = static_cast<double>(shown.x),
+                                 .y = static_cast<double>(shown.y),
+                                 .xscale = shown.width / width,
+                                 .yscale = shown.height / height});
+    }
+  } else if (background_ >= 0) {
+    graphics_.DrawTexture(background_, 0, 0);
+  }
   for (const platform::GuiBatch& batch : batches) {
     const platform::Rect& c = batch.clip;
     if (c.width <= 0 || c.height <= 0) continue;

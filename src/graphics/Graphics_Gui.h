@@ -32,6 +32,8 @@ class CGuiDrawer {
   // The id of the one texture each call fills with `image` (video frames).
   intptr_t StreamImage(const data::TBitmap32& image);
   // The kept picture, then the batches, into the back buffer; then shown.
+  // In the layer's window frames the picture is drawn where the window shows
+  // the game, scaled, in a black surround.
   void Draw(const std::vector<platform::GuiBatch>& batches, bool present);
 
  private:

@@ -105,8 +105,28 @@ void CGraphics::BeginFrame() {
   // Nothing to prepare: quads are queued as they come and drawn in order.
 }
 
+void CGraphics::BeginWindowFrames() {
+  if (!started_ || !window_ || game_area_) return;
+  game_area_ = area_;
+  const Size drawable = DrawableSize();
+  SetDrawingArea(drawable.width, drawable.height);
+}
+
+void CGraphics::EndWindowFrames() {
+  if (!game_area_) return;
+  const Size game = *game_area_;
+  game_area_.reset();
+  SetDrawingArea(game.width, game.height);
+}
+
 void CGraphics::EndFrame() {
   if (!started_) return;
+  if (game_area_) {
+    const Size drawable = DrawableSize();
+    device_.Present({0, 0, area_.width, area_.height}, {0, 0, drawable.width, drawable.height}, drawable, 0xFF000000,
+                    platform::PresentFilter::kNearest);
+    return;
+  }
   const uint32_t surround = view_scale_ == ViewScale::kAsGame ? ColourToArgb(window_colour_, 1.0) : 0xFF000000;
   device_.Present({0, 0, area_.width, area_.height}, PictureRect(), DrawableSize(), surround, view_filter_);
 }

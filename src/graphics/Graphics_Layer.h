@@ -99,6 +99,14 @@ class CGraphics {
   int32_t WindowColour() const { return window_colour_; }
   // Shows the last frame again.
   void PresentOnly() { EndFrame(); }
+  // Frames of the window's own pixels (the player menu drawn at the
+  // window's size): the drawing area becomes the window's drawable size and
+  // each frame is shown one to one; EndWindowFrames gives the game its area
+  // back (whatever the back buffer held is gone). Without a window nothing
+  // changes.
+  void BeginWindowFrames();
+  void EndWindowFrames();
+  bool InWindowFrames() const { return game_area_.has_value(); }
 
   void SetViewport(int x, int y, int w, int h);
   void SetProjection(double x, double y, double w, double h, double angle_degrees);
@@ -177,6 +185,8 @@ class CGraphics {
   void DrawMesh(platform::MeshId mesh, int kind, uint32_t first, uint32_t count, int texture, TexelUnits units,
                 const Matrix4& placement);
   platform::DeviceStats Stats() const { return device_.Stats(); }
+  // Whether the device makes pixels (see platform::RenderDevice::Draws).
+  bool Draws() const { return device_.Draws(); }
 
   // While it lives, drawing looks the same whatever the game switched (the
   // forms shown over the game): 2D mode, no world transform, no culling.
@@ -270,6 +280,7 @@ class CGraphics {
   bool started_ = false;
   int32_t window_colour_ = 0;
   platform::Size area_{640, 480};
+  std::optional<platform::Size> game_area_;  // the game's area, in window frames
   RRegion region_;
   ViewScale view_scale_ = ViewScale::kAsGame;
   platform::PresentFilter view_filter_ = platform::PresentFilter::kLinear;

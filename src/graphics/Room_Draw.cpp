@@ -468,6 +468,14 @@ void CRoomDraw::SaveScheduledScreenshots(int64_t step) {
   for (RScheduledScreenshot& shot : scheduled_) {
     if (shot.taken || shot.step != step) continue;
     shot.taken = true;
+    // The null device reads back a blank picture: no file rather than one
+    // that passes for the game's.
+    if (!graphics_.Draws()) {
+      if (report)
+        report("Cannot save the screenshot " + shot.file + " of step " + std::to_string(step) +
+               ": nothing can be drawn on this machine (drawing is off), so there is no picture.");
+      continue;
+    }
     shot.written = screenshot_window ? SaveWindowPng(graphics_, shot.file) == PngSave::kSaved
                                      : SaveScreenshot(shot.file);
     if (!shot.written && report)

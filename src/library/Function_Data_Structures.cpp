@@ -219,14 +219,13 @@ void MapAdd(RFunctionCall& call, CDS_Map& map) { map.Add(Element(call, 1), Eleme
 
 void MapReplace(RFunctionCall& call, CDS_Map& map) {
   int32_t at = map.FindEqual(Element(call, 1), Order(call));
-  if (at >= 0) map.values[static_cast<size_t>(at)] = Element(call, 2);
+  if (at >= 0) map.SetValue(at, Element(call, 2));
 }
 
 void MapDelete(RFunctionCall& call, CDS_Map& map) {
   int32_t at = map.FindEqual(Element(call, 1), Order(call));
   if (at < 0) return;
-  map.keys.erase(map.keys.begin() + at);
-  map.values.erase(map.values.begin() + at);
+  map.RemoveAt(at);
 }
 
 void MapExists(RFunctionCall& call, CDS_Map& map) {
@@ -235,7 +234,7 @@ void MapExists(RFunctionCall& call, CDS_Map& map) {
 
 void MapFindValue(RFunctionCall& call, CDS_Map& map) {
   int32_t at = map.FindEqual(Element(call, 1), Order(call));
-  if (at >= 0) Give(call, map.values[static_cast<size_t>(at)]);
+  if (at >= 0) Give(call, map.Value(at));
 }
 
 // The key before the first key not less than the probe; the last key when
@@ -243,20 +242,20 @@ void MapFindValue(RFunctionCall& call, CDS_Map& map) {
 void MapFindPrevious(RFunctionCall& call, CDS_Map& map) {
   int32_t bound = map.LowerBound(Element(call, 1), Order(call));
   int32_t at = bound < 0 ? map.Count() - 1 : bound - 1;
-  if (at >= 0) Give(call, map.keys[static_cast<size_t>(at)]);
+  if (at >= 0) Give(call, map.Key(at));
 }
 
 void MapFindNext(RFunctionCall& call, CDS_Map& map) {
   int32_t at = map.UpperNeighbour(Element(call, 1), Order(call)) + 1;
-  if (at < map.Count()) Give(call, map.keys[static_cast<size_t>(at)]);
+  if (at < map.Count()) Give(call, map.Key(at));
 }
 
 void MapFindFirst(RFunctionCall& call, CDS_Map& map) {
-  if (!map.keys.empty()) Give(call, map.keys.front());
+  if (map.Count() > 0) Give(call, map.Key(0));
 }
 
 void MapFindLast(RFunctionCall& call, CDS_Map& map) {
-  if (!map.keys.empty()) Give(call, map.keys.back());
+  if (map.Count() > 0) Give(call, map.Key(map.Count() - 1));
 }
 
 // --- Priority queues -------------------------------------------------------------

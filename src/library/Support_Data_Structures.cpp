@@ -317,14 +317,14 @@ int32_t CDS_Map::LowerBound(const RDSValue& probe, const CValueOrder& order) con
   int32_t hi = Count() - 1;
   while (hi - lo >= 8) {
     int32_t mid = (lo + hi) / 2;
-    if (order.Compare(keys[static_cast<size_t>(mid)], probe) < 0) {
+    if (order.Compare(Key(mid), probe) < 0) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
   for (int32_t i = lo; i <= hi; ++i) {
-    if (order.Compare(keys[static_cast<size_t>(i)], probe) >= 0) return i;
+    if (order.Compare(Key(i), probe) >= 0) return i;
   }
   return -1;
 }
@@ -334,32 +334,69 @@ int32_t CDS_Map::UpperNeighbour(const RDSValue& probe, const CValueOrder& order)
   int32_t hi = Count() - 1;
   while (hi - lo >= 8) {
     int32_t mid = (lo + hi) / 2;
-    if (order.Compare(keys[static_cast<size_t>(mid)], probe) > 0) {
+    if (order.Compare(Key(mid), probe) > 0) {
       hi = mid - 1;
     } else {
       lo = mid;
     }
   }
   for (int32_t i = hi; i >= lo; --i) {
-    if (order.Compare(keys[static_cast<size_t>(i)], probe) <= 0) return i;
+    if (order.Compare(Key(i), probe) <= 0) return i;
   }
   return -1;
 }
 
 int32_t CDS_Map::FindEqual(const RDSValue& probe, const CValueOrder& order) const {
   int32_t at = LowerBound(probe, order);
-  if (at < 0 || !order.Equal(keys[static_cast<size_t>(at)], probe)) return -1;
+  if (at < 0 || !order.Equal(Key(at), probe)) return -1;
   return at;
+}
+
+uint32_t CDS_Map::Place(const RDSValue& key, const RDSValue& value) {
+  if (free_.empty()) {
+    pairs_.push_back(Pair{key, value});
+    return static_cast<uint32_t>(pairs_.size() - 1);
+  }
+  const uint32_t place = free_.back();
+  free_.pop_back();
+  pairs_[place] = Pair{key, value};
+  return place;
 }
 
 void CDS_Map::Add(const RDSValue& key, const RDSValue& value, const CValueOrder& order) {
   size_t at = static_cast<size_t>(UpperNeighbour(key, order) + 1);
-  keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at), key);
-  values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value);
+  const uint32_t place = Place(key, value);
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), place);
 }
 
-std::string CDS_Map::Write() const { return WritePairs(kMapHeader, keys, values); }
-ReadResult CDS_Map::Read(std::string_view text) { return ReadPairs(text, kMapHeader, keys, values); }
+void CDS_Map::RemoveAt(int32_t i) {
+  const uint32_t place = order_[static_cast<size_t>(i)];
+  pairs_[place] = Pair();  // lets go of its strings now
+  free_.push_back(place);
+  order_.erase(order_.begin() + i);
+}
+
+std::string CDS_Map::Write() const {
+  std::vector<RDSValue> keys;
+  std::vector<RDSValue> values;
+  keys.reserve(order_.size());
+  values.reserve(order_.size());
+  for (int32_t i = 0; i < Count(); ++i) {
+    keys.push_back(Key(i));
+    values.push_back(Value(i));
+  }
+  return WritePairs(kMapHeader, keys, values);
+}
+
+ReadResult CDS_Map::Read(std::string_view text) {
+  std::vector<RDSValue> keys;
+  std::vector<RDSValue> values;
+  ReadResult result = ReadPairs(text, kMapHeader, keys, values);
+  if (result != ReadResult::kRead) return result;
+  *this = CDS_Map();
+  for (size_t i = 0; i < keys.size(); ++i) order_.push_back(Place(keys[i], values[i]));
+  return result;
+}
 
 // --- Priority queue --------------------------------------------------------------
 

@@ -111,12 +111,19 @@ class CDS_List {
   ReadResult Read(std::string_view text);
 };
 
+// Keys in ascending order (equal keys may repeat), each with its value. The
+// pairs stay where they were added; the order is a list of their places, so
+// adding or removing a pair moves four bytes per later key rather than the
+// pairs themselves.
 class CDS_Map {
  public:
-  std::vector<RDSValue> keys;  // ascending; equal keys may repeat
-  std::vector<RDSValue> values;
+  int32_t Count() const { return static_cast<int32_t>(order_.size()); }
+  // The key and the value at index i (0 <= i < Count()) of the order.
+  const RDSValue& Key(int32_t i) const { return pairs_[order_[static_cast<size_t>(i)]].key; }
+  const RDSValue& Value(int32_t i) const { return pairs_[order_[static_cast<size_t>(i)]].value; }
+  void SetValue(int32_t i, const RDSValue& value) { pairs_[order_[static_cast<size_t>(i)]].value = value; }
+  void RemoveAt(int32_t i);
 
-  int32_t Count() const { return static_cast<int32_t>(keys.size()); }
   // First index whose key is not less than the probe, or -1.
   int32_t LowerBound(const RDSValue& probe, const CValueOrder& order) const;
   // Last index whose key is not greater than the probe, or -1.
@@ -128,6 +135,18 @@ class CDS_Map {
 
   std::string Write() const;
   ReadResult Read(std::string_view text);
+
+ private:
+  struct Pair {
+    RDSValue key;
+    RDSValue value;
+  };
+  // Puts the pair into a free place; its place.
+  uint32_t Place(const RDSValue& key, const RDSValue& value);
+
+  std::vector<Pair> pairs_;
+  std::vector<uint32_t> free_;   // places of removed pairs
+  std::vector<uint32_t> order_;  // places of the pairs, by key
 };
 
 class CDS_Priority {

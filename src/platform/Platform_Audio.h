@@ -158,6 +158,14 @@ class IAudio {
   // while held waits too. Loopback output held mixes silence: the capture
   // keeps one stretch of sound per step, silent while the game waits.
   virtual void SetHeld(bool held) = 0;
+  // Ends the capture of the loopback output (see OpenAudio): the WAV file
+  // is completed and replaces an old one. False with `reason` set when it
+  // was not written whole; true without a capture. Nothing is captured
+  // afterwards.
+  virtual bool FinishCapture(std::string& reason) {
+    (void)reason;
+    return true;
+  }
 };
 
 // Output where nothing plays and nothing is playing: what the game gets

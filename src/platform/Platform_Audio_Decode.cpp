@@ -1,5 +1,5 @@
 // Decoders of the audio layer: libsndfile for sampled sound, FluidSynth for
-// MIDI, and clips decoded whole; see Platform_Audio.h.
+// MIDI; see Platform_Audio.h.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -247,28 +247,6 @@ class CMidiStream : public IAudioStream {
   bool looping_ = false;
 };
 
-class CClipStream : public IAudioStream {
- public:
-  explicit CClipStream(std::shared_ptr<const RAudioClip> clip) : clip_(std::move(clip)) {}
-  int Channels() const override { return clip_->channels; }
-  int Rate() const override { return clip_->rate; }
-  size_t Read(int16_t* out, size_t frames) override {
-    const size_t n = std::min(frames, clip_->Frames() - position_);
-    const size_t width = static_cast<size_t>(clip_->channels);
-    std::copy_n(clip_->samples.data() + position_ * width, n * width, out);
-    position_ += n;
-    return n;
-  }
-  bool Rewind() override {
-    position_ = 0;
-    return true;
-  }
-
- private:
-  std::shared_ptr<const RAudioClip> clip_;
-  size_t position_ = 0;
-};
-
 // A MIDI file whose chunks are whole: the header chunk of at least six
 // bytes, then chunks that each fit in what is left. FluidSynth can hang on
 // a chunk that claims more bytes than the file has, so such data never
@@ -357,28 +335,6 @@ std::unique_ptr<IAudioStream> CAudioDecoders::OpenFile(const std::string& path, 
   SF_INFO info{};
   SNDFILE* file = sf->sf_open(path.c_str(), SFM_READ, &info);
   return CheckedStream(*sf, file, info, nullptr, error);
-}
-
-std::shared_ptr<const RAudioClip> DecodeClip(IAudioStream& stream, size_t max_frames) {
-  auto clip = std::make_shared<RAudioClip>();
-  clip->channels = stream.Channels();
-  clip->rate = stream.Rate();
-  const size_t width = static_cast<size_t>(clip->channels);
-  constexpr size_t kChunk = 8192;
-  while (true) {
-    const size_t have = clip->Frames();
-    if (have > max_frames) return nullptr;
-    clip->samples.resize((have + kChunk) * width);
-    const size_t got = stream.Read(clip->samples.data() + have * width, kChunk);
-    clip->samples.resize((have + got) * width);
-    if (got < kChunk) break;
-  }
-  if (clip->Frames() > max_frames) return nullptr;
-  return clip;
-}
-
-std::unique_ptr<IAudioStream> OpenClip(std::shared_ptr<const RAudioClip> clip) {
-  return std::make_unique<CClipStream>(std::move(clip));
 }
 
 std::string FindSoundFont() {

@@ -278,12 +278,21 @@ class COpenALAudio : public IAudio {
     OpenAL().alcMakeContextCurrent(nullptr);
     OpenAL().alcDestroyContext(context_);
     OpenAL().alcCloseDevice(device_);
-    if (capture_ && SndFile().sf_close(capture_) != 0 && capture_file_) capture_file_->Fail(EIO);
-    // The capture replaces an old file only when it is whole.
+    // A capture the runner did not finish is finished here, and a failure said.
+    const std::string destination = capture_file_ ? capture_file_->Destination().string() : "";
     std::string reason;
-    if (capture_file_ && !capture_file_->Commit(reason))
-      std::cerr << "brixel-run: the sound capture " << capture_file_->Destination().string()
-                << " cannot be written: " << reason << "\n";
+    if (!FinishCapture(reason))
+      std::cerr << "brixel-run: the sound capture " << destination << " cannot be written: " << reason << "\n";
+  }
+
+  bool FinishCapture(std::string& reason) override {
+    std::lock_guard lock(mutex_);
+    if (capture_ && SndFile().sf_close(capture_) != 0 && capture_file_) capture_file_->Fail(EIO);
+    capture_ = nullptr;
+    // The capture replaces an old file only when it is whole.
+    const bool whole = !capture_file_ || capture_file_->Commit(reason);
+    capture_file_.reset();
+    return whole;
   }
 
   int32_t CreateChannel(AudioChannelKind kind) override {

@@ -18,5 +18,7 @@ class IClipboard {
 
 // Chooses as above, when first used by a game.
 std::unique_ptr<IClipboard> CreateClipboard();
+// The runner's own clipboard: what a game puts there it can take back.
+std::unique_ptr<IClipboard> CreateOwnClipboard();
 
 }  // namespace brixel::platform

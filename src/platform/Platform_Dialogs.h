@@ -27,5 +27,7 @@ enum class DialogMode { kWindowed, kHeadless };
 
 // Windowed dialogs fall back to the headless form when no display can show them.
 std::unique_ptr<Dialogs> CreateDialogs(DialogMode mode);
+// The headless form: text to standard error, the default answers.
+std::unique_ptr<Dialogs> CreateHeadlessDialogs();
 
 }  // namespace brixel::platform

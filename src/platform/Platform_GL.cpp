@@ -1,6 +1,10 @@
 // The OpenGL state shadow.
 #include "platform/Platform_GL.h"
 
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 namespace brixel::platform {
 
 void GLState::UseProgram(GLuint program) {
@@ -75,5 +79,63 @@ void GLState::Forget(GLuint texture, GLuint framebuffer) {
   if (framebuffer != 0 && draw_framebuffer_ == framebuffer) draw_framebuffer_ = 0;
   if (framebuffer != 0 && read_framebuffer_ == framebuffer) read_framebuffer_ = 0;
 }
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+void SwapRedBlue(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) std::swap(pixels[0], pixels[2]);
+}
+
+}  // namespace
+
+void TexSubImageBgra(GLint x, GLint y, GLsizei width, GLsizei height, const void* pixels) {
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::vector<uint8_t> rgba(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + count * 4);
+  SwapRedBlue(rgba.data(), count);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+void ReadPixelsBgra(GLint x, GLint y, GLsizei width, GLsizei height, void* pixels) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  SwapRedBlue(static_cast<uint8_t*>(pixels), static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+extern "C" int brixel_web_first_provoking_vertex();
+
+bool UseFirstProvokingVertex() { return brixel_web_first_provoking_vertex() != 0; }
+
+// GLSL ES 3.00 takes the same shaders with its own version line and default
+// precisions.
+std::string ShaderText(const char* text) {
+  constexpr std::string_view kDesktop = "#version 330 core\n";
+  std::string_view body(text);
+  if (body.starts_with(kDesktop)) body.remove_prefix(kDesktop.size());
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\n" + std::string(body);
+}
+
+#else
+
+void TexSubImageBgra(GLint x, GLint y, GLsizei width, GLsizei height, const void* pixels) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
+void ReadPixelsBgra(GLint x, GLint y, GLsizei width, GLsizei height, void* pixels) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
+std::string ShaderText(const char* text) { return text; }
+
+bool UseFirstProvokingVertex() {
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  return true;
+}
+
+#endif
 
 }  // namespace brixel::platform

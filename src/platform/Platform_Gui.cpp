@@ -190,7 +190,37 @@ void Gui::NewFrame(Size size, std::span<const InputEvent> events, float seconds)
     }
   }
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (navigation_) {
+    // Enter presses as Space does, except into a line being typed in.
+    const bool enter = io.KeysDown[kVkReturn] && !io.WantTextInput;
+    io.NavInputs[ImGuiNavInput_Activate] = pad_.activate || enter ? 1.0f : 0.0f;
+    io.NavInputs[ImGuiNavInput_Cancel] = pad_.cancel ? 1.0f : 0.0f;
+    io.NavInputs[ImGuiNavInput_DpadUp] = pad_.up ? 1.0f : 0.0f;
+    io.NavInputs[ImGuiNavInput_DpadDown] = pad_.down ? 1.0f : 0.0f;
+    io.NavInputs[ImGuiNavInput_DpadLeft] = pad_.left ? 1.0f : 0.0f;
+    io.NavInputs[ImGuiNavInput_DpadRight] = pad_.right ? 1.0f : 0.0f;
+  }
   ImGui::NewFrame();
+}
+
+void Gui::DropWaitingEvents() {
+  waiting_.clear();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+  std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+  io.KeyCtrl = io.KeyShift = io.KeyAlt = false;
+}
+
+void Gui::SetNavigation(bool on) {
+  ImGui::SetCurrentContext(context_);
+  navigation_ = on;
+  pad_ = {};
+  ImGuiIO& io = ImGui::GetIO();
+  constexpr ImGuiConfigFlags kFlags = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+  io.ConfigFlags = on ? io.ConfigFlags | kFlags : io.ConfigFlags & ~kFlags;
+  io.BackendFlags =
+      on ? io.BackendFlags | ImGuiBackendFlags_HasGamepad : io.BackendFlags & ~ImGuiBackendFlags_HasGamepad;
 }
 
 std::vector<GuiBatch> Gui::Render() {

@@ -51,8 +51,24 @@ class Gui {
   // button that changes twice within `events` (a quick tap or click) takes
   // its second change, and everything after it, into the next frame.
   void NewFrame(Size size, std::span<const InputEvent> events, float seconds);
-  // Forgets the events still waiting for a frame: those of a form that closed.
-  void DropWaitingEvents() { waiting_.clear(); }
+  // Moving between a form's items without a mouse, in the frames from now
+  // on: the arrow keys move, Enter or Space presses or toggles the item
+  // (on a slider: takes it, the arrows then change it, Enter or Escape
+  // let it go), Tab goes to the next item; and so do the gamepad's inputs
+  // given with SetPadNavigation. Off unless a form asks for it (the game's
+  // own forms read their keys themselves).
+  struct RPadNavigation {
+    bool up = false, down = false, left = false, right = false;
+    bool activate = false, cancel = false;
+    bool operator==(const RPadNavigation&) const = default;
+  };
+  void SetNavigation(bool on);
+  // The gamepad's inputs held in the next frame.
+  void SetPadNavigation(const RPadNavigation& pad) { pad_ = pad; }
+  // Forgets the events still waiting for a frame (those of a form that
+  // closed) and lets go of every key and button held: their releases go to
+  // the game, and the next form must not find them still held.
+  void DropWaitingEvents();
   // Ends the frame: what it draws, in order.
   std::vector<GuiBatch> Render();
 
@@ -61,6 +77,8 @@ class Gui {
 
   ImGuiContext* context_ = nullptr;
   bool atlas_built_ = false;
+  bool navigation_ = false;
+  RPadNavigation pad_;
   std::optional<intptr_t> font_texture_;  // as last set
   struct RLoadedFont {
     std::string file;

@@ -5,9 +5,9 @@
 // A, 37 for the left arrow, 16 for either Shift and 160/161 for the left and
 // right one), buttons as 1 left, 2 right, 3 middle, characters as Unicode
 // code points, mouse positions in the window's pixels (on a HiDPI screen
-// those the picture is drawn in, not the desktop's points). Two backends:
-// SDL2 (real keyboard, mouse, joysticks and game controllers) and a null one
-// for headless runs that never reports anything.
+// those the picture is drawn in, not the desktop's points). Three backends:
+// SDL2 (real keyboard, mouse, joysticks and game controllers), the browser
+// page's, and a null one for headless runs that never reports anything.
 #pragma once
 
 #include <array>
@@ -83,13 +83,17 @@ class InputDevices {
 // The null devices: no events, no keys held, no joysticks.
 std::unique_ptr<InputDevices> CreateNullInput();
 
-// SDL2's keyboard, mouse and joysticks (game controllers through SDL's
-// mappings, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE). Null when
-// SDL's event subsystem cannot start; `error` then says why. A mapping file
-// that cannot be read leaves the devices working; `warning` says why.
-// Game controller mappings are read from $SDL_GAMECONTROLLERCONFIG_FILE and
-// from `mapping_file` (the community's gamecontrollerdb.txt) when given.
-std::unique_ptr<InputDevices> CreateSdlInput(std::string* error = nullptr, std::string* warning = nullptr,
+// The game window's keyboard, mouse and joysticks: SDL2's (game controllers
+// through SDL's mappings, plus the file named by SDL_GAMECONTROLLERCONFIG_FILE),
+// or in a browser the page's (keys, mouse and touch on the canvas, gamepads
+// through the Gamepad API). Null when SDL's event subsystem cannot start;
+// `error` then says why. A mapping file that cannot be read leaves the
+// devices working; `warning` says why. Game controller mappings are read
+// from $SDL_GAMECONTROLLERCONFIG_FILE and from `mapping_file` (the
+// community's gamecontrollerdb.txt) when given, within the bounds of
+// Platform_ControllerMappings.h; SDL is handed only those of the devices
+// attached. The browser maps gamepads itself.
+std::unique_ptr<InputDevices> CreateWindowInput(std::string* error = nullptr, std::string* warning = nullptr,
                                              const std::string& mapping_file = {});
 
 // The virtual-key code of a key as SDL names it ("Left", "Keypad 7", "A",

@@ -19,6 +19,13 @@ namespace brixel::platform {
 // Null with `error` ("the <what> library <name> cannot be loaded (why)").
 void* OpenOnDemand(const char* what, const char* soname, const char* variable, std::string& error);
 
+// Why the library `name` could not be opened, from the loader's own words
+// `why` (dlerror, may be null), naming the library that is missing:
+// "the SDL2 library libSDL2-2.0.so.0 cannot be loaded: it needs
+// libX11.so.6, which is not on this machine", or "...: it is not on this
+// machine" when the library itself is missing.
+std::string LoadFailure(const char* what, const std::string& name, const char* why);
+
 // The address of the symbol `name` in a library OpenOnDemand opened; null
 // when it has none.
 void* OnDemandSymbol(void* handle, const char* name);
@@ -49,9 +56,25 @@ struct RLoaded {
   }
 };
 
-// The sonames of every library loaded on demand: what a copy of the runner
-// must carry along beside the libraries it is linked with.
-std::vector<std::string> OnDemandLibraryNames();
+// What a game does that first loads a library on demand.
+enum class OnDemandNeed {
+  kAny,       // any game may: a window, input and message boxes, sound, font look-ups
+  kVideo,     // plays a video
+  kMidi,      // plays MIDI music
+  kNetwork,   // plays with others over the network
+  kRegistry,  // reads or writes the registry or the highscore table
+  kNative,    // calls native functions
+};
+
+struct ROnDemandLibrary {
+  std::string soname;
+  OnDemandNeed need = OnDemandNeed::kAny;
+};
+
+// Every library loaded on demand, with what needs it: what a copy of the
+// runner carries along beside the libraries it is linked with, for a game
+// that may need it.
+std::vector<ROnDemandLibrary> OnDemandLibraries();
 
 // The sonames of the libraries the runner was built against.
 extern const char* const kFluidSynthSoname;

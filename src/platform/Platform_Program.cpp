@@ -107,4 +107,6 @@ void EndHelpersWithRunner() {
   (void)installed;
 }
 
+std::string ProgramStartFailure() { return {}; }
+
 }  // namespace brixel::platform

@@ -29,4 +29,8 @@ void EndProgram(int process);
 // screen holding the runner's output.
 void EndHelpersWithRunner();
 
+// Why no program can be started at all here (in a browser page), as a few
+// words; empty where programs start.
+std::string ProgramStartFailure();
+
 }  // namespace brixel::platform

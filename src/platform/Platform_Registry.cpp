@@ -1,5 +1,6 @@
 // The registry on SQLite, loaded when a game first opens the registry (see
-// Platform_OnDemand.h); see Platform_Registry.h.
+// Platform_OnDemand.h; the browser build links it in, and its home folder,
+// where the store lives, is kept in IndexedDB); see Platform_Registry.h.
 #include "platform/Platform_Registry.h"
 
 #include <sqlite3.h>
@@ -44,12 +45,19 @@ struct RSqlite {
 RLoaded<RSqlite> g_sqlite;
 
 void LoadSqliteTable() {
+#ifdef __EMSCRIPTEN__
+  // The browser build links SQLite in.
+#define BRIXEL_SQLITE_LINKED(name) g_sqlite.table.name = &::name;
+  BRIXEL_SQLITE_FUNCTIONS(BRIXEL_SQLITE_LINKED)
+#undef BRIXEL_SQLITE_LINKED
+#else
   void* handle = OpenOnDemand("registry", kSqliteSoname, "BRIXEL_SQLITE_LIBRARY", g_sqlite.failure);
   if (!handle) return;
 #define BRIXEL_SQLITE_LOAD(name) \
   if (!BindOnDemand(handle, "registry", #name, g_sqlite.table.name, g_sqlite.failure)) return;
   BRIXEL_SQLITE_FUNCTIONS(BRIXEL_SQLITE_LOAD)
 #undef BRIXEL_SQLITE_LOAD
+#endif
 }
 
 // SQLite's functions, loaded the first time; false with `error` when they cannot be.

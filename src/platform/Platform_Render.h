@@ -162,6 +162,9 @@ class RenderDevice {
 
   virtual DeviceCaps Caps() const = 0;
   virtual DeviceStats Stats() const = 0;
+  // Whether anything drawn becomes pixels: false for the null device, whose
+  // read-backs are blank whatever was drawn.
+  virtual bool Draws() const { return true; }
 
   // The back buffer: the target that frames are drawn into. A new size
   // loses its contents.

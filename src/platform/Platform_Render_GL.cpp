@@ -70,7 +70,14 @@ void main() {
   vec3 n = normal;
 #endif
   gl_Position = transform * place;
+#ifdef GL_ES
+  gl_PointSize = 1.0;  // OpenGL ES draws no points without it (desktop OpenGL takes glPointSize's 1)
+#endif
   vertex_colour = colour;
+#ifdef GL_ES
+  vertex_colour = colour.bgra;  // the colour's bytes as they lie: blue, green, red, alpha
+  gl_PointSize = 1.0;
+#endif
 #if LIGHTING
   float n_length = length(n);
   if (n_length > 0.0) n /= n_length;
@@ -170,7 +177,9 @@ constexpr int kProgramCount = 128;
 // *error when asked for).
 GLuint CompileShaderText(GLenum kind, const char* text, std::string* error) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &text, nullptr);
+  const std::string source = ShaderText(text);
+  const char* source_text = source.c_str();
+  glShaderSource(shader, 1, &source_text, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -245,7 +254,7 @@ void VertexLayout3D() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+  glVertexAttribPointer(1, kBgraAttribute, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex3D, argb)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, u)));
@@ -436,7 +445,8 @@ bool OpenGLDevice::Init(std::string* error) {
   // A frame's worth of driver state is reused, not returned and refaulted.
   KeepFreedMemory(kDriverFrameMemory);
   if (!LinkProgram({}, programs_[ProgramKey{}.Index()], error)) return false;
-  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  // Where the browser cannot, flat-shaded triangles take their last vertex's colour.
+  UseFirstProvokingVertex();
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   caps_.max_texture_size = max_size;
@@ -456,7 +466,7 @@ bool OpenGLDevice::Init(std::string* error) {
   const uint32_t white = 0xFFFFFFFF;
   glGenTextures(1, &white_);
   gl_.BindTexture(white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, kBgraFormat, GL_UNSIGNED_BYTE, &white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl_.Enable(GL_BLEND, true);  // always on, as the layer requires
   glDepthFunc(GL_LEQUAL);
@@ -491,7 +501,7 @@ void OpenGLDevice::MakeBuffers() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);  // bytes B, G, R, A in memory
-  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+  glVertexAttribPointer(1, kBgraAttribute, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, argb)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
@@ -534,7 +544,7 @@ void OpenGLDevice::SetBackBufferSize(Size size) {
   }
   back_buffer_.size = size;
   gl_.BindTexture(back_buffer_.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, kBgraFormat, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, back_depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
@@ -590,7 +600,7 @@ void OpenGLDevice::BlitSharp(Rect source, Rect destination, int top) {
     }
     sharp_scratch_.size = size;
     gl_.BindTexture(sharp_scratch_.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, kBgraFormat, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl_.BindDrawFramebuffer(sharp_scratch_.framebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sharp_scratch_.texture, 0);
@@ -692,17 +702,15 @@ TextureId OpenGLDevice::CreateTexture(Size size, TextureUsage usage, TextureStar
   texture.size = size;
   glGenTextures(1, &texture.texture);
   gl_.BindTexture(texture.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, kBgraFormat, GL_UNSIGNED_BYTE, nullptr);
   // Cleared in bands of rows, so that a large texture does not need a copy
   // of its size in memory; not at all when its maker fills it.
   if (start == TextureStart::Cleared || usage == TextureUsage::RenderTarget) {
     const size_t row_bytes = static_cast<size_t>(size.width) * 4;
     const int band = static_cast<int>(std::max<size_t>(1, kUploadBandBytes / row_bytes));
     const std::vector<uint8_t> zeros(row_bytes * static_cast<size_t>(std::min(band, size.height)), 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int y = 0; y < size.height; y += band)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width, std::min(band, size.height - y), GL_BGRA, GL_UNSIGNED_BYTE,
-                      zeros.data());
+      TexSubImageBgra(0, y, size.width, std::min(band, size.height - y), zeros.data());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   if (usage == TextureUsage::RenderTarget) {
@@ -741,9 +749,7 @@ bool OpenGLDevice::UploadTexture(TextureId id, const data::TBitmap32& block, int
   }
   if (Batched(id)) Flush();
   gl_.BindTexture(texture->texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                  block.pixels.data());
+  TexSubImageBgra(x, y, block.width, block.height, block.pixels.data());
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -871,7 +877,11 @@ void OpenGLDevice::Clear(uint32_t argb) {
 void OpenGLDevice::ClearDepth() {
   Flush();
   ApplyDrawState();
+#ifdef __EMSCRIPTEN__
+  glClearDepthf(1.0f);
+#else
   glClearDepth(1.0);
+#endif
   glClear(GL_DEPTH_BUFFER_BIT);
 }
 
@@ -1064,8 +1074,7 @@ bool OpenGLDevice::ReadPixels(TextureId target, Rect rect, data::TBitmap32& out)
   Flush();
   out = data::TBitmap32(rect.width, rect.height);
   gl_.BindReadFramebuffer(framebuffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_BGRA, GL_UNSIGNED_BYTE, out.pixels.data());
+  ReadPixelsBgra(rect.x, rect.y, rect.width, rect.height, out.pixels.data());
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -1079,8 +1088,7 @@ bool OpenGLDevice::ReadWindow(Size client, data::TBitmap32& out) {
   }
   data::TBitmap32 upside_down(client.width, client.height);
   gl_.BindReadFramebuffer(0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, client.width, client.height, GL_BGRA, GL_UNSIGNED_BYTE, upside_down.pixels.data());
+  ReadPixelsBgra(0, 0, client.width, client.height, upside_down.pixels.data());
   if (glGetError() != GL_NO_ERROR) return false;
   out = data::TBitmap32(client.width, client.height);
   const size_t row = static_cast<size_t>(client.width) * 4;
@@ -1099,8 +1107,7 @@ bool OpenGLDevice::CopyRect(TextureId source, Rect rect, TextureId destination, 
     data::TBitmap32 block;
     if (!ReadPixels(source, rect, block)) return false;
     gl_.BindTexture(to->texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                    block.pixels.data());
+    TexSubImageBgra(x, y, block.width, block.height, block.pixels.data());
     return glGetError() == GL_NO_ERROR;
   }
   gl_.BindReadFramebuffer(from->framebuffer);

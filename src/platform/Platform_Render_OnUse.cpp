@@ -26,6 +26,8 @@ class DeviceOnUse final : public RenderDevice {
       : make_(std::move(make)), report_(std::move(report)) {}
 
   DeviceCaps Caps() const override { return Made().Caps(); }
+  // Known only once the device is made.
+  bool Draws() const override { return Made().Draws(); }
   // Nothing is drawn before the device is made.
   DeviceStats Stats() const override { return device_ ? device_->Stats() : DeviceStats{}; }
 

@@ -1,6 +1,8 @@
 // Video decoding and writing on libav; see Platform_Video.h.
 #include "platform/Platform_Video.h"
 
+#include "platform/Platform_OnDemand.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -114,8 +116,7 @@ bool LoadLibav(std::string& error) {
     for (const auto& [library, soname] : kLibavSonames) {
       void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
       if (!handle) {
-        const char* why = dlerror();
-        g_libav_failure = std::string("the video library ") + soname + " cannot be loaded" + (why ? std::string(" (") + why + ")" : "");
+        g_libav_failure = LoadFailure("video", soname, dlerror());
         return;
       }
       handles[library] = handle;

@@ -1,9 +1,12 @@
 // Watching a folder and everything under it for changes: files written,
 // made, removed or renamed, folders made or removed. On Linux through
-// inotify; folders made later are watched as they appear.
+// inotify; folders made later are watched as they appear. The folder is
+// followed by its path: deleted and made again, or another folder renamed
+// into its place, it is watched again from then on (that is a change too).
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +20,12 @@ class FolderWatch {
   virtual bool Changed() = 0;
 };
 
+// Which changes count, by the changed entry's path relative to the folder;
+// none: all of them. The folder itself going or coming always counts.
+using WatchFilter = std::function<bool(const std::filesystem::path& relative)>;
+
 // Watches `folder`; nothing, with `error` saying why, when it cannot.
-std::unique_ptr<FolderWatch> WatchFolder(const std::filesystem::path& folder, std::string& error);
+std::unique_ptr<FolderWatch> WatchFolder(const std::filesystem::path& folder, std::string& error,
+                                         WatchFilter counts = nullptr);
 
 }  // namespace brixel::platform

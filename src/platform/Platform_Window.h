@@ -36,6 +36,14 @@ struct DisplayMode {
 };
 
 enum class VideoMode { Windowed, Offscreen };
+
+// What an offscreen window answers for the screen it is on, the desktop's
+// display mode, and the sizes of the display modes it offers (at 16 and 32
+// bits, 60 Hz), the same on every machine.
+inline constexpr Size kOffscreenScreen{1920, 1080};
+inline constexpr DisplayMode kOffscreenDesktop{1920, 1080, 32, 60};
+inline constexpr Size kOffscreenModeSizes[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
+                                               {1280, 1024}, {1600, 1200}, {1920, 1080}};
 enum class Vsync { Off, On };
 enum class Border { Shown, None };
 // The mouse pointer over the window: the desktop's usual arrow, none at all,
@@ -141,5 +149,12 @@ std::unique_ptr<Window> OpenWindow(const WindowOptions& options, std::string* er
 // Loads the library windows are made with, the first time; false with
 // `error` naming it when it cannot be loaded.
 bool LoadWindowLibrary(std::string& error);
+
+// Whether windows can be shown: the library loads and reaches a display (X11
+// or Wayland, or a video driver chosen through SDL_VIDEODRIVER); false with
+// `error` saying why ("no display can be opened (DISPLAY is set but
+// empty)"). A display that cannot be reached never leaves a game playing in
+// a window no one sees.
+bool OpenDisplay(std::string& error);
 
 }  // namespace brixel::platform

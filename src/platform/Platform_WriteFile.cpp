@@ -2,6 +2,7 @@
 #include "platform/Platform_WriteFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +38,9 @@ fs::path FollowLinks(fs::path path) {
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size, int& error) {
+// False with `error` set when the system refused; `written` (when given)
+// counts what went in either way.
+bool WriteAll(int fd, const uint8_t* data, size_t size, int& error, size_t* written = nullptr) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -47,6 +50,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int& error) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+    if (written) *written += static_cast<size_t>(n);
   }
   return true;
 }
@@ -64,6 +68,24 @@ bool CopyDescriptor(int from, int to, int& error) {
     if (n == 0) return true;
     if (!WriteAll(to, buffer.data(), static_cast<size_t>(n), error)) return false;
   }
+}
+
+// Opens a regular file without blocking (a FIFO without its other end must
+// not hold the game) and refuses anything else; -1 with `reason` set.
+int OpenRegularFile(const fs::path& path, int flags, std::string& reason) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    reason = ErrorText(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    reason = "it is not a regular file";
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool WriterIsGone(int64_t pid) {
@@ -101,15 +123,17 @@ void RemoveStaleTemporaries(const fs::path& folder) {
   }
 }
 
-std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, ReplaceStart start, std::string& reason) {
-  const fs::path destination = FollowLinks(path);
+std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, ReplaceStart start, std::string& reason,
+                                                     AtLink at_link) {
+  const fs::path destination = at_link == AtLink::kWriteThrough ? FollowLinks(path) : path;
   std::error_code ec;
-  const fs::file_status status = fs::status(destination, ec);
+  const fs::file_status status =
+      at_link == AtLink::kWriteThrough ? fs::status(destination, ec) : fs::symlink_status(destination, ec);
   if (fs::is_directory(status)) {
     reason = "it is a folder";
     return nullptr;
   }
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
+  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status)) {
     reason = "it is not a regular file";
     return nullptr;
   }
@@ -132,7 +156,7 @@ std::unique_ptr<CReplacingFile> CReplacingFile::Open(const fs::path& path, Repla
     return nullptr;
   }
   std::unique_ptr<CReplacingFile> file(new CReplacingFile(destination, temporary, fd));
-  if (start == ReplaceStart::kCopyOfOld && fs::exists(status)) {
+  if (start == ReplaceStart::kCopyOfOld && fs::is_regular_file(status)) {
     const int old = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     int error = 0;
     const bool copied = old >= 0 ? CopyDescriptor(old, fd, error) : (error = errno, false);
@@ -176,7 +200,8 @@ bool CReplacingFile::Commit(std::string& reason) {
     return false;
   }
   struct stat old {};
-  if (::stat(destination_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+  // The new file keeps the old one's permissions (never those of a link it replaces).
+  if (::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
   if (::fsync(fd_) != 0) {
     reason = ErrorText(errno);
     Abandon();
@@ -205,29 +230,61 @@ bool CReplacingFile::Commit(std::string& reason) {
   return true;
 }
 
-bool ReplaceFile(const fs::path& destination, std::span<const uint8_t> bytes, std::string& reason) {
-  std::unique_ptr<CReplacingFile> file = CReplacingFile::Open(destination, ReplaceStart::kEmpty, reason);
+bool ReplaceFile(const fs::path& destination, std::span<const uint8_t> bytes, std::string& reason, AtLink at_link) {
+  std::unique_ptr<CReplacingFile> file = CReplacingFile::Open(destination, ReplaceStart::kEmpty, reason, at_link);
   if (!file) return false;
   file->Write(bytes);
   return file->Commit(reason);  // reports a refused write
 }
 
-bool ReplaceFile(const fs::path& destination, std::string_view text, std::string& reason) {
-  return ReplaceFile(destination, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason);
+bool ReplaceFile(const fs::path& destination, std::string_view text, std::string& reason, AtLink at_link) {
+  return ReplaceFile(destination, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason,
+                     at_link);
+}
+
+std::unique_ptr<CAppendingFile> CAppendingFile::Open(const fs::path& path, std::string& reason) {
+  const int fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, reason);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<CAppendingFile>(new CAppendingFile(fd));
+}
+
+CAppendingFile::~CAppendingFile() {
+  std::string ignored;
+  Close(ignored);
+}
+
+bool CAppendingFile::Write(std::string_view text, std::string& reason) {
+  if (fd_ < 0) {
+    reason = "the file is closed";
+    return false;
+  }
+  struct stat before {};
+  const bool sized = ::fstat(fd_, &before) == 0;
+  int error = 0;
+  size_t written = 0;
+  if (WriteAll(fd_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error, &written)) return true;
+  // What went in of a refused write is taken back, unless another writer
+  // appended after it meanwhile.
+  struct stat after {};
+  if (sized && written > 0 && ::fstat(fd_, &after) == 0 &&
+      after.st_size == before.st_size + static_cast<off_t>(written))
+    (void)::ftruncate(fd_, before.st_size);
+  reason = ErrorText(error);
+  return false;
+}
+
+bool CAppendingFile::Close(std::string& reason) {
+  if (fd_ < 0) return true;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed == 0) return true;
+  reason = ErrorText(errno);
+  return false;
 }
 
 bool ReplaceFileWithCopy(const fs::path& source, const fs::path& destination, std::string& reason) {
-  const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (from < 0) {
-    reason = ErrorText(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(from);
-    reason = "it is not a regular file";
-    return false;
-  }
+  const int from = OpenRegularFile(source, O_RDONLY, reason);
+  if (from < 0) return false;
   std::unique_ptr<CReplacingFile> file = CReplacingFile::Open(destination, ReplaceStart::kEmpty, reason);
   int error = 0;
   const bool copied = file && CopyDescriptor(from, file->Descriptor(), error);
@@ -238,6 +295,17 @@ bool ReplaceFileWithCopy(const fs::path& source, const fs::path& destination, st
     return false;
   }
   return file->Commit(reason);
+}
+
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef __EMSCRIPTEN__
+  // A browser has no renameat2; nothing else runs there between the look and the rename.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#endif
 }
 
 }  // namespace brixel::platform

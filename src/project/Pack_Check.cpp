@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "code/Code_Main.h"
+#include "code/Function_Signatures.h"
+#include "data/Text_Suggest.h"
+#include "data/Text_Utf8.h"
 #include "world/Action_Prepare.h"
 #include "project/Pack_Events.h"
 
@@ -48,17 +52,20 @@ bool IsLineBreak(std::string_view text, size_t i) {
 }
 
 // Line and column (both from 1) of the character at `index`, with the line
-// breaks the compiler counts.
+// breaks the compiler counts; a column is a character, as editors count.
 RTextPlace PlaceOf(std::string_view text, size_t index) {
   RTextPlace place{1, 0};
+  size_t line_start = 0;
   for (size_t i = 0; i <= index && i < text.size(); ++i) {
     if (IsLineBreak(text, i)) {
       ++place.line;
-      place.column = 0;
-    } else if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) {
-      ++place.column;
+      line_start = i + 1;
+    } else if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') {
+      line_start = i + 1;
     }
   }
+  if (index >= line_start && index < text.size())
+    place.column = static_cast<int32_t>(data::CountCharacters(text.substr(line_start, index - line_start))) + 1;
   place.column = std::max(place.column, 1);
   return place;
 }
@@ -69,6 +76,8 @@ struct RCodeSource {
   std::string what;         // "object obj_ball, Step Event, action 1"
 };
 
+}  // namespace
+
 class CCodeChecker {
  public:
   CCodeChecker(const std::filesystem::path& project, const data::CGameData& game,
@@ -76,6 +85,11 @@ class CCodeChecker {
       : project_(project), game_(game), language_(make_language(game)) {}
 
   void CheckAll();
+  void CheckConstants();
+  void CheckLibrary();
+  // The pieces of one resource of a kind folder.
+  void CheckResource(std::string_view kind_folder, int32_t index);
+  std::vector<std::string> TakeErrors() { return std::exchange(errors_, {}); }
   const std::vector<std::string>& Errors() const { return errors_; }
 
  private:
@@ -83,8 +97,13 @@ class CCodeChecker {
   // stands in the project's files. False after an error.
   bool Check(const std::string& text, code::CodeSort sort, const RCodeSource& source, const std::string* shown = nullptr);
   void CheckActions(const std::vector<data::CAction>& actions, const RCodeSource& event);
-  void CheckConstants();
-  void CheckObjects();
+  void CheckObject(int32_t index);
+  void CheckTimeLine(int32_t index);
+  void CheckScript(int32_t index);
+  void CheckTrigger(int32_t index);
+  void CheckRoom(int32_t index);
+  // "; did you mean ..." for a call of a function no one has.
+  std::string Suggestion(const std::string& words) const;
   void AddError(const std::string& text, const RCompileError& error, const RCodeSource& source);
   std::string Locate(const std::string& text, RTextPlace within, const RCodeSource& source);
   std::vector<std::filesystem::path> Candidates(const RCodeSource& source) const;
@@ -148,46 +167,81 @@ void CCodeChecker::CheckConstants() {
   }
 }
 
-void CCodeChecker::CheckObjects() {
-  for (int32_t o = 0; o < game_.objects.Count(); ++o) {
-    const data::CObject* object = game_.objects.Get(o);
-    if (!object) continue;
-    for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
-      for (const auto& [number, event] : object->events[static_cast<size_t>(kind)]) {
-        const std::string name = game_.objects.names[o];
-        CheckActions(event.actions, {"objects", name, "object " + name + ", " + EventDescription(kind, number, game_)});
-      }
-  }
-  for (int32_t t = 0; t < game_.time_lines.Count(); ++t) {
-    const data::CTimeLine* line = game_.time_lines.Get(t);
-    if (!line) continue;
-    const std::string name = game_.time_lines.names[t];
-    for (size_t m = 0; m < line->events.size(); ++m)
-      CheckActions(line->events[m].actions,
-                   {"timelines", name, "time line " + name + ", step " + std::to_string(line->moments[m])});
-  }
+void CCodeChecker::CheckObject(int32_t index) {
+  const data::CObject* object = game_.objects.Get(index);
+  if (!object) return;
+  const std::string& name = game_.objects.names[index];
+  for (int32_t kind = 0; kind < data::kEventKindCount; ++kind)
+    for (const auto& [number, event] : object->events[static_cast<size_t>(kind)])
+      CheckActions(event.actions, {"objects", name, "object " + name + ", " + EventDescription(kind, number, game_)});
+}
+
+void CCodeChecker::CheckTimeLine(int32_t index) {
+  const data::CTimeLine* line = game_.time_lines.Get(index);
+  if (!line) return;
+  const std::string& name = game_.time_lines.names[index];
+  for (size_t m = 0; m < line->events.size(); ++m)
+    CheckActions(line->events[m].actions,
+                 {"timelines", name, "time line " + name + ", step " + std::to_string(line->moments[m])});
+}
+
+void CCodeChecker::CheckScript(int32_t index) {
+  if (const data::CScript* script = game_.scripts.Get(index))
+    Check(script->source, code::CodeSort::kProgram,
+          {"scripts", game_.scripts.names[index], "script " + game_.scripts.names[index]});
+}
+
+void CCodeChecker::CheckTrigger(int32_t index) {
+  if (const data::CTrigger* trigger = game_.triggers.Get(index))
+    Check(trigger->condition, code::CodeSort::kProgram,
+          {"triggers", game_.triggers.names[index], "trigger " + trigger->name});
+}
+
+void CCodeChecker::CheckRoom(int32_t index) {
+  const data::CRoom* room = game_.rooms.Get(index);
+  if (!room) return;
+  const std::string& name = game_.rooms.names[index];
+  Check(room->creation_code, code::CodeSort::kProgram, {"rooms", name, "room " + name + ", creation code"});
+  for (const data::RRoomInstance& instance : room->instances)
+    Check(instance.creation_code, code::CodeSort::kProgram,
+          {"rooms", name, "room " + name + ", creation code of instance " + std::to_string(instance.id)});
+}
+
+void CCodeChecker::CheckResource(std::string_view kind_folder, int32_t index) {
+  if (kind_folder == "scripts") CheckScript(index);
+  if (kind_folder == "triggers") CheckTrigger(index);
+  if (kind_folder == "objects") CheckObject(index);
+  if (kind_folder == "timelines") CheckTimeLine(index);
+  if (kind_folder == "rooms") CheckRoom(index);
 }
 
 void CCodeChecker::CheckAll() {
   CheckConstants();
-  for (int32_t s = 0; s < game_.scripts.Count(); ++s)
-    if (const data::CScript* script = game_.scripts.Get(s))
-      Check(script->source, code::CodeSort::kProgram, {"scripts", game_.scripts.names[s], "script " + game_.scripts.names[s]});
-  for (int32_t t = 0; t < game_.triggers.Count(); ++t)
-    if (const data::CTrigger* trigger = game_.triggers.Get(t))
-      Check(trigger->condition, code::CodeSort::kProgram, {"triggers", game_.triggers.names[t], "trigger " + trigger->name});
-  CheckObjects();
-  for (int32_t r = 0; r < game_.rooms.Count(); ++r) {
-    const data::CRoom* room = game_.rooms.Get(r);
-    if (!room) continue;
-    const std::string name = game_.rooms.names[r];
-    Check(room->creation_code, code::CodeSort::kProgram, {"rooms", name, "room " + name + ", creation code"});
-    for (const data::RRoomInstance& instance : room->instances)
-      Check(instance.creation_code, code::CodeSort::kProgram,
-            {"rooms", name, "room " + name + ", creation code of instance " + std::to_string(instance.id)});
-  }
+  for (int32_t s = 0; s < game_.scripts.Count(); ++s) CheckScript(s);
+  for (int32_t t = 0; t < game_.triggers.Count(); ++t) CheckTrigger(t);
+  for (int32_t o = 0; o < game_.objects.Count(); ++o) CheckObject(o);
+  for (int32_t t = 0; t < game_.time_lines.Count(); ++t) CheckTimeLine(t);
+  for (int32_t r = 0; r < game_.rooms.Count(); ++r) CheckRoom(r);
+  CheckLibrary();
+}
+
+void CCodeChecker::CheckLibrary() {
   for (size_t i = 0; i < game_.library_init_code.size(); ++i)
     Check(game_.library_init_code[i], code::CodeSort::kProgram, {"library", "", "library initialisation code"});
+}
+
+std::string CCodeChecker::Suggestion(const std::string& words) const {
+  constexpr std::string_view kUnknown = "Unknown function or script: ";
+  if (!words.starts_with(kUnknown)) return "";
+  std::vector<std::string> known;
+  for (const code::FunctionFamily& family : code::BuiltinFamilies())
+    for (const code::BuiltinSignature& f : family.functions) known.emplace_back(f.name);
+  for (int32_t s = 0; s < game_.scripts.Count(); ++s)
+    if (game_.scripts.Exists(s)) known.push_back(game_.scripts.names[s]);
+  for (const data::CExtensionPackage& package : game_.extension_packages)
+    for (const data::CExtensionFile& file : package.files)
+      for (const data::CExtensionFunction& function : file.functions) known.push_back(function.name);
+  return data::DidYouMean(words.substr(kUnknown.size()), known);
 }
 
 std::vector<std::filesystem::path> CCodeChecker::Candidates(const RCodeSource& source) const {
@@ -215,7 +269,7 @@ std::string CCodeChecker::Locate(const std::string& text, RTextPlace within, con
     for (const std::filesystem::path& file : Candidates(source)) {
       std::string content;
       try {
-        content = ReadTextFile(file);
+        content = ReadTextFile(file, ProjectFile::kText);
       } catch (const ProjectError&) {
         continue;
       }
@@ -233,10 +287,9 @@ std::string CCodeChecker::Locate(const std::string& text, RTextPlace within, con
 }
 
 void CCodeChecker::AddError(const std::string& text, const RCompileError& error, const RCodeSource& source) {
-  errors_.push_back(Locate(text, error.place, source) + ": " + error.words + " (in " + source.what + ")");
+  errors_.push_back(Locate(text, error.place, source) + ": " + error.words + " (in " + source.what + ")" +
+                    Suggestion(error.words));
 }
-
-}  // namespace
 
 void CheckProjectCode(const std::filesystem::path& project, const data::CGameData& game,
                       const CheckLanguageMaker& make_language) {
@@ -248,6 +301,28 @@ void CheckProjectCode(const std::filesystem::path& project, const data::CGameDat
   message += std::to_string(checker.Errors().size()) + (checker.Errors().size() == 1 ? " error" : " errors") +
              " in the project's code; nothing was packed (--no-check packs without this check)";
   throw CodeCheckError(message);
+}
+
+CCodeCheck::CCodeCheck(const std::filesystem::path& project, const data::CGameData& game,
+                       const CheckLanguageMaker& make_language)
+    : checker_(std::make_unique<CCodeChecker>(project, game, make_language)) {}
+
+CCodeCheck::~CCodeCheck() = default;
+
+std::vector<std::string> CCodeCheck::CheckAll() {
+  checker_->CheckAll();
+  return checker_->TakeErrors();
+}
+
+std::vector<std::string> CCodeCheck::CheckGame() {
+  checker_->CheckConstants();
+  checker_->CheckLibrary();
+  return checker_->TakeErrors();
+}
+
+std::vector<std::string> CCodeCheck::CheckResource(std::string_view kind_folder, int32_t index) {
+  checker_->CheckResource(kind_folder, index);
+  return checker_->TakeErrors();
 }
 
 }  // namespace brixel::project

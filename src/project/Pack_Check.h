@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "code/Code_Runtime.h"
 #include "data/Game_Data.h"
@@ -37,5 +40,30 @@ using CheckLanguageMaker = std::function<std::unique_ptr<ICheckLanguage>(const d
 // Throws CodeCheckError when any piece of the game's code does not compile.
 void CheckProjectCode(const std::filesystem::path& project, const data::CGameData& game,
                       const CheckLanguageMaker& make_language);
+
+class CCodeChecker;
+
+// The same check piece by piece, for an editor that reads one resource again
+// and checks only its code. Each error is one line "FILE:LINE:COLUMN: message
+// (where)". `game` is read as it is when a check runs; its names must stay
+// those the check was made with.
+class CCodeCheck {
+ public:
+  CCodeCheck(const std::filesystem::path& project, const data::CGameData& game,
+             const CheckLanguageMaker& make_language);
+  ~CCodeCheck();
+
+  // Every piece of the game's code, constants first.
+  std::vector<std::string> CheckAll();
+  // The code that belongs to no resource: the constants (which the code of
+  // the resources may use, so they go first) and the library code.
+  std::vector<std::string> CheckGame();
+  // The code of one resource of a kind folder ("scripts", "objects",
+  // "timelines", "triggers" or "rooms"; nothing for the others).
+  std::vector<std::string> CheckResource(std::string_view kind_folder, int32_t index);
+
+ private:
+  std::unique_ptr<CCodeChecker> checker_;
+};
 
 }  // namespace brixel::project

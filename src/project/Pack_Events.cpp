@@ -201,10 +201,10 @@ std::optional<data::CAction> ActionFromCall(const ActionCall& call, const data::
 // --- Resource arguments ---------------------------------------------------------------
 
 // The reference entry of an action function, or null.
-const code::ActionDetails* ActionEntry(const std::string& function) {
+const code::FunctionDetails* ActionEntry(const std::string& function) {
   for (const code::FunctionFamily& family : code::BuiltinFamilies())
     for (const code::BuiltinSignature& signature : family.functions)
-      if (signature.action.group && function == signature.name) return &signature.action;
+      if (code::IsAction(signature) && function == signature.name) return &signature.details;
   return nullptr;
 }
 
@@ -215,8 +215,8 @@ bool IsPlainName(const std::string& text) {
 }
 
 // The resources of an argument kind, or null for a kind that names none.
-const std::vector<std::string>* ResourceNames(code::ActionArgumentKind kind, const data::CGameData& game) {
-  using K = code::ActionArgumentKind;
+const std::vector<std::string>* ResourceNames(code::ArgumentKind kind, const data::CGameData& game) {
+  using K = code::ArgumentKind;
   switch (kind) {
     case K::kSprite: return &game.sprites.names;
     case K::kSound: return &game.sounds.names;
@@ -265,26 +265,26 @@ void CheckResourceArguments(const data::CAction& a, const data::CGameData& game,
   if (a.kind != static_cast<int32_t>(data::ActionKind::kNormal) ||
       a.execution_kind != static_cast<int32_t>(data::ExecutionKind::kFunction))
     return;
-  const code::ActionDetails* entry = ActionEntry(a.function_name);
+  const code::FunctionDetails* entry = ActionEntry(a.function_name);
   if (!entry) return;
   for (const world::RActionCode& piece : world::ActionCodeUnits(a)) {
     if (piece.argument < 0 || static_cast<size_t>(piece.argument) >= entry->arguments.size()) continue;
-    const code::ActionArgumentKind kind = entry->arguments[static_cast<size_t>(piece.argument)].kind;
+    const code::ArgumentKind kind = entry->arguments[static_cast<size_t>(piece.argument)].kind;
     const std::vector<std::string>* names = ResourceNames(kind, game);
     const std::string& text = piece.text;
     if (!names || !IsPlainName(text) || Names(*names, text)) continue;
     std::string other_kind;
-    for (int k = static_cast<int>(code::ActionArgumentKind::kSprite);
-         k <= static_cast<int>(code::ActionArgumentKind::kTimeLine); ++k) {
-      const auto other = static_cast<code::ActionArgumentKind>(k);
+    for (int k = static_cast<int>(code::ArgumentKind::kSprite);
+         k <= static_cast<int>(code::ArgumentKind::kTimeLine); ++k) {
+      const auto other = static_cast<code::ArgumentKind>(k);
       const std::vector<std::string>* others = ResourceNames(other, game);
-      if (others && Names(*others, text)) other_kind = code::ActionArgumentKindName(other);
+      if (others && Names(*others, text)) other_kind = code::ArgumentKindName(other);
     }
     if (other_kind.empty() && IsOtherKnownName(text, game)) continue;
     // "('spr_ball' is a sprite)", "('obj_ball' is an object)"
     const std::string is_other =
         other_kind.empty() ? "" : " ('" + text + "' is " + (other_kind == "object" ? "an " : "a ") + other_kind + ")";
-    throw ProjectError(place(piece.argument) + ": there is no " + code::ActionArgumentKindName(kind) + " named '" +
+    throw ProjectError(place(piece.argument) + ": there is no " + code::ArgumentKindName(kind) + " named '" +
                        text + "'" + is_other + " (in " + where + ", argument " + std::to_string(piece.argument) +
                        ")" + data::DidYouMean(text, *names));
   }
@@ -350,7 +350,7 @@ std::optional<std::string> ShortActionText(const data::CAction& a, const data::C
     back->relative = a.relative;
     back->negate = a.negate;
   }
-  if (!(*back == a)) return std::nullopt;
+  if (!(*back == a) || !IsIniEntry("action", text)) return std::nullopt;
   return text;
 }
 
@@ -513,8 +513,8 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   ini.Set("question", a.is_question);
   ini.Set("target", a.has_target);
   ini.Set("execute", NamedValueText(a.execution_kind, kExecutionKinds));
-  WriteText(ini, "function", a.function_name, t.folder, file_base + ".function");
-  if (!a.code.empty()) WriteText(ini, "code", a.code, t.folder, file_base + ".brx");
+  t.Text("function", a.function_name, file_base + ".function");
+  if (!a.code.empty()) t.Text("code", a.code, file_base + ".brx");
   ini.Set("applies_to", a.applies_to == data::kAppliesToSelf    ? std::string("self")
                         : a.applies_to == data::kAppliesToOther ? std::string("other")
                                                                 : ReferenceText(a.applies_to, game.objects));
@@ -524,7 +524,7 @@ void DumpAction(const std::string& section, const data::CAction& a, DumpTarget& 
   for (int32_t i = 0; i < data::kMaxActionArguments; ++i) {
     if (a.argument_texts[i].empty() && a.argument_kinds[i] == 0) continue;
     const std::string key = "arg" + std::to_string(i);
-    WriteText(ini, key, a.argument_texts[i], t.folder, file_base + "_" + key + ".brx");
+    t.Text(key, a.argument_texts[i], file_base + "_" + key + ".brx");
     ini.Set(key + "_kind", a.argument_kinds[i]);
   }
 }
@@ -539,7 +539,7 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
   if (one_code || own_keys || event.actions.empty()) t.ini.Section(section);
   if (own_keys) own_keys(t.ini);
   if (one_code) {
-    WriteText(t.ini, "code", event.actions[0].argument_texts[0], t.folder, t.stem + "/" + FileSafe(section) + ".brx");
+    t.Text("code", event.actions[0].argument_texts[0], t.stem + "/" + FileSafe(section) + ".brx");
     return;
   }
   for (size_t i = 0; i < event.actions.size(); ++i)

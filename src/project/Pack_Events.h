@@ -44,6 +44,13 @@ void DumpEvent(const std::string& section, const data::CEvent& event, DumpTarget
 std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string& section,
                                            const data::CGameData& game);
 
+// Every event section name an object's settings file may hold, by name where
+// the event has one: "create", "alarm 0" ... "alarm 11", "step begin",
+// "collision OBJECT", "keyboard vk_left", "keypress A", "mouse left_press",
+// "other game_start", "trigger TRIGGER" ... for the given objects and triggers.
+std::vector<std::string> EventSectionNames(const std::vector<std::string>& objects,
+                                           const std::vector<std::string>& triggers);
+
 // The game's own name of an event ("Create Event", "Keyboard Event for <Left>
 // Key"), as the check of the code and the runner's errors give it.
 std::string EventDescription(int32_t kind, int32_t number, const data::CGameData& game);

@@ -41,7 +41,7 @@ data::CExtensionFile PackFile(const ProjectResource& r, size_t index) {
   file.init_function = ReadText(ini, s, "init", r.folder);
   file.final_function = ReadText(ini, s, "final", r.folder);
   if (file.HasData()) {
-    const std::string bytes = ReadTextFile(r.folder / ini.String(s, "data", r.stem + "/" + file.file_name));
+    const std::string bytes = ReadTextFile(r.folder / ini.String(s, "data", r.stem + "/" + file.file_name), ProjectFile::kStored);
     file.data.assign(bytes.begin(), bytes.end());
   }
   for (size_t i = 0; ini.HasSection(s + " function " + std::to_string(i)); ++i)
@@ -62,20 +62,12 @@ data::CExtensionPackage PackPackage(const ProjectResource& r) {
   return package;
 }
 
-// A stored file name may hold folders or "..": the dump keeps the bytes under
-// a plain name and the real name in the settings.
-std::string DataFileName(size_t index, const std::string& name) {
-  std::string safe;
-  for (char c : name) safe += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
-  return std::to_string(index) + "_" + safe;
-}
-
 void DumpFunction(DumpTarget& t, const std::string& s, const data::CExtensionFunction& f) {
   IniWriter& ini = t.ini;
   ini.Section(s);
   const std::string base = t.stem + "/" + s;
-  WriteText(ini, "name", f.name, t.folder, base + ".name");
-  WriteText(ini, "external", f.external_name, t.folder, base + ".external");
+  t.Text("name", f.name, base + ".name");
+  t.Text("external", f.external_name, base + ".external");
   ini.Set("convention", f.calling_convention);
   ini.Set("id", f.id);
   ini.Set("arguments", f.argument_count);
@@ -86,27 +78,27 @@ void DumpFunction(DumpTarget& t, const std::string& s, const data::CExtensionFun
 
 void DumpPackage(const data::CExtensionPackage& package, DumpTarget& t) {
   IniWriter& ini = t.ini;
-  WriteText(ini, "folder", package.folder_name, t.folder, t.stem + ".folder");
+  t.Text("folder", package.folder_name, t.stem + ".folder");
   ini.Set("seed", package.seed);
   for (size_t i = 0; i < package.files.size(); ++i) {
     const data::CExtensionFile& file = package.files[i];
     const std::string s = FileSection(i);
     ini.Section(s);
-    WriteText(ini, "name", file.file_name, t.folder, t.stem + "/" + std::to_string(i) + ".name");
+    t.Text("name", file.file_name, t.stem + "/" + std::to_string(i) + ".name");
     ini.Set("kind", NamedValueText(file.kind, kFileKinds));
-    WriteText(ini, "init", file.init_function, t.folder, t.stem + "/" + std::to_string(i) + ".init");
-    WriteText(ini, "final", file.final_function, t.folder, t.stem + "/" + std::to_string(i) + ".final");
+    t.Text("init", file.init_function, t.stem + "/" + std::to_string(i) + ".init");
+    t.Text("final", file.final_function, t.stem + "/" + std::to_string(i) + ".final");
     if (file.HasData()) {
-      const std::string data_file = t.stem + "/" + DataFileName(i, file.file_name);
-      WriteTextFile(t.folder / data_file, std::string(file.data.begin(), file.data.end()));
+      const std::string data_file = t.stem + "/" + DumpedFileName(i, file.file_name);
+      t.files.Write(t.folder / data_file, std::string(file.data.begin(), file.data.end()));
       ini.Set("data", data_file);
     }
     for (size_t f = 0; f < file.functions.size(); ++f)
       DumpFunction(t, s + " function " + std::to_string(f), file.functions[f]);
     for (size_t c = 0; c < file.constants.size(); ++c) {
       ini.Section(s + " constant " + std::to_string(c));
-      WriteText(ini, "name", file.constants[c].name, t.folder, t.stem + "/" + std::to_string(i) + "_" + std::to_string(c) + ".cname");
-      WriteText(ini, "value", file.constants[c].value, t.folder, t.stem + "/" + std::to_string(i) + "_" + std::to_string(c) + ".cvalue");
+      t.Text("name", file.constants[c].name, t.stem + "/" + std::to_string(i) + "_" + std::to_string(c) + ".cname");
+      t.Text("value", file.constants[c].value, t.stem + "/" + std::to_string(i) + "_" + std::to_string(c) + ".cvalue");
     }
   }
 }
@@ -122,11 +114,11 @@ void PackExtensions(const fs::path& folder, data::CGameData& game) {
   }
 }
 
-void DumpExtensions(const data::CGameData& game, const fs::path& project) {
+void DumpExtensions(const data::CGameData& game, DumpFiles& files) {
   data::ResourceTable<data::CExtensionPackage> table;
   for (const auto& package : game.extension_packages)
     table.Add(package.name, std::make_unique<data::CExtensionPackage>(package));
-  DumpKind(table, project / "extensions", DumpPackage);
+  DumpKind(table, files, "extensions", DumpPackage);
 }
 
 }  // namespace brixel::project

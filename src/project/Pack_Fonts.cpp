@@ -161,7 +161,7 @@ std::unique_ptr<data::CFont> PackFont(const ProjectResource& r) {
 }
 
 void DumpFont(const data::CFont& font, DumpTarget& t) {
-  WriteText(t.ini, "font", font.font_name, t.folder, t.stem + ".font");
+  t.Text("font", font.font_name, t.stem + ".font");
   t.ini.Set("size", font.size);
   t.ini.Set("bold", font.bold);
   t.ini.Set("italic", font.italic);
@@ -176,7 +176,7 @@ void DumpFont(const data::CFont& font, DumpTarget& t) {
         p[3] = font.atlas[static_cast<size_t>(y) * image.width + x];
       }
     auto png = data::EncodePng(image);
-    WriteTextFile(t.Companion(".png"), std::string(png.begin(), png.end()));
+    t.files.Write(t.Companion(".png"), std::string(png.begin(), png.end()));
     t.ini.Set("atlas", t.stem + ".png");
   } else {
     t.ini.Set("atlas", "");
@@ -193,8 +193,8 @@ void DumpFont(const data::CFont& font, DumpTarget& t) {
 }  // namespace
 
 void PackFonts(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.fonts, PackFont); }
-void DumpFonts(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.fonts, project / "fonts", DumpFont);
+void DumpFonts(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.fonts, files, "fonts", DumpFont);
 }
 
 }  // namespace brixel::project

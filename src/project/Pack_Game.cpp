@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "data/Support_Png.h"
 #include "data/Support_Stream.h"
+#include "code/Code_Constant.h"
 #include "data/Text_Suggest.h"
+#include "data/Text_Utf8.h"
 #include "project/Pack_Check.h"
 #include "project/Pack_Project.h"
 #include "project/Pack_Resources.h"
@@ -84,7 +89,7 @@ void PackSettings(const IniFile& ini, const fs::path& project, GameSettings& s) 
 }
 
 // Only the settings that differ from the defaults.
-void DumpSettings(IniWriter& ini, const fs::path& project, const GameSettings& s) {
+void DumpSettings(IniWriter& ini, DumpFiles& files, const GameSettings& s) {
   const GameSettings d;
   ini.SectionIfUsed("settings");
   for (const auto& f : kBoolSettings) ini.SetIfChanged(f.key, s.*f.member, d.*f.member);
@@ -94,7 +99,7 @@ void DumpSettings(IniWriter& ini, const fs::path& project, const GameSettings& s
     if (!(s.*f.member)) continue;
     const std::string file = std::string(f.key) + ".png";
     auto png = data::EncodePng(*(s.*f.member));
-    WriteTextFile(project / file, std::string(png.begin(), png.end()));
+    files.Write(file, std::string(png.begin(), png.end()));
     ini.Set(f.key, file);
   }
 }
@@ -103,7 +108,7 @@ void PackInformation(const IniFile& ini, const fs::path& project, data::GameInfo
   const char* kSection = "information";
   info.background_colour = ini.Colour(kSection, "background_colour", info.background_colour);
   info.in_game_window = ini.Bool(kSection, "in_game_window", info.in_game_window);
-  info.caption = ini.String(kSection, "caption", info.caption);
+  info.caption = ReadText(ini, kSection, "caption", project, info.caption);
   info.left = ini.Int(kSection, "left", info.left);
   info.top = ini.Int(kSection, "top", info.top);
   info.width = ini.Int(kSection, "width", info.width);
@@ -113,17 +118,17 @@ void PackInformation(const IniFile& ini, const fs::path& project, data::GameInfo
   info.stay_on_top = ini.Bool(kSection, "stay_on_top", info.stay_on_top);
   info.freeze_game = ini.Bool(kSection, "freeze_game", info.freeze_game);
   if (ini.Has(kSection, "text")) {
-    std::string text = ReadTextFile(project / ini.String(kSection, "text"));
+    std::string text = ReadTextFile(project / ini.String(kSection, "text"), ProjectFile::kText);
     info.text.assign(text.begin(), text.end());
   }
 }
 
-void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameInformation& info) {
+void DumpInformation(IniWriter& ini, DumpFiles& files, const data::GameInformation& info) {
   const data::GameInformation d;
   ini.SectionIfUsed("information");
   if (info.background_colour != d.background_colour) ini.SetColour("background_colour", info.background_colour);
   ini.SetIfChanged("in_game_window", info.in_game_window, d.in_game_window);
-  ini.SetIfChanged("caption", info.caption, d.caption);
+  if (info.caption != d.caption) WriteText(ini, "caption", info.caption, files, "", "information_caption.txt");
   ini.SetIfChanged("left", info.left, d.left);
   ini.SetIfChanged("top", info.top, d.top);
   ini.SetIfChanged("width", info.width, d.width);
@@ -133,7 +138,7 @@ void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameIn
   ini.SetIfChanged("stay_on_top", info.stay_on_top, d.stay_on_top);
   ini.SetIfChanged("freeze_game", info.freeze_game, d.freeze_game);
   if (!info.text.empty()) {
-    WriteTextFile(project / "information.rtf", std::string(info.text.begin(), info.text.end()));
+    files.Write("information.rtf", std::string(info.text.begin(), info.text.end()));
     ini.Set("text", "information.rtf");
   }
 }
@@ -143,8 +148,9 @@ void DumpInformation(IniWriter& ini, const fs::path& project, const data::GameIn
 void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
   game.room_order.clear();
   if (!ini.Has("game", "room_order")) {
+    // By name: an editor reading leaves a room at fault without its record.
     for (int32_t i = 0; i < game.rooms.Count(); ++i)
-      if (game.rooms.Exists(i)) game.room_order.push_back(i);
+      if (!game.rooms.names[i].empty()) game.room_order.push_back(i);
   }
   for (const std::string& item : SplitCommas(ini.String("game", "room_order"))) {
     if (item.empty()) continue;
@@ -158,7 +164,7 @@ void PackRoomOrder(const IniFile& ini, data::CGameData& game) {
     }
     auto& names = game.rooms.names;
     auto it = std::find(names.begin(), names.end(), item);
-    if (it == names.end() || !game.rooms.Exists(static_cast<int32_t>(it - names.begin())))
+    if (it == names.end())
       ini.Fail("game", "room_order", "there is no room '" + item + "' in rooms/" + data::DidYouMean(item, names));
     game.room_order.push_back(static_cast<int32_t>(it - names.begin()));
   }
@@ -186,11 +192,12 @@ std::array<uint8_t, 16> ParseIdentifier(const IniFile& ini) {
   return id;
 }
 
-// included.ini: one section per included file, named by the file's name.
+// included.ini: one section per included file, named by the file's name, or
+// any section whose "name" gives it.
 void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
   game.included_files.clear();
   const fs::path path = project / "included.ini";
-  if (!fs::exists(path)) return;
+  if (!ProjectFileExists(path)) return;
   IniFile ini = IniFile::Load(path);
   static const std::pair<const char*, data::ExportKind> kKinds[] = {
       {"none", data::ExportKind::kNone},
@@ -198,72 +205,137 @@ void PackIncludedFiles(const fs::path& project, data::CGameData& game) {
       {"working", data::ExportKind::kWorkingDirectory},
       {"folder", data::ExportKind::kFolder},
   };
-  for (const std::string& name : ini.Sections()) {
+  for (const std::string& section : ini.Sections()) {
     auto file = std::make_unique<data::CDataFile>();
-    file->file_name = name;
-    file->source_path = ini.String(name, "source_path");
-    file->stored = ini.Bool(name, "stored", true);
+    file->file_name = ReadText(ini, section, "name", project, section);
+    file->source_path = ReadText(ini, section, "source_path", project);
+    file->stored = ini.Bool(section, "stored", true);
     if (file->stored) {
-      std::string bytes = ReadTextFile(project / ini.String(name, "file", "included/" + name));
+      std::string bytes = ReadTextFile(project / ini.String(section, "file", "included/" + section), ProjectFile::kStored);
       file->data.assign(bytes.begin(), bytes.end());
       file->data_present = true;
     }
-    file->source_size = ini.Int(name, "source_size", static_cast<int32_t>(file->data.size()));
-    const std::string kind = ini.String(name, "export", "working");
+    file->source_size = ini.Int(section, "source_size", static_cast<int32_t>(file->data.size()));
+    const std::string kind = ini.String(section, "export", "working");
     auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [&](auto& k) { return kind == k.first; });
-    if (it == std::end(kKinds)) ini.Fail(name, "export", "expected none, temp, working or folder");
+    if (it == std::end(kKinds)) ini.Fail(section, "export", "expected none, temp, working or folder");
     file->export_kind = static_cast<int32_t>(it->second);
-    file->export_folder = ini.String(name, "folder");
-    file->overwrite = ini.Bool(name, "overwrite", false);
-    file->free_after_export = ini.Bool(name, "free_after_export", true);
-    file->remove_at_end = ini.Bool(name, "remove_at_end", true);
+    file->export_folder = ReadText(ini, section, "folder", project);
+    file->overwrite = ini.Bool(section, "overwrite", false);
+    file->free_after_export = ini.Bool(section, "free_after_export", true);
+    file->remove_at_end = ini.Bool(section, "remove_at_end", true);
     game.included_files.push_back(std::move(file));
   }
   ini.CheckAllUsed();
 }
 
-// A stored file name may hold folders or "..": the dump keeps its bytes under
-// a plain name inside the project and the real name in included.ini.
-std::string DumpFileName(size_t index, const std::string& name) {
-  std::string safe = name;
-  for (char& c : safe)
-    if (c == '/' || c == '\\' || c == ':') c = '_';
-  return std::to_string(index) + "_" + (safe.empty() || safe[0] == '.' ? "_" + safe : safe);
+// The section of each included file: its name where that reads back as a
+// section header and no other file has it, else "file N" (N its number)
+// with the name in "name".
+std::vector<std::string> IncludedSections(const data::CGameData& game) {
+  std::map<std::string, int> uses;
+  for (const auto& file : game.included_files) ++uses[file->file_name];
+  std::vector<std::string> sections;
+  std::set<std::string> taken;
+  for (const auto& file : game.included_files) {
+    const bool own = uses[file->file_name] == 1 && IsIniSectionName(file->file_name);
+    sections.push_back(own ? file->file_name : "");
+    if (own) taken.insert(file->file_name);
+  }
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (!sections[i].empty()) continue;
+    std::string section = "file " + std::to_string(i);
+    while (taken.contains(section)) section += "_";
+    taken.insert(section);
+    sections[i] = section;
+  }
+  return sections;
 }
 
-void DumpIncludedFiles(const data::CGameData& game, const fs::path& project) {
+void DumpIncludedFiles(const data::CGameData& game, DumpFiles& files) {
   if (game.included_files.empty()) return;
   static const char* kKinds[] = {"none", "temp", "working", "folder"};
+  const std::vector<std::string> sections = IncludedSections(game);
   IniWriter ini;
   for (size_t i = 0; i < game.included_files.size(); ++i) {
     const data::CDataFile& file = *game.included_files[i];
-    ini.Section(file.file_name);
-    ini.Set("source_path", file.source_path);
+    const std::string number = "included/" + std::to_string(i);
+    ini.Section(sections[i]);
+    if (sections[i] != file.file_name) WriteText(ini, "name", file.file_name, files, "", number + ".name");
+    WriteText(ini, "source_path", file.source_path, files, "", number + ".source_path");
     ini.Set("stored", file.stored && file.data_present);
     if (file.stored && file.data_present) {
-      const std::string stored_name = "included/" + DumpFileName(i, file.file_name);
-      WriteTextFile(project / stored_name, std::string(file.data.begin(), file.data.end()));
+      const std::string stored_name = "included/" + DumpedFileName(i, file.file_name);
+      files.Write(stored_name, std::string(file.data.begin(), file.data.end()));
       ini.Set("file", stored_name);
     }
     ini.Set("source_size", file.source_size);
     const int32_t kind = file.export_kind;
     ini.Set("export", kind >= 0 && kind <= 3 ? std::string(kKinds[kind]) : std::to_string(kind));
-    ini.Set("folder", file.export_folder);
+    WriteText(ini, "folder", file.export_folder, files, "", number + ".folder");
     ini.Set("overwrite", file.overwrite);
     ini.Set("free_after_export", file.free_after_export);
     ini.Set("remove_at_end", file.remove_at_end);
   }
-  ini.Save(project / "included.ini");
+  files.Write("included.ini", ini.Text());
 }
 
-void PackConstants(const IniFile& ini, data::CGameData& game) {
+// [constants]: NAME = expression, or "@FILE" naming a file (relative to the
+// project folder) whose bytes are the expression.
+void PackConstants(const IniFile& ini, const fs::path& project, data::CGameData& game) {
   game.constants.clear();
-  for (auto& [name, value] : ini.Entries("constants")) game.constants.push_back({name, value});
+  for (auto& [name, value] : ini.Entries("constants"))
+    game.constants.push_back({name, ReadText(ini, "constants", name, project)});
+}
+
+// The key a constant is written under: its name where that reads back as a
+// key, else the name without the blanks around it (which the game drops as
+// well), else "constant_N". Of constants with one name only the last
+// counts in the game; the others are renamed, so that the name stays the
+// last one's.
+std::vector<std::string> ConstantKeys(const data::CGameData& game, DumpFiles& files) {
+  const auto& constants = game.constants;
+  std::vector<std::string> keys(constants.size()), why(constants.size());
+  std::set<std::string> taken;
+  const auto named = [&](const std::string& key) {
+    return taken.contains(key) ||
+           std::any_of(constants.begin(), constants.end(), [&](const auto& c) { return c.name == key; });
+  };
+  for (size_t i = constants.size(); i-- > 0;) {
+    std::string key = constants[i].name;
+    if (!IsIniEntry(key, "0")) key = std::string(code::TrimBlanks(key));
+    if (!IsIniEntry(key, "0")) why[i] = "a project cannot hold its name as it is";
+    else if (taken.contains(key)) why[i] = "a later constant of the same name hides it";
+    if (!why[i].empty()) {
+      const std::string base = "constant_" + std::to_string(i);
+      key = base;
+      for (int n = 2; named(key); ++n) key = base + "_" + std::to_string(n);
+    }
+    taken.insert(key);
+    keys[i] = key;
+  }
+  for (size_t i = 0; i < constants.size(); ++i)
+    if (keys[i] != constants[i].name)
+      files.Note("constant " + std::to_string(i) + " '" + data::EscapeControlCharacters(constants[i].name) +
+                 "' is written as '" + keys[i] + "'" + (why[i].empty() ? "" : ": " + why[i]));
+  return keys;
+}
+
+void DumpConstants(IniWriter& ini, const data::CGameData& game, DumpFiles& files) {
+  if (game.constants.empty()) return;
+  const std::vector<std::string> keys = ConstantKeys(game, files);
+  ini.Section("constants");
+  for (size_t i = 0; i < game.constants.size(); ++i) {
+    const data::RConstant& constant = game.constants[i];
+    if (keys[i] != constant.name)
+      ini.Comment("renamed: the game names this constant '" + constant.name + "'");
+    WriteText(ini, keys[i], constant.value, files, "", "constants/" + std::to_string(i) + ".brx");
+  }
 }
 
 void PackLibraryCode(const fs::path& project, data::CGameData& game) {
   game.library_init_code.clear();
-  for (const auto& path : ListFiles(project / "library", ".brx")) game.library_init_code.push_back(ReadTextFile(path));
+  for (const auto& path : ListFiles(project / "library", ".brx")) game.library_init_code.push_back(ReadTextFile(path, ProjectFile::kText));
 }
 
 // Code files were once named *.gml; such a project would pack without its
@@ -281,7 +353,7 @@ void RefuseOldCodeFiles(const fs::path& project) {
 void PackProject(const fs::path& project, data::CGameData& game, data::CCodeOrigins* origins) {
   const fs::path settings_path = project / "game.ini";
   if (!fs::is_directory(project)) throw ProjectError(project.string() + ": not a project folder");
-  if (!fs::exists(settings_path))
+  if (!ProjectFileExists(settings_path))
     throw ProjectError(project.string() + ": not a project folder: a project holds game.ini (its settings, "
                        "which may be empty) and folders such as sprites/, objects/ and rooms/ "
                        "(see docs/project-format.md)");
@@ -292,7 +364,7 @@ void PackProject(const fs::path& project, data::CGameData& game, data::CCodeOrig
   game.game_identifier = ParseIdentifier(ini);
   PackSettings(ini, project, game.settings);
   PackInformation(ini, project, game.information);
-  PackConstants(ini, game);
+  PackConstants(ini, project, game);
   PackIncludedFiles(project, game);
   PackLibraryCode(project, game);
   PackResources(project, game, origins);
@@ -300,31 +372,36 @@ void PackProject(const fs::path& project, data::CGameData& game, data::CCodeOrig
   ini.CheckAllUsed();
 }
 
-void DumpProject(const data::CGameData& game, const fs::path& project) {
-  fs::create_directories(project);
+DumpFiles DumpProjectFiles(const data::CGameData& game) {
+  DumpFiles files;
   IniWriter ini;
   ini.Section("game");
-  ini.Set("game_id", game.game_id);
+  ini.Set("game_id", game.game_id_derived ? 0 : game.game_id);
   ini.Set("debug", game.debug);
   data::CStream identifier(std::vector<uint8_t>(game.game_identifier.begin(), game.game_identifier.end()));
   ini.Set("identifier", identifier.ToHex());
   std::string order;
   for (int32_t room : game.room_order) order += (order.empty() ? "" : ", ") + RoomOrderItem(game, room);
   ini.Set("room_order", order);
-  DumpSettings(ini, project, game.settings);
-  DumpInformation(ini, project, game.information);
-  if (!game.constants.empty()) {
-    ini.Section("constants");
-    for (const auto& c : game.constants) ini.Set(c.name, c.value);
-  }
-  ini.Save(project / "game.ini");
-  DumpIncludedFiles(game, project);
+  DumpSettings(ini, files, game.settings);
+  DumpInformation(ini, files, game.information);
+  DumpConstants(ini, game, files);
+  files.Write("game.ini", ini.Text());
+  DumpIncludedFiles(game, files);
+  // Numbered with as many digits as the last needs, so that name order is
+  // their order.
+  const size_t digits = std::max<size_t>(3, std::to_string(game.library_init_code.size()).size());
   for (size_t i = 0; i < game.library_init_code.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%03zu.brx", i);
-    WriteTextFile(project / "library" / name, game.library_init_code[i]);
+    std::string number = std::to_string(i);
+    number.insert(0, digits - number.size(), '0');
+    files.Write(fs::path("library") / (number + ".brx"), game.library_init_code[i]);
   }
-  DumpResources(game, project);
+  DumpResources(game, files);
+  return files;
+}
+
+void DumpProject(const data::CGameData& game, const fs::path& project, DumpInto into) {
+  WriteDump(DumpProjectFiles(game), project, into);
 }
 
 namespace {
@@ -342,7 +419,23 @@ uint32_t ContentSeed(data::CGameData& game) {
 
 }  // namespace
 
-data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner) {
+int32_t RandomGameId() {
+  std::random_device entropy;
+  std::uniform_int_distribution<int32_t> ids(1, std::numeric_limits<int32_t>::max());
+  return ids(entropy);
+}
+
+std::optional<std::string> MissingGameIdWarning(const fs::path& project) {
+  const IniFile ini = IniFile::Load(project / "game.ini");
+  if (ini.Int("game", "game_id", 0) != 0) return std::nullopt;
+  return (project / "game.ini").string() +
+         ": no game_id, so the game's saves, highscores and settings start afresh whenever it changes; to keep "
+         "them, add to [game]: game_id = " +
+         std::to_string(RandomGameId());
+}
+
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner,
+                           data::CGameData* packed) {
   data::CGameData game;
   data::CCodeOrigins origins;
   PackProject(project, game, options.debug_info ? &origins : nullptr);
@@ -353,6 +446,7 @@ data::CStream PackGameFile(const std::string& project, const PackOptions& option
   std::mt19937 random(options.seed ? *options.seed : ContentSeed(game));
   data::WriteGameData(runner, game, random);
   if (options.debug_info) origins.AppendTrailer(runner);
+  if (packed) *packed = std::move(game);
   return runner;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "project/Pack_Check.h"
+#include "project/Pack_DumpFiles.h"
 #include "data/Code_Origins.h"
 #include "data/Game_Data.h"
 #include "data/Support_Stream.h"
@@ -22,13 +23,17 @@ namespace brixel::project {
 void PackProject(const std::filesystem::path& project, data::CGameData& game,
                  data::CCodeOrigins* origins = nullptr);
 
-// Writes a game's data as a project that packs back to the same records.
-void DumpProject(const data::CGameData& game, const std::filesystem::path& project);
+// A game's data as the files of a project that packs back to the same
+// records, with notes on the names it had to change.
+DumpFiles DumpProjectFiles(const data::CGameData& game);
+// Writes that project into `project` (see WriteDump in Pack_DumpFiles.h).
+void DumpProject(const data::CGameData& game, const std::filesystem::path& project,
+                 DumpInto into = DumpInto::kNewFolder);
 
 // The resource kinds, each in a folder of its own (Pack_Resources.cpp).
 void PackResources(const std::filesystem::path& project, data::CGameData& game,
                    data::CCodeOrigins* origins = nullptr);
-void DumpResources(const data::CGameData& game, const std::filesystem::path& project);
+void DumpResources(const data::CGameData& game, DumpFiles& files);
 
 
 struct PackOptions {
@@ -44,8 +49,18 @@ struct PackOptions {
   bool debug_info = false;
 };
 
+// A new game id to write into a project's game.ini: random, 1 to 2^31 - 1.
+int32_t RandomGameId();
+
+// For a project whose game.ini sets no game_id (or 0): the one-line warning
+// that its saves, highscores and settings then follow its contents, with a
+// fresh id to paste. Nothing when it sets one.
+std::optional<std::string> MissingGameIdWarning(const std::filesystem::path& project);
+
 // The game file of a project: `runner` (the runner's bytes, may be empty)
 // with the game data after it. Throws ProjectError naming the file at fault.
-data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner = {});
+// With `packed`, the game's data is left there too.
+data::CStream PackGameFile(const std::string& project, const PackOptions& options, data::CStream runner = {},
+                           data::CGameData* packed = nullptr);
 
 }  // namespace brixel::project

@@ -7,6 +7,7 @@
 
 #include "data/Bitmap32.h"
 #include "data/Support_Png.h"
+#include "project/Pack_Game.h"
 #include "project/Pack_Project.h"
 
 namespace brixel::project {
@@ -25,9 +26,12 @@ constexpr const char* kTestInput =
     "55 key up vk_left\n";
 constexpr const char* kTestExpected = "score 1\n";
 
-constexpr const char* kGameIni =
-    "[game]\n"
-    "room_order = room_main   # the rooms in play order; the first one starts the game\n";
+// The game id keeps this game's saves, highscores and settings its own.
+std::string GameIni() {
+  return "[game]\n"
+         "game_id = " + std::to_string(RandomGameId()) + "   # this game's own: keys its saves, highscores and settings\n"
+         "room_order = room_main   # the rooms in play order; the first one starts the game\n";
+}
 
 constexpr const char* kObjectIni =
     "sprite = spr_paddle\n"
@@ -103,7 +107,7 @@ void WriteNewProject(const fs::path& folder) {
   fs::create_directories(folder, ec);
   if (ec) throw ProjectError(folder.string() + ": cannot make the folder: " + ec.message());
 
-  WriteTextFile(folder / "game.ini", kGameIni);
+  WriteTextFile(folder / "game.ini", GameIni());
   const std::vector<uint8_t> png = data::EncodePng(Paddle());
   WriteTextFile(folder / "sprites" / "spr_paddle.png", std::string(png.begin(), png.end()));
   WriteTextFile(folder / "objects" / "obj_paddle.ini", kObjectIni);

@@ -133,6 +133,35 @@ std::pair<int32_t, int32_t> ParseEventName(const IniFile& ini, const std::string
   return {kind, number};
 }
 
+std::vector<std::string> EventSectionNames(const std::vector<std::string>& objects,
+                                           const std::vector<std::string>& triggers) {
+  using data::EventKind;
+  std::vector<std::string> sections;
+  for (size_t k = 0; k < kEventKinds.size(); ++k) {
+    const auto kind = static_cast<int32_t>(k);
+    const std::string& name = kEventKinds[k];
+    const auto kind_is = [&](EventKind e) { return kind == static_cast<int32_t>(e); };
+    if (kind_is(EventKind::kCreate) || kind_is(EventKind::kDestroy) || kind_is(EventKind::kDraw) ||
+        kind_is(EventKind::kStep))
+      sections.push_back(name);
+    if (kind_is(EventKind::kAlarm))
+      for (int alarm = 0; alarm < 12; ++alarm) sections.push_back(name + " " + std::to_string(alarm));
+    const std::vector<std::string>* named = kind_is(EventKind::kCollision) ? &objects
+                                            : kind_is(EventKind::kTrigger) ? &triggers
+                                                                           : nullptr;
+    if (named) {
+      for (const std::string& other : *named)
+        if (!other.empty()) sections.push_back(name + " " + other);
+      continue;
+    }
+    for (const EventNumberName& entry : EventNumberNames(kind))
+      if (entry.name != "normal") sections.push_back(name + " " + entry.name);
+    if (IsKeyKind(kind))
+      for (char letter = 'A'; letter <= 'Z'; ++letter) sections.push_back(name + " " + letter);
+  }
+  return sections;
+}
+
 std::string EventDescription(int32_t kind, int32_t number, const data::CGameData& game) {
   std::string text = world::EventName(
       kind, number, [&](int32_t i) { return game.objects.Exists(i) ? game.objects.names[i] : std::to_string(i); },
@@ -230,16 +259,16 @@ void DumpTimeLine(const data::CTimeLine& time_line, DumpTarget& t, const data::C
 void PackObjects(const ResourceSlots& slots, data::CGameData& game) {
   PackKind(slots, game.objects, [&](const ProjectResource& r) { return PackObject(r, game); });
 }
-void DumpObjects(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.objects, project / "objects",
+void DumpObjects(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.objects, files, "objects",
            [&](const data::CObject& o, DumpTarget& t) { DumpObject(o, t, game); });
 }
 
 void PackTimeLines(const ResourceSlots& slots, data::CGameData& game) {
   PackKind(slots, game.time_lines, [&](const ProjectResource& r) { return PackTimeLine(r, game); });
 }
-void DumpTimeLines(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.time_lines, project / "timelines",
+void DumpTimeLines(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.time_lines, files, "timelines",
            [&](const data::CTimeLine& tl, DumpTarget& t) { DumpTimeLine(tl, t, game); });
 }
 

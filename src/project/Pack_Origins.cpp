@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/Text_Utf8.h"
 #include "project/Pack_Events.h"
 #include "project/Pack_Resources.h"
 
@@ -76,7 +77,8 @@ void COriginFinder::AddShortArguments(const ProjectResource& r, const std::strin
     const std::string& text = action.argument_texts[static_cast<size_t>(i)];
     const size_t at = value.find(text, from);
     if (text.empty() || at == std::string::npos) continue;
-    origins_.Add(key(i), {Relative(r.ini.FileName()), line, column + static_cast<int32_t>(at)});
+    const auto characters = static_cast<int32_t>(data::CountCharacters(std::string_view(value).substr(0, at)));
+    origins_.Add(key(i), {Relative(r.ini.FileName()), line, column + characters});
     from = at + text.size();
   }
 }

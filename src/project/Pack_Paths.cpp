@@ -35,8 +35,8 @@ void DumpPath(const data::CPath& path, DumpTarget& t) {
 }  // namespace
 
 void PackPaths(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.paths, PackPath); }
-void DumpPaths(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.paths, project / "paths", DumpPath);
+void DumpPaths(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.paths, files, "paths", DumpPath);
 }
 
 }  // namespace brixel::project

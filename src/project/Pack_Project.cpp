@@ -9,10 +9,16 @@
 #include <set>
 #include <sstream>
 
+#include "code/Function_Main.h"
+#include "data/Support_Image.h"
 #include "data/Support_Png.h"
+#include "data/Support_Stream.h"
 #include "platform/Platform_WriteFile.h"
+#include "sound/Sound_Main.h"
+#include "system/File_Ini.h"
 #include "data/Text_Comment.h"
 #include "data/Text_Suggest.h"
+#include "data/Text_Utf8.h"
 #include "platform/Platform_ReadFile.h"
 
 namespace brixel::project {
@@ -56,9 +62,110 @@ bool ParseInt(const std::string& text, int32_t& out) {
   return true;
 }
 
+// One line of settings text as the reader takes it: nothing (blank or a
+// comment), a section header, or "key = value" with the column (from 0) at
+// which the value starts; `error` when it is none of these.
+struct IniLine {
+  enum class Kind { kNothing, kSection, kEntry } kind = Kind::kNothing;
+  std::string name;  // the section, or the key
+  std::string value;
+  size_t value_column = 0;
+  std::string error;
+};
+
+IniLine ParseIniLine(const std::string& raw) {
+  IniLine parsed;
+  std::string s = Trim(raw);
+  if (s.empty() || s[0] == '#' || s[0] == ';') return parsed;
+  s = Trim(std::string(data::WithoutTrailingComment(s)));
+  if (s[0] == '[') {
+    if (s.back() != ']') parsed.error = "a section header must end with ']'";
+    parsed.kind = IniLine::Kind::kSection;
+    parsed.name = Trim(s.substr(1, s.size() - 2));
+    return parsed;
+  }
+  const size_t eq = s.find('=');
+  if (eq == std::string::npos) {
+    parsed.error = "expected 'key = value' or '[section]'";
+    return parsed;
+  }
+  parsed.kind = IniLine::Kind::kEntry;
+  parsed.name = Trim(s.substr(0, eq));
+  if (parsed.name.empty()) parsed.error = "a key is missing before '='";
+  parsed.value = Trim(s.substr(eq + 1));
+  // The value's column on the line as written (before trimming it).
+  const size_t lead = raw.find_first_not_of(" \t");
+  const size_t start = s.find_first_not_of(" \t", eq + 1);
+  parsed.value_column = lead + (start == std::string::npos ? s.size() : start);
+  return parsed;
+}
+
+// Whether `line`, written on a line of its own, reads back as `expected`.
+// A line break inside never does, nor a byte-order mark that would be
+// taken away from the first line.
+bool ReadsBackAs(const std::string& line, IniLine::Kind kind, const std::string& name, const std::string& value) {
+  if (line.find_first_of("\r\n") != std::string::npos || line.rfind("\xEF\xBB\xBF", 0) == 0) return false;
+  const IniLine parsed = ParseIniLine(line);
+  return parsed.error.empty() && parsed.kind == kind && parsed.name == name && parsed.value == value;
+}
+
 }  // namespace
 
-IniFile IniFile::Load(const fs::path& path) { return Parse(ReadTextFile(path), path.string()); }
+bool IsIniSectionName(const std::string& name) {
+  return !name.empty() && ReadsBackAs("[" + name + "]", IniLine::Kind::kSection, name, "");
+}
+
+bool IsIniEntry(const std::string& key, const std::string& value) {
+  return ReadsBackAs(key + " = " + value, IniLine::Kind::kEntry, key, value);
+}
+
+
+namespace {
+thread_local CEditorReading* g_editor_reading = nullptr;
+
+fs::path Normal(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return (ec ? path : absolute).lexically_normal();
+}
+}  // namespace
+
+CEditorReading::CEditorReading(const std::map<fs::path, std::string>& texts, std::function<void(const IniFile&)> on_read)
+    : texts_(texts), on_read_(std::move(on_read)), outer_(g_editor_reading) {
+  g_editor_reading = this;
+}
+
+CEditorReading::~CEditorReading() { g_editor_reading = outer_; }
+
+CEditorReading* CEditorReading::Current() { return g_editor_reading; }
+
+const std::string* CEditorReading::Text(const fs::path& path) const {
+  if (texts_.empty()) return nullptr;
+  const auto it = texts_.find(Normal(path));
+  return it == texts_.end() ? nullptr : &it->second;
+}
+
+void CEditorReading::NoteRead(const fs::path& file) {
+  if (!resource_.empty()) read_by_[Normal(file)].insert(resource_);
+}
+
+CEditorReading::CResource::CResource(const fs::path& folder, const std::string& stem) {
+  if (!g_editor_reading) return;
+  outer_ = g_editor_reading->resource_;
+  g_editor_reading->resource_ = Normal(folder / stem);
+}
+
+CEditorReading::CResource::~CResource() {
+  if (g_editor_reading) g_editor_reading->resource_ = outer_;
+}
+
+bool ResourceFault(const ProjectError& error) {
+  if (!g_editor_reading) return false;
+  g_editor_reading->Record(error.what());
+  return true;
+}
+
+IniFile IniFile::Load(const fs::path& path) { return Parse(ReadTextFile(path, ProjectFile::kSettings), path.string()); }
 
 IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
   IniFile ini;
@@ -74,28 +181,18 @@ IniFile IniFile::Parse(const std::string& text, const std::string& file_name) {
     ++line;
     // Editors may begin a UTF-8 file with a byte-order mark.
     if (line == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
-    std::string s = Trim(raw);
-    if (s.empty() || s[0] == '#' || s[0] == ';') continue;
-    s = Trim(std::string(data::WithoutTrailingComment(s)));
-    if (s[0] == '[') {
-      if (s.back() != ']') fail("a section header must end with ']'");
-      std::string name = Trim(s.substr(1, s.size() - 2));
-      if (ini.HasSection(name)) fail("section [" + name + "] appears twice");
-      ini.sections_.push_back({name, Section{line, false, {}}});
-      continue;
+    IniLine parsed = ParseIniLine(raw);
+    if (!parsed.error.empty()) fail(parsed.error);
+    if (parsed.kind == IniLine::Kind::kSection) {
+      if (ini.HasSection(parsed.name)) fail("section [" + parsed.name + "] appears twice");
+      ini.sections_.push_back({parsed.name, Section{line, false, {}}});
+    } else if (parsed.kind == IniLine::Kind::kEntry) {
+      auto& values = ini.sections_.back().second.values;
+      for (auto& [k, v] : values)
+        if (k == parsed.name) fail("key '" + parsed.name + "' appears twice");
+      const int column = static_cast<int>(data::CountCharacters(std::string_view(raw).substr(0, parsed.value_column))) + 1;
+      values.push_back({parsed.name, Value{parsed.value, line, column, false}});
     }
-    size_t eq = s.find('=');
-    if (eq == std::string::npos) fail("expected 'key = value' or '[section]'");
-    std::string key = Trim(s.substr(0, eq));
-    if (key.empty()) fail("a key is missing before '='");
-    auto& values = ini.sections_.back().second.values;
-    for (auto& [k, v] : values)
-      if (k == key) fail("key '" + key + "' appears twice");
-    // The value's column on the line as written (before trimming it).
-    const size_t lead = raw.find_first_not_of(" \t");
-    const size_t start = s.find_first_not_of(" \t", eq + 1);
-    const int column = static_cast<int>(lead + (start == std::string::npos ? s.size() : start)) + 1;
-    values.push_back({key, Value{Trim(s.substr(eq + 1)), line, column, false}});
   }
   return ini;
 }
@@ -172,7 +269,8 @@ int IniFile::SectionLine(const std::string& section) const {
 std::string IniFile::Place(const std::string& section, const std::string& key, size_t offset) const {
   const Value* v = Find(section, key);
   if (!v) return file_name_;
-  return file_name_ + ":" + std::to_string(v->line) + ":" + std::to_string(v->column + static_cast<int>(offset));
+  const size_t characters = data::CountCharacters(std::string_view(v->text).substr(0, offset));
+  return file_name_ + ":" + std::to_string(v->line) + ":" + std::to_string(v->column + static_cast<int>(characters));
 }
 
 void IniFile::Fail(const std::string& section, const std::string& key, const std::string& message) const {
@@ -232,6 +330,7 @@ int32_t IniFile::Colour(const std::string& section, const std::string& key, int3
 }
 
 void IniFile::CheckAllUsed() const {
+  if (g_editor_reading) g_editor_reading->Read(*this);
   std::vector<std::string> known_sections;
   for (const auto& [name, keys] : asked_)
     if (!name.empty()) known_sections.push_back(name);
@@ -250,6 +349,8 @@ void IniFile::CheckAllUsed() const {
 }
 
 void IniWriter::Section(const std::string& name) {
+  if (!IsIniSectionName(name))
+    throw std::logic_error("a section header that would not read back: [" + data::EscapeControlCharacters(name) + "]");
   pending_section_.reset();
   if (!text_.empty()) text_ += "\n";
   text_ += "[" + name + "]\n";
@@ -264,6 +365,9 @@ void IniWriter::WritePendingSection() {
 }
 
 void IniWriter::Set(const std::string& key, const std::string& value) {
+  if (!IsIniEntry(key, value))
+    throw std::logic_error("a setting that would not read back: " + data::EscapeControlCharacters(key) + " = " +
+                           data::EscapeControlCharacters(value));
   WritePendingSection();
   text_ += key + " = " + value + "\n";
 }
@@ -285,7 +389,7 @@ void IniWriter::SetColour(const std::string& key, int32_t bgr) {
 
 void IniWriter::Comment(const std::string& text) {
   WritePendingSection();
-  text_ += "# " + text + "\n";
+  text_ += "# " + data::EscapeControlCharacters(text) + "\n";
 }
 
 void IniWriter::Save(const fs::path& path) const { WriteTextFile(path, text_); }
@@ -317,7 +421,16 @@ std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile>
 std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> out;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return out;
+  if (g_editor_reading) {
+    const fs::path normal = Normal(folder);
+    for (const auto& [path, text] : g_editor_reading->Texts())
+      if (path.parent_path() == normal && path.extension() == extension && !fs::exists(path, ec))
+        out.push_back(folder / path.filename());
+  }
+  if (!fs::is_directory(folder, ec)) {
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   for (auto& entry : fs::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     const std::string found = entry.path().extension().string();
@@ -334,11 +447,51 @@ std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& exten
   return out;
 }
 
-std::string ReadTextFile(const fs::path& path) {
+namespace {
+thread_local CProjectReads* g_reads = nullptr;
+}  // namespace
+
+CProjectReads::CProjectReads() : outer_(g_reads) { g_reads = this; }
+CProjectReads::~CProjectReads() { g_reads = outer_; }
+
+void CProjectReads::Note(const fs::path& path) {
+  std::error_code ec;
+  files_.insert(fs::absolute(path, ec).lexically_normal());
+}
+
+uint64_t LargestProjectFile(ProjectFile kind) {
+  switch (kind) {
+    case ProjectFile::kSettings: return system::kLargestIniFileBytes;
+    case ProjectFile::kText: return code::kLargestCodeFileBytes;
+    case ProjectFile::kImage: return data::kLargestImageFileBytes;
+    case ProjectFile::kSound: return sound::kLargestSoundFileBytes;
+    case ProjectFile::kStored: return data::kMaxInflatedBytes;
+  }
+  return 0;
+}
+
+std::string ReadTextFile(const fs::path& path, ProjectFile kind) {
+  static constexpr const char* kWhat[] = {"settings file", "code or text file", "image", "sound",
+                                          "stored file"};
+  if (g_reads) g_reads->Note(path);
+  if (g_editor_reading) {
+    g_editor_reading->NoteRead(path);
+    if (const std::string* text = g_editor_reading->Text(path)) return *text;
+  }
   std::string reason;
-  const auto bytes = platform::ReadRegularFile(path, reason);
-  if (!bytes) throw ProjectError(path.string() + ": cannot open the file: " + reason);
-  return std::string(bytes->begin(), bytes->end());
+  const uint64_t most = LargestProjectFile(kind);
+  const auto bytes = platform::ReadRegularFile(path, reason, most);
+  if (bytes) return std::string(bytes->begin(), bytes->end());
+  if (reason == platform::TooLargeReason(most))
+    reason += ", the largest " + std::string(kWhat[static_cast<int>(kind)]) + " a game reads";
+  throw ProjectError(path.string() + ": cannot open the file: " + reason);
+}
+
+bool ProjectFileExists(const fs::path& path) {
+  if (g_editor_reading) g_editor_reading->NoteRead(path);
+  if (g_editor_reading && g_editor_reading->Text(path)) return true;
+  std::error_code ec;
+  return fs::exists(path, ec);
 }
 
 void WriteTextFile(const fs::path& path, const std::string& text) {
@@ -349,7 +502,7 @@ void WriteTextFile(const fs::path& path, const std::string& text) {
 }
 
 data::TBitmap32 LoadProjectPng(const fs::path& path) {
-  std::string bytes = ReadTextFile(path);
+  std::string bytes = ReadTextFile(path, ProjectFile::kImage);
   std::string error;
   auto image = data::DecodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()), &error);
   if (!image) throw ProjectError(path.string() + ": not a readable PNG image (" + error + ")");

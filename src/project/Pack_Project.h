@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +65,9 @@ class IniFile {
   std::string Place(const std::string& section, const std::string& key, size_t offset = 0) const;
   // "file:line: message"
   [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& message) const;
+  // The keys reads asked for, by section ("" for the keys before the first
+  // header), in the order first asked: what a reader of this file knows.
+  const std::map<std::string, std::vector<std::string>>& AskedKeys() const { return asked_; }
 
  private:
   struct Value {
@@ -87,7 +92,15 @@ class IniFile {
   std::vector<std::pair<std::string, Section>> sections_;
 };
 
-// Builds INI text for --dump, in the same syntax IniFile reads.
+// Whether "[name]", or "key = value", written on a line of its own reads
+// back as exactly that name, or that key and value (no line break, no
+// blanks at either end, nothing that reads as a comment or another line).
+bool IsIniSectionName(const std::string& name);
+bool IsIniEntry(const std::string& key, const std::string& value);
+
+// Builds INI text for --dump, in the same syntax IniFile reads. Every line
+// it writes reads back as written: a section or setting that would not is a
+// fault of the caller (std::logic_error), and comments are made printable.
 class IniWriter {
  public:
   void Section(const std::string& name);
@@ -131,15 +144,115 @@ struct ResourceFile {
 std::vector<std::optional<ResourceFile>> AssignIndices(std::vector<ResourceFile> files, const std::string& kind);
 
 // The files of `folder` whose extension is `extension` (".ini", ".brx"),
-// sorted by name. A missing folder has none.
+// sorted by name, with those an editor reading holds. A missing folder has
+// none.
 std::vector<fs::path> ListFiles(const fs::path& folder, const std::string& extension);
 
-// Reads a whole text or binary file; throws ProjectError naming the file.
-std::string ReadTextFile(const fs::path& path);
+// What a project file holds, for the largest one the packer reads: the
+// limit of the runner's reader of that kind of file (the table in
+// docs/runtime-resources.md), so that the packer never takes what a game
+// could not: settings (16 MB, as ini_open), code and texts (16 MB, as
+// execute_file and load_info), images (256 MB, as sprite_add), sounds
+// (256 MB, as sound_add), and the files a game stores as they are
+// (included files, extension packages: 1 GB, the largest block a game
+// holds).
+enum class ProjectFile { kSettings, kText, kImage, kSound, kStored };
+uint64_t LargestProjectFile(ProjectFile kind);
+
+// Reads a whole file of that kind; throws ProjectError naming the file, also
+// for a file over the kind's limit, which is refused by its size before
+// anything is read. While an editor reading is in scope, a file the editor
+// holds is its text. A CProjectReads alive on the thread notes it.
+std::string ReadTextFile(const fs::path& path, ProjectFile kind);
+// Whether a project file is there (on disk, or held by an editor reading).
+bool ProjectFileExists(const fs::path& path);
+
+// Notes every file the project's readers read on this thread while it
+// lives (brixel-run --watch restarts the game only when one of these, or
+// a file of the project's own folders, changes).
+class CProjectReads {
+ public:
+  CProjectReads();
+  ~CProjectReads();
+  CProjectReads(const CProjectReads&) = delete;
+  CProjectReads& operator=(const CProjectReads&) = delete;
+  // Absolute, in normal form.
+  const std::set<fs::path>& Files() const { return files_; }
+  void Note(const fs::path& path);
+
+ private:
+  CProjectReads* outer_;
+  std::set<fs::path> files_;
+};
+
 void WriteTextFile(const fs::path& path, const std::string& text);
 
+// A reading of a project for an editor (brixel-pack --lsp). While one is in
+// scope, the project's readers on this thread
+// - take the editor's texts (unsaved, or of files not yet on disk) in place of
+//   the files they stand for;
+// - record a resource whose files are at fault and leave it out, instead of
+//   ending the whole reading, so that one mistake does not hide the others
+//   (ResourceFault below);
+// - note which resource read which file, so that an editor knows what to
+//   read again when a file changes;
+// - report each settings file a reader is done with (with the keys it asked
+//   for) to `on_read`, when given.
+// Nothing is written. Texts are keyed by absolute, lexically normal paths;
+// a resource is named by its folder and file stem ("/p/objects/obj_ball").
+class CEditorReading {
+ public:
+  CEditorReading(const std::map<fs::path, std::string>& texts, std::function<void(const IniFile&)> on_read = {});
+  ~CEditorReading();
+  CEditorReading(const CEditorReading&) = delete;
+  CEditorReading& operator=(const CEditorReading&) = delete;
+
+  struct RFault {
+    fs::path resource;  // the resource being read, or empty
+    std::string text;   // "FILE:LINE: message" as ProjectError says it
+  };
+  const std::vector<RFault>& Faults() const { return faults_; }
+  // The files each resource read (or tried to), by file.
+  const std::map<fs::path, std::set<fs::path>>& ReadBy() const { return read_by_; }
+
+  // While one is in scope, the files read are noted as the resource's.
+  class CResource {
+   public:
+    CResource(const fs::path& folder, const std::string& stem);
+    ~CResource();
+    CResource(const CResource&) = delete;
+    CResource& operator=(const CResource&) = delete;
+
+   private:
+    fs::path outer_;
+  };
+
+  // The reading in scope on this thread, or none.
+  static CEditorReading* Current();
+  const std::string* Text(const fs::path& path) const;
+  const std::map<fs::path, std::string>& Texts() const { return texts_; }
+  void Read(const IniFile& ini) const {
+    if (on_read_) on_read_(ini);
+  }
+  void Record(const std::string& fault) { faults_.push_back({resource_, fault}); }
+  void NoteRead(const fs::path& file);
+
+ private:
+  const std::map<fs::path, std::string>& texts_;
+  std::function<void(const IniFile&)> on_read_;
+  std::vector<RFault> faults_;
+  std::map<fs::path, std::set<fs::path>> read_by_;
+  fs::path resource_;
+  CEditorReading* outer_ = nullptr;
+};
+
+// A resource's reader failed with `error`: during an editor reading it is
+// recorded and the reading goes on without the resource (true); otherwise
+// false, and the caller throws it on.
+bool ResourceFault(const ProjectError& error);
+
 // A PNG image of the project (see data/Support_Png.h); throws ProjectError
-// naming the file when it is missing or not a PNG.
+// naming the file when it is missing, too large or not a PNG.
 data::TBitmap32 LoadProjectPng(const fs::path& path);
 
 // A name usable as a resource or file name in a project: letters, digits and

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "data/Text_Comment.h"
 #include "data/Text_Suggest.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_Origins.h"
@@ -37,20 +36,31 @@ ResourceSlots ListKind(const fs::path& folder, const std::vector<std::string>& e
     for (const fs::path& path : ListFiles(folder, extension)) stems.insert(path.stem().string());
   std::vector<ResourceFile> files;
   std::map<std::string, IniFile> settings;
+  std::set<std::string> at_fault;
   for (const std::string& stem : stems) {
     const fs::path path = folder / (stem + ".ini");
-    IniFile ini = fs::exists(path) ? IniFile::Load(path) : IniFile::Parse("", path.string());
-    std::string name = stem;
-    if (ini.Has("", "name")) {
-      name = ReadText(ini, "", "name", folder);
-    } else if (!IsValidName(stem)) {
-      throw ProjectError((folder / stem).string() + ": '" + stem +
-                         "' is not a valid " + kind + " name (letters, digits and '_', not starting with a digit)");
+    const CEditorReading::CResource reading(folder, stem);
+    try {
+      IniFile ini = ProjectFileExists(path) ? IniFile::Load(path) : IniFile::Parse("", path.string());
+      std::string name = stem;
+      if (ini.Has("", "name")) {
+        name = ReadText(ini, "", "name", folder);
+      } else if (!IsValidName(stem)) {
+        throw ProjectError((folder / stem).string() + ": '" + stem + "' is not a valid " + kind +
+                           " name (letters, digits and '_', not starting with a digit)");
+      }
+      std::optional<int32_t> index;
+      if (ini.Has("", "index")) index = ini.Int("", "index", 0);
+      files.push_back({name, path, index});
+      settings.emplace(path.string(), std::move(ini));
+    } catch (const ProjectError& e) {
+      if (!ResourceFault(e)) throw;
+      // Still named by its file, so that what refers to it is not at fault too.
+      if (!IsValidName(stem)) continue;
+      files.push_back({stem, path, std::nullopt});
+      settings.emplace(path.string(), IniFile::Parse("", path.string()));
+      at_fault.insert(path.string());
     }
-    std::optional<int32_t> index;
-    if (ini.Has("", "index")) index = ini.Int("", "index", 0);
-    files.push_back({name, path, index});
-    settings.emplace(path.string(), std::move(ini));
   }
   ResourceSlots slots;
   for (auto& file : AssignIndices(files, kind)) {
@@ -59,7 +69,8 @@ ResourceSlots ListKind(const fs::path& folder, const std::vector<std::string>& e
       continue;
     }
     IniFile& ini = settings.at(file->path.string());
-    slots.push_back(ProjectResource{file->name, folder, file->path.stem().string(), std::move(ini)});
+    slots.push_back(ProjectResource{file->name, folder, file->path.stem().string(), std::move(ini),
+                                    at_fault.count(file->path.string()) > 0});
   }
   return slots;
 }
@@ -94,16 +105,13 @@ std::string ReadText(const IniFile& ini, const std::string& section, const std::
   if (!ini.Has(section, key)) return fallback;
   std::string text = ini.String(section, key);
   if (text.empty() || text[0] != '@') return text;
-  return ReadTextFile(folder / text.substr(1));
+  return ReadTextFile(folder / text.substr(1), ProjectFile::kText);
 }
 
-void WriteText(IniWriter& ini, const std::string& key, const std::string& text, const fs::path& folder,
-               const std::string& file) {
-  const std::string line = key + " = " + text;
-  const bool inline_safe = text.find_first_of("\r\n") == std::string::npos && Trimmed(text) == text &&
-                           (text.empty() || (text[0] != '@' && data::WithoutTrailingComment(line) == line));
-  if (inline_safe) return ini.Set(key, text);
-  WriteTextFile(folder / file, text);
+void WriteText(IniWriter& ini, const std::string& key, const std::string& text, DumpFiles& files,
+               const fs::path& folder, const std::string& file) {
+  if ((text.empty() || text[0] != '@') && IsIniEntry(key, text)) return ini.Set(key, text);
+  files.Write(folder / file, text);
   ini.Set(key, "@" + file);
 }
 
@@ -172,8 +180,17 @@ std::string NamedValueText(int32_t value, const std::vector<std::string>& names)
   return std::to_string(value);
 }
 
+std::string DumpedFileName(size_t index, const std::string& name) {
+  std::string safe = std::to_string(index) + "_";
+  for (char c : name) {
+    if (safe.size() >= kLongestDumpedName) break;
+    safe += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
+  }
+  return safe;
+}
+
 std::string DumpNames::StemFor(int32_t index, const std::string& name) {
-  std::string stem = IsValidName(name) ? name : "_" + std::to_string(index);
+  std::string stem = IsDumpName(name) ? name : "_" + std::to_string(index);
   while (used_.count(Lower(stem))) stem = "_" + stem;
   used_.insert(Lower(stem));
   return stem;
@@ -220,7 +237,7 @@ void PackCounts(const IniFile& ini, data::CGameData& game) {
   ExtendTable(ini, "rooms", game.rooms);
 }
 
-void DumpCountsAndIds(const data::CGameData& game, const fs::path& project) {
+void DumpCountsAndIds(const data::CGameData& game, DumpFiles& files) {
   IniWriter ini;
   bool any = false;
   DumpCount(ini, any, "sounds", game.sounds);
@@ -240,49 +257,67 @@ void DumpCountsAndIds(const data::CGameData& game, const fs::path& project) {
     ini.Set("last_tile_id", game.last_tile_id);
     any = true;
   }
-  if (any) ini.Save(project / kResourcesFile);
+  if (any) files.Write(kResourcesFile, ini.Text());
 }
 
 }  // namespace
 
+namespace {
+
+// A kind whose table is the member `Table` of the game.
+template <auto Table>
+ResourceKind Kind(const char* folder, const char* name, std::vector<std::string> extensions,
+                  void (*pack)(const ResourceSlots&, data::CGameData&)) {
+  return {folder,
+          name,
+          std::move(extensions),
+          [](data::CGameData& game) -> std::vector<std::string>& { return (game.*Table).names; },
+          [](const ResourceSlots& slots, data::CGameData& game) { NameTable(slots, game.*Table); },
+          pack};
+}
+
+}  // namespace
+
+const std::vector<ResourceKind>& ResourceKinds() {
+  using data::CGameData;
+  static const std::vector<ResourceKind> kinds = {
+      Kind<&CGameData::sounds>("sounds", "sound", {".ini"}, PackSounds),
+      Kind<&CGameData::sprites>("sprites", "sprite", {".ini", ".png"}, PackSprites),
+      Kind<&CGameData::backgrounds>("backgrounds", "background", {".ini", ".png"}, PackBackgrounds),
+      Kind<&CGameData::paths>("paths", "path", {".ini"}, PackPaths),
+      Kind<&CGameData::scripts>("scripts", "script", {".ini", ".brx"}, PackScripts),
+      Kind<&CGameData::fonts>("fonts", "font", {".ini"}, PackFonts),
+      Kind<&CGameData::time_lines>("timelines", "time line", {".ini"}, PackTimeLines),
+      Kind<&CGameData::objects>("objects", "object", {".ini"}, PackObjects),
+      Kind<&CGameData::triggers>("triggers", "trigger", {".ini"}, PackTriggers),
+      Kind<&CGameData::rooms>("rooms", "room", {".ini"}, PackRooms),
+  };
+  return kinds;
+}
+
+const ResourceKind* ResourceKindOf(std::string_view folder) {
+  for (const ResourceKind& kind : ResourceKinds())
+    if (folder == kind.folder) return &kind;
+  return nullptr;
+}
+
 void PackResources(const fs::path& project, data::CGameData& game, data::CCodeOrigins* origins) {
   // Every kind is named first, so that records can refer to any other kind.
-  const ResourceSlots sounds = ListKind(project / "sounds", {".ini"}, "sound");
-  const ResourceSlots sprites = ListKind(project / "sprites", {".ini", ".png"}, "sprite");
-  const ResourceSlots backgrounds = ListKind(project / "backgrounds", {".ini", ".png"}, "background");
-  const ResourceSlots paths = ListKind(project / "paths", {".ini"}, "path");
-  const ResourceSlots scripts = ListKind(project / "scripts", {".ini", ".brx"}, "script");
-  const ResourceSlots fonts = ListKind(project / "fonts", {".ini"}, "font");
-  const ResourceSlots time_lines = ListKind(project / "timelines", {".ini"}, "time line");
-  const ResourceSlots objects = ListKind(project / "objects", {".ini"}, "object");
-  const ResourceSlots triggers = ListKind(project / "triggers", {".ini"}, "trigger");
-  const ResourceSlots rooms = ListKind(project / "rooms", {".ini"}, "room");
-  NameTable(sounds, game.sounds);
-  NameTable(sprites, game.sprites);
-  NameTable(backgrounds, game.backgrounds);
-  NameTable(paths, game.paths);
-  NameTable(scripts, game.scripts);
-  NameTable(fonts, game.fonts);
-  NameTable(time_lines, game.time_lines);
-  NameTable(objects, game.objects);
-  NameTable(triggers, game.triggers);
-  NameTable(rooms, game.rooms);
+  std::vector<ResourceSlots> listed;
+  for (const ResourceKind& kind : ResourceKinds()) listed.push_back(kind.List(project));
+  for (size_t k = 0; k < listed.size(); ++k) ResourceKinds()[k].name_table(listed[k], game);
   // Actions may call the packages' functions by name.
   PackExtensions(project / "extensions", game);
 
-  PackSounds(sounds, game);
-  PackSprites(sprites, game);
-  PackBackgrounds(backgrounds, game);
-  PackPaths(paths, game);
-  PackScripts(scripts, game);
-  PackFonts(fonts, game);
-  PackTimeLines(time_lines, game);
-  PackObjects(objects, game);
-  PackTriggers(triggers, game);
-  PackRooms(rooms, game);
-  if (origins) *origins = FindCodeOrigins(project, game, {scripts, triggers, objects, time_lines, rooms});
+  for (size_t k = 0; k < listed.size(); ++k) ResourceKinds()[k].pack(listed[k], game);
+  const auto slots = [&](const char* folder) -> const ResourceSlots& {
+    return listed[static_cast<size_t>(ResourceKindOf(folder) - ResourceKinds().data())];
+  };
+  if (origins)
+    *origins = FindCodeOrigins(project, game,
+                               {slots("scripts"), slots("triggers"), slots("objects"), slots("timelines"), slots("rooms")});
 
-  if (!fs::exists(project / kResourcesFile)) return;
+  if (!ProjectFileExists(project / kResourcesFile)) return;
   const IniFile ini = IniFile::Load(project / kResourcesFile);
   PackCounts(ini, game);
   game.last_instance_id = ini.Int("ids", "last_instance_id", game.last_instance_id);
@@ -290,19 +325,19 @@ void PackResources(const fs::path& project, data::CGameData& game, data::CCodeOr
   ini.CheckAllUsed();
 }
 
-void DumpResources(const data::CGameData& game, const fs::path& project) {
-  DumpSounds(game, project);
-  DumpSprites(game, project);
-  DumpBackgrounds(game, project);
-  DumpPaths(game, project);
-  DumpScripts(game, project);
-  DumpFonts(game, project);
-  DumpTimeLines(game, project);
-  DumpObjects(game, project);
-  DumpTriggers(game, project);
-  DumpRooms(game, project);
-  DumpExtensions(game, project);
-  DumpCountsAndIds(game, project);
+void DumpResources(const data::CGameData& game, DumpFiles& files) {
+  DumpSounds(game, files);
+  DumpSprites(game, files);
+  DumpBackgrounds(game, files);
+  DumpPaths(game, files);
+  DumpScripts(game, files);
+  DumpFonts(game, files);
+  DumpTimeLines(game, files);
+  DumpObjects(game, files);
+  DumpTriggers(game, files);
+  DumpRooms(game, files);
+  DumpExtensions(game, files);
+  DumpCountsAndIds(game, files);
 }
 
 }  // namespace brixel::project

@@ -14,9 +14,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "project/Pack_DumpFiles.h"
 #include "project/Pack_Project.h"
 
 namespace brixel::project {
@@ -27,6 +29,9 @@ struct ProjectResource {
   fs::path folder;
   std::string stem;
   IniFile ini;
+  // Its settings file could not be read during an editor reading (the fault
+  // is recorded): the resource keeps its name and is not read further.
+  bool at_fault = false;
 
   fs::path Companion(const std::string& extension) const { return folder / (stem + extension); }
 };
@@ -45,13 +50,25 @@ void NameTable(const ResourceSlots& slots, data::ResourceTable<T>& table) {
 }
 
 // Fills each listed slot with `make(resource)` and checks the settings file for
-// unknown keys.
+// unknown keys. During an editor reading a resource at fault is left empty
+// and the others are read (see CEditorReading).
 template <class T, class Make>
 void PackKind(const ResourceSlots& slots, data::ResourceTable<T>& table, Make&& make) {
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i]) continue;
-    table.items[i] = make(*slots[i]);
-    slots[i]->ini.CheckAllUsed();
+    if (slots[i]->at_fault) {
+      table.items[i].reset();
+      continue;
+    }
+    const CEditorReading::CResource reading(slots[i]->folder, slots[i]->stem);
+    try {
+      table.items[i] = make(*slots[i]);
+      slots[i]->ini.CheckAllUsed();
+    } catch (const ProjectError& e) {
+      table.items[i].reset();
+      if (!ResourceFault(e)) throw;
+      CEditorReading::Current()->Read(slots[i]->ini);  // what its reader asked for so far
+    }
   }
 }
 
@@ -70,11 +87,15 @@ int32_t Reference(const IniFile& ini, const std::string& section, const std::str
 // resource has that name.
 std::optional<int32_t> FindReference(const std::string& text, const std::vector<std::string>& names);
 
-// How --dump writes a reference: the name when it is a valid name used once,
+// A name --dump uses as it is, as a file name, a reference or a key: a valid
+// name short enough to be part of a file name.
+inline bool IsDumpName(const std::string& name) { return IsValidName(name) && name.size() <= kLongestDumpedName; }
+
+// How --dump writes a reference: the name when it is such a name used once,
 // otherwise the number.
 template <class T>
 std::string ReferenceText(int32_t index, const data::ResourceTable<T>& table) {
-  if (table.Exists(index) && IsValidName(table.names[index]) &&
+  if (table.Exists(index) && IsDumpName(table.names[index]) &&
       std::count(table.names.begin(), table.names.end(), table.names[index]) == 1)
     return table.names[index];
   return std::to_string(index);
@@ -85,9 +106,9 @@ std::string ReferenceText(int32_t index, const data::ResourceTable<T>& table) {
 std::string ReadText(const IniFile& ini, const std::string& section, const std::string& key, const fs::path& folder,
                      const std::string& fallback = "");
 // Writes the text inline when it reads back unchanged, else into `folder/file`
-// as "@file".
-void WriteText(IniWriter& ini, const std::string& key, const std::string& text, const fs::path& folder,
-               const std::string& file);
+// of the dump as "@file".
+void WriteText(IniWriter& ini, const std::string& key, const std::string& text, DumpFiles& files,
+               const fs::path& folder, const std::string& file);
 
 // A comma-separated list of numbers; throws naming the key when malformed or
 // when the count is not within [min_count, max_count].
@@ -104,17 +125,30 @@ int32_t NamedValue(const IniFile& ini, const std::string& section, const std::st
                    const std::vector<std::string>& names, int32_t fallback);
 std::string NamedValueText(int32_t value, const std::vector<std::string>& names);
 
-// Where --dump writes one resource: a file stem that is safe and unique in the
-// kind's folder, and the settings that end up in STEM.ini.
+// Where --dump writes one resource: the dump's files, the kind's folder in
+// it, a file stem that is safe and unique there, and the settings that end
+// up in STEM.ini.
 struct DumpTarget {
+  DumpFiles& files;
   fs::path folder;
   std::string stem;
   IniWriter ini;
 
   fs::path Companion(const std::string& extension) const { return folder / (stem + extension); }
+  // A text of the resource, inline or in `file` (relative to the folder).
+  void Text(const std::string& key, const std::string& text, const std::string& file) {
+    WriteText(ini, key, text, files, folder, file);
+  }
 };
 
-// File stems for --dump: a resource's own name when it is a valid name not
+// The name --dump gives the file of a stored file (an included file, a file
+// of an extension package), whose own name may hold folders or "..": its
+// number, then its name with only letters, digits, '.', '-' and '_' kept,
+// cut to a length every file system takes. The real name goes in the
+// settings.
+std::string DumpedFileName(size_t index, const std::string& name);
+
+// File stems for --dump: a resource's own name when it is a dump name not
 // taken yet (whatever the case), otherwise "_INDEX".
 class DumpNames {
  public:
@@ -128,44 +162,63 @@ class DumpNames {
 // (with "index", and "name" when the stem is not the name) after
 // `write(item, target)` has filled it.
 template <class T, class Write>
-void DumpKind(const data::ResourceTable<T>& table, const fs::path& folder, Write&& write) {
+void DumpKind(const data::ResourceTable<T>& table, DumpFiles& files, const fs::path& folder, Write&& write) {
   DumpNames names;
   for (int32_t i = 0; i < table.Count(); ++i) {
     if (!table.Exists(i)) continue;
-    DumpTarget target{folder, names.StemFor(i, table.names[i]), IniWriter()};
+    DumpTarget target{files, folder, names.StemFor(i, table.names[i]), IniWriter()};
     target.ini.Set("index", i);
-    if (target.stem != table.names[i]) WriteText(target.ini, "name", table.names[i], folder, target.stem + ".name");
+    if (target.stem != table.names[i]) target.Text("name", table.names[i], target.stem + ".name");
     write(*table.items[i], target);
-    target.ini.Save(target.Companion(".ini"));
+    files.Write(target.Companion(".ini"), target.ini.Text());
   }
 }
 
 // The resource kinds, one file each.
 void PackSprites(const ResourceSlots& slots, data::CGameData& game);
-void DumpSprites(const data::CGameData& game, const fs::path& project);
+void DumpSprites(const data::CGameData& game, DumpFiles& files);
 void PackBackgrounds(const ResourceSlots& slots, data::CGameData& game);
-void DumpBackgrounds(const data::CGameData& game, const fs::path& project);
+void DumpBackgrounds(const data::CGameData& game, DumpFiles& files);
 void PackPaths(const ResourceSlots& slots, data::CGameData& game);
-void DumpPaths(const data::CGameData& game, const fs::path& project);
+void DumpPaths(const data::CGameData& game, DumpFiles& files);
 void PackFonts(const ResourceSlots& slots, data::CGameData& game);
-void DumpFonts(const data::CGameData& game, const fs::path& project);
+void DumpFonts(const data::CGameData& game, DumpFiles& files);
 void PackSounds(const ResourceSlots& slots, data::CGameData& game);
-void DumpSounds(const data::CGameData& game, const fs::path& project);
+void DumpSounds(const data::CGameData& game, DumpFiles& files);
 void PackScripts(const ResourceSlots& slots, data::CGameData& game);
-void DumpScripts(const data::CGameData& game, const fs::path& project);
+void DumpScripts(const data::CGameData& game, DumpFiles& files);
 void PackObjects(const ResourceSlots& slots, data::CGameData& game);
-void DumpObjects(const data::CGameData& game, const fs::path& project);
+void DumpObjects(const data::CGameData& game, DumpFiles& files);
 void PackTimeLines(const ResourceSlots& slots, data::CGameData& game);
-void DumpTimeLines(const data::CGameData& game, const fs::path& project);
+void DumpTimeLines(const data::CGameData& game, DumpFiles& files);
 void PackTriggers(const ResourceSlots& slots, data::CGameData& game);
-void DumpTriggers(const data::CGameData& game, const fs::path& project);
+void DumpTriggers(const data::CGameData& game, DumpFiles& files);
 void PackRooms(const ResourceSlots& slots, data::CGameData& game);
 // Packing rooms gives instances and tiles without an id the next free one and
 // sets the game's id counters to the highest ids.
 // The highest instance and tile ids of the rooms (at least the first ids).
 std::pair<int32_t, int32_t> HighestIds(const data::CGameData& game);
-void DumpRooms(const data::CGameData& game, const fs::path& project);
+void DumpRooms(const data::CGameData& game, DumpFiles& files);
 void PackExtensions(const fs::path& folder, data::CGameData& game);
-void DumpExtensions(const data::CGameData& game, const fs::path& project);
+void DumpExtensions(const data::CGameData& game, DumpFiles& files);
+
+// A resource kind as a project holds it: its folder, its name in messages,
+// the files that list a resource, and its table and reader in a game.
+struct ResourceKind {
+  const char* folder;  // "sprites"
+  const char* name;    // "sprite"
+  std::vector<std::string> extensions;  // ".ini" first
+  std::vector<std::string>& (*names)(data::CGameData& game);
+  void (*name_table)(const ResourceSlots& slots, data::CGameData& game);
+  // Reads the listed slots (the others are left as they are).
+  void (*pack)(const ResourceSlots& slots, data::CGameData& game);
+
+  ResourceSlots List(const fs::path& project) const { return ListKind(project / folder, extensions, name); }
+};
+
+// Every kind, in the order PackResources lists and reads them.
+const std::vector<ResourceKind>& ResourceKinds();
+// The kind of a folder name ("objects"), or none.
+const ResourceKind* ResourceKindOf(std::string_view folder);
 
 }  // namespace brixel::project

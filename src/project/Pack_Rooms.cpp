@@ -224,7 +224,7 @@ class InstanceNames {
 void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& game) {
   IniWriter& ini = t.ini;
   const data::CRoom d;
-  if (!room.caption.empty()) WriteText(ini, "caption", room.caption, t.folder, t.stem + "/caption.txt");
+  if (!room.caption.empty()) t.Text("caption", room.caption, t.stem + "/caption.txt");
   ini.SetIfChanged("width", room.width, d.width);
   ini.SetIfChanged("height", room.height, d.height);
   ini.SetIfChanged("speed", room.speed, d.speed);
@@ -232,7 +232,7 @@ void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& gam
   if (room.background_colour != d.background_colour) ini.SetColour("colour", room.background_colour);
   ini.SetIfChanged("draw_colour", room.draw_background_colour, d.draw_background_colour);
   if (!room.creation_code.empty())
-    WriteText(ini, "creation_code", room.creation_code, t.folder, t.stem + "/creation_code.brx");
+    t.Text("creation_code", room.creation_code, t.stem + "/creation_code.brx");
   ini.SetIfChanged("views_enabled", room.views_enabled, d.views_enabled);
   for (int32_t i = 0; i < data::kRoomLayers; ++i) DumpLayer(ini, i, room.backgrounds[i], game);
   for (int32_t i = 0; i < data::kRoomViews; ++i) DumpView(ini, i, room.views[i], game);
@@ -243,7 +243,7 @@ void DumpRoom(const data::CRoom& room, DumpTarget& t, const data::CGameData& gam
     const std::string key = names.For(ReferenceText(in.object, game.objects));
     ini.Set(key, ReferenceText(in.object, game.objects) + ", " + JoinNumbers({double(in.x), double(in.y), double(in.id)}));
     if (!in.creation_code.empty())
-      WriteText(ini, key + kCodeSuffix, in.creation_code, t.folder, t.stem + "/" + key + ".brx");
+      t.Text(key + kCodeSuffix, in.creation_code, t.stem + "/" + key + ".brx");
   }
   if (!room.tiles.empty()) ini.Section("tiles");
   for (size_t i = 0; i < room.tiles.size(); ++i) {
@@ -262,8 +262,8 @@ void PackRooms(const ResourceSlots& slots, data::CGameData& game) {
   PackKind(slots, game.rooms, [&](const ProjectResource& r) { return PackRoom(r, game); });
   AssignIds(game);
 }
-void DumpRooms(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.rooms, project / "rooms", [&](const data::CRoom& room, DumpTarget& t) { DumpRoom(room, t, game); });
+void DumpRooms(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.rooms, files, "rooms", [&](const data::CRoom& room, DumpTarget& t) { DumpRoom(room, t, game); });
 }
 
 }  // namespace brixel::project

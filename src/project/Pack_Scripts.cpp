@@ -10,12 +10,14 @@ namespace {
 const std::vector<std::string> kMoments = {"step", "begin", "end"};
 
 std::unique_ptr<data::CScript> PackScript(const ProjectResource& r) {
+  if (!ProjectFileExists(r.Companion(".brx")))
+    throw ProjectError(r.Companion(".ini").string() + ": the script's code " + r.stem + ".brx is missing");
   auto script = std::make_unique<data::CScript>();
-  script->source = ReadTextFile(r.Companion(".brx"));
+  script->source = ReadTextFile(r.Companion(".brx"), ProjectFile::kText);
   return script;
 }
 
-void DumpScript(const data::CScript& script, DumpTarget& t) { WriteTextFile(t.Companion(".brx"), script.source); }
+void DumpScript(const data::CScript& script, DumpTarget& t) { t.files.Write(t.Companion(".brx"), script.source); }
 
 std::unique_ptr<data::CTrigger> PackTrigger(const ProjectResource& r) {
   auto trigger = std::make_unique<data::CTrigger>();
@@ -27,28 +29,22 @@ std::unique_ptr<data::CTrigger> PackTrigger(const ProjectResource& r) {
 }
 
 void DumpTrigger(const data::CTrigger& trigger, DumpTarget& t) {
-  WriteText(t.ini, "condition", trigger.condition, t.folder, t.stem + ".condition.brx");
+  t.Text("condition", trigger.condition, t.stem + ".condition.brx");
   t.ini.Set("moment", NamedValueText(trigger.moment, kMoments));
-  WriteText(t.ini, "constant", trigger.constant_name, t.folder, t.stem + ".constant");
+  t.Text("constant", trigger.constant_name, t.stem + ".constant");
 }
 
 }  // namespace
 
-void PackScripts(const ResourceSlots& slots, data::CGameData& game) {
-  for (const auto& slot : slots)
-    if (slot && !fs::exists(slot->Companion(".brx")))
-      throw ProjectError(slot->Companion(".ini").string() + ": the script's code " + slot->stem +
-                         ".brx is missing");
-  PackKind(slots, game.scripts, PackScript);
-}
-void DumpScripts(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.scripts, project / "scripts", DumpScript);
+void PackScripts(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.scripts, PackScript); }
+void DumpScripts(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.scripts, files, "scripts", DumpScript);
 }
 
 void PackTriggers(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.triggers, PackTrigger); }
-void DumpTriggers(const data::CGameData& game, const fs::path& project) {
+void DumpTriggers(const data::CGameData& game, DumpFiles& files) {
   // The table's names mirror the triggers' own names.
-  DumpKind(game.triggers, project / "triggers", DumpTrigger);
+  DumpKind(game.triggers, files, "triggers", DumpTrigger);
 }
 
 }  // namespace brixel::project

@@ -42,7 +42,7 @@ std::unique_ptr<data::CSound> PackSound(const ProjectResource& r) {
   sound->kind = NamedValue(r.ini, "", "kind", kSoundKinds, 0);
   if (r.ini.Has("", "file")) {
     const fs::path file = r.ini.String("", "file");
-    const std::string bytes = ReadTextFile(r.folder / file);
+    const std::string bytes = ReadTextFile(r.folder / file, ProjectFile::kSound);
     sound->data.emplace(bytes.begin(), bytes.end());
     sound->file_type = file.extension().string();
     sound->file_name = file.filename().string();
@@ -69,11 +69,11 @@ void DumpSound(const data::CSound& sound, DumpTarget& t) {
   t.ini.Set("kind", NamedValueText(sound.kind, kSoundKinds));
   if (sound.data) {
     const std::string file = t.stem + SafeExtension(sound.file_type);
-    WriteTextFile(t.folder / file, std::string(sound.data->begin(), sound.data->end()));
+    t.files.Write(t.folder / file, std::string(sound.data->begin(), sound.data->end()));
     t.ini.Set("file", file);
   }
-  WriteText(t.ini, "file_type", sound.file_type, t.folder, t.stem + ".file_type");
-  WriteText(t.ini, "file_name", sound.file_name, t.folder, t.stem + ".file_name");
+  t.Text("file_type", sound.file_type, t.stem + ".file_type");
+  t.Text("file_name", sound.file_name, t.stem + ".file_name");
   t.ini.Set("effects", EffectsText(sound.effects));
   t.ini.Set("volume", sound.volume);
   t.ini.Set("pan", sound.pan);
@@ -83,8 +83,8 @@ void DumpSound(const data::CSound& sound, DumpTarget& t) {
 }  // namespace
 
 void PackSounds(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.sounds, PackSound); }
-void DumpSounds(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.sounds, project / "sounds", DumpSound);
+void DumpSounds(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.sounds, files, "sounds", DumpSound);
 }
 
 }  // namespace brixel::project

@@ -26,9 +26,9 @@ std::set<int32_t> IndexSet(const IniFile& ini, const std::string& key) {
   return out;
 }
 
-void SavePng(const fs::path& path, const data::TBitmap32& image) {
+void SavePng(DumpFiles& files, const fs::path& path, const data::TBitmap32& image) {
   auto png = data::EncodePng(image);
-  WriteTextFile(path, std::string(png.begin(), png.end()));
+  files.Write(path, std::string(png.begin(), png.end()));
 }
 
 std::vector<data::TBitmap32> CutStrip(const ProjectResource& r, const data::TBitmap32& strip, int32_t count) {
@@ -197,7 +197,7 @@ void DumpStoredMasks(const data::CSprite& sprite, DumpTarget& t) {
     if (sprite.masks[i].width <= 0 || sprite.masks[i].height <= 0)
       empty_masks.push_back(static_cast<double>(i));
     else
-      SavePng(t.folder / t.stem / (key + ".png"), ImageFromMask(sprite.masks[i]));
+      SavePng(t.files, t.folder / t.stem / (key + ".png"), ImageFromMask(sprite.masks[i]));
   }
   if (!empty_masks.empty()) t.ini.Set("empty_masks", JoinNumbers(empty_masks));
 }
@@ -212,7 +212,7 @@ void DumpSprite(const data::CSprite& sprite, DumpTarget& t) {
     if (sprite.frames[i].Empty())
       empty_frames.push_back(static_cast<double>(i));
     else
-      SavePng(t.folder / t.stem / (std::to_string(i) + ".png"), sprite.frames[i]);
+      SavePng(t.files, t.folder / t.stem / (std::to_string(i) + ".png"), sprite.frames[i]);
   }
   // Without empty frames the count is that of the frame files.
   if (!empty_frames.empty()) {
@@ -224,7 +224,7 @@ void DumpSprite(const data::CSprite& sprite, DumpTarget& t) {
   else
     DumpStoredMasks(sprite, t);
   // Frames without a folder would read as a strip; the folder must exist.
-  fs::create_directories(t.folder / t.stem);
+  t.files.Folder(t.folder / t.stem);
 }
 
 std::unique_ptr<data::CBackground> PackBackground(const ProjectResource& r) {
@@ -236,21 +236,21 @@ std::unique_ptr<data::CBackground> PackBackground(const ProjectResource& r) {
 
 void DumpBackground(const data::CBackground& background, DumpTarget& t) {
   if (background.image.Empty()) return t.ini.Set("image", "");
-  SavePng(t.Companion(".png"), background.image);
+  SavePng(t.files, t.Companion(".png"), background.image);
 }
 
 }  // namespace
 
 void PackSprites(const ResourceSlots& slots, data::CGameData& game) { PackKind(slots, game.sprites, PackSprite); }
-void DumpSprites(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.sprites, project / "sprites", DumpSprite);
+void DumpSprites(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.sprites, files, "sprites", DumpSprite);
 }
 
 void PackBackgrounds(const ResourceSlots& slots, data::CGameData& game) {
   PackKind(slots, game.backgrounds, PackBackground);
 }
-void DumpBackgrounds(const data::CGameData& game, const fs::path& project) {
-  DumpKind(game.backgrounds, project / "backgrounds", DumpBackground);
+void DumpBackgrounds(const data::CGameData& game, DumpFiles& files) {
+  DumpKind(game.backgrounds, files, "backgrounds", DumpBackground);
 }
 
 }  // namespace brixel::project

@@ -49,29 +49,69 @@ void TRunnerForm::Progress(int percent, const std::string& text) {
 }
 
 bool TRunnerForm::LoadAndRun(const std::string& game_path) {
-  return OpenAndRun([&] { return OpenGame(game_path); });
+  return OpenAndRun([this, game_path] { return OpenGame(game_path); });
 }
 
 bool TRunnerForm::LoadAndRunStream(const std::string& title, data::CStream& file) {
   title_ = title;
-  return OpenAndRun([&] { return OpenGameStream(file); });
+  return OpenAndRun([this, &file] { return OpenGameStream(file); });
+}
+
+void TRunnerForm::Start(const std::string& title, data::CStream& file) {
+  title_ = title;
+  stage_ = Stage::kOpen;
+  prepare_stage_ = 0;
+  open_ = [this, &file] { return OpenGameStream(file); };
 }
 
 bool TRunnerForm::OpenAndRun(const std::function<bool()>& open) {
+  stage_ = Stage::kOpen;
+  prepare_stage_ = 0;
+  open_ = open;
+  while (Frame()) WaitForFrame();
+  return Loaded();
+}
+
+bool TRunnerForm::Frame() {
   try {
-    if (!open()) return false;
+    return StageFrame();
   } catch (const Interrupted&) {
-    return false;
-  }
-  try {
-    if (!PrepareGame()) return false;
-    RunGame();
-    return true;
-  } catch (const Interrupted&) {
-    return false;
   } catch (const std::exception&) {
-    return Fail("Unexpected error occured when running the game.");
+    // Reading the game reports its own failures and lets through only what
+    // the caller is to hear; from preparing on, what escapes is unexpected.
+    if (stage_ == Stage::kOpen) throw;
+    Fail("Unexpected error occured when running the game.");
   }
+  play_.reset();
+  stage_ = Stage::kFailed;
+  return false;
+}
+
+bool TRunnerForm::StageFrame() {
+  switch (stage_) {
+    case Stage::kOpen: {
+      const std::function<bool()> open = std::move(open_);
+      stage_ = open && open() ? Stage::kPrepare : Stage::kFailed;
+      return stage_ != Stage::kFailed;
+    }
+    case Stage::kPrepare:
+      // One stage of preparing a frame, so that the load shows its progress.
+      if (!PrepareStage(prepare_stage_++)) {
+        stage_ = Stage::kFailed;
+        return false;
+      }
+      if (prepare_stage_ < kPrepareStages) return true;
+      BeginPlay();
+      stage_ = Stage::kPlay;
+      return true;
+    case Stage::kPlay:
+      if (PlayFrame()) return true;
+      stage_ = Stage::kDone;
+      return false;
+    case Stage::kDone:
+    case Stage::kFailed: return false;
+  }
+  return false;
 }
 
 bool TRunnerForm::OpenGame(const std::string& game_path) {
@@ -105,9 +145,13 @@ bool TRunnerForm::ReadGame(data::CStream& file) {
   }
   Progress(1, "Reading data");
   load_form_.Setup(game_.settings, game_.debug, platform::ScreenWidth(), platform::ScreenHeight());
-  if (context_.video == RunnerVideo::kWindow && load_window_.Open(load_form_, platform::VideoMode::Windowed))
+  // A window kept from the run before (--watch) stays in front while the
+  // game loads again: a loading window of its own would take the focus
+  // from it (and so pause the game) and cover it.
+  const bool kept_window = context_.shared_video && context_.shared_video->window;
+  if (context_.video == RunnerVideo::kWindow && !kept_window &&
+      load_window_.Open(load_form_, platform::VideoMode::Windowed))
     load_window_.Draw(load_form_);
-  if (context_.on_progress) context_.on_progress(0, "Loading");
   auto progress = [this](int percent, const std::string& text) { Progress(percent, text); };
   if (data::TakeGameBody(file, game_, progress) != data::ReadOutcome::kOk)
     return Fail("Error: Error in resource data.");
@@ -143,6 +187,52 @@ void TRunnerForm::ApplyPlayerSettings() {
 }
 
 bool TRunnerForm::PrepareGame() {
+  for (int stage = 0; stage < kPrepareStages; ++stage)
+    if (!PrepareStage(stage)) return false;
+  return true;
+}
+
+bool TRunnerForm::PrepareStage(int stage) {
+  const auto show_message = [this](const std::string& message) {
+    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
+  };
+  switch (stage) {
+    case 0: return PrepareLanguage();
+    case 1:
+      Progress(55, "Preparing extension pacakges");
+      if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
+        return Fail("Failed to prepare extension packages.");
+      return true;
+    case 2:
+      Progress(60, "Preparing constants");
+      if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
+      Progress(61, "Preparing triggers");
+      if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");
+      Progress(62, "Compiling scripts");
+      if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
+      return true;
+    case 3:
+      Progress(70, "Compiling time line actions");
+      if (!language_->PrepareTimeLines(show_message)) return Fail("Failed to compile the actions in the time lines.");
+      Progress(72, "Compiling object actions");
+      if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
+      return true;
+    case 4:
+      Progress(80, "Preparing sounds");
+      PrepareSounds();
+      return true;
+    default:
+      Progress(90, "Preparing graphics");
+      load_window_.Close();
+      PrepareGraphics();
+      Progress(100, "Ready");
+      load_form_.Hide();
+      load_window_.Close();
+      return true;
+  }
+}
+
+bool TRunnerForm::PrepareLanguage() {
   platform::ApplyPriority(game_.settings.priority);
   ReadPlayerSettings();
 
@@ -151,8 +241,8 @@ bool TRunnerForm::PrepareGame() {
                         context_.report_error};
   if (!ExportAllIncludedFiles(game_.included_files, exports)) return Fail("Failed to extract the included files.");
 
-  // The steps below prepare what the game language, sound and graphics need;
-  // each reports its own failure message.
+  // The stages after this prepare what the game language, sound and
+  // graphics need; each reports its own failure message.
   error_switch_.base = context_.error_form ? context_.error_form : &headless_error_form_;
   // In secure mode the log is not written through a link out of the game's folder.
   std::string log_path = "game_errors.log";
@@ -161,35 +251,16 @@ bool TRunnerForm::PrepareGame() {
   language_->SetCodeOrigins(context_.code_origins);
   language_->Runtime().interpreter.SetStopFlag(context_.stop_flag);
   language_->Runtime().secure_mode = context_.secure_mode;
+  language_->Runtime().frame_host = context_.frame_host;
   system::CFiles& files = system::Files(language_->Runtime());
   files.parameters = context_.parameters;
   files.game_id = game_.game_id;
   files.temp_directory = context_.temp ? context_.temp->Path() : std::string();
-  auto show_message = [this](const std::string& message) {
-    if (context_.dialogs) context_.dialogs->ShowMessage(title_, message);
-  };
-  Progress(55, "Preparing extension pacakges");
-  if (!language_->PrepareExtensions(context_.temp ? context_.temp->Path() : std::string(), show_message))
-    return Fail("Failed to prepare extension packages.");
-  Progress(60, "Preparing constants");
-  if (!language_->DefineConstants(show_message)) return Fail("Failed to define the constants.");
-  Progress(61, "Preparing triggers");
-  if (!language_->PrepareTriggers()) return Fail("Failed to prepare triggers.");
-  Progress(62, "Compiling scripts");
-  if (!language_->CompileScripts()) return Fail("Failed to compile the scripts.");
-  Progress(70, "Compiling time line actions");
-  if (!language_->PrepareTimeLines(show_message)) return Fail("Failed to compile the actions in the time lines.");
-  Progress(72, "Compiling object actions");
-  if (!language_->PrepareObjects(show_message)) return Fail("Failed to compile the actions in the objects.");
-  Progress(80, "Preparing sounds");
-  PrepareSounds();
-  Progress(90, "Preparing graphics");
-  load_window_.Close();
-  PrepareGraphics();
-  Progress(100, "Ready");
-  load_form_.Hide();
-  load_window_.Close();
   return true;
+}
+
+std::string OutputNotSaved(const std::string& kind, const std::string& file, const std::string& why) {
+  return "Cannot save the " + kind + " " + file + (why.empty() ? "" : ": " + why) + ".";
 }
 
 platform::DisplayMode StartDisplayMode(const data::GameSettings& settings) {
@@ -232,7 +303,7 @@ void TRunnerForm::PrepareSounds() {
     // Without the loopback device there is no mix to write either.
     const std::string& failure = opened.capture_failure.empty() ? opened.failure : opened.capture_failure;
     if (!failure.empty()) {
-      result_.audio_missing = true;
+      ++result_.outputs_missing;
       if (context_.report_error) context_.report_error("No sound is written: " + failure);
     }
   }
@@ -252,6 +323,18 @@ void TRunnerForm::PrepareSounds() {
   language_->Runtime().sound = std::move(layer);
 }
 
+namespace {
+
+// Why nothing is drawn. A window library that could not be loaded is named
+// with what it lacks; the advice about the graphics driver would send the
+// player after the wrong cause.
+std::string DrawingOffMessage(const std::string& failure, const std::string& reason) {
+  if (std::string library; !platform::LoadWindowLibrary(library)) return "Drawing is off: " + library + ".";
+  return "Drawing is off: " + failure + " (" + reason + ")";
+}
+
+}  // namespace
+
 void TRunnerForm::PrepareGraphics() {
   const data::GameSettings& settings = game_.settings;
   // A --fast run does not wait for the display either, whatever else asks.
@@ -263,8 +346,11 @@ void TRunnerForm::PrepareGraphics() {
   const platform::Size unlimited{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
   const platform::Size area = first_room ? graphics::RoomDrawingArea(*first_room, unlimited) : platform::Size{640, 480};
   if (context_.shared_video && context_.shared_video->window && context_.video == RunnerVideo::kWindow) {
-    // The window of the run before, with a layer of this game's own.
+    // The window of the run before, with a layer of this game's own. The
+    // loading window had its own context: the kept window's is made
+    // current again, or nothing would be drawn into it.
     video_ = std::move(*context_.shared_video);
+    video_.window->MakeCurrent();
     video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, video_.window.get());
     video_.window->SetClientSize(area);
     video_.window->SetBorder(settings.no_border ? platform::Border::None : platform::Border::Shown);
@@ -282,8 +368,7 @@ void TRunnerForm::PrepareGraphics() {
     if (offscreen) {
       start.when = graphics::RDeviceStart::kOnFirstUse;
       start.report = [report = context_.report_error](const std::string& reason) {
-        if (report)
-          report(std::string("Drawing is off: ") + graphics::kMessageNoDevice + " (" + reason + ")");
+        if (report) report(DrawingOffMessage(graphics::kMessageNoDevice, reason));
       };
     }
     video_ = graphics::StartVideo({.mode = mode,
@@ -297,7 +382,7 @@ void TRunnerForm::PrepareGraphics() {
                                   vsync, start);
     // The game goes on without drawing; say so once.
     if (!video_.failure.empty() && context_.report_error)
-      context_.report_error("Drawing is off: " + video_.failure + " (" + video_.reason + ")");
+      context_.report_error(DrawingOffMessage(video_.failure, video_.reason));
   } else {
     video_.device = platform::CreateNullDevice();
     video_.graphics = std::make_unique<graphics::CGraphics>(*video_.device, nullptr);
@@ -373,9 +458,49 @@ RPlayerMenuHooks TRunnerForm::MenuHooks(world::CWorld& world) {
   return hooks;
 }
 
-void TRunnerForm::RunGame() {
+// The running game's parts, in the order they are made (and so let go in
+// the reverse order): the world and its input, the forms, the loop.
+struct TRunnerForm::RPlay {
+  RPlay(data::CGameData& game, code::CRuntime& runtime, CGameLanguage& language)
+      : world(game, runtime, language.Actions()) {}
+  ~RPlay() {
+    // Errors are drawn in the window only while the forms are there.
+    if (error_switch) error_switch->drawn = nullptr;
+  }
+
+  world::CWorld world;
+  std::unique_ptr<platform::IClock> clock;
+  std::unique_ptr<platform::InputDevices> devices;
+  std::optional<CRunnerInputFeed> input;
+  std::optional<CPlayerControls> controls;
+  system::CGameFileNames file_names;
+  std::optional<system::CScriptedFormPresenter> scripted_forms;
+  std::optional<system::CRegistryScoreStore> scores;
+  std::optional<world::CGameLoop> loop;
+  std::optional<graphics::CRoomDraw> drawer;
+  std::optional<graphics::CDrawing> drawing;
+  // The forms are drawn in the game window when there is one to draw in.
+  std::optional<platform::Gui> gui;
+  std::optional<graphics::CGuiDrawer> gui_drawer;
+  std::optional<CRunnerFormScreen> form_screen;
+  std::optional<system::CGuiFormPresenter> window_forms;
+  std::optional<CPlayerMenu> menu;
+  bool menu_wanted = false;  // the player pressed the menu key: it opens after this frame
+  std::optional<CFrameRate> frame_rate;
+  std::function<bool()> debug_hold;
+  system::CDebugState debug;
+  bool debug_mode = false;
+  bool focus_held = false;
+  std::optional<CGuiErrorForm> window_errors;
+  CErrorFormSwitch* error_switch = nullptr;
+  sound::CSoundLayer* sound = nullptr;
+};
+
+void TRunnerForm::BeginPlay() {
   code::CRuntime& runtime = language_->Runtime();
-  world::CWorld world(game_, runtime, language_->Actions());
+  play_ = std::make_unique<RPlay>(game_, runtime, *language_);
+  RPlay& p = *play_;
+  world::CWorld& world = p.world;
   world::CBuiltinVariables& builtins = language_->BuiltinVariables();
   builtins.Attach(&world);
   builtins.secure_mode = context_.secure_mode;
@@ -387,52 +512,52 @@ void TRunnerForm::RunGame() {
   runtime.action = &world;
   error_effects_.world = &world;
   error_effects_.headless = context_.headless;
-  auto clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
+  p.clock = platform::CreateClock(context_.fast ? platform::ClockKind::kFast : platform::ClockKind::kReal);
+  platform::IFrameHost& host = runtime.FrameHost();
   // The community's controller mappings, kept beside the player's settings.
   std::error_code ec;
   const std::filesystem::path mappings = context_.settings_folder / "gamecontrollerdb.txt";
-  const std::unique_ptr<platform::InputDevices> devices = OpenInputDevices(
+  p.devices = OpenInputDevices(
       context_.headless, context_.report_error,
       !context_.settings_folder.empty() && std::filesystem::is_regular_file(mappings, ec) ? mappings.string() : "");
   std::vector<RScriptedEvent> script = context_.input_script;
   std::vector<system::RFormAnswer> form_answers = TakeFormAnswers(script);
-  CRunnerInputFeed input(*devices, *clock, std::move(script), context_.interrupted);
+  p.input.emplace(*p.devices, host, context_.fast ? 0 : CRunnerInputFeed::kWaitMicroseconds, std::move(script),
+                  context_.interrupted);
+  CRunnerInputFeed& input = *p.input;
   world.input_feed = &input;
   // The player's remaps and gamepad mappings stand between devices and game.
-  CPlayerControls controls(player_settings_);
+  p.controls.emplace(player_settings_);
   input.SetControls(&player_settings_);
-  input.filter = [&controls, &input](std::vector<platform::InputEvent>& events) {
-    controls.Apply(events, input.Devices());
-  };
-  const system::CGameFileNames file_names;
-  world.file_names = &file_names;
-  system::CScriptedFormPresenter scripted_forms(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
+  input.filter = [&p](std::vector<platform::InputEvent>& events) { p.controls->Apply(events, p.input->Devices()); };
+  world.file_names = &p.file_names;
+  p.scripted_forms.emplace(std::cerr, std::move(form_answers), [&input] { return input.Step(); });
   // A form answer the form does not have ends the run as a faulty script.
-  scripted_forms.wrong_answer = [this](const std::string& message) {
+  p.scripted_forms->wrong_answer = [this](const std::string& message) {
     result_.wrong_form_answer = true;
     if (context_.report_error) context_.report_error("brixel-run: " + message);
   };
-  system::Forms(runtime).presenter = &scripted_forms;
+  system::Forms(runtime).presenter = &*p.scripted_forms;
   // The highscore table lives in the player's registry, from run to run.
-  system::CRegistryScoreStore scores([&runtime] {
+  p.scores.emplace([&runtime] {
     std::string error;
     return system::OpenRegistry(system::Files(runtime), error);
   });
-  system::Forms(runtime).score_store = &scores;
-  world::CGameLoop loop(world, *clock);
-  std::optional<graphics::CRoomDraw> drawer;
-  std::optional<graphics::CDrawing> drawing;
+  system::Forms(runtime).score_store = &*p.scores;
+  p.loop.emplace(world, *p.clock);
+  world::CGameLoop& loop = *p.loop;
   if (video_.graphics && textures_) {
-    drawer.emplace(world, builtins.caption, *video_.graphics, *textures_);
-    drawer->report = context_.report_error;
+    p.drawer.emplace(world, builtins.caption, *video_.graphics, *textures_);
+    graphics::CRoomDraw& drawer = *p.drawer;
+    drawer.report = context_.report_error;
     // Transition frames follow the display's refresh, about 60 a second.
-    if (!context_.fast) drawer->wait_frame = [&clock] { clock->Wait(1000000 / 60); };
-    for (const Screenshot& shot : context_.screenshots) drawer->ScheduleScreenshot(shot.step, shot.file);
-    drawer->screenshot_window = context_.window_size.has_value();
-    loop.SetDrawer(&*drawer);
-    drawing.emplace(*video_.graphics, *textures_, world);
-    drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
-    world.drawing = &*drawing;
+    if (!context_.fast) drawer.wait_frame = [&host] { host.Wait(1000000 / 60); };
+    for (const Screenshot& shot : context_.screenshots) drawer.ScheduleScreenshot(shot.step, shot.file);
+    drawer.screenshot_window = context_.window_size.has_value();
+    loop.SetDrawer(&drawer);
+    p.drawing.emplace(*video_.graphics, *textures_, world);
+    p.drawing->vsync_fixed = context_.vsync.has_value() || context_.fast;
+    world.drawing = &*p.drawing;
     // Presents wait for the display's refresh where it is a multiple of the room speed.
     if (platform::Window* window = video_.graphics->GameWindow(); window && !context_.fast) {
       loop.Pacer().SetDisplay(window->CurrentDisplayMode().frequency,
@@ -441,97 +566,123 @@ void TRunnerForm::RunGame() {
                               });
     }
   }
-  // The forms are drawn in the game window when there is one to draw in.
-  std::optional<platform::Gui> gui;
-  std::optional<graphics::CGuiDrawer> gui_drawer;
-  std::optional<CRunnerFormScreen> form_screen;
-  std::optional<system::CGuiFormPresenter> window_forms;
-  std::optional<CPlayerMenu> menu;
-  std::optional<CFrameRate> frame_rate;
-  std::function<bool()> debug_hold;
-  system::CDebugState debug;
-  const bool debug_mode = game_.debug || context_.debug;
-  if (drawer) {
-    gui.emplace();
-    gui_drawer.emplace(*video_.graphics, *gui);
-    form_screen.emplace(*video_.graphics, *gui_drawer, *devices, context_.headless,
-                        [&drawer, &input] { drawer->SaveScreenshotsOf(input.Step()); });
-    window_forms.emplace(*form_screen, *gui, scripted_forms);
-    system::Forms(runtime).presenter = &*window_forms;
+  p.debug_mode = game_.debug || context_.debug;
+  if (p.drawer) {
+    p.gui.emplace();
+    p.gui_drawer.emplace(*video_.graphics, *p.gui);
+    p.form_screen.emplace(*video_.graphics, *p.gui_drawer, *p.devices, context_.headless,
+                          [&p] { p.drawer->SaveScreenshotsOf(p.input->Step()); });
+    p.window_forms.emplace(*p.form_screen, *p.gui, *p.scripted_forms, host);
+    system::CGuiFormPresenter& window_forms = *p.window_forms;
+    system::Forms(runtime).presenter = &window_forms;
     // Forms that stay open over the running game: drawn with every frame,
     // served first with the input, and in debug mode the overlay's pause.
-    frame_rate.emplace(*gui, *form_screen, *clock);
-    drawer->draw_over = [this, &window_forms, &frame_rate] {
-      window_forms->DrawOverlays(system::OverlayFrame::kRunning);
-      if (player_settings_.show_fps) frame_rate->Draw();
+    p.frame_rate.emplace(*p.gui, *p.form_screen, *p.clock);
+    p.drawer->draw_over = [this, &p] {
+      p.window_forms->DrawOverlays(system::OverlayFrame::kRunning);
+      if (player_settings_.show_fps) p.frame_rate->Draw();
     };
-    menu.emplace(player_settings_, *window_forms, scripted_forms, MenuHooks(world));
-    // The menu key opens the player menu at once; the game waits for it.
-    input.filter = [&window_forms, &controls, &input, &menu](std::vector<platform::InputEvent>& events) {
-      if (menu->TakeMenuKey(events)) menu->Open();
-      window_forms->TakeInput(events);
-      controls.Apply(events, input.Devices());
+    RPlayerMenuHooks hooks = MenuHooks(world);
+    hooks.first_gamepad = [&p] { return p.input->Devices().Joystick(1); };
+    p.menu.emplace(player_settings_, window_forms, *p.scripted_forms, std::move(hooks));
+    // The menu key opens the player menu: at once when a script answers it
+    // (in the step that reads the key), else as the runner's next frame,
+    // which holds the game until the player closes it.
+    input.filter = [&p](std::vector<platform::InputEvent>& events) {
+      if (p.menu->TakeMenuKey(events)) {
+        if (p.window_forms->PlayerAnswers()) p.menu_wanted = true;
+        else p.menu->Open();
+      }
+      p.window_forms->TakeInput(events);
+      p.controls->Apply(events, p.input->Devices());
     };
-    window_forms->SetStepLength([&world]() -> int64_t {
+    window_forms.SetStepLength([&world]() -> int64_t {
       const int32_t speed = world.Room() ? world.Room()->settings.speed : 30;
       return 1000 / std::max(speed, 1);
     });
-    if (debug_mode) {
-      window_forms->SetDebug(&debug, [&runtime, &debug] { return system::MakeDebugView(runtime, debug); });
+    if (p.debug_mode) {
+      window_forms.SetDebug(&p.debug, [&runtime, &p] { return system::MakeDebugView(runtime, p.debug); });
       // The held game's sounds wait with it, as with the player menu.
-      window_forms->SetDebugHold([&runtime](bool held) {
+      window_forms.SetDebugHold([&runtime](bool held) {
         if (sound::CSoundLayer* sound = runtime.sound.get()) held ? sound->Hold() : sound->Release();
       });
-      debug_hold = [&window_forms, &drawer, &input] {
-        if (!window_forms->HoldStep()) return false;
-        drawer->SaveScreenshotsOf(input.Step());
+      p.debug_hold = [&p] {
+        if (!p.window_forms->HoldStep()) return false;
+        p.drawer->SaveScreenshotsOf(p.input->Step());
         return true;
       };
     }
   }
   // The debug overlay holds the game, and so does a window without the
   // focus when the player asked for that; the sounds wait with either.
-  bool focus_held = false;
-  loop.SetHold([&debug_hold, &controls, &focus_held, &runtime] {
-    if (controls.Paused() != focus_held) {
-      focus_held = !focus_held;
-      if (sound::CSoundLayer* sound = runtime.sound.get()) focus_held ? sound->Hold() : sound->Release();
+  loop.SetHold([&p, &runtime] {
+    if (p.controls->Paused() != p.focus_held) {
+      p.focus_held = !p.focus_held;
+      if (sound::CSoundLayer* sound = runtime.sound.get()) p.focus_held ? sound->Hold() : sound->Release();
     }
-    return (debug_hold && debug_hold()) || focus_held;
+    return (p.debug_hold && p.debug_hold()) || p.focus_held;
   });
   // Errors in a window are shown in the same way as the other forms.
-  std::optional<CGuiErrorForm> window_errors;
-  if (window_forms && !context_.headless) {
-    window_errors.emplace(*window_forms, *error_switch_.base);
-    error_switch_.drawn = &*window_errors;
+  if (p.window_forms && !context_.headless) {
+    p.window_errors.emplace(*p.window_forms, *error_switch_.base);
+    error_switch_.drawn = &*p.window_errors;
+    p.error_switch = &error_switch_;
   }
-  struct ErrorsBack {
-    CErrorFormSwitch& errors;
-    ~ErrorsBack() { errors.drawn = nullptr; }
-  } errors_back{error_switch_};
   // Each step mixes one step of game time (on the loopback device).
-  sound::CSoundLayer* sound = runtime.sound.get();
-  loop.Run(context_.max_steps, [&] {
-    if (sound) sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
+  p.sound = runtime.sound.get();
+  loop.Begin(context_.max_steps, [this, &p, &runtime, &world] {
+    if (p.sound) p.sound->AdvanceStep(world.Room() ? world.Room()->settings.speed : 30);
     if (result_.wrong_form_answer) return false;
-    if (debug_mode && !DebugBetweenSteps(runtime, debug)) return false;
+    if (p.debug_mode && !DebugBetweenSteps(runtime, p.debug)) return false;
     return !context_.between_steps || context_.between_steps();
   });
+}
+
+bool TRunnerForm::PlayFrame() {
+  RPlay& p = *play_;
+  // The player menu, while open, is the frame: the game waits.
+  if (p.menu && p.menu->IsOpen()) {
+    p.menu->Frame();
+    return true;
+  }
+  if (p.menu_wanted) {
+    p.menu_wanted = false;
+    p.menu->Open();
+    return true;
+  }
+  if (p.loop->Frame()) return true;
+  EndPlay();
+  return false;
+}
+
+void TRunnerForm::WaitForFrame() {
+  // Loading goes on at once, and so does a menu the player just asked for.
+  if (!play_ || play_->menu_wanted) return;
+  if (play_->menu && play_->menu->IsOpen())
+    language_->Runtime().FrameHost().Wait(system::CFormFrames::kFrameMicroseconds);
+  else
+    play_->loop->WaitForFrame();
+}
+
+void TRunnerForm::EndPlay() {
+  RPlay& p = *play_;
+  code::CRuntime& runtime = language_->Runtime();
+  world::CWorld& world = p.world;
   world.input_feed = nullptr;
-  input.filter = nullptr;
-  if (drawer) drawer->draw_over = nullptr;
+  p.input->filter = nullptr;
+  if (p.drawer) p.drawer->draw_over = nullptr;
   system::Forms(runtime).presenter = nullptr;
   system::Forms(runtime).score_store = nullptr;
   result_.ended_by_error = world.room_request == world::kEndAfterError;
-  if (drawer) {
-    for (const graphics::RScheduledScreenshot& shot : drawer->ScheduledScreenshots()) {
-      if (!shot.written) ++result_.screenshots_missing;
+  if (p.drawer) {
+    for (const graphics::RScheduledScreenshot& shot : p.drawer->ScheduledScreenshots()) {
+      if (!shot.written) ++result_.outputs_missing;
       if (!shot.taken && context_.report_error)
         context_.report_error("No frame was drawn in step " + std::to_string(shot.step) + " for " + shot.file + ".");
     }
   } else {
     // Without drawing no frame can be saved; the drawer said so when it failed.
-    result_.screenshots_missing = static_cast<int64_t>(context_.screenshots.size());
+    result_.outputs_missing += static_cast<int64_t>(context_.screenshots.size());
   }
   world.drawing = nullptr;
   error_effects_.world = nullptr;
@@ -539,10 +690,14 @@ void TRunnerForm::RunGame() {
   runtime.instances = nullptr;
   runtime.world = nullptr;
   runtime.action = nullptr;
-  builtins.Attach(nullptr);
+  language_->BuiltinVariables().Attach(nullptr);
+  play_.reset();
 }
 
+TRunnerForm::TRunnerForm(RunnerContext context) : context_(std::move(context)) {}
+
 TRunnerForm::~TRunnerForm() {
+  play_.reset();
   // What drew into the window goes before the window is handed back.
   textures_.reset();
   graphics::RVideo* shared = context_.shared_video;
@@ -557,6 +712,11 @@ TRunnerForm::~TRunnerForm() {
 }
 
 void TRunnerForm::CleanUp() {
+  sound::CSoundLayer* sound = language_ ? language_->Runtime().sound.get() : nullptr;
+  if (std::string why; sound && !context_.audio_out.empty() && !sound->FinishCapture(why)) {
+    ++result_.outputs_missing;
+    if (context_.report_error) context_.report_error(OutputNotSaved("sound", context_.audio_out, why));
+  }
   if (language_) language_->Runtime().sound.reset();
   ExportContext exports{context_.temp ? context_.temp->Path() : std::string(), context_.secure_mode,
                         context_.report_error};

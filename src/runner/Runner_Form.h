@@ -3,6 +3,12 @@
 // the game, hands it to the game loop and cleans up afterwards. Every failure
 // shows one message and makes the sequence return false; nothing of the game
 // runs then.
+//
+// It runs as frames: Start, then Frame until it returns false. A frame is
+// one stage of the load (reading the game, preparing it), one frame of the
+// game loop (a step when one is due), or one frame of the player menu while
+// it is open; nothing waits in it. A native driver waits WaitForFrame
+// between frames; a browser calls Frame at its animation frames.
 #pragma once
 
 #include <csignal>
@@ -18,6 +24,7 @@
 #include "graphics/Graphics_Resources.h"
 #include "graphics/Graphics_Video.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Frame.h"
 #include "runner/Runner_Forms.h"
 #include "runner/Runner_Input.h"
 #include "runner/Runner_Language.h"
@@ -86,6 +93,9 @@ struct RunnerContext {
   std::string program_directory;
   // Where the game's code was written in its project; none: errors name no place.
   std::shared_ptr<const data::CCodeOrigins> code_origins;
+  // Where waits inside game code hand control over (platform/Platform_Frame.h);
+  // none: the host of this build.
+  platform::IFrameHost* frame_host = nullptr;
   // --watch: the window kept over the runs of the game. The game takes it
   // (when it has one) instead of opening its own, and gives it back when
   // the form goes.
@@ -96,10 +106,16 @@ struct RunnerContext {
 struct RRunResult {
   bool ended_by_error = false;       // a fatal error, abort on error, a room that does not exist
   int64_t errors_reported = 0;       // every error of game code, shown or not
-  int64_t screenshots_missing = 0;   // requested frames that were not written
-  bool audio_missing = false;        // the --audio-out file could not be written
+  int64_t outputs_missing = 0;       // screenshots, --audio-out, --step-times not written whole
   bool wrong_form_answer = false;    // the input script answered a form with a number it does not have
 };
+
+// The exit status of a run with an output the user asked for (a
+// screenshot, --audio-out, --step-times) that was not written whole, unless
+// a worse one applies.
+inline constexpr int kExitOutputMissing = 4;
+// The line that says so: "Cannot save the KIND FILE: why."
+std::string OutputNotSaved(const std::string& kind, const std::string& file, const std::string& why);
 
 // The display mode the settings ask for at start (when they ask for one):
 // their depth, resolution and frequency numbers, -1 for each left as it is.
@@ -107,24 +123,37 @@ platform::DisplayMode StartDisplayMode(const data::GameSettings& settings);
 
 class TRunnerForm {
  public:
-  explicit TRunnerForm(RunnerContext context) : context_(std::move(context)) {}
+  explicit TRunnerForm(RunnerContext context);
   ~TRunnerForm();
   TRunnerForm(const TRunnerForm&) = delete;
   TRunnerForm& operator=(const TRunnerForm&) = delete;
 
-  // Load and run: open, prepare, run. False when loading or preparing failed.
+  // Load and run: open, prepare, run, frame after frame with the waits
+  // between them. False when loading or preparing failed.
   bool LoadAndRun(const std::string& game_path);
   // The same with the game file's bytes already read (a project packed in
   // memory, the runner's own executable); `title` names the game.
   bool LoadAndRunStream(const std::string& title, data::CStream& file);
+
+  // The same as frames: Start with the file's bytes (kept until the first
+  // frame has read them), then Frame until it returns false, waiting
+  // WaitForFrame between frames where the driver may wait.
+  void Start(const std::string& title, data::CStream& file);
+  bool Frame();
+  void WaitForFrame();
+  // Once Frame returned false: whether the game was loaded and prepared
+  // (and so played).
+  bool Loaded() const { return stage_ == Stage::kDone; }
   // The game file's data from the path; false after showing the failure.
   bool OpenGame(const std::string& game_path);
   // The same from bytes already in memory. The game data is unscrambled in
   // the stream's own memory, so the stream is left empty.
   bool OpenGameStream(data::CStream& file);
   bool PrepareGame();
-  // Plays the prepared game until it ends.
-  void RunGame();
+  // The prepared game as frames: BeginPlay, then PlayFrame until it returns
+  // false (the game ended and what it used is let go).
+  void BeginPlay();
+  bool PlayFrame();
   // Releases what the game used and removes the included files.
   void CleanUp();
 
@@ -141,7 +170,19 @@ class TRunnerForm {
   graphics::CGraphics* Graphics() { return video_.graphics.get(); }
 
  private:
+  enum class Stage { kOpen, kPrepare, kPlay, kDone, kFailed };
+  // Preparing, in stages of a frame each: the included files and the
+  // language; extensions; constants, triggers and scripts; time lines and
+  // objects; sounds; graphics.
+  static constexpr int kPrepareStages = 6;
+  bool PrepareStage(int stage);
+  bool PrepareLanguage();
+  struct RPlay;  // the running game's parts, from BeginPlay to its end
+
   bool OpenAndRun(const std::function<bool()>& open);
+  // One stage of the sequence; false once it ended.
+  bool StageFrame();
+  void EndPlay();
   bool ReadGame(data::CStream& file);
   void Progress(int percent, const std::string& text);
   bool Fail(const std::string& message);
@@ -173,6 +214,10 @@ class TRunnerForm {
   RRunResult result_;
   RPlayerSettings player_settings_;
   bool settings_unsaved_reported_ = false;
+  Stage stage_ = Stage::kOpen;
+  int prepare_stage_ = 0;
+  std::function<bool()> open_;  // the first stage's reading
+  std::unique_ptr<RPlay> play_;
 };
 
 }  // namespace brixel::runner

@@ -1,9 +1,6 @@
 // The game window for the forms; see Runner_Forms.h.
 #include "runner/Runner_Forms.h"
 
-#include <chrono>
-#include <thread>
-
 namespace brixel::runner {
 
 void CRunnerFormScreen::Close() {
@@ -13,15 +10,20 @@ void CRunnerFormScreen::Close() {
   drawer_.ReleaseBackground();
 }
 
-void CRunnerFormScreen::Poll(std::vector<platform::InputEvent>& events, bool wait) {
-  if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+void CRunnerFormScreen::Poll(std::vector<platform::InputEvent>& events) {
   const size_t first = events.size();
   devices_.Poll(events);
   for (size_t i = first; i < events.size(); ++i) MouseToArea(events[i]);
 }
 
+void CRunnerFormScreen::UseWindowPixels(bool on) {
+  if (on) graphics_.BeginWindowFrames();
+  else graphics_.EndWindowFrames();
+}
+
 void CRunnerFormScreen::MouseToArea(platform::InputEvent& e) {
-  if (e.kind != platform::InputEventKind::kMouseMove) return;
+  // In window frames the area is the window's pixels, as the mouse's are.
+  if (e.kind != platform::InputEventKind::kMouseMove || graphics_.InWindowFrames()) return;
   if (const auto point = graphics_.WindowToArea({static_cast<double>(e.x), static_cast<double>(e.y)})) {
     e.x = static_cast<int32_t>(point->x);
     e.y = static_cast<int32_t>(point->y);

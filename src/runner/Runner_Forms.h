@@ -25,7 +25,7 @@ class CRunnerFormScreen : public system::IFormScreen {
   platform::Size Area() override { return graphics_.DrawingArea(); }
   void Open() override { drawer_.CaptureBackground(); }
   void Close() override;
-  void Poll(std::vector<platform::InputEvent>& events, bool wait) override;
+  void Poll(std::vector<platform::InputEvent>& events) override;
   intptr_t ImageId(const data::TBitmap32& image) override { return drawer_.ImageId(image); }
   void Show(const std::vector<platform::GuiBatch>& batches) override { drawer_.Draw(batches, true); }
   void FirstFrameShown() override {
@@ -41,6 +41,7 @@ class CRunnerFormScreen : public system::IFormScreen {
     else drawer_.ReleaseBackground();
   }
   void DrawOver(const std::vector<platform::GuiBatch>& batches) override { drawer_.Draw(batches, false); }
+  void UseWindowPixels(bool on) override;
 
  private:
   graphics::CGraphics& graphics_;

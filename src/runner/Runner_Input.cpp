@@ -9,6 +9,7 @@
 #include "code/Code_Constant_Builtins.h"
 #include "data/Text_Comment.h"
 #include "data/Text_Suggest.h"
+#include "data/Text_Utf8.h"
 #include "platform/Platform_ReadFile.h"
 #include "runner/Runner_PlayerControls.h"
 #include "world/World_Main.h"
@@ -19,8 +20,6 @@ namespace {
 
 using platform::InputEvent;
 using Kind = platform::InputEventKind;
-
-constexpr int64_t kWaitMicroseconds = 50000;
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -57,24 +56,11 @@ std::optional<int32_t> Button(std::string_view word) {
   return std::nullopt;
 }
 
-// The code points of UTF-8 text, or nothing when it is not UTF-8.
-std::optional<std::vector<char32_t>> CodePoints(std::string_view text) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size())
-      return std::nullopt;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    out.push_back(c);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
+// Whether the text is well-formed UTF-8.
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0, length = 0; i < text.size(); i += length)
+    if ((length = data::Utf8Length(text.substr(i))) == 0) return false;
+  return true;
 }
 
 std::optional<RScriptedJoystick> ParseJoystick(const std::vector<std::string_view>& w, std::string& why) {
@@ -112,6 +98,16 @@ std::vector<std::string> KeyNames() {
 
 // One line's events (several for `type`); the reason when it is not one.
 std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std::string& why) {
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r")));
+  // "type TEXT" first: TEXT, the rest of the line, may be long, and is not
+  // split into words.
+  if (rest == "type" || rest.starts_with("type ") || rest.starts_with("type\t")) {
+    const std::string_view text = rest.substr(std::min<size_t>(5, rest.size()));
+    if (text.empty() || !IsUtf8(text)) return why = "type needs UTF-8 text", std::nullopt;
+    RScriptedEvent typed;
+    typed.typed = std::string(text);
+    return std::vector<RScriptedEvent>{std::move(typed)};
+  }
   const std::vector<std::string_view> w = Words(rest);
   const auto one = [](Kind kind, int32_t code = 0, int32_t x = 0, int32_t y = 0) {
     return std::vector<RScriptedEvent>{{0, InputEvent{kind, code, x, y}}};
@@ -126,14 +122,6 @@ std::optional<std::vector<RScriptedEvent>> ParseEvent(std::string_view rest, std
     const auto code = Number<int32_t>(w[1]);
     if (!code || *code < 0 || *code > 0x10FFFF) return why = "bad character code '" + std::string(w[1]) + "'", std::nullopt;
     return one(Kind::kCharacter, *code);
-  }
-  if (w[0] == "type") {
-    const size_t start = rest.find("type") + 5;
-    const auto text = CodePoints(start <= rest.size() ? rest.substr(start) : std::string_view());
-    if (!text || text->empty()) return why = "type needs UTF-8 text", std::nullopt;
-    std::vector<RScriptedEvent> events;
-    for (char32_t c : *text) events.push_back({0, {Kind::kCharacter, static_cast<int32_t>(c)}});
-    return events;
   }
   if (w[0] == "mouse" && w.size() == 4 && w[1] == "move") {
     const auto x = Number<int32_t>(w[2]), y = Number<int32_t>(w[3]);
@@ -225,7 +213,7 @@ std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
                                                          const std::string& mapping_file) {
   if (headless) return platform::CreateNullInput();
   std::string error, warning;
-  auto devices = platform::CreateSdlInput(&error, &warning, mapping_file);
+  auto devices = platform::CreateWindowInput(&error, &warning, mapping_file);
   if (!warning.empty() && report) report(warning);
   if (devices) return devices;
   if (report) report("No keyboard, mouse or joystick input: " + error);
@@ -282,20 +270,28 @@ void CRunnerInputFeed::DeliverScriptUpTo(world::CWorld& world, int64_t step) {
       std::vector<InputEvent> none;
       if (filter) filter(none);
       for (const InputEvent& event : none) world::ApplyInputEvent(world, event);
+    } else if (!scripted.typed.empty()) {
+      data::ForEachCodePoint(scripted.typed, [&](char32_t c) {
+        Deliver(world, {Kind::kCharacter, static_cast<int32_t>(c)});
+      });
     } else {
       devices_.Press(scripted.event);
-      std::vector<InputEvent> one{scripted.event};
-      if (filter) filter(one);
-      for (const InputEvent& event : one) world::ApplyInputEvent(world, event);
+      Deliver(world, scripted.event);
     }
   }
+}
+
+void CRunnerInputFeed::Deliver(world::CWorld& world, const InputEvent& event) {
+  std::vector<InputEvent> one{event};
+  if (filter) filter(one);
+  for (const InputEvent& kept : one) world::ApplyInputEvent(world, kept);
 }
 
 void CRunnerInputFeed::Feed(world::CWorld& world, Moment moment) {
   if (moment == Moment::kWaiting && next_ < script_.size()) {
     DeliverScriptUpTo(world, script_[next_].step);
   } else if (moment == Moment::kWaiting && devices_.Interactive()) {
-    clock_.Wait(kWaitMicroseconds);
+    host_.Wait(wait_microseconds_);
   }
   std::vector<InputEvent> events;
   events.swap(sent_);

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "code/Code_Constant_Builtins.h"
-#include "platform/Platform_Clock.h"
+#include "platform/Platform_Frame.h"
 #include "platform/Platform_Input.h"
 #include "runner/Runner_PlayerSettings.h"
 #include "system/Support_Forms.h"
@@ -54,12 +54,15 @@ struct RScriptedJoystick {
   bool operator==(const RScriptedJoystick&) const;
 };
 
-// An input event, or with `joystick` the new state of a scripted joystick.
+// An input event; or with `joystick` the new state of a scripted joystick;
+// or with `typed` a text typed character by character (kept as the UTF-8 of
+// the line, so that a long line costs about its length).
 struct RScriptedEvent {
   int64_t step = 0;
   platform::InputEvent event;
   std::optional<RScriptedJoystick> joystick = std::nullopt;
   std::optional<system::RFormAnswer> form = std::nullopt;
+  std::string typed = std::string();
   bool operator==(const RScriptedEvent&) const = default;
 };
 
@@ -114,13 +117,20 @@ std::unique_ptr<platform::InputDevices> OpenInputDevices(bool headless,
 
 class CRunnerInputFeed final : public world::IInputFeed {
  public:
-  CRunnerInputFeed(platform::InputDevices& devices, platform::IClock& clock, std::vector<RScriptedEvent> script,
-                   std::function<bool()> interrupted)
-      : devices_(devices), clock_(clock), script_(std::move(script)), interrupted_(std::move(interrupted)) {}
+  // How long a wait for a key hands over at a time, with a player.
+  static constexpr int64_t kWaitMicroseconds = 50000;
+
+  // While waiting for a key the feed hands control to `host` for
+  // `wait_microseconds` at a time (0 under --fast: only what keeps the host
+  // alive).
+  CRunnerInputFeed(platform::InputDevices& devices, platform::IFrameHost& host, int64_t wait_microseconds,
+                   std::vector<RScriptedEvent> script, std::function<bool()> interrupted)
+      : devices_(devices), host_(host), wait_microseconds_(wait_microseconds), script_(std::move(script)),
+        interrupted_(std::move(interrupted)) {}
 
   // At a step's start: what the devices have, then the script's events of
-  // that step. While waiting for a key: a pause for the devices, or at once
-  // the events of the next scripted step.
+  // that step. While waiting for a key: a hand-over to the frame host for
+  // the devices, or at once the events of the next scripted step.
   void Feed(world::CWorld& world, Moment moment) override;
   bool MoreInputPossible() override;
   void Send(const platform::InputEvent& event) override { sent_.push_back(event); }
@@ -137,9 +147,12 @@ class CRunnerInputFeed final : public world::IInputFeed {
 
  private:
   void DeliverScriptUpTo(world::CWorld& world, int64_t step);
+  // One event through the filter to the game.
+  void Deliver(world::CWorld& world, const platform::InputEvent& event);
 
   CScriptedDevices devices_;
-  platform::IClock& clock_;
+  platform::IFrameHost& host_;
+  int64_t wait_microseconds_;
   std::vector<RScriptedEvent> script_;
   std::function<bool()> interrupted_;
   std::vector<platform::InputEvent> sent_;

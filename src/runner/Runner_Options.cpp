@@ -4,10 +4,11 @@
 #include <charconv>
 
 #include "data/Text_Suggest.h"
+#include "runner/Runner_Version.h"
 
 namespace brixel::runner {
 
-const char* const kRunnerUsage =
+const std::string kRunnerUsage =
     "Usage: brixel-run [options] [GAME] [-- ARGUMENTS]\n"
     "\n"
     "Plays GAME (a game file or a project folder, packed in memory), or the\n"
@@ -19,7 +20,8 @@ const char* const kRunnerUsage =
     "  --steps N              end the game after N steps\n"
     "  --fast                 do not wait between steps\n"
     "  --input FILE           scripted input, by step\n"
-    "  --screenshot STEP:FILE save the frame drawn in STEP as a PNG file\n"
+    "  --screenshot STEP:FILE\n"
+    "                         save the frame drawn in STEP as a PNG file\n"
     "  --scale fit|integer|stretch\n"
     "                         how the picture fills the window: as large as fits\n"
     "                         keeping its shape (default), the largest whole\n"
@@ -50,7 +52,7 @@ const char* const kRunnerUsage =
     "  --vsync on|off         wait for the display's refresh or not (default: as\n"
     "                         the game asks)\n"
     "  --audio-out FILE.wav   write the whole sound mix of the run to a WAV file,\n"
-    "                         one step of game time per step (nothing is heard)\n"
+    "                         one step of game time per step (nothing is heard).\n"
     "                         An output that is the game, a file in the project\n"
     "                         folder or the input script is refused.\n"
     "  --workdir DIR          the folder the game works in and writes its files\n"
@@ -73,17 +75,26 @@ const char* const kRunnerUsage =
     "  --function-reference [NAME]\n"
     "                         print the reference of every built-in function\n"
     "                         (docs/functions.md) as Markdown; with NAME only\n"
-    "                         that function's or action's entry\n"
+    "                         the entry of that function, action, variable or\n"
+    "                         constant\n"
     "  --action-reference     print the reference of every action, with the\n"
     "                         kinds, meanings and codes of their arguments\n"
     "                         (docs/actions.md) as Markdown\n"
+    "  --variable-reference   print the reference of the built-in variables\n"
+    "                         (docs/variables.md) as Markdown\n"
+    "  --constant-reference   print the reference of the built-in constants\n"
+    "                         (docs/constants.md) as Markdown\n"
+    "  --function-status      print which built-in functions work, by family\n"
+    "                         (docs/function-status.md) as Markdown\n"
     "  --version              print the version (and the commit it was built from)\n"
     "  --help                 show this text\n"
     "\n"
     "Exit status: 0 the game ended normally; 1 it could not be loaded or\n"
     "started; 2 a wrong command line or input script; 3 the game ended through\n"
     "an error of its code (or, with --strict, reported one); 4 a requested\n"
-    "screenshot or the --audio-out file was not written.\n";
+    "screenshot, the --audio-out or the --step-times file was not written whole.\n"
+    "\n" +
+    DocumentationLine();
 
 const char* const kRunnerHint = "Try 'brixel-run --help' for the command line.\n";
 
@@ -182,6 +193,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       if (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.function_name = args[++i];
     } else if (a == "--action-reference") {
       options.action_reference = true;
+    } else if (a == "--variable-reference") {
+      options.variable_reference = true;
+    } else if (a == "--constant-reference") {
+      options.constant_reference = true;
+    } else if (a == "--function-status") {
+      options.function_status = true;
     } else if (a == "--integer-scale") {
       options.player_settings.push_back({"scale", "integer"});
     } else if (a == "--mute") {

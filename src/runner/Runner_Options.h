@@ -41,8 +41,11 @@ struct RunnerOptions {
   std::string workdir;         // the game's work folder (system/Game_Folder.h); empty: the usual one
   bool list_unsupported = false;  // print the functions without behaviour and exit
   bool function_reference = false;  // print docs/functions.md (or one entry) and exit
-  std::string function_name;        // --function-reference NAME: that function's or action's entry
+  std::string function_name;        // --function-reference NAME: that name's entry
   bool action_reference = false;    // print docs/actions.md and exit
+  bool variable_reference = false;  // print docs/variables.md and exit
+  bool constant_reference = false;  // print docs/constants.md and exit
+  bool function_status = false;     // print docs/function-status.md and exit
   bool version = false;  // print the version line and exit
   bool help = false;
 };
@@ -50,7 +53,7 @@ struct RunnerOptions {
 // Parses argv; on a bad command line returns nothing and sets `error`.
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error);
 
-extern const char* const kRunnerUsage;
+extern const std::string kRunnerUsage;
 // The one line after a command-line error.
 extern const char* const kRunnerHint;
 

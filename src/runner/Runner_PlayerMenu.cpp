@@ -2,9 +2,13 @@
 #include "runner/Runner_PlayerMenu.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "runner/Runner_PlayerControls.h"
 
 namespace brixel::runner {
 
@@ -73,11 +77,51 @@ bool CPlayerMenu::TakeMenuKey(std::vector<InputEvent>& events) {
 }
 
 void CPlayerMenu::Open() {
+  if (form_) return;
+  form_ = forms_.OpenCustom();
+  if (!form_) return;  // another form is drawing
+  frames_ = 0;
+  item_taken_ = pad_cancel_held_ = false;
   if (hooks_.hold_sound) hooks_.hold_sound(true);
-  if (!forms_.Custom([this](const std::vector<InputEvent>& events) { return Draw(events); })) {
-    while (const std::optional<system::RFormAnswer> answer = scripted_.TakeAnswer())
-      if (!Answer(*answer)) break;
+  if (!form_->Scripted()) return;
+  const auto draw = [this](const std::vector<InputEvent>& events) { return Draw(events); };
+  while (!form_->Frame(draw)) {
   }
+  while (const std::optional<system::RFormAnswer> answer = scripted_.TakeAnswer())
+    if (!Answer(*answer)) break;
+  Close();
+}
+
+bool CPlayerMenu::ReadGamepad() {
+  const std::optional<platform::JoystickState> pad = hooks_.first_gamepad ? hooks_.first_gamepad() : std::nullopt;
+  const std::array<bool, kPadInputCount> held = pad ? PadInputsHeld(*pad) : std::array<bool, kPadInputCount>{};
+  const auto on = [&held](const char* name) { return held[static_cast<size_t>(*PadInputByName(name))]; };
+  const platform::Gui::RPadNavigation nav{.up = on("dpup") || on("lefty-"),
+                                          .down = on("dpdown") || on("lefty+"),
+                                          .left = on("dpleft") || on("leftx-"),
+                                          .right = on("dpright") || on("leftx+"),
+                                          .activate = on("a"),
+                                          .cancel = on("b")};
+  form_->SetPad(nav);
+  const bool pressed = nav.cancel && !pad_cancel_held_;
+  pad_cancel_held_ = nav.cancel;
+  return pressed;
+}
+
+bool CPlayerMenu::Frame() {
+  if (!form_) return false;
+  // B closes the menu as Escape does: unless it lets go of a taken slider.
+  const bool pad_cancel = ReadGamepad() && !item_taken_;
+  const auto draw = [this](const std::vector<InputEvent>& events) { return Draw(events); };
+  const bool closed = form_->Frame(draw);
+  if (!closed && !pad_cancel) return true;
+  Close();
+  return false;
+}
+
+void CPlayerMenu::Close() {
+  if (!form_) return;
+  forms_.CloseCustom(std::move(form_));
   if (hooks_.hold_sound) hooks_.hold_sound(false);
 }
 
@@ -166,13 +210,41 @@ bool CPlayerMenu::DrawControls() {
 bool CPlayerMenu::Draw(const std::vector<InputEvent>& events) {
   bool close = false, changed = false;
   const ImVec2 area = ImGui::GetIO().DisplaySize;
+  // In a small game the menu keeps close together and goes without its
+  // title bar, so that every item fits without scrolling.
+  const bool small = area.x < 480 || area.y < 360;
+  if (small) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 4));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 2));
+  }
   ImGui::SetNextWindowPos(ImVec2(area.x / 2, area.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  // Never beyond the area (a game smaller than 160 x 120 has no room for it at all).
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(std::max(area.x - 4, 160.0f), std::max(area.y - 4, 120.0f)));
+  if (frames_ == 0) ImGui::SetNextWindowFocus();
   ImGui::Begin("Player menu", nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoMove);
+                   ImGuiWindowFlags_NoMove | (small ? ImGuiWindowFlags_NoTitleBar : 0));
+  // A large window shows it larger, by whole steps of the pixel font.
+  const float magnify = std::clamp(std::floor(std::min(area.x / 640, area.y / 480)), 1.0f, 4.0f);
+  ImGui::SetWindowFontScale(magnify);
+  // Resume and Quit first: never clipped, never scrolled to.
   close |= ImGui::Button("Resume");
+  if (frames_ < 2) {
+    // The keys start on Resume, shown as chosen.
+    ImGui::SetItemDefaultFocus();
+    ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+    GImGui->NavDisableHighlight = false;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Quit")) {
+    if (hooks_.quit) hooks_.quit();
+    close = true;
+  }
   bool full = hooks_.full_screen && hooks_.full_screen();
   if (ImGui::Checkbox("Full screen", &full) && hooks_.set_full_screen) hooks_.set_full_screen(full);
+  ImGui::SameLine();
+  changed |= ImGui::Checkbox("Mute", &settings_.mute);
   int scale = static_cast<int>(settings_.scale);
   ImGui::TextUnformatted("Scaling");
   for (const auto& [label, value] : {std::pair{"Fit", 0}, std::pair{"Integer", 1}, std::pair{"Stretch", 2}}) {
@@ -187,23 +259,31 @@ bool CPlayerMenu::Draw(const std::vector<InputEvent>& events) {
     changed |= ImGui::RadioButton(label, &filter, value);
   }
   settings_.filter = static_cast<PlayerFilter>(filter);
-  changed |= ImGui::SliderInt("Music volume", &settings_.music_volume, 0, 100);
-  changed |= ImGui::SliderInt("Effects volume", &settings_.effects_volume, 0, 100);
-  changed |= ImGui::Checkbox("Mute", &settings_.mute);
+  // The sliders leave room for their labels; no text field hides in them.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float label = ImGui::CalcTextSize("Effects volume").x + style.ItemInnerSpacing.x;
+  const float room = area.x - 4 - 2 * style.WindowPadding.x - label;
+  const float slider = std::clamp(room, 40.0f, 200.0f * magnify);
+  for (const auto& [name, value] : {std::pair{"Music volume", &settings_.music_volume},
+                                    std::pair{"Effects volume", &settings_.effects_volume}}) {
+    ImGui::SetNextItemWidth(slider);
+    changed |= ImGui::SliderInt(name, value, 0, 100, "%d", ImGuiSliderFlags_NoInput);
+  }
   if (ImGui::CollapsingHeader("Controls")) changed |= DrawControls();
   changed |= ImGui::Checkbox("Pause when the window loses focus", &settings_.pause_on_focus_loss);
   changed |= ImGui::Checkbox("Show the frame rate", &settings_.show_fps);
-  if (ImGui::Button("Quit")) {
-    if (hooks_.quit) hooks_.quit();
-    close = true;
-  }
+  const bool taken = ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput;
   ImGui::End();
+  if (small) ImGui::PopStyleVar(3);
   if (changed && hooks_.settings_changed) hooks_.settings_changed();
   std::vector<InputEvent> keys = events;
   close |= TakeMenuKey(keys);
+  // Escape lets go of a taken slider or line first, then closes the menu.
   for (const InputEvent& e : events)
     close |= e.kind == InputEventKind::kCloseRequest ||
-             (e.kind == InputEventKind::kKeyDown && e.code == kVkEscape && !ImGui::GetIO().WantTextInput);
+             (e.kind == InputEventKind::kKeyDown && e.code == kVkEscape && !item_taken_);
+  item_taken_ = taken;
+  ++frames_;
   return close;
 }
 

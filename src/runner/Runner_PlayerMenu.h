@@ -1,6 +1,12 @@
 // The player menu: a form over the running game, opened by the menu key
 // combination (ctrl+shift+M unless the settings say otherwise), that holds
 // the game while it is open and changes the player's settings at once.
+// It is laid out for the size it is drawn at, down to a 320 x 240 game
+// (Resume and Quit first, so that they never need scrolling to), and is
+// worked without a mouse: the arrow keys or the first gamepad's pad and
+// left stick move between the items, Enter or Space or the pad's A press
+// one (a slider taken so, the arrows change it), Escape or B leave a
+// slider and then close the menu.
 //
 // Its items, by number, as an input script answers them with form lines
 // ("STEP form N [VALUE]", each answer in turn until 1 or 12):
@@ -15,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +43,8 @@ struct RPlayerMenuHooks {
   std::function<void()> quit;
   std::function<void(bool)> hold_sound;  // true as the menu opens, false as it closes
   std::function<void(const std::string&)> wrong_answer;  // a scripted answer the menu does not have
+  // The first gamepad as it is now; none: no gamepad works the menu.
+  std::function<std::optional<platform::JoystickState>()> first_gamepad;
 };
 
 // The frame rate in the window's top-left corner, counted over each second
@@ -61,19 +70,34 @@ class CPlayerMenu {
   CPlayerMenu(RPlayerSettings& settings, system::CGuiFormPresenter& forms, system::CScriptedFormPresenter& scripted,
               RPlayerMenuHooks hooks)
       : settings_(settings), forms_(forms), scripted_(scripted), hooks_(std::move(hooks)) {}
+  // Closes the menu when it is still open (the game ended meanwhile).
+  ~CPlayerMenu() { Close(); }
+  CPlayerMenu(const CPlayerMenu&) = delete;
+  CPlayerMenu& operator=(const CPlayerMenu&) = delete;
 
   // Takes the menu key combination out of `events` (its key's release
   // too); true when it was pressed.
   bool TakeMenuKey(std::vector<platform::InputEvent>& events);
-  // Shows the menu until the player closes it, or answers it as scripted.
+  // Opens the menu. Scripted answers waiting, or no player to answer: it
+  // is drawn (a screenshot of the step shows it), answered as the script
+  // says and closed at once. Otherwise it stays open, one of the runner's
+  // frame states: the runner calls Frame instead of stepping the game
+  // until the player closes it.
   void Open();
+  bool IsOpen() const { return form_ != nullptr; }
+  // One frame of the open menu; false once it closed.
+  bool Frame();
   // Carries out a scripted answer; false when the menu closes after it.
   bool Answer(const system::RFormAnswer& answer);
 
  private:
   // One ImGui frame of the menu; true when it closes.
   bool Draw(const std::vector<platform::InputEvent>& events);
+  // What the first gamepad holds, for the menu's next frame; true when
+  // its B was pressed.
+  bool ReadGamepad();
   bool DrawControls();
+  void Close();
 
   RPlayerSettings& settings_;
   system::CGuiFormPresenter& forms_;
@@ -82,6 +106,10 @@ class CPlayerMenu {
   bool ctrl_ = false, shift_ = false, alt_ = false;
   bool swallow_release_ = false;
   std::string map_entry_, pad_entry_, entry_error_;
+  std::unique_ptr<system::CFormFrames> form_;  // while open
+  int frames_ = 0;                // frames drawn since it opened
+  bool item_taken_ = false;       // a slider or line was held at the end of the last frame
+  bool pad_cancel_held_ = false;  // the gamepad's B, as last read
 };
 
 }  // namespace brixel::runner

@@ -6,13 +6,14 @@
 #include <charconv>
 
 #include "code/Code_Constant_Builtins.h"
+#include "data/Text_Suggest.h"
 #include "platform/Platform_ReadFile.h"
 #include "platform/Platform_WriteFile.h"
 
 namespace brixel::runner {
 
 // The order of the gamepad's buttons is that of the joystick state's button
-// bits (platform/Platform_Input_Sdl.cpp), then the pad and the sticks.
+// bits (platform/sdl/Platform_Input_Sdl.cpp), then the pad and the sticks.
 const char* const kPadInputNames[kPadInputCount] = {
     "a",      "b",      "x",      "y",      "leftshoulder", "rightshoulder", "back",    "start",
     "leftstick", "rightstick", "guide", "dpup", "dpdown",  "dpleft",        "dpright", "leftx-",
@@ -56,6 +57,30 @@ std::optional<std::pair<std::string_view, std::string_view>> Pair(std::string_vi
 bool Fail(std::string& error, std::string text) {
   error = std::move(text);
   return false;
+}
+
+// The names of the [player] section, in the order of the file.
+const std::vector<std::string>& SettingNames() {
+  static const std::vector<std::string> names = {"scale", "filter", "music", "effects", "mute",
+                                                 "pause_on_focus_loss", "show_fps", "menu_key"};
+  return names;
+}
+
+// The key names a player writes: the key constants without their vk_.
+const std::vector<std::string>& KeyWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> names;
+    for (const code::BuiltinConstant& constant : code::BuiltinConstants()) {
+      const std::string_view name = constant.name;
+      if (name.starts_with("vk_")) names.emplace_back(name.substr(3));
+    }
+    return names;
+  }();
+  return words;
+}
+
+std::string UnknownKey(std::string_view word) {
+  return "unknown key '" + std::string(word) + "'" + data::DidYouMean(Lower(word), KeyWords());
 }
 
 }  // namespace
@@ -166,21 +191,28 @@ bool ApplySetting(RPlayerSettings& s, std::string_view name, std::string_view va
   }
   if (name == "map" || name == "pad") {
     const auto pair = Pair(value);
-    const std::optional<int32_t> game_key = pair ? ParseKey(pair->second) : std::nullopt;
+    if (!pair || pair->first.empty() || pair->second.empty())
+      return Fail(error, std::string(name) + (name == "map" ? " needs KEY=KEY" : " needs BUTTON=KEY") + ", not '" +
+                             std::string(value) + "'");
+    const std::optional<int32_t> game_key = ParseKey(pair->second);
     if (name == "map") {
-      const std::optional<int32_t> physical = pair ? ParseKey(pair->first) : std::nullopt;
-      if (!physical || !game_key) return Fail(error, "map needs KEY=KEY, not '" + std::string(value) + "'");
+      const std::optional<int32_t> physical = ParseKey(pair->first);
+      if (!physical) return Fail(error, UnknownKey(pair->first));
+      if (!game_key) return Fail(error, UnknownKey(pair->second));
       s.key_map[*physical] = *game_key;
     } else {
-      const std::optional<int32_t> input = pair ? PadInputByName(pair->first) : std::nullopt;
-      if (!input || !game_key)
-        return Fail(error, "pad needs BUTTON=KEY (a button such as a, start, dpup, leftx-), not '" +
-                               std::string(value) + "'");
+      const std::optional<int32_t> input = PadInputByName(pair->first);
+      if (!input)
+        return Fail(error, "unknown gamepad button '" + std::string(pair->first) + "' (a button such as a, start, " +
+                               "dpup, leftx-)" +
+                               data::DidYouMean(Lower(pair->first), std::vector<std::string>(std::begin(kPadInputNames),
+                                                                               std::end(kPadInputNames))));
+      if (!game_key) return Fail(error, UnknownKey(pair->second));
       s.pad_map[*input] = *game_key;
     }
     return true;
   }
-  return Fail(error, "no setting is named '" + std::string(name) + "'");
+  return Fail(error, "no setting is named '" + std::string(name) + "'" + data::DidYouMean(name, SettingNames()));
 }
 
 std::string SettingsText(const RPlayerSettings& s) {
@@ -223,7 +255,11 @@ RPlayerSettings SettingsFromText(std::string_view text, RPlayerSettings base,
     else if (section == "player") ok = ApplySetting(base, Lower(pair->first), pair->second, error);
     else if (section == "keys") ok = ApplySetting(base, "map", line, error);
     else if (section == "pad") ok = ApplySetting(base, "pad", line, error);
-    else error = "a line outside [player], [keys] and [pad]";
+    else if (section.empty())
+      error = "a line outside [player], [keys] and [pad]";
+    else
+      error = "a line in [" + section + "], which is none of [player], [keys] and [pad]" +
+              data::DidYouMean(section, {"player", "keys", "pad"});
     if (!ok && warn) warn("line " + std::to_string(line_number) + ": " + error);
   }
   return base;

@@ -94,6 +94,8 @@ class CSoundLayer {
   // then goes on from there. Holds of different causes may overlap.
   void Hold();
   void Release();
+  // Ends the capture of the mix (--audio-out); see IAudio::FinishCapture.
+  bool FinishCapture(std::string& reason) { return audio_->FinishCapture(reason); }
   void SetSearchDirectory(std::string path) { search_directory_ = std::move(path); }
   const std::string& SearchDirectory() const { return search_directory_; }
 

@@ -32,16 +32,33 @@ bool CTextFile::Open(const fs::path& path, TextOpen how) {
     return true;
   }
   std::string reason;
-  out_ = platform::CReplacingFile::Open(
-      path, how == TextOpen::kWrite ? platform::ReplaceStart::kEmpty : platform::ReplaceStart::kCopyOfOld, reason);
-  if (!out_) return false;
+  if (how == TextOpen::kAppend) {
+    append_ = platform::CAppendingFile::Open(path, reason);
+    if (!append_) return false;
+  } else {
+    out_ = platform::CReplacingFile::Open(path, platform::ReplaceStart::kEmpty, reason);
+    if (!out_) return false;
+  }
   mode_ = TextMode::kWrite;
   return true;
 }
 
+bool CTextFile::FlushLine(std::string& reason) {
+  if (line_.empty()) return true;
+  const bool written = append_->Write(line_, reason);
+  line_.clear();
+  return written;
+}
+
 bool CTextFile::Close(std::string& reason) {
-  const bool committed = !out_ || out_->Commit(reason);
+  bool committed = !out_ || out_->Commit(reason);
+  if (append_) {
+    committed = FlushLine(reason) && committed;
+    committed = append_->Close(reason) && committed;
+  }
   out_.reset();
+  append_.reset();
+  line_.clear();
   text_.clear();
   text_.shrink_to_fit();
   position_ = 0;
@@ -64,7 +81,14 @@ void CTextFile::ReadLine() {
 }
 
 bool CTextFile::Write(const std::string& text) {
-  return out_ && out_->Write(text);
+  if (out_) return out_->Write(text);
+  if (!append_) return false;
+  // A line is handed over whole once it ends; a very long one in parts.
+  constexpr size_t kLongestHeldLine = size_t{1} << 20;
+  line_ += text;
+  std::string reason;
+  if (text.find('\n') == std::string::npos && line_.size() < kLongestHeldLine) return true;
+  return FlushLine(reason);
 }
 
 std::string TextReal(double value) {

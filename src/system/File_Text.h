@@ -1,10 +1,14 @@
 // Text files as the file functions read and write them.
 //
 // A file open for reading is read whole into memory and read from there by
-// the rules below. One open for writing (or appending) is written into a
-// temporary copy beside it, which replaces the file when it is closed: until
-// then the old file is untouched, and a write the disk refuses keeps it. Lines are written with CR LF ends; reading takes
-// CR LF, LF or a lone CR as a line end.
+// the rules below. One open for writing is written into a temporary file
+// beside it, which replaces the file when it is closed: until then the old
+// file is untouched, and a write the disk refuses keeps it. One open for
+// appending is written at its end (see platform::CAppendingFile), a line at
+// a time: the text of a line is held until its line end is written (or the
+// file closed), so that games appending to one file at once keep every line
+// whole. Lines are written with CR LF ends; reading takes CR LF, LF or a
+// lone CR as a line end.
 //
 // The text-real form: a space, a minus sign for negative values, the
 // integer part, and a point with six decimals when those are not all zero
@@ -65,7 +69,11 @@ class CTextFile {
   TextMode mode_ = TextMode::kClosed;
   std::string text_;
   size_t position_ = 0;
+  bool FlushLine(std::string& reason);
+
   std::unique_ptr<platform::CReplacingFile> out_;
+  std::unique_ptr<platform::CAppendingFile> append_;
+  std::string line_;  // appending: the text of the line not yet ended
 };
 
 std::string TextReal(double value);

@@ -137,8 +137,9 @@ struct CGuiFormPresenter::ROverlays {
   }
 };
 
-CGuiFormPresenter::CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted)
-    : screen_(screen), gui_(gui), scripted_(scripted), overlays_(std::make_unique<ROverlays>()) {}
+CGuiFormPresenter::CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted,
+                                     platform::IFrameHost& host)
+    : screen_(screen), gui_(gui), scripted_(scripted), host_(host), overlays_(std::make_unique<ROverlays>()) {}
 
 CGuiFormPresenter::~CGuiFormPresenter() {
   if (overlays_->pointer_hidden) screen_.HidePointer(false);
@@ -303,14 +304,23 @@ void CGuiFormPresenter::DrawOpenForms(OverlayFrame) {
   const platform::Size area = screen_.Area();
   if (o.debug && o.debug->shown) {
     CDebugState& d = *o.debug;
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, static_cast<float>(area.width) - 16),
-                                    std::min(340.0f, static_cast<float>(area.height) - 16)),
+    // A small game's overlay keeps close together; the game shows around it.
+    const bool small = area.width < 480 || area.height < 360;
+    const float margin = 8.0f;
+    if (small) {
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 3));
+      ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 1));
+      ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 2));
+    }
+    ImGui::SetNextWindowPos(ImVec2(margin, margin), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, static_cast<float>(area.width) - 2 * margin),
+                                    std::min(340.0f, static_cast<float>(area.height) - 2 * margin)),
                              ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.85f);
     ImGui::Begin("Debug##overlay", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
     const RDebugPanelInput input = DrawDebugPanel(d, o.view, d.paused, o.new_watch);
     ImGui::End();
+    if (small) ImGui::PopStyleVar(3);
     if (input.changed) o.read_again = true;
     if (input.pause && d.paused) d.paused = false;
     else if (input.pause) d.pause_requested = true;

@@ -1,11 +1,12 @@
 // Dates and times, the clipboard and sleep.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "code/Code_Arguments.h"
+#include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
 #include "platform/Platform_Clipboard.h"
-#include "platform/Platform_Stop.h"
 #include "system/Function_File.h"
 #include "system/Function_File_Internal.h"
 #include "system/System_Date.h"
@@ -114,11 +115,20 @@ void ClipboardSetText(RFunctionCall& call) { Clipboard(call).SetText(TextArgumen
 
 // --- Waiting ----------------------------------------------------------------------------------
 
-// Sleeps the given milliseconds (at most a day; nothing for less than 1),
-// and no longer once the run is asked to stop.
+// Waits the given milliseconds (at most a day; nothing for less than 1)
+// through the frame host, and no longer once the run is asked to stop.
 void Sleep(RFunctionCall& call) {
   const double ms = std::nearbyint(call.Real(0));
-  if (ms >= 1) platform::SleepUnlessStopped(static_cast<int64_t>(std::min(ms, 86400000.0)) * 1000);
+  if (ms < 1) return;
+  platform::IFrameHost& host = call.runtime.FrameHost();
+  if (!host.WaitPossible("sleep")) return;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(std::min(ms, 86400000.0)));
+  // A host that hands over for a frame at a time is asked again until the time is up.
+  for (;;) {
+    const int64_t left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
+    if (left <= 0 || !host.Wait(left)) return;
+  }
 }
 
 constexpr RFunctionHandler kDates[] = {

@@ -1,8 +1,5 @@
 // Files and folders, searches, attributes, file names, included files, the
 // command line, the environment, disks and running programs.
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -59,7 +56,7 @@ void FileRename(RFunctionCall& call) {
   const std::optional<fs::path> target = CheckedWritePath(call, refusal, to);
   const fs::path source = ResolveGamePath(from);
   if (source.empty() || !target || target->empty()) return;
-  ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE);
+  platform::RenameWithoutReplacing(source, *target);
 }
 
 void FileCopy(RFunctionCall& call) {
@@ -230,6 +227,12 @@ void WaitFor(RFunctionCall& call, int process) {
   }
 }
 
+// The error of a program or file that could not be started.
+std::string CannotExecute(const std::string& name) {
+  const std::string why = platform::ProgramStartFailure();
+  return "Cannot execute " + name + (why.empty() ? "" : ": " + why);
+}
+
 void ExecuteProgram(RFunctionCall& call) {
   const std::string name = TextArgument(call, 0);
   if (!MayLeaveGameFolder(call, "In Secure mode you cannot execute program " + name)) return;
@@ -241,7 +244,7 @@ void ExecuteProgram(RFunctionCall& call) {
                           ? platform::StartProgram(ProgramPath(name), SplitArguments(TextArgument(call, 1)), life)
                           : -1;
   if (process < 0) {
-    call.Error("Cannot execute " + name);
+    call.Error(CannotExecute(name));
     return;
   }
   if (wait)
@@ -263,7 +266,7 @@ void ExecuteShell(RFunctionCall& call) {
                           ? -1
                           : platform::StartProgram("xdg-open", {target});
   if (process < 0) {
-    call.Error("Cannot execute " + name);
+    call.Error(CannotExecute(name));
     return;
   }
   files.children.push_back(process);

@@ -7,28 +7,6 @@ namespace brixel::system {
 
 namespace {
 
-void AppendEscape(std::string& out, const char* prefix, uint8_t byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += prefix;
-  out += kHex[byte >> 4];
-  out += kHex[byte & 15];
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-size_t Utf8Length(std::string_view text) {
-  const auto at = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = at(0);
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-  if (length == 0 || text.size() < length || at(1) < low || at(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i)
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-  return length;
-}
-
 class Writer {
  public:
   void U8(uint8_t v) { bytes_.push_back(v); }
@@ -241,31 +219,6 @@ std::optional<RNetMessage> DecodeNetMessage(std::span<const uint8_t> bytes) {
   }
   if (!r.ok() || !r.AtEnd()) return std::nullopt;
   return m;
-}
-
-std::string EscapeControlCharacters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const uint8_t byte = static_cast<uint8_t>(text[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += text[i++];
-      continue;
-    }
-    const size_t length = byte < 0x80 ? 0 : Utf8Length(text.substr(i));
-    if (length == 0) {
-      AppendEscape(out, "\\x", byte);
-      ++i;
-    } else if (length == 2 && byte == 0xC2 && static_cast<uint8_t>(text[i + 1]) < 0xA0) {
-      AppendEscape(out, "\\u00", static_cast<uint8_t>(text[i + 1]));  // a C1 control character
-      i += 2;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  return out;
 }
 
 }  // namespace brixel::system

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/Text_Utf8.h"
+
 namespace brixel::system {
 
 constexpr uint8_t kNetProtocolVersion = 1;
@@ -29,12 +31,9 @@ constexpr uint32_t kMaxNetStringBytes = 65536;
 // never sends more bytes than were received (a forged sender gains nothing).
 constexpr uint32_t kQueryPaddingBytes = kMaxNetNameBytes + 8;
 
-// Text a peer sent (a name, a refusal reason) made harmless to write to a
-// terminal or a log: control characters (C0, DEL, and C1 in UTF-8) and bytes
-// that are not UTF-8 become \xHH or \u00HH, so no escape sequence, carriage
-// return or bell of another player's reaches the screen. Applying it twice
-// changes nothing more.
-std::string EscapeControlCharacters(std::string_view text);
+// Text a peer sent (a name, a refusal reason) is made harmless to write to a
+// terminal or a log before it is shown (see data/Text_Utf8.h).
+using data::EscapeControlCharacters;
 
 // A value as it travels and waits: a real or a string. (The game's values
 // share their strings without locks, so they never cross threads.)

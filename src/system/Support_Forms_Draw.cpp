@@ -165,9 +165,10 @@ bool DrawSplashWindow(const RSplashView& view, const RBox& box, intptr_t picture
 
 RDebugPanelInput DrawDebugPanel(CDebugState& state, const RDebugView& view, bool paused, std::string& new_watch) {
   RDebugPanelInput input;
-  ImGui::Text("Room %s   step %lld   %d fps   %d instances%s", view.room.c_str(), static_cast<long long>(view.step),
-              view.fps, view.instance_count, paused ? "   (paused)" : "");
-  ImGui::SetNextItemWidth(200);
+  // Wrapped, not cut, in a small game's window.
+  ImGui::TextWrapped("Room %s   step %lld   %d fps   %d instances%s", view.room.c_str(),
+                     static_cast<long long>(view.step), view.fps, view.instance_count, paused ? "   (paused)" : "");
+  ImGui::SetNextItemWidth(std::min(200.0f, ImGui::GetContentRegionAvail().x));
   input.changed |= ImGui::InputTextWithHint("##filter", "search instances", &state.filter);
   // The watch list takes a quarter of the height (two to four lines); the
   // watch line and the buttons follow it.
@@ -175,7 +176,8 @@ RDebugPanelInput DrawDebugPanel(CDebugState& state, const RDebugView& view, bool
   const float watches = std::clamp(ImGui::GetContentRegionAvail().y / 4, line * 2, line * 4);
   const float bottom = watches + line * 2 + 8;
   const float half = ImGui::GetContentRegionAvail().x / 2;
-  if (ImGui::BeginChild("##instances", ImVec2(half, -bottom), true)) {
+  // A line wider than its list (a small game's) scrolls sideways, never cut.
+  if (ImGui::BeginChild("##instances", ImVec2(half, -bottom), true, ImGuiWindowFlags_HorizontalScrollbar)) {
     for (const RDebugInstance& i : view.instances) {
       const std::string label = std::to_string(i.id) + "  " + i.object + "  (" + code::FormatReal(i.x) + ", " +
                                 code::FormatReal(i.y) + ")  depth " + code::FormatReal(i.depth);
@@ -187,7 +189,7 @@ RDebugPanelInput DrawDebugPanel(CDebugState& state, const RDebugView& view, bool
   }
   ImGui::EndChild();
   ImGui::SameLine();
-  if (ImGui::BeginChild("##variables", ImVec2(0, -bottom), true)) {
+  if (ImGui::BeginChild("##variables", ImVec2(0, -bottom), true, ImGuiWindowFlags_HorizontalScrollbar)) {
     for (const RDebugVariable& v : view.variables) ImGui::Text("%s = %s", v.name.c_str(), v.value.c_str());
   }
   ImGui::EndChild();

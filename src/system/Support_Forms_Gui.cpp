@@ -79,30 +79,65 @@ std::vector<std::pair<RTextStyle, int>> CGuiFormPresenter::LoadTextFonts(const R
   return fonts;
 }
 
-bool CGuiFormPresenter::Run(const std::function<bool(const std::vector<InputEvent>&)>& draw, RunUntil until) {
-  if (busy_) return false;
-  busy_ = true;
+CFormFrames::CFormFrames(IFormScreen& screen, platform::Gui& gui, bool scripted, Until until, Kind kind)
+    : screen_(screen), gui_(gui), scripted_(scripted), until_(until), kind_(kind) {
   if (gui_.TakeFontsChanged()) screen_.RefreshFonts(gui_);
-  const bool scripted = scripted_.HasAnswer() || !screen_.Interactive();
   screen_.Open();
-  std::vector<InputEvent> events;
-  // ImGui sizes windows in their first frame; the second shows them whole.
-  for (int frame = 0;; ++frame) {
-    events.clear();
-    screen_.Poll(events, frame > 0 && !scripted);
-    gui_.NewFrame(screen_.Area(), scripted ? std::vector<InputEvent>() : events, 1.0f / 60);
-    const bool closed = draw(scripted ? std::vector<InputEvent>() : events);
-    screen_.Show(gui_.Render());
-    if (frame == 1) screen_.FirstFrameShown();
-    if (frame >= 1 && ((scripted && until == RunUntil::kScripted) || closed)) break;
-    // A stop request closes the form as its window's close box would.
-    if (platform::StopRequested()) break;
+  if (kind_ == Kind::kRunnerForm) {
+    gui_.SetNavigation(true);
+    screen_.UseWindowPixels(true);
   }
+}
+
+CFormFrames::~CFormFrames() {
   // The rest of a quick click that closed the form must not reach the next.
   gui_.DropWaitingEvents();
+  if (kind_ == Kind::kRunnerForm) {
+    gui_.SetNavigation(false);
+    screen_.UseWindowPixels(false);
+  }
   screen_.Close();
+}
+
+bool CFormFrames::Frame(const FormFrame& draw) {
+  std::vector<InputEvent> events;
+  screen_.Poll(events);
+  if (scripted_) events.clear();
+  gui_.NewFrame(screen_.Area(), events, 1.0f / 60);
+  const bool closed = draw(events);
+  screen_.Show(gui_.Render());
+  // ImGui sizes windows in their first frame; the second shows them whole.
+  const int frame = frame_++;
+  if (frame == 1) screen_.FirstFrameShown();
+  if (frame >= 1 && ((scripted_ && until_ == Until::kScripted) || closed)) return true;
+  // A stop request closes the form as its window's close box would.
+  return platform::StopRequested();
+}
+
+bool CGuiFormPresenter::Run(std::string_view what, const FormFrame& draw, CFormFrames::Until until) {
+  if (busy_) return false;
+  busy_ = true;
+  const bool scripted = !PlayerAnswers() || !host_.WaitPossible(what);
+  {
+    CFormFrames form(screen_, gui_, scripted, until);
+    while (!form.Frame(draw))
+      if (!scripted && !host_.Wait(CFormFrames::kFrameMicroseconds)) break;
+  }
   busy_ = false;
   return !scripted;
+}
+
+std::unique_ptr<CFormFrames> CGuiFormPresenter::OpenCustom() {
+  if (busy_) return nullptr;
+  busy_ = true;
+  return std::make_unique<CFormFrames>(screen_, gui_, !PlayerAnswers(), CFormFrames::Until::kScripted,
+                                       CFormFrames::Kind::kRunnerForm);
+}
+
+void CGuiFormPresenter::CloseCustom(std::unique_ptr<CFormFrames> form) {
+  if (!form) return;
+  form.reset();
+  busy_ = false;
 }
 
 RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const RMessageSettings& settings) {
@@ -113,7 +148,7 @@ RMessageAnswer CGuiFormPresenter::Message(const RMessageRequest& request, const 
   const auto font_of = [this](const RFormFont& f) { return FontIndex(f.name, f.size, f.style); };
   const int text_index = font_of(settings.text_font), button_index = font_of(settings.button_font),
             input_index = font_of(settings.input_font);
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("show_message", [&](const std::vector<InputEvent>& events) {
     ImFont* text_font = AtlasFont(text_index);
     ImFont* button_font = AtlasFont(button_index);
     // The input line forgets its edits on Escape; the form keeps them.
@@ -203,7 +238,7 @@ int32_t CGuiFormPresenter::Menu(const std::vector<std::string>& items, std::opti
   std::optional<ImVec2> place;
   if (at) place = ImVec2(static_cast<float>(at->first), static_cast<float>(at->second));
   bool done = false;
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("show_menu", [&](const std::vector<InputEvent>& events) {
     if (!place) place = ImGui::GetIO().MousePos;
     ImGui::SetNextWindowPos(*place);
     ImGui::Begin("##menu", nullptr,
@@ -236,7 +271,7 @@ std::string CGuiFormPresenter::Highscores(const RScoreView& view) {
   const RScoreOptions& o = view.options;
   const platform::Size area = screen_.Area();
   const int font_index = FontIndex(o.font_name, o.font_size, o.font_style);
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("highscore_show", [&](const std::vector<InputEvent>& events) {
     bool closed = Closing(events);
     for (const InputEvent& e : events) {
       if (e.kind == InputEventKind::kKeyDown && (e.code == kVkEscape || e.code == kVkReturn)) closed = true;
@@ -298,7 +333,7 @@ void CGuiFormPresenter::Information(const data::GameInformation& info, const RRi
   const RBox box = InformationBox(info, area.width, area.height);
   const TextFonts fonts = LoadTextFonts(text);
   RLaidOutText laid_out;
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("show_info", [&](const std::vector<InputEvent>& events) {
     const bool open = DrawInformationWindow(info, text, box, fonts, laid_out);
     return Escaping(events) || !open;
   });
@@ -319,7 +354,7 @@ void CGuiFormPresenter::Splash(const RSplashView& view) {
   const TextFonts fonts = LoadTextFonts(view.text);
   RLaidOutText laid_out;
   CSplashPicture picture(view);
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("a splash screen", [&](const std::vector<InputEvent>& events) {
     bool stopped = std::any_of(events.begin(), events.end(), [&](const InputEvent& e) { return StopsSplash(s, e); });
     const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (view.delay > 0 && shown.count() >= view.delay) stopped = true;
@@ -327,7 +362,7 @@ void CGuiFormPresenter::Splash(const RSplashView& view) {
     const RBox box = SplashBox(picture.View(), area.width, area.height);
     const bool open = DrawSplashWindow(picture.View(), box, picture.Texture(screen_), fonts, laid_out);
     return stopped || !open;
-  }, picture.Playing() ? RunUntil::kClosed : RunUntil::kScripted);
+  }, picture.Playing() ? CFormFrames::Until::kClosed : CFormFrames::Until::kScripted);
   if (!s.cursor) screen_.HidePointer(false);
   if (!player) scripted_.Splash(view);
 }
@@ -364,7 +399,7 @@ int32_t CGuiFormPresenter::Colour(int32_t preset) {
   ColourToRgb(preset, rgb);
   bool ok = false;
   const platform::Size area = screen_.Area();
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("get_color", [&](const std::vector<InputEvent>& events) {
     BeginChooser("Color##chooser", area, 300, 330);
     // The picker is about as tall as wide; room is left for its value line
     // and the buttons.
@@ -396,7 +431,7 @@ std::optional<std::string> CGuiFormPresenter::FileName(const RFileRequest& reque
   const char* title = request.kind == FileDialog::kSave ? "Save As##chooser"
                       : folders_only ? "Select Folder##chooser" : "Open##chooser";
   const platform::Size area = screen_.Area();
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("the file chooser", [&](const std::vector<InputEvent>& events) {
     if (stale) entries = ListFolder(folder, folders_only ? nullptr : &filters[filter], folders_only);
     stale = false;
     BeginChooser(title, area, 520, 380);
@@ -464,7 +499,7 @@ std::optional<platform::ErrorFormResult> CGuiFormPresenter::ErrorForm(
   std::string text = memo.Text();
   bool scroll = true;
   const platform::Size area = screen_.Area();
-  const bool player = Run([&](const std::vector<InputEvent>& events) {
+  const bool player = Run("the error form", [&](const std::vector<InputEvent>& events) {
     BeginChooser("Error Messages##errors", area, 560, 320);
     const float buttons = ImGui::GetFrameHeightWithSpacing() + 4;
     if (ImGui::BeginChild("##memo", ImVec2(0, -buttons), true, ImGuiWindowFlags_HorizontalScrollbar)) {

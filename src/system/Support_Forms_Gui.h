@@ -5,7 +5,12 @@
 // Info_Text.h), the debug window and the error form.
 // A form is modal: until it closes the game does not step, while the window
 // keeps being redrawn and answers the close button (which closes the form as
-// Escape does). Some stay open over the running game instead (see
+// Escape does). Each form is a small state: opened, then one frame at a
+// time updated from that frame's input and drawn (CFormFrames), then done
+// with its answer. A form the game opens waits inside game code: between
+// its frames it hands control to the frame host (platform/Platform_Frame.h);
+// where the host cannot wait it answers as the scripted presenter does. The
+// runner's own forms (the player menu) are frames of the runner instead. Some stay open over the running game instead (see
 // DrawOverlays): the game information that does not freeze the game, a
 // splash screen that does not interrupt it, and the debug overlay.
 //
@@ -19,10 +24,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/Platform_ErrorForm.h"
+#include "platform/Platform_Frame.h"
 #include "platform/Platform_Gui.h"
 #include "system/Support_Forms.h"
 
@@ -36,9 +43,8 @@ class IFormScreen {
   // Keeps the picture now shown, to draw behind the form; Close lets it go.
   virtual void Open() = 0;
   virtual void Close() = 0;
-  // Input since the last call, the mouse in area pixels; waits a little
-  // first when `wait`.
-  virtual void Poll(std::vector<platform::InputEvent>& events, bool wait) = 0;
+  // Input since the last call, the mouse in area pixels.
+  virtual void Poll(std::vector<platform::InputEvent>& events) = 0;
   virtual intptr_t ImageId(const data::TBitmap32& image) = 0;
   // Draws the kept picture and the batches, and shows them.
   virtual void Show(const std::vector<platform::GuiBatch>& batches) = 0;
@@ -62,6 +68,9 @@ class IFormScreen {
   // Draws the batches over the frame being made (after the held picture,
   // when one is kept), without showing it.
   virtual void DrawOver(const std::vector<platform::GuiBatch>& /*batches*/) {}
+  // The form's frames at the window's own size and pixels (the kept
+  // picture shown as the window shows the game), or back at the game's area.
+  virtual void UseWindowPixels(bool /*on*/) {}
 };
 
 // What a splash screen shows as its picture: its image, or the current
@@ -95,9 +104,54 @@ class CSplashPicture {
 
 enum class OverlayFrame { kRunning, kHeld };
 
+// One frame of a form in ImGui: updated from the frame's input and drawn;
+// true once the form is done.
+using FormFrame = std::function<bool(const std::vector<platform::InputEvent>&)>;
+
+// A form on the screen as frames: opened when made (the picture now shown
+// kept behind it), then Frame after Frame, each shown, and closed when it
+// goes. A scripted form (an answer waits in the --input script, or no
+// player can answer) is done after the second frame, when ImGui has laid it
+// out and a screenshot of the step shows it, unless it runs `kClosed`
+// (a video splash playing through without waiting).
+class CFormFrames {
+ public:
+  enum class Until { kScripted, kClosed };
+  // How it is worked and drawn: the game's forms with the mouse and their
+  // own keys, at the game's area; the runner's own (the player menu) also
+  // with the keys and a gamepad (platform::Gui::SetNavigation), at the
+  // window's size.
+  enum class Kind { kGameForm, kRunnerForm };
+  CFormFrames(IFormScreen& screen, platform::Gui& gui, bool scripted, Until until = Until::kScripted,
+              Kind kind = Kind::kGameForm);
+  ~CFormFrames();
+  CFormFrames(const CFormFrames&) = delete;
+  CFormFrames& operator=(const CFormFrames&) = delete;
+
+  // One frame of `draw`, shown; true once the form is done (also on a stop
+  // request, as the window's close box would).
+  bool Frame(const FormFrame& draw);
+  bool Scripted() const { return scripted_; }
+  // The gamepad's inputs held in the next frame (a runner's form).
+  void SetPad(const platform::Gui::RPadNavigation& pad) { gui_.SetPadNavigation(pad); }
+
+  // How long a form's frame lasts with a player, in microseconds.
+  static constexpr int64_t kFrameMicroseconds = 15000;
+
+ private:
+  IFormScreen& screen_;
+  platform::Gui& gui_;
+  bool scripted_;
+  Until until_;
+  Kind kind_;
+  int frame_ = 0;
+};
+
 class CGuiFormPresenter : public IFormPresenter {
  public:
-  CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted);
+  // Forms the game opens hand control to `host` between their frames.
+  CGuiFormPresenter(IFormScreen& screen, platform::Gui& gui, CScriptedFormPresenter& scripted,
+                    platform::IFrameHost& host);
   ~CGuiFormPresenter() override;
 
   RMessageAnswer Message(const RMessageRequest& request, const RMessageSettings& settings) override;
@@ -155,19 +209,25 @@ class CGuiFormPresenter : public IFormPresenter {
   void SetStepLength(std::function<int64_t()> milliseconds);
   // True while any form is open over the game.
   bool OverlaysOpen() const;
-  // A form of the runner's own (the player menu), drawn by `draw` with ImGui
-  // frame after frame until it returns true, as every form here runs: once
-  // only when a scripted answer waits or no player can answer (then false).
-  bool Custom(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw) { return Run(draw); }
+  // Whether a player answers the next form (none is scripted, and someone
+  // can press a key), rather than the --input script or the defaults.
+  bool PlayerAnswers() { return screen_.Interactive() && !scripted_.HasAnswer(); }
+  // A form of the runner's own (the player menu) as frames the runner
+  // drives (CFormFrames::Frame), or nothing while another form draws
+  // (frames cannot nest). Scripted when a scripted answer waits or no
+  // player can answer.
+  std::unique_ptr<CFormFrames> OpenCustom();
+  // Closes a form opened by OpenCustom.
+  void CloseCustom(std::unique_ptr<CFormFrames> form);
 
  private:
   struct ROverlays;
-  enum class RunUntil { kScripted, kClosed };
-  // Runs frames of `draw` until it returns true (closed); only one frame
-  // when the answer is scripted or nobody can answer, unless `until` says
-  // to run it until it closes (a video playing through, without waiting).
-  bool Run(const std::function<bool(const std::vector<platform::InputEvent>&)>& draw,
-           RunUntil until = RunUntil::kScripted);
+  // Runs frames of `draw` until it returns true (closed), handing control
+  // to the host between them; only the first frames when the answer is
+  // scripted, nobody can answer or the host cannot wait for `what` (then
+  // false), unless `until` says to run it until it closes (a video playing
+  // through, without waiting).
+  bool Run(std::string_view what, const FormFrame& draw, CFormFrames::Until until = CFormFrames::Until::kScripted);
   void OpenInformation(const data::GameInformation& info, const RRichText& text);
   void OpenSplash(const RSplashView& view);
   bool Takes(const platform::InputEvent& event);
@@ -182,6 +242,7 @@ class CGuiFormPresenter : public IFormPresenter {
   IFormScreen& screen_;
   platform::Gui& gui_;
   CScriptedFormPresenter& scripted_;
+  platform::IFrameHost& host_;
   std::vector<int> browsers_;  // started for web pages, until they end
   // Font files found for a name and style ("name/style"), or none.
   std::vector<std::pair<std::string, std::optional<std::string>>> font_files_;

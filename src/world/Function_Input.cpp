@@ -3,6 +3,7 @@
 // keep nothing. Out-of-range keys and buttons are ignored (reads answer 0);
 // joystick failures answer fixed values. Nothing is reported as an error.
 #include <cmath>
+#include <string_view>
 
 #include "code/Code_Runtime.h"
 #include "code/Function_Main.h"
@@ -44,12 +45,15 @@ void HandleMessages(CWorld& world) {
   if (world.input_feed) world.input_feed->Feed(world, Moment::kMessages);
 }
 
-// Feeds input until `done`, or until no more input can come.
+// Feeds input until `done`, or until no more input can come; each feed
+// that waits hands control over through the frame host. A host that cannot
+// wait ends the wait at once, as headless without input.
 template <typename Done>
-void WaitFor(CWorld& world, Done done) {
+void WaitFor(RFunctionCall& c, CWorld& world, std::string_view name, Done done) {
   HandleMessages(world);
-  while (world.input_feed && !done() && world.input_feed->MoreInputPossible())
-    world.input_feed->Feed(world, Moment::kWaiting);
+  const auto waiting = [&] { return world.input_feed && !done() && world.input_feed->MoreInputPossible(); };
+  if (!waiting() || !c.runtime.FrameHost().WaitPossible(name)) return;
+  while (waiting()) world.input_feed->Feed(world, Moment::kWaiting);
 }
 
 void KeyboardCheck(RFunctionCall& c, CWorld& w) { c.result = CheckKeys(w.input.key_down, c.Int(0)); }
@@ -97,9 +101,9 @@ void KeyboardClear(RFunctionCall& c, CWorld& w) {
   w.input.key_down[at] = w.input.key_pressed[at] = w.input.key_released[at] = false;
 }
 
-void KeyboardWait(RFunctionCall&, CWorld& w) {
+void KeyboardWait(RFunctionCall& c, CWorld& w) {
   w.input.keyboard_lastkey = 0;
-  WaitFor(w, [&] { return w.input.keyboard_lastkey != 0; });
+  WaitFor(c, w, "keyboard_wait", [&] { return w.input.keyboard_lastkey != 0; });
 }
 
 void MouseCheckButton(RFunctionCall& c, CWorld& w) { c.result = CheckButtons(w.input.button_down, c.Int(0)); }
@@ -120,9 +124,9 @@ void MouseClear(RFunctionCall& c, CWorld& w) {
   w.input.button_down[at] = w.input.button_pressed[at] = w.input.button_released[at] = false;
 }
 
-void MouseWait(RFunctionCall&, CWorld& w) {
+void MouseWait(RFunctionCall& c, CWorld& w) {
   w.input.mouse_lastbutton = 0;
-  WaitFor(w, [&] { return w.input.mouse_lastbutton != 0; });
+  WaitFor(c, w, "mouse_wait", [&] { return w.input.mouse_lastbutton != 0; });
 }
 
 void IoClear(RFunctionCall&, CWorld& w) {
@@ -130,7 +134,12 @@ void IoClear(RFunctionCall&, CWorld& w) {
   w.input.ClearAll();
 }
 
-void IoHandle(RFunctionCall&, CWorld& w) { HandleMessages(w); }
+// A loop of io_handle never waits: the host gets what keeps it alive (a
+// browser its frame, once a frame's time has passed).
+void IoHandle(RFunctionCall& c, CWorld& w) {
+  c.runtime.FrameHost().Wait(0);
+  HandleMessages(w);
+}
 
 // --- Joysticks: the argument 2 is the second joystick, anything else the first.
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "data/TimeLine_Class.h"
 #include "library/Particle_Main.h"
@@ -45,41 +46,74 @@ void GuardMemory(CWorld& world, Part part) {
 }  // namespace
 
 void CGameLoop::Run(std::optional<int64_t> max_steps, const std::function<bool()>& between_steps) {
-  bool running = false;  // a game that cannot even start ends
+  Begin(max_steps, between_steps);
+  while (Frame()) WaitForFrame();
+}
+
+void CGameLoop::Begin(std::optional<int64_t> max_steps, std::function<bool()> between_steps) {
+  max_steps_ = max_steps;
+  between_steps_ = std::move(between_steps);
+  running_ = false;  // a game that cannot even start ends
   GuardMemory(world_, [&] {
     world_.StartGame();
-    running = world_.HandleRoomRequest();
+    running_ = world_.HandleRoomRequest();
   });
   pacer_.Start();
-  int64_t second = clock_.Microseconds();
-  int32_t frames = 0;
-  int64_t steps = 0;
-  while (running) {
-    if (max_steps && steps >= *max_steps) break;
-    GuardMemory(world_, [&] { Step(); });
-    ++steps;
-    CLiveRoom* room = world_.Room();
-    int32_t speed = room ? room->settings.speed : 30;
-    if (speed <= 0 && room) speed = room->settings.speed = 1;
-    // Waiting for the refresh, the present comes when the step is due; by
-    // the clock alone the frame is shown at once, and however long showing
-    // it takes is part of the wait, not a delay of the next step.
-    const bool present = world_.drawer && world_.automatic_drawing && !world_.RequestPending();
-    const bool present_first = !pacer_.VsyncInUse();
-    if (present && present_first) world_.drawer->PresentFrame();
-    pacer_.WaitForStep(speed);
-    if (present && !present_first) world_.drawer->PresentFrame();
-    const int64_t frame = clock_.Microseconds();
-    if (frame / 1000000 != second / 1000000) {
-      world_.fps = frames;
-      frames = 0;
-      second = frame;
-    }
-    ++frames;
-    if (between_steps && !between_steps()) world_.room_request = kEndGame;
-    GuardMemory(world_, [&] { running = world_.HandleRoomRequest(); });
+  second_ = clock_.Microseconds();
+  frames_ = 0;
+  steps_ = 0;
+  due_ = false;
+  present_after_ = false;
+  phase_ = Phase::kReady;
+}
+
+bool CGameLoop::Frame() {
+  if (phase_ == Phase::kEnded) return false;
+  if (phase_ == Phase::kStepped) {
+    if (!std::exchange(due_, false) && !pacer_.Due()) return true;
+    FinishStep();
   }
-  world_.EndGame();
+  if (!running_ || (max_steps_ && steps_ >= *max_steps_)) {
+    world_.EndGame();
+    phase_ = Phase::kEnded;
+    return false;
+  }
+  GuardMemory(world_, [&] { Step(); });
+  ++steps_;
+  CLiveRoom* room = world_.Room();
+  int32_t speed = room ? room->settings.speed : 30;
+  if (speed <= 0 && room) speed = room->settings.speed = 1;
+  // Waiting for the refresh, the present comes when the step is due; by
+  // the clock alone the frame is shown at once, and however long showing
+  // it takes is part of the wait, not a delay of the next step.
+  const bool present = world_.drawer && world_.automatic_drawing && !world_.RequestPending();
+  const bool present_first = !pacer_.VsyncInUse();
+  if (present && present_first) world_.drawer->PresentFrame();
+  present_after_ = present && !present_first;
+  pacer_.ScheduleStep(speed);
+  phase_ = Phase::kStepped;
+  return true;
+}
+
+void CGameLoop::FinishStep() {
+  if (present_after_) world_.drawer->PresentFrame();
+  present_after_ = false;
+  const int64_t frame = clock_.Microseconds();
+  if (frame / 1000000 != second_ / 1000000) {
+    world_.fps = frames_;
+    frames_ = 0;
+    second_ = frame;
+  }
+  ++frames_;
+  if (between_steps_ && !between_steps_()) world_.room_request = kEndGame;
+  GuardMemory(world_, [&] { running_ = world_.HandleRoomRequest(); });
+  phase_ = Phase::kReady;
+}
+
+void CGameLoop::WaitForFrame() {
+  if (phase_ != Phase::kStepped) return;
+  if (const int64_t wait = pacer_.MicrosecondsToStep(); wait > 0) clock_.Wait(wait);
+  due_ = true;
 }
 
 void CGameLoop::Step() {

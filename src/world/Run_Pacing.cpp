@@ -22,7 +22,7 @@ void CStepPacer::ChooseVsync(int32_t speed) {
   vsync_on_ = on;
 }
 
-void CStepPacer::WaitForStep(int32_t speed) {
+void CStepPacer::ScheduleStep(int32_t speed) {
   speed = std::max(speed, 1);
   if (speed != speed_) ChooseVsync(speed);
   const double period = 1e6 / speed;
@@ -30,9 +30,9 @@ void CStepPacer::WaitForStep(int32_t speed) {
   if (deadline_ < 0) deadline_ = static_cast<double>(now);
   deadline_ += period;
   if (static_cast<double>(now) - deadline_ > kFarBehind * period) deadline_ = static_cast<double>(now);
-  const double wake = deadline_ - (vsync_on_ ? kVsyncMargin : 0);
-  const int64_t wait = static_cast<int64_t>(std::llround(wake)) - now;
-  if (wait > 0) clock_.Wait(wait);
+  wake_ = deadline_ - (vsync_on_ ? kVsyncMargin : 0);
 }
+
+int64_t CStepPacer::MicrosecondsToStep() { return static_cast<int64_t>(std::llround(wake_)) - clock_.Microseconds(); }
 
 }  // namespace brixel::world

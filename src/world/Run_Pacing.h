@@ -33,8 +33,13 @@ class CStepPacer {
 
   // The schedule starts now: the first step is due one period later.
   void Start() { deadline_ = static_cast<double>(clock_.Microseconds()); }
-  // Waits until the next step is due at `speed` steps a second (at least 1).
-  void WaitForStep(int32_t speed);
+  // After a step: the next is due one period of `speed` steps a second (at
+  // least 1) after the last deadline, or one period from now when far behind.
+  void ScheduleStep(int32_t speed);
+  // How long until the pacer wakes for the next step (negative: late); a
+  // driver waits that long, or asks Due at its own frames.
+  int64_t MicrosecondsToStep();
+  bool Due() { return MicrosecondsToStep() <= 0; }
 
   // Whether presents now wait for the refresh.
   bool VsyncInUse() const { return vsync_on_; }
@@ -44,6 +49,7 @@ class CStepPacer {
 
   platform::IClock& clock_;
   double deadline_ = -1;  // microseconds on the clock; < 0: not started
+  double wake_ = 0;       // when the pacer wakes for the step due at the deadline
   int32_t speed_ = 0;
   int refresh_hz_ = 0;
   bool vsync_wanted_ = false;

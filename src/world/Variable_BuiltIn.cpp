@@ -337,6 +337,12 @@ const CBuiltinVariables::Entry kTable[] = {
 
 }  // namespace
 
+std::vector<RBuiltinVariableName> BuiltinVariableNames() {
+  std::vector<RBuiltinVariableName> names;
+  for (const CBuiltinVariables::Entry& entry : kTable) names.push_back({entry.name, entry.set != nullptr});
+  return names;
+}
+
 CBuiltinVariables::CBuiltinVariables(code::CVariableNames& names) {
   for (size_t i = 0; i < std::size(kTable); ++i) {
     auto id = names.AddBuiltIn(kTable[i].name);

@@ -28,6 +28,14 @@ struct RCaptionState {
   bool set_from_code = false;
 };
 
+// The names of the table in order, each with whether code may set it: what
+// the reference of the variables (code/Variable_Reference.h) must describe.
+struct RBuiltinVariableName {
+  const char* name;
+  bool writable;
+};
+std::vector<RBuiltinVariableName> BuiltinVariableNames();
+
 class CBuiltinVariables : public code::IBuiltinVariables {
  public:
   struct Entry;

@@ -10,7 +10,6 @@ that are refused.
 
 usage: check_bundle.py --pack BRIXEL_PACK --run BRIXEL_RUN --work DIR PROJECT
 """
-import argparse
 import os
 import re
 import shutil
@@ -20,6 +19,8 @@ import sys
 import tarfile
 import threading
 import time
+
+from bundle_common import start, stripped_runner
 
 # The base system by soname stem (before ".so"); a final '*' matches any
 # rest. Written down here on its own, from the docs, not taken from the code.
@@ -131,9 +132,17 @@ def check_files(out, name):
     shipped_base = [lib for lib in libs if is_base(lib)]
     if shipped_base:
         fail("the bundle ships base libraries: " + " ".join(sorted(shipped_base)))
-    # The video libraries are loaded when a video plays, not linked.
+    # The video libraries are loaded when a video plays, not linked: the
+    # game plays one, so they come along. It plays no MIDI, does not use the
+    # network, the registry or native calls: their libraries stay out.
     if not any(lib.startswith("libavformat.so.") for lib in libs):
         fail("the bundle lacks the video libraries the runner loads at run time")
+    # (One may still come along because a library the game does need needs it.)
+    needed_inside = {soname for lib in libs for soname in needed(os.path.join(out, "lib", lib))}
+    for unused in ["libfluidsynth.so.", "libenet.so.", "libsqlite3.so.", "libffi.so."]:
+        for lib in libs:
+            if lib.startswith(unused) and lib not in needed_inside:
+                fail(f"the bundle carries {lib}, which the game cannot reach and no bundled library needs")
     with tarfile.open(out + ".tar.gz") as archive:
         names = archive.getnames()
     base = os.path.basename(out)
@@ -190,30 +199,27 @@ def check_libraries_while_playing(out, name, work):
 
 
 def check_launcher_names_missing(out, name):
-    """On a machine without a library the game needs, the launcher names it."""
+    """On a machine without libraries the game and its libraries need, the
+    launcher names them all at once, before the game starts."""
+    sdl = os.path.join(out, "lib", "libSDL2-2.0.so.0")
     subprocess.run(["patchelf", "--add-needed", "libbrixel-absent.so.0", os.path.join(out, name)], check=True)
+    # One the launcher knows by the rule of the X11 protocol's extensions.
+    subprocess.run(["patchelf", "--add-needed", "libxcb-brixel-absent.so.3", sdl], check=True)
     r = subprocess.run(["env", "-i", os.path.join(out, name + ".sh"), "--headless"], capture_output=True, text=True)
-    if r.returncode != 1 or "lacks system libraries the game needs: libbrixel-absent.so.0" not in r.stderr:
-        fail(f"the launcher did not name the missing library: status {r.returncode}, {r.stderr!r}")
+    lines = r.stderr.splitlines()
+    wanted = ["  libbrixel-absent.so.0 (find it with: apt-file search libbrixel-absent.so.0, "
+              "or dnf provides '*/libbrixel-absent.so.0')",
+              "  libxcb-brixel-absent.so.3 (Debian/Ubuntu: libxcb-brixel-absent3; Fedora: libxcb)"]
+    if (r.returncode != 1 or not lines or lines[0] != name + ": this machine lacks libraries the game needs:"
+            or any(line not in lines for line in wanted)):
+        fail(f"the launcher did not name both missing libraries: status {r.returncode}, {r.stderr!r}")
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--pack", required=True)
-    parser.add_argument("--run", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("project")
-    args = parser.parse_args()
-    for tool in ["patchelf", "ldd", "tar", "readelf"]:
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return 77
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    args, work = start(["patchelf", "ldd", "tar", "readelf"])
     check_refusals(args.pack, args.project, work)
     out = os.path.join(work, "shared")
-    r = subprocess.run([args.pack, args.project, "--bundle", out, "--runner", args.run],
+    r = subprocess.run([args.pack, args.project, "--bundle", out, "--runner", stripped_runner(args.run, work)],
                        capture_output=True, text=True)
     if r.returncode != 0:
         fail(f"brixel-pack --bundle failed ({r.returncode}): {r.stderr}")

@@ -9,15 +9,20 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "data/Game_Data.h"
 #include "data/Text_Suggest.h"
+#include "editor/Editor_Reference.h"
+#include "editor/Editor_Server.h"
 #include "platform/Platform_Path.h"
 #include "project/Pack_Bundle.h"
+#include "project/Pack_Web.h"
 #include "project/Pack_Check.h"
+#include "project/Pack_DumpFiles.h"
 #include "project/Pack_Game.h"
 #include "project/Pack_New.h"
 #include "project/Pack_Project.h"
@@ -30,32 +35,65 @@ namespace brixel::project {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check]\n"
-    "                   [--debug-info]\n"
-    "   or: brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
-    "   or: brixel-pack --new DIR\n"
-    "   or: brixel-pack --dump GAME DIR [--force]\n"
+// The usage text, as --help prints it and the manual page is made from it:
+// options in a list, each with its description beside it.
+const std::string kUsage =
+    "Usage: brixel-pack PROJECT_DIR [-o GAME] [--runner PATH] [--seed N] [--no-check] [--debug-info]\n"
+    "  or:  brixel-pack PROJECT_DIR --bundle OUT [--runner PATH] [--seed N] [--no-check]\n"
+    "  or:  brixel-pack --web OUT PROJECT_DIR|GAME [--web-runner DIR] [--no-check]\n"
+    "  or:  brixel-pack --new DIR\n"
+    "  or:  brixel-pack --dump GAME DIR [--force]\n"
+    "  or:  brixel-pack --lsp [PROJECT_DIR]\n"
+    "  or:  brixel-pack --language-names\n"
     "\n"
-    "Builds a game file from a project folder: GAME, or without -o the folder's\n"
-    "name with .game, beside the folder. With --runner the runner's\n"
-    "executable is put in front, so the game file plays by itself. Every piece\n"
-    "of code is compiled first and each error reported as FILE:LINE:COLUMN\n"
-    "(--no-check skips that). The same project packs to the same bytes; --seed\n"
-    "chooses the scrambling seed instead of deriving it from the content.\n"
-    "--bundle writes a game to share: the folder OUT (new or empty) holding\n"
-    "the game with the runner in front (the brixel-run beside brixel-pack, or\n"
-    "--runner), a launcher OUT/NAME.sh and the shared libraries the runner needs\n"
-    "beyond a base system, and OUT.tar.gz of it; see docs/sharing.md. It needs\n"
-    "ldd, patchelf and tar.\n"
-    "--debug-info adds where each piece of code was written, so that errors\n"
-    "while the game runs also say \"at FILE:LINE:COLUMN\" (see\n"
-    "docs/watch-and-debug.md).\n"
-    "--new makes a small project that plays at once, with a test, in a new or\n"
-    "empty folder.\n"
-    "--dump writes any game file back out as a project folder: a new or empty\n"
-    "one, or with --force one whose project files are replaced.\n"
-    "--version prints the version (and the commit it was built from).\n";
+    "Builds a game file from a project folder. Every piece of its code is\n"
+    "compiled first and each error reported as FILE:LINE:COLUMN. The same\n"
+    "project packs to the same bytes.\n"
+    "\n"
+    "  -o GAME                the game file to write (default: the folder's name\n"
+    "                         with .game, beside the folder)\n"
+    "  --runner PATH          put this runner's executable in front, so that the\n"
+    "                         game file plays by itself\n"
+    "  --seed N               the scrambling seed, instead of one derived from the\n"
+    "                         content\n"
+    "  --no-check             pack without compiling the code first\n"
+    "  --debug-info           add where each piece of code was written, so that\n"
+    "                         errors while the game runs also say \"at\n"
+    "                         FILE:LINE:COLUMN\" (see docs/watch-and-debug.md)\n"
+    "  --bundle OUT           write a game to share: the folder OUT (new or empty)\n"
+    "                         with the game behind a runner (the brixel-run beside\n"
+    "                         brixel-pack, or --runner), a launcher OUT/NAME.sh and\n"
+    "                         the shared libraries the game needs beyond a base\n"
+    "                         system, and OUT.tar.gz of it; needs ldd, patchelf\n"
+    "                         and tar (see docs/sharing.md)\n"
+    "  --web OUT              write a game to put on a web page: the folder OUT\n"
+    "                         (new or empty) holding index.html, which plays the\n"
+    "                         game in a browser, the browser build of the runner\n"
+    "                         (the one scripts/web.sh builds beside brixel-pack,\n"
+    "                         or --web-runner DIR) and the game; any static web\n"
+    "                         server serves it (see docs/sharing.md)\n"
+    "  --new DIR              make a small project that plays at once, with a\n"
+    "                         test, in a new or empty folder\n"
+    "  --dump GAME DIR        write any game file back out as a project folder, in\n"
+    "                         a new or empty folder\n"
+    "  --force                with --dump: write into a folder in use, replacing\n"
+    "                         the project files the dump writes (never through a\n"
+    "                         symbolic link)\n"
+    "  --lsp [PROJECT_DIR]    run a language server for editors on the standard\n"
+    "                         input and output (the Language Server Protocol):\n"
+    "                         the packer's errors as you type, completion,\n"
+    "                         signature help, hover, go to definition and symbols\n"
+    "                         for .brx and .ini files of PROJECT_DIR, or of any\n"
+    "                         project (a folder with game.ini) the editor opens a\n"
+    "                         file of; it never writes into the project (see\n"
+    "                         docs/editors.md)\n"
+    "  --language-names       print the game language's own names, one a line\n"
+    "                         after its kind (keyword, function, variable,\n"
+    "                         constant), for the syntax files of editors\n"
+    "  --version              print the version (and the commit it was built from)\n"
+    "  -h, --help             show this text\n"
+    "\n" +
+    runner::DocumentationLine();
 
 // A wrong command line: what is wrong and where to read more, status 2.
 constexpr const char* kHint = "Try 'brixel-pack --help' for the command line.\n";
@@ -106,6 +144,13 @@ int New(const std::string& folder) {
   return 0;
 }
 
+// Said once a project packed, so that a fresh id can be pasted before the
+// game is shared.
+void WarnWithoutGameId(const std::string& project) {
+  if (const std::optional<std::string> warning = MissingGameIdWarning(project))
+    std::cerr << "brixel-pack: warning: " << *warning << "\n";
+}
+
 int Pack(const std::string& project, const std::string& output, const std::string& runner,
          const PackOptions& options) {
   data::CStream runner_bytes;
@@ -124,6 +169,7 @@ int Pack(const std::string& project, const std::string& output, const std::strin
   }
   if (!runner.empty()) std::filesystem::permissions(output, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec | std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::cout << "wrote " << output << " (" << SizeText(file.Size()) << ")" << std::endl;
+  WarnWithoutGameId(project);
   return 0;
 }
 
@@ -135,67 +181,42 @@ int Bundle(const std::string& project, const std::string& folder, std::string ru
   if (const platform::RCommandInput* input = platform::InputOverwrittenBy(folder, inputs))
     return Refuse(platform::OverwriteRefusal("--bundle " + folder, *input));
   RBundleSummary summary = WriteBundle({project, folder, runner, options});
+  std::string left_out;
+  for (const auto& [reached, what] : {std::pair{summary.reach.video, "video"}, {summary.reach.midi, "MIDI"},
+                                      {summary.reach.network, "network"}, {summary.reach.registry, "registry"},
+                                      {summary.reach.native, "native calls"}})
+    if (!reached) left_out += (left_out.empty() ? "" : ", ") + std::string(what);
   std::cout << "wrote " << summary.game << " with " << summary.libraries.size() << " libraries in "
-            << (fs::path(folder) / "lib").string() << ", and " << summary.archive << std::endl;
+            << (fs::path(folder) / "lib").string()
+            << (left_out.empty() ? "" : " (the game uses no " + left_out + ": their libraries stay out)") << ", and "
+            << summary.archive << std::endl;
+  WarnWithoutGameId(project);
   return 0;
 }
 
-// The project files of a folder: what the packer reads as a source. With
-// --force these go before a dump, so that no resource is left with an old
-// source beside the new one; every other file of the folder stays.
-constexpr const char* kProjectFiles[] = {"game.ini",          "information.rtf", "included.ini",   "resources.ini",
-                                         "loading_image.png", "back_image.png",  "front_image.png"};
-struct KindFolder {
-  const char* name;
-  std::vector<std::string> extensions;  // of the files that list a resource
-};
-const KindFolder kKindFolders[] = {
-    {"sprites", {".ini", ".png"}}, {"backgrounds", {".ini", ".png"}}, {"scripts", {".ini", ".brx"}},
-    {"rooms", {".ini"}},           {"sounds", {".ini"}},              {"fonts", {".ini"}},
-    {"paths", {".ini"}},           {"objects", {".ini"}},             {"timelines", {".ini"}},
-    {"triggers", {".ini"}},        {"extensions", {".ini"}},          {"library", {".brx"}}};
-
-bool HasExtension(const fs::path& file, const std::vector<std::string>& extensions) {
-  return std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end();
+// --web: the browser build is --web-runner, or the one built or installed
+// beside this program.
+std::string FindWebRunner() {
+  const fs::path here = platform::ExecutableDirectory();
+  for (const fs::path& folder : {here / ".." / "web", here / ".." / "share" / "brixel" / "web", here / "web"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(folder / "brixel-run.wasm", ec)) return folder.lexically_normal().string();
+  }
+  return (here / ".." / "web").lexically_normal().string();
 }
 
-void RemoveProjectFiles(const fs::path& folder) {
+int Web(const std::string& source, const std::string& folder, std::string runner, const PackOptions& options) {
+  if (runner.empty()) runner = FindWebRunner();
   std::error_code ec;
-  for (const char* name : kProjectFiles)
-    if (fs::is_regular_file(folder / name, ec)) fs::remove(folder / name, ec);
-  for (const KindFolder& kind : kKindFolders) {
-    const fs::path kind_folder = folder / kind.name;
-    if (!fs::is_directory(kind_folder, ec)) continue;
-    std::vector<fs::path> doomed, frame_folders;
-    for (const auto& entry : fs::directory_iterator(kind_folder, ec)) {
-      if (entry.is_regular_file(ec) && HasExtension(entry.path(), kind.extensions)) doomed.push_back(entry.path());
-      // A sprite's frames and masks: STEM/N.png, STEM/KEY.png.
-      if (std::string(kind.name) == "sprites" && entry.is_directory(ec)) frame_folders.push_back(entry.path());
-    }
-    for (const fs::path& frames : frame_folders) {
-      for (const auto& entry : fs::directory_iterator(frames, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".png") doomed.push_back(entry.path());
-    }
-    for (const fs::path& file : doomed) fs::remove(file, ec);
-    for (const fs::path& frames : frame_folders) fs::remove(frames, ec);  // only when now empty
-  }
-}
-
-bool PrepareDumpFolder(const std::string& folder, bool force) {
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return true;
-  if (!fs::is_directory(folder, ec)) {
-    std::cerr << "brixel-pack: " << folder << ": exists and is not a folder\n";
-    return false;
-  }
-  if (fs::is_empty(folder, ec)) return true;
-  if (!force) {
-    std::cerr << "brixel-pack: " << folder
-              << ": the folder is not empty; dump into a new folder, or give --force to replace its project files\n";
-    return false;
-  }
-  RemoveProjectFiles(folder);
-  return true;
+  const char* what = fs::is_directory(source, ec) ? "the project folder" : "the game";
+  const std::vector<platform::RCommandInput> inputs = {{what, source}, {"the browser build", runner}};
+  if (const platform::RCommandInput* input = platform::InputOverwrittenBy(folder, inputs))
+    return Refuse(platform::OverwriteRefusal("--web " + folder, *input));
+  const RWebSummary summary = WriteWebPage({source, folder, runner, options});
+  std::cout << "wrote " << summary.page << " and the game " << summary.game << " (" << SizeText(summary.game_bytes)
+            << ", the runner " << SizeText(summary.runner_bytes) << "); serve " << folder
+            << " with any web server, e.g. python3 -m http.server -d " << folder << std::endl;
+  return 0;
 }
 
 // The game file may sit in the folder it is dumped into, but not where the
@@ -207,11 +228,13 @@ bool DumpWouldReplaceGame(const std::string& game_path, const std::string& folde
   const fs::path relative = game.lexically_relative(fs::weakly_canonical(fs::absolute(folder), ec));
   if (relative.empty() || relative == "." || *relative.begin() == "..") return true;
   const std::string first = relative.begin()->string();
-  const auto is = [&first](const char* name) { return first == name; };
-  if (std::next(relative.begin()) == relative.end())
-    return std::any_of(std::begin(kProjectFiles), std::end(kProjectFiles), is);
-  return first == "included" ||
-         std::any_of(std::begin(kKindFolders), std::end(kKindFolders), [&](const KindFolder& k) { return is(k.name); });
+  if (std::next(relative.begin()) == relative.end()) {
+    const std::vector<std::string>& top = ProjectTopFiles();
+    return std::find(top.begin(), top.end(), first) != top.end();
+  }
+  const std::vector<ProjectSourceFolder>& kinds = ProjectSourceFolders();
+  return first == "included" || first == "constants" ||
+         std::any_of(kinds.begin(), kinds.end(), [&](const ProjectSourceFolder& k) { return first == k.name; });
 }
 
 int Dump(const std::string& game_path, const std::string& folder, bool force) {
@@ -237,8 +260,9 @@ int Dump(const std::string& game_path, const std::string& folder, bool force) {
     std::cerr << "brixel-pack: " << game_path << ": the game file seems corrupted (" << e.what() << ")\n";
     return 1;
   }
-  if (!PrepareDumpFolder(folder, force)) return 1;
-  DumpProject(game, folder);
+  const DumpFiles files = DumpProjectFiles(game);
+  WriteDump(files, folder, force ? DumpInto::kReplaceFiles : DumpInto::kNewFolder);
+  for (const std::string& note : files.Notes()) std::cerr << "brixel-pack: note: " << note << "\n";
   return 0;
 }
 
@@ -254,8 +278,8 @@ int PackMain(int argc, char** argv) {
   // full disk, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle;
-  bool version = false;
+  std::string project, output, runner, dump_game, dump_dir, new_folder, bundle, web, web_runner;
+  bool version = false, lsp = false, names = false;
   PackOptions options;
   options.check_language = runner::MakeCheckLanguage;
   bool force = false;
@@ -273,12 +297,20 @@ int PackMain(int argc, char** argv) {
         return 1;
       } else if (a == "--version") {
         version = true;
+      } else if (a == "--lsp") {
+        lsp = true;
+      } else if (a == "--language-names") {
+        names = true;
       } else if (a == "--new") {
         new_folder = value("--new");
       } else if (a == "-o" || a == "--output") {
         output = value("-o");
       } else if (a == "--bundle") {
         bundle = value("--bundle");
+      } else if (a == "--web") {
+        web = value("--web");
+      } else if (a == "--web-runner") {
+        web_runner = value("--web-runner");
       } else if (a == "--runner") {
         runner = value("--runner");
       } else if (a == "--seed") {
@@ -310,6 +342,26 @@ int PackMain(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  if (names) {
+    if (args.size() != 1) return Usage("--language-names takes nothing else");
+    for (const std::string& word : editor::Keywords()) std::cout << "keyword " << word << "\n";
+    for (const editor::RBuiltinFunction& f : editor::BuiltinFunctions()) std::cout << "function " << f.name << "\n";
+    for (const editor::RBuiltinName& v : editor::BuiltinVariables()) std::cout << "variable " << v.name << "\n";
+    for (const editor::RBuiltinName& c : editor::BuiltinConstants()) std::cout << "constant " << c.name << "\n";
+    std::cout << std::flush;
+    if (std::cout) return 0;
+    std::cerr << "brixel-pack: cannot write to the standard output: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (lsp) {
+    if (!output.empty() || !bundle.empty() || !dump_game.empty() || !new_folder.empty() || !runner.empty() ||
+        !web.empty())
+      return Usage("--lsp takes a project folder only");
+    if (!project.empty() && !fs::is_regular_file(fs::path(project) / "game.ini"))
+      return Usage(project + " is not a project folder (it has no game.ini)");
+    return editor::RunLanguageServer(
+        {project, runner::MakeCheckLanguage, runner::VersionLine("brixel-pack"), true});
+  }
   if (version) {
     std::cout << runner::VersionLine("brixel-pack") << "\n" << std::flush;
     if (std::cout) return 0;
@@ -328,6 +380,13 @@ int PackMain(int argc, char** argv) {
                       " where the project's files go; choose another folder");
       return Dump(dump_game, dump_dir, force);
     }
+    if (!web.empty()) {
+      if (project.empty()) return Usage("--web needs a project folder or game file to put on the page");
+      if (!output.empty() || !bundle.empty() || !runner.empty())
+        return Usage("--web writes into its folder; -o, --bundle and --runner do not go with it");
+      return Web(project, web, web_runner, options);
+    }
+    if (!web_runner.empty()) return Usage("--web-runner goes with --web");
     if (project.empty()) return Usage("no project folder given");
     if (!bundle.empty()) {
       if (!output.empty()) return Usage("--bundle writes into its folder; -o does not go with it");

@@ -33,6 +33,8 @@ TEST(CodeLocation, CountsLinesAndColumnsAsAnEditorDoes) {
       {"a = 1;\rb = c", 12, "at objects/obj_a.ini:5:5"},    // and so is a lone CR
       {"a\n\n\nb", 7, "at objects/obj_a.ini:7:1"},
       {"x", 99, "at objects/obj_a.ini:4:8"},  // beyond the text: its last character
+      {"s = \"\xc3\xa9\xe2\x82\xac\" + y", 15, "at objects/obj_a.ini:4:19"},  // a column is a character
+      {"a\n\xc3\xa9\xc3\xa9z", 7, "at objects/obj_a.ini:5:3"},
   };
   for (const PlaceCase& c : cases) {
     CCode unit(c.source, CodeSort::kProgram);
@@ -92,6 +94,43 @@ TEST(CodeOriginsTrailer, NoneOrDamagedGivesNothing) {
   }
   CStream cut(std::vector<uint8_t>(whole.begin() + 12, whole.end()));
   EXPECT_FALSE(CCodeOrigins::ReadTrailer(cut));
+}
+
+// Every number of the table is checked: places count from 1, and a place
+// far down a file goes on counting past 2^31 instead of turning negative.
+TEST(CodeOriginsTrailer, PlacesOutsideTheirRangeAreRefused) {
+  const struct {
+    int32_t line, column;
+    bool read;
+  } cases[] = {{1, 1, true}, {INT32_MAX, INT32_MAX, true}, {0, 1, false}, {1, 0, false}, {-5, 3, false},
+               {INT32_MIN, 1, false}};
+  for (const auto& c : cases) {
+    CCodeOrigins origins;
+    origins.Add(CCodeOrigins::ScriptKey(0), {"scripts/a.brx", c.line, c.column});
+    CStream game(std::vector<uint8_t>(10, 0));
+    origins.AppendTrailer(game);
+    EXPECT_EQ(CCodeOrigins::ReadTrailer(game).has_value(), c.read) << c.line << ":" << c.column;
+  }
+  const RCodeOrigin far{"a.brx", INT32_MAX, INT32_MAX};
+  EXPECT_EQ(brixel::data::OriginText(far, 1, 3), "a.brx:2147483647:2147483649");
+  EXPECT_EQ(brixel::data::OriginText(far, 4, 2), "a.brx:2147483650:2");
+}
+
+// The table describes the game's code, so it is bounded by the game's size:
+// one that inflates to far more than the game holds is damaged and not read
+// (it would take that memory at every start).
+TEST(CodeOriginsTrailer, ATableFarLargerThanItsGameIsNotRead) {
+  CCodeOrigins origins;
+  for (int32_t i = 0; i < 3000; ++i) origins.Add(CCodeOrigins::ScriptKey(i), {std::string(1000, 'f'), 1, 1});
+  CStream small(std::vector<uint8_t>(1000, 0));
+  origins.AppendTrailer(small);
+  EXPECT_LT(small.Size(), size_t{100000});  // about 3 MB of table, compressed
+  EXPECT_FALSE(CCodeOrigins::ReadTrailer(small));
+  CStream large(std::vector<uint8_t>(size_t{1} << 20, 0));  // a game of 1 MB holds such a table
+  origins.AppendTrailer(large);
+  const auto read = CCodeOrigins::ReadTrailer(large);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Count(), 3000u);
 }
 
 }  // namespace

@@ -151,6 +151,55 @@ TEST(ComposeCodeError, ExpressionsShowTheWholeText) {
   EXPECT_EQ(ComposeCodeError("a +\r\n#", true, 6, "W"), "Error in expression:a +\r\n#\r position 2: W");
 }
 
+// Columns count characters, as an editor does, not the bytes of their UTF-8.
+TEST(ComposeCodeError, ColumnsCountCharacters) {
+  // "é" and "€" are two and three bytes; '#' is the 10th character, the 13th byte.
+  EXPECT_EQ(ComposeCodeError("s = \"\xc3\xa9\xe2\x82\xac\" #", false, 13, "W"),
+            "Error in code at line 1:\r   s = \"\xc3\xa9\xe2\x82\xac\" #\r           ^\rat position 10: W");
+  EXPECT_EQ(ComposeCodeError("a\n\xc3\xa9#", false, 5, "W"),
+            "Error in code at line 2:\r   \xc3\xa9#\r   ^\rat position 2: W");
+}
+
+// A long line is quoted as a window around the failing character, the
+// caret still under it; lines of a normal length are quoted whole.
+TEST(ComposeCodeError, LongLinesAreQuotedAroundTheColumn) {
+  const auto caret_under_failing = [](const std::string& message) {
+    const size_t quoted = message.find("\r") + 1;
+    const size_t caret_line = message.find("\r", quoted) + 1;
+    const size_t caret = message.find('^', caret_line) - caret_line;
+    return message.find('#', quoted) - quoted == caret + 1;  // as for every first line
+  };
+  const struct {
+    std::string line;
+    size_t at;  // of the '#'
+    bool cut_before, cut_after;
+  } cases[] = {
+      {std::string(1 << 20, 'x'), 500000, true, true},
+      {std::string(1 << 20, 'x'), 10, false, true},
+      {std::string(1 << 20, 'x'), (1 << 20) - 5, true, false},
+      {std::string(200, 'x'), 150, false, false},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    line[c.at] = '#';
+    const std::string message = ComposeCodeError(line, false, static_cast<int32_t>(c.at + 1), "W");
+    SCOPED_TRACE(message.substr(0, 300));
+    EXPECT_LT(message.size(), line.size() > 200 ? 500u : 500u + line.size());
+    EXPECT_TRUE(caret_under_failing(message));
+    EXPECT_EQ(message.find("   ...") != std::string::npos, c.cut_before);
+    EXPECT_EQ(message.find("...\r") != std::string::npos, c.cut_after);
+    EXPECT_TRUE(message.ends_with("at position " + std::to_string(c.at + 1) + ": W"));
+  }
+  std::string expression(1 << 20, '1');
+  expression[700000] = '#';
+  const std::string message = ComposeCodeError(expression, true, 700001, "W");
+  EXPECT_LT(message.size(), 500u);
+  EXPECT_TRUE(message.starts_with("Error in expression:...1111")) << message;
+  EXPECT_NE(message.find("1111111111#1111111111"), std::string::npos) << message;
+  EXPECT_NE(message.find("1111...\r position 700001: W"), std::string::npos) << message;
+  EXPECT_TRUE(message.ends_with(" position 700001: W"));
+}
+
 TEST(CodeErrorRecorder, KeepsTheFirstErrorAndPrefixesScripts) {
   CCode unit("x = 1", CodeSort::kProgram);
   CCodeErrorRecorder recorder;

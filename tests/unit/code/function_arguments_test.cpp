@@ -1,30 +1,22 @@
-// The argument names and action descriptions of the signature tables, which
-// the references are written from: a function added without its names, or
-// an action without a kind and meaning for each argument, fails here.
+// The argument names and reference texts of the signature tables, which the
+// references are written from: a function added without its names, its
+// summary, a meaning for each argument, its result or its errors fails here.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "code/Function_Reference.h"
 #include "code/Function_Signatures.h"
 
 using namespace brixel::code;
 
 namespace {
 
-std::vector<std::string> Names(std::string_view list) {
-  std::vector<std::string> names;
-  while (!list.empty()) {
-    const size_t comma = list.find(", ");
-    names.emplace_back(list.substr(0, comma));
-    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
-  }
-  return names;
-}
-
-bool IsArgumentName(const std::string& name) {
+bool IsArgumentName(std::string_view name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
   for (char c : name)
     if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) && c != '_')
@@ -38,7 +30,7 @@ TEST(FunctionArguments, EveryFunctionNamesItsArguments) {
   for (const FunctionFamily& family : BuiltinFamilies()) {
     for (const BuiltinSignature& f : family.functions) {
       SCOPED_TRACE(f.name);
-      std::vector<std::string> names = Names(f.arguments);
+      std::vector<std::string_view> names = ArgumentNames(f.arguments);
       if (f.argument_count == kAnyArgumentCount) {
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names.back(), "...");
@@ -46,31 +38,48 @@ TEST(FunctionArguments, EveryFunctionNamesItsArguments) {
       } else {
         EXPECT_EQ(names.size(), static_cast<size_t>(f.argument_count)) << "\"" << f.arguments << "\"";
       }
-      for (const std::string& name : names) EXPECT_TRUE(IsArgumentName(name)) << "\"" << name << "\"";
+      for (std::string_view name : names) EXPECT_TRUE(IsArgumentName(name)) << "\"" << name << "\"";
     }
   }
 }
 
-// Every action says what it does (a condition beginning "Question:") and
-// gives each of its arguments a meaning; no other function is described as an
-// action.
-TEST(FunctionArguments, EveryActionDescribesItsArguments) {
+// Every function has the reference's texts: a subject (one of the function
+// subjects, or an action's family), a summary, a meaning for each named
+// argument and none beyond, what it returns, and its errors, written even
+// when there are none (each message in quotes). Actions that are conditions
+// say so with "Question:".
+TEST(FunctionArguments, EveryFunctionHasItsTexts) {
+  const std::set<std::string_view> subjects(FunctionSubjects().begin(), FunctionSubjects().end());
   size_t actions = 0;
   for (const FunctionFamily& family : BuiltinFamilies()) {
     for (const BuiltinSignature& f : family.functions) {
       SCOPED_TRACE(f.name);
-      const bool action = std::string_view(f.name).starts_with("action_");
-      ASSERT_EQ(f.action.group != nullptr, action);
-      if (!action) continue;
+      const FunctionDetails& d = f.details;
+      const std::string_view name = f.name;
+      ASSERT_EQ(IsAction(f), name.starts_with("action_"));
+      ASSERT_NE(d.subject, nullptr);
+      if (!IsAction(f)) {
+        EXPECT_TRUE(subjects.count(d.subject)) << d.subject;
+      }
+      ASSERT_NE(d.summary, nullptr);
+      EXPECT_TRUE(std::string_view(d.summary).ends_with(".") || std::string_view(d.summary).ends_with("?"))
+          << d.summary;
+      ASSERT_NE(d.returns, nullptr);
+      EXPECT_NE(std::string_view(d.returns), "");
+      ASSERT_NE(d.errors, nullptr);
+      const std::string_view errors = d.errors;
+      EXPECT_TRUE(errors.empty() || errors.starts_with("\"")) << errors;
+      const size_t named = ArgumentNames(f.arguments).size();
+      ASSERT_LE(named, kMaxArgumentsDescribed);
+      for (size_t i = 0; i < kMaxArgumentsDescribed; ++i) {
+        const char* meaning = d.arguments[i].meaning;
+        EXPECT_EQ(meaning != nullptr && *meaning != '\0', i < named) << "argument " << i;
+      }
+      if (!IsAction(f)) continue;
       ++actions;
       // The packer makes these conditions; the reference says so by "Question:".
-      const std::string_view name = f.name;
       const bool question = name.starts_with("action_if") || name == "action_cd_present" || name == "action_cd_playing";
-      EXPECT_EQ(std::string_view(f.action.does).starts_with("Question:"), question) << f.action.does;
-      const size_t count = f.argument_count == kAnyArgumentCount ? 0 : static_cast<size_t>(f.argument_count);
-      ASSERT_LE(count, kMaxActionArgumentsDescribed);
-      for (size_t i = 0; i < kMaxActionArgumentsDescribed; ++i)
-        EXPECT_EQ(std::string_view(f.action.arguments[i].meaning).empty(), i >= count) << "argument " << i;
+      EXPECT_EQ(std::string_view(d.summary).starts_with("Question:"), question) << d.summary;
     }
   }
   EXPECT_EQ(actions, 135u);

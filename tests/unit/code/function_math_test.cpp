@@ -72,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"p(string_format(3.14159, 8, 3)); p(string_format(2, 0, 0)); p(string_format(\"t\", 5, 2))",
                     "   3.142\n2\nt\n"},
         ProgramCase{"p(string_format(1, 1000000000, 0))", "0\nreport: Resulting string is too long.\n"},
+        // Ten significant digits for string, eighteen for string_format; the
+        // places past them are zeros.
+        ProgramCase{"p(string(123456789.126)); p(string(123456789.987)); p(string(-123456789.987)); "
+                    "p(string(0.00123456789126)); p(string(9999999999.996)); p(string(1234567890123.25))",
+                    "123456789.10\n123456790.00\n-123456790.00\n0.00\n10000000000.00\n1234567890123.25\n"},
+        ProgramCase{"p(string_format(123456789 + 0.123456789, 0, 15)); p(string_format(0.1, 0, 18)); "
+                    "p(string_format(2/3, 0, 18)); p(string_format(-2/3, 12, 3))",
+                    "123456789.123456791000000\n0.100000000000000006\n0.666666666666666630\n      -0.667\n"},
         ProgramCase{"p(real(\" 12.5 \")); p(real(\"-3\")); p(real(\"\")); p(real(7)); p(real(\"1e3\"))",
                     "12.50\n-3\n0\n7\n1000\n"},
         ProgramCase{"p(real(\"abc\"))", "0\nreport: 'abc' is not a valid floating point value\n"},

@@ -98,16 +98,23 @@ void FillGame(CGameData& game) {
   game.room_order = {0};
 }
 
-TEST(GameSections, EveryKindSurvivesTheGameFile) {
-  CGameData game;
-  FillGame(game);
-  std::mt19937 random(1);
+// The game written as a game file with the scrambling of `seed`, and read back.
+CGameData WrittenAndRead(CGameData& game, uint32_t seed) {
+  std::mt19937 random(seed);
   CStream file;
   WriteGameData(file, game, random);
   file.Seek(0);
   CGameData loaded;
-  ASSERT_EQ(ReadGameHeader(file, loaded), ReadOutcome::kOk);
-  ASSERT_EQ(ReadGameBody(file, loaded, nullptr), ReadOutcome::kOk);
+  EXPECT_EQ(ReadGameHeader(file, loaded), ReadOutcome::kOk);
+  EXPECT_EQ(ReadGameBody(file, loaded, nullptr), ReadOutcome::kOk);
+  return loaded;
+}
+
+TEST(GameSections, EveryKindSurvivesTheGameFile) {
+  CGameData game;
+  FillGame(game);
+  const CGameData loaded = WrittenAndRead(game, 1);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   EXPECT_EQ(loaded.extension_packages, game.extension_packages);
   ExpectSameTable(loaded.triggers, game.triggers);
   EXPECT_EQ(loaded.triggers.Name(1), "low");
@@ -126,6 +133,36 @@ TEST(GameSections, EveryKindSurvivesTheGameFile) {
   // Stretching uses the backgrounds read before the rooms.
   EXPECT_EQ(loaded.rooms.Get(0)->backgrounds[0].x_scale, 10.0);
   EXPECT_EQ(loaded.rooms.Get(0)->backgrounds[0].y_scale, 15.0);
+}
+
+// A game keeps the id it was stored with; one stored without an id is given
+// one from its contents: the same whatever the scrambling, another for a
+// game that differs in anything.
+TEST(GameSections, AGameWithoutAnIdGetsOneOfItsOwn) {
+  const auto read_id = [](CGameData& game, uint32_t seed) { return WrittenAndRead(game, seed).game_id; };
+  CGameData game;
+  FillGame(game);
+  const int32_t id = read_id(game, 1);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(read_id(game, 2), id);
+  // Written back, it still stores no id, and so keeps its bytes and its id.
+  CGameData read = WrittenAndRead(game, 1);
+  EXPECT_TRUE(read.game_id_derived);
+  EXPECT_EQ(WrittenAndRead(read, 1).game_id, id);
+  std::mt19937 first(1), again(1);
+  CStream bytes, bytes_again;
+  WriteGameData(bytes, game, first);
+  WriteGameData(bytes_again, read, again);
+  EXPECT_EQ(bytes.Bytes(), bytes_again.Bytes());
+  game.rooms.Get(0)->caption = "another game";
+  EXPECT_NE(read_id(game, 1), id);
+  game.game_identifier[0] = 1;
+  const int32_t with_identifier = read_id(game, 1);
+  EXPECT_NE(with_identifier, id);
+  game.game_id = 1234;
+  EXPECT_EQ(read_id(game, 1), 1234);
+  game.game_id = -5;
+  EXPECT_EQ(read_id(game, 1), -5);
 }
 
 }  // namespace

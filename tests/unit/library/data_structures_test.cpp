@@ -160,6 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "p(ok); p(ds_map_find_first(m)); p(ds_map_find_last(m)); p(ds_map_find_next(m, 41.5));"
                 "p(ds_map_find_previous(m, 41.5)); ds_map_delete(m, 50); p(ds_map_exists(m, 50)); p(ds_map_size(m))",
                 "1\n0\n99\n42\n41\n0\n99\n"},
+        // Pairs added after deletions take the deleted pairs' room: the order
+        // of keys, equal keys included, their values and the text form stay right.
+        RunCase{"m = ds_map_create(); for (i = 1; i <= 5; i += 1) ds_map_add(m, i, i * 10); ds_map_delete(m, 2);"
+                "ds_map_delete(m, 4); ds_map_add(m, 0, \"zero\"); ds_map_add(m, 3, 31); ds_map_add(m, 4, 41);"
+                "k = ds_map_find_first(m); s = \"\"; repeat (5) { s += string(k) + \"=\" + string(ds_map_find_value(m, k)) + \" \";"
+                "k = ds_map_find_next(m, k); } p(s); p(ds_map_size(m)); ds_map_delete(m, 3); p(ds_map_find_value(m, 3));"
+                "n = ds_map_create(); ds_map_read(n, ds_map_write(m)); p(ds_map_write(n) == ds_map_write(m));"
+                "p(ds_map_find_last(n)); p(ds_map_find_value(n, 0))",
+                "0=zero 1=10 3=30 4=41 5=50 \n6\n31\n1\n5\nzero\n"},
         RunCase{"m = ds_map_create(); ds_map_add(m, 1, 2); n = ds_map_create(); ds_map_copy(n, m); ds_map_clear(m);"
                 "p(ds_map_size(m)); p(ds_map_find_value(n, 1))",
                 "0\n2\n"}));

@@ -83,21 +83,21 @@ TEST(DumpReadable, EventsKeysObjectsAndInstancesAreNamed) {
 
   const fs::path dumped = FreshFolder("named_dump");
   DumpProject(Load(packed), dumped);
-  const std::string text = ReadTextFile(dumped / "objects/obj_ball.ini");
+  const std::string text = ReadTextFile(dumped / "objects/obj_ball.ini", ProjectFile::kStored);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
     EXPECT_NE(text.find(std::string("[") + c.dumped + " : 0]\n"), std::string::npos) << text;
     EXPECT_EQ(text.find(std::string("[") + c.dumped + "]\n"), std::string::npos) << text;
   }
   EXPECT_NE(text.find("[other animation_end]\n"), std::string::npos) << text;
-  const std::string room = ReadTextFile(dumped / "rooms/room_a.ini");
+  const std::string room = ReadTextFile(dumped / "rooms/room_a.ini", ProjectFile::kStored);
   EXPECT_NE(room.find("obj_ball_1 = obj_ball, 0, 0,"), std::string::npos) << room;
   EXPECT_NE(room.find("obj_wall_1 = obj_wall, 32, 0,"), std::string::npos) << room;
   EXPECT_NE(room.find("obj_ball_2 = obj_ball, 64, 0,"), std::string::npos) << room;
   EXPECT_NE(room.find("obj_ball_2_code = x = 1;"), std::string::npos) << room;
   for (const char* file : {"objects/obj_ball.ini", "objects/obj_wall.ini", "rooms/room_a.ini", "game.ini"}) {
     SCOPED_TRACE(file);
-    const std::string written = ReadTextFile(dumped / file);
+    const std::string written = ReadTextFile(dumped / file, ProjectFile::kStored);
     const std::vector<std::string> empty = EmptyHeaders(written);
     // Only the event without actions has nothing under its header.
     EXPECT_EQ(empty, (std::string(file) == "objects/obj_ball.ini" ? std::vector<std::string>{"[other animation_end]"}
@@ -143,7 +143,7 @@ TEST(DumpReadable, MasksAreWrittenOnlyWhenThePackerWouldMakeOthers) {
   DumpProject(game, dumped);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string ini = ReadTextFile(dumped / "sprites" / (std::string(c.name) + ".ini"));
+    const std::string ini = ReadTextFile(dumped / "sprites" / (std::string(c.name) + ".ini"), ProjectFile::kStored);
     EXPECT_NE(ini.find(c.settings), std::string::npos) << ini;
     EXPECT_EQ(fs::exists(dumped / "sprites" / c.name / "mask0.png"), c.edit_mask);
     EXPECT_EQ(ini.find("stored_masks") != std::string::npos, c.edit_mask) << ini;

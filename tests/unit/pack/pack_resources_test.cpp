@@ -114,7 +114,7 @@ TEST_F(EveryKindProject, FontsSoundsAndPaths) {
   EXPECT_GE(font.atlas_width, 64);
 
   const data::CSound& hit = *packed_->sounds.Get(0);
-  const std::string wav = ReadTextFile(kEveryKind / "sounds/snd_hit.wav");
+  const std::string wav = ReadTextFile(kEveryKind / "sounds/snd_hit.wav", ProjectFile::kStored);
   ASSERT_TRUE(hit.data);
   EXPECT_EQ(std::string(hit.data->begin(), hit.data->end()), wav);
   EXPECT_EQ(hit.file_type, ".wav");
@@ -140,7 +140,7 @@ TEST_F(EveryKindProject, ObjectsEventsAndActions) {
   EXPECT_TRUE(player.events[4].count(1));
   const data::CAction& create = player.FindEvent(0, 0)->actions.at(0);
   EXPECT_EQ(create.kind, 7);
-  EXPECT_EQ(create.argument_texts[0], ReadTextFile(kEveryKind / "objects/obj_player/create.brx"));
+  EXPECT_EQ(create.argument_texts[0], ReadTextFile(kEveryKind / "objects/obj_player/create.brx", ProjectFile::kStored));
   const auto& step = player.FindEvent(3, 2)->actions;
   ASSERT_EQ(step.size(), 4u);
   EXPECT_EQ(step[2].kind, 6);
@@ -173,7 +173,7 @@ TEST_F(EveryKindProject, ActionsByNameAndTheirDump) {
 
   const fs::path dumped = FreshFolder("every_kind_short_dump");
   DumpProject(*packed_, dumped);
-  const std::string wall = ReadTextFile(dumped / "objects/obj_wall.ini");
+  const std::string wall = ReadTextFile(dumped / "objects/obj_wall.ini", ProjectFile::kStored);
   for (const char* line : {"action = action_if_variable(x, 'a, (b)', 1)\napplies_to = other\nnot = true", "action = repeat(3)",
                            "action = scr_add(1, [2, 3])\nquestion = true"})
     EXPECT_NE(wall.find(line), std::string::npos) << line << " in\n" << wall;
@@ -262,6 +262,43 @@ TEST(PackErrors, NameTheFileAndTheFault) {
   ExpectEachRefused(cases);
 }
 
+// A project file larger than the runner would read of its kind is refused
+// by its size, before a byte of it is read (sparse files cost nothing).
+TEST(PackErrors, AFileOverItsKindsLimitIsRefusedBySize) {
+  struct Case {
+    const char* file;      // made one byte over the limit of its kind
+    ProjectFile kind;
+    const char* settings;  // and the settings file that names it, when one must
+    const char* content;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"game.ini", ProjectFile::kSettings, nullptr, nullptr, "larger than 16 MB, the largest settings file"},
+      {"rooms/room_b.ini", ProjectFile::kSettings, nullptr, nullptr, "larger than 16 MB, the largest settings file"},
+      {"scripts/scr.brx", ProjectFile::kText, nullptr, nullptr, "larger than 16 MB, the largest code or text file"},
+      {"objects/obj_a/create.brx", ProjectFile::kText, "objects/obj_a.ini", "[create]\ncode = @obj_a/create.brx\n",
+       "larger than 16 MB, the largest code or text file"},
+      {"sprites/spr_a.png", ProjectFile::kImage, nullptr, nullptr, "larger than 256 MB, the largest image"},
+      {"sounds/boom.wav", ProjectFile::kSound, "sounds/snd.ini", "file = boom.wav\n",
+       "larger than 256 MB, the largest sound"},
+      {"included/data.bin", ProjectFile::kStored, "included.ini", "[data.bin]\n",
+       "larger than 1024 MB, the largest stored file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path project = FreshFolder("too_large");
+    WriteTextFile(project / "game.ini", "[game]\n");
+    WriteTextFile(project / "rooms/room_a.ini", "");
+    if (c.settings) WriteTextFile(project / c.settings, c.content);
+    WriteTextFile(project / c.file, "");
+    fs::resize_file(project / c.file, LargestProjectFile(c.kind) + 1);
+    const std::string message = PackError(project);
+    EXPECT_NE(message.find(fs::path(c.file).filename().string() + ": cannot open the file: it is " + c.message),
+              std::string::npos)
+        << message;
+  }
+}
+
 // "key = value   # why": the comment is not part of the value; "#RRGGBB",
 // "#N" and a "#" inside quotes are.
 TEST(ProjectText, TrailingCommentsAreNotValues) {
@@ -285,11 +322,12 @@ TEST(ProjectText, TrailingCommentsAreNotValues) {
   EXPECT_EQ(IniFile::Parse("\xEF\xBB\xBF[game]\ngame_id = 7\n", "game.ini").Int("game", "game_id", 0), 7);
 
   // --dump writes a text that would read back shorter into a file of its own.
-  const fs::path folder = FreshFolder("comments");
+  DumpFiles files;
   IniWriter writer;
-  WriteText(writer, "code", "x = 1; # one", folder, "code.brx");
-  WriteText(writer, "function", "", folder, "function.txt");
+  WriteText(writer, "code", "x = 1; # one", files, "", "code.brx");
+  WriteText(writer, "function", "", files, "", "function.txt");
   EXPECT_EQ(writer.Text(), "code = @code.brx\nfunction = \n");
+  EXPECT_EQ(files.Files().at("code.brx"), "x = 1; # one");
 }
 
 // A resource with two sources is refused (which one wins would be a guess).
@@ -373,6 +411,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   } files[] = {
       {"game.ini", "[game]\nroom_order = room_a\n[constants]\nGEM_POINTS = 10 +   # points\n"},
       {"scripts/scr_a.brx", "var a;\na = 1 +;\n"},
+      {"scripts/scr_b.brx", "s = \"\xc3\xa9\xe2\x82\xac\" +;\n"},  // columns count characters
       {"objects/obj_a.ini",
        "[create]\ncode = x = 1; shw_message(\"a\");\n\n[keyboard vk_left]\ncode = @obj_a/left.brx\n[step]\ncode = q = ;\n"},
       {"objects/obj_a/left.brx", "// left\n\nx -= ;\n"},
@@ -387,6 +426,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   const std::string expected[] = {
       "game.ini:4:17: Unexpected symbol in expression. (in constant GEM_POINTS)",
       "scripts/scr_a.brx:2:8: Unexpected symbol in expression. (in script scr_a)",
+      "scripts/scr_b.brx:1:11: Unexpected symbol in expression. (in script scr_b)",
       "triggers/tr_a.ini:1:23: Unexpected symbol in expression. (in trigger tr_a)",
       "objects/obj_a.ini:2:15: Unknown function or script: shw_message (in object obj_a, Create Event, action 1)",
       "objects/obj_a/left.brx:3:6: Unexpected symbol in expression. (in object obj_a, Keyboard Event for <Left> Key",
@@ -404,7 +444,7 @@ TEST(PackCheck, EveryCodeErrorIsPlacedInItsFile) {
   } catch (const CodeCheckError& e) {
     const std::string message = e.what();
     for (const std::string& line : expected) EXPECT_NE(message.find(line), std::string::npos) << line << "\n" << message;
-    EXPECT_NE(message.find("10 errors in the project's code"), std::string::npos) << message;
+    EXPECT_NE(message.find("11 errors in the project's code"), std::string::npos) << message;
   }
 }
 
@@ -475,10 +515,27 @@ TEST(DumpRoomOrder, RoomsWithoutAUniqueNameAreNumbered) {
   game.room_order = {1, 2, 0};
   const fs::path dumped = FreshFolder("room_order");
   DumpProject(game, dumped);
-  EXPECT_NE(ReadTextFile(dumped / "game.ini").find("room_order = #1, start, #0"), std::string::npos);
+  EXPECT_NE(ReadTextFile(dumped / "game.ini", ProjectFile::kStored).find("room_order = #1, start, #0"), std::string::npos);
   data::CGameData repacked;
   PackProject(dumped, repacked);
   EXPECT_EQ(repacked.room_order, game.room_order);
+}
+
+// A game read without a game_id was given one from its contents; its dump
+// stores none, as the game did, so that it packs to the same game.
+TEST(DumpGameId, ADerivedIdIsNotWrittenOut) {
+  for (const bool derived : {false, true}) {
+    data::CGameData game;
+    game.rooms.Add("room", std::make_unique<data::CRoom>());
+    game.room_order = {0};
+    game.game_id = 12345;
+    game.game_id_derived = derived;
+    const fs::path dumped = FreshFolder("game_id");
+    DumpProject(game, dumped);
+    data::CGameData repacked;
+    PackProject(dumped, repacked);
+    EXPECT_EQ(repacked.game_id, derived ? 0 : 12345) << derived;
+  }
 }
 
 TEST(DumpCounts, TrailingEmptySlotsAndCountersComeBack) {

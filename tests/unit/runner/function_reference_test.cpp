@@ -1,5 +1,5 @@
-// brixel-run --function-reference NAME as a process: one function's or
-// action's entry, and an unknown name refused.
+// brixel-run --function-reference NAME as a process: one name's entry, and
+// an unknown name refused with the name meant.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,12 +13,16 @@ using brixel::testing::Shell;
 
 Result Reference(const std::string& name) { return Shell(std::string(BRIXEL_RUN) + " --function-reference " + name); }
 
-TEST(FunctionReferenceEntry, AFunctionWithItsArgumentNames) {
+TEST(FunctionReferenceEntry, AFunctionWithItsArgumentsResultAndErrors) {
   Result run = Reference("draw_sprite_ext");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output,
-            "draw_sprite_ext(sprite, subimg, x, y, xscale, yscale, rot, color, alpha)\n"
-            "A built-in function of Function_Graphics, taking 9 arguments.\n");
+  EXPECT_EQ(run.output.find("draw_sprite_ext(sprite, subimg, x, y, xscale, yscale, rot, color, alpha)\n"
+                            "Function (Drawing sprites and backgrounds): Draws an image of a sprite"),
+            0u)
+      << run.output;
+  EXPECT_NE(run.output.find("\n  7 color (colour): blend colour; c_white draws the image as it is\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\nErrors: \"Trying to draw non-existing sprite.\"\n"), std::string::npos) << run.output;
 }
 
 // An action gives what it does, the function it stands for, and each argument
@@ -36,15 +40,15 @@ TEST(FunctionReferenceEntry, AnActionWithItsArgumentsKindsAndCodes) {
   EXPECT_TRUE(path < speed && speed < end_action && end_action < absolute) << run.output;
 
   Result question = Reference("action_if_score");
-  EXPECT_NE(question.output.find("Returns 1 for true, 0 for false.\n"), std::string::npos) << question.output;
+  EXPECT_NE(question.output.find("Returns: 1 when the answer is yes, else 0\n"), std::string::npos) << question.output;
 }
 
-TEST(FunctionReferenceEntry, AnUnknownNameIsRefused) {
+TEST(FunctionReferenceEntry, AnUnknownNameIsRefusedWithTheNameMeant) {
   Result run = Reference("action_pathh");
   EXPECT_EQ(run.status, 2) << run.output;
   EXPECT_EQ(run.output,
-            "brixel-run: no built-in function or action is named 'action_pathh' (docs/functions.md and "
-            "docs/actions.md list them all)\n");
+            "brixel-run: no built-in function, action, variable or constant is named 'action_pathh'; did you mean "
+            "\"action_path\"?\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // events to the world by step.
 #include <gtest/gtest.h>
 
+#include "data/Text_Utf8.h"
 #include "runner/Runner_Input.h"
 
 using namespace brixel;
@@ -42,9 +43,27 @@ TEST(InputScript, LinesBecomeEvents) {
     const auto script = runner::ParseInputScript(c.line, "in.txt", error);
     ASSERT_TRUE(script) << c.line << ": " << error;
     std::vector<InputEvent> events;
-    for (const RScriptedEvent& e : *script) events.push_back(e.event);
+    for (const RScriptedEvent& e : *script) {
+      if (e.typed.empty()) events.push_back(e.event);
+      data::ForEachCodePoint(e.typed, [&](char32_t c) { events.push_back({Kind::kCharacter, int32_t(c)}); });
+    }
     EXPECT_EQ(events, c.events) << c.line;
   }
+}
+
+// Typed text is kept as the text of its line: a long line costs about its
+// length, not an event a character.
+TEST(InputScript, TypedTextCostsAboutItsLength) {
+  const std::string text(size_t{2} << 20, 'x');
+  std::string error;
+  const auto script = runner::ParseInputScript("1 type " + text + "\n2 type \xc3\xa9!", "in.txt", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->size(), 2u);
+  EXPECT_EQ((*script)[0].typed, text);
+  EXPECT_EQ((*script)[1].typed, "\xc3\xa9!");
+  size_t bytes = 0;
+  for (const RScriptedEvent& e : *script) bytes += sizeof e + e.typed.capacity();
+  EXPECT_LT(bytes, text.size() + 4096);
 }
 
 TEST(InputScript, FaultsNameFileAndLine) {

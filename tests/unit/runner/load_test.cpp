@@ -244,27 +244,59 @@ TEST(Load, EmptyRoomOrderIsAResourceError) {
   EXPECT_EQ(loaded.messages, std::vector<std::string>{"Error: Error in resource data."});
 }
 
-TEST(Load, ProgressFollowsTheSectionsInOrder) {
+// A runner of a game with every setting away from its default, noting
+// each progress step as "PERCENT TEXT".
+class LoadProgress : public ::testing::Test {
+ protected:
+  LoadProgress() {
+    FillGame(game);
+    context.dialogs = &dialogs;
+    context.on_progress = [this](int percent, const std::string& text) {
+      steps.push_back(std::to_string(percent) + " " + text);
+    };
+  }
+
   CGameData game;
-  FillGame(game);
   std::vector<std::string> steps;
-  runner::RunnerContext context;
   RecordingDialogs dialogs;
-  context.dialogs = &dialogs;
-  context.on_progress = [&](int percent, const std::string& text) {
-    steps.push_back(std::to_string(percent) + " " + text);
-  };
+  runner::RunnerContext context;
+};
+
+TEST_F(LoadProgress, ProgressFollowsTheSectionsInOrder) {
   runner::TRunnerForm form(context);
   CStream file = Pack(game);
   ASSERT_TRUE(form.OpenGameStream(file));
   ASSERT_TRUE(form.PrepareGame());
   ASSERT_GE(steps.size(), 20u);
   EXPECT_EQ(steps[0], "1 Reading data");
-  EXPECT_EQ(steps[2], "0 Loading extension packages");
-  EXPECT_EQ(steps[17], "49 Loading room order");
-  EXPECT_EQ(steps[18], "50 Extracting included files");
+  EXPECT_EQ(steps[1], "0 Loading extension packages");
+  EXPECT_EQ(steps[16], "49 Loading room order");
+  EXPECT_EQ(steps[17], "50 Extracting included files");
   EXPECT_EQ(steps.back(), "100 Ready");
   EXPECT_FALSE(form.LoadForm().Visible());
+}
+
+// The runner is frames: the first reads the game, the next ones prepare it
+// a stage each (the last begins the play), and the frames after step the
+// game when a step is due and else return at once; the last ends it.
+TEST_F(LoadProgress, TheRunnerRunsAsFramesThatNeverWait) {
+  context.max_steps = 3;
+  runner::TRunnerForm form(context);
+  CStream file = Pack(game);
+  form.Start("game", file);
+  std::vector<std::string> frames_end;  // the progress at the end of each frame
+  for (int frame = 0; frame < 7; ++frame) {
+    ASSERT_TRUE(form.Frame());
+    frames_end.push_back(steps.back());
+  }
+  EXPECT_EQ(frames_end, (std::vector<std::string>{"49 Loading room order", "50 Extracting included files",
+                                                  "55 Preparing extension pacakges", "62 Compiling scripts",
+                                                  "72 Compiling object actions", "80 Preparing sounds", "100 Ready"}));
+  int frames = 0;
+  while (form.Frame()) ++frames;
+  EXPECT_GT(frames, 3) << "frames with no step due return at once";
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_FALSE(form.Frame());
 }
 
 TEST(Load, MissingFileCannotBeRead) {

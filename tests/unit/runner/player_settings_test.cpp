@@ -58,9 +58,16 @@ TEST(PlayerSettings, WrongFlagsAreAWrongCommandLine) {
       {{"--volume", "music=5,"}, "--volume needs music=N,effects=N, not 'music=5,'"},
       {{"--volume", "speech=5"}, "--volume needs music=N,effects=N, not 'speech=5'"},
       {{"--map", "A"}, "--map: map needs KEY=KEY, not 'A'"},
-      {{"--map", "A=nokey_at_all"}, "--map: map needs KEY=KEY, not 'A=nokey_at_all'"},
-      {{"--map", "A=256"}, "--map: map needs KEY=KEY, not 'A=256'"},
-      {{"--pad", "z=A"}, "--pad: pad needs BUTTON=KEY (a button such as a, start, dpup, leftx-), not 'z=A'"},
+      {{"--map", "A="}, "--map: map needs KEY=KEY, not 'A='"},
+      {{"--map", "A=nokey_at_all"}, "--map: unknown key 'nokey_at_all'"},
+      {{"--map", "A=256"}, "--map: unknown key '256'"},
+      {{"--map", "lfet=A"}, "--map: unknown key 'lfet'; did you mean \"left\"?"},
+      {{"--map", "A=Spcae"}, "--map: unknown key 'Spcae'; did you mean \"space\"?"},
+      {{"--pad", "z"}, "--pad: pad needs BUTTON=KEY, not 'z'"},
+      {{"--pad", "z=A"}, "--pad: unknown gamepad button 'z' (a button such as a, start, dpup, leftx-)"},
+      {{"--pad", "strat=A"}, "--pad: unknown gamepad button 'strat' (a button such as a, start, dpup, leftx-); did "
+                             "you mean \"start\"?"},
+      {{"--pad", "a=entr"}, "--pad: unknown key 'entr'; did you mean \"enter\"?"},
       {{"--pause-on-focus-loss", "maybe"}, "--pause-on-focus-loss: pause_on_focus_loss is on or off, not 'maybe'"},
       {{"--menu-key", "ctrl+shift"}, "--menu-key: menu key is a key with any of ctrl+, shift+, alt+ before it, not "
                                      "'ctrl+shift'"},
@@ -110,14 +117,19 @@ TEST(PlayerSettings, TextRoundTripsAndSkipsBadLines) {
   EXPECT_TRUE(warnings.empty());
 
   const RPlayerSettings read = SettingsFromText(
-      "# mine\r\n[player]\r\nscale = stretch\r\nfilter = glow\r\nvolume\r\n[keys]\r\nQ = R\r\n[other]\r\nx = 1\r\n", {},
-      warn);
+      "# mine\r\n[player]\r\nscale = stretch\r\nfilter = glow\r\nvolume\r\nmusci = 5\r\n[keys]\r\nQ = R\r\n"
+      "W = uup\r\n[other]\r\nx = 1\r\n[payer]\r\nmute = on\r\n",
+      {}, warn);
   EXPECT_EQ(read.scale, PlayerScale::kStretch);
   EXPECT_EQ(read.filter, PlayerFilter::kSharp) << "the bad value leaves the default";
   EXPECT_EQ(read.key_map, (std::map<int32_t, int32_t>{{'Q', 'R'}}));
   EXPECT_EQ(warnings, (std::vector<std::string>{"line 4: filter is nearest, sharp or crt, not 'glow'",
                                                 "line 5: a line that is not NAME = VALUE",
-                                                "line 9: a line outside [player], [keys] and [pad]"}));
+                                                "line 6: no setting is named 'musci'; did you mean \"music\"?",
+                                                "line 9: unknown key 'uup'; did you mean \"up\"?",
+                                                "line 11: a line in [other], which is none of [player], [keys] and [pad]",
+                                                "line 13: a line in [payer], which is none of [player], [keys] and "
+                                                "[pad]; did you mean \"player\"?"}));
 }
 
 class SettingsFiles : public ::testing::Test {

@@ -25,17 +25,11 @@ namespace {
 // looked at.
 fs::path PackWaitingGame(const fs::path& dir, const std::string& code) {
   fs::remove_all(dir);
-  const fs::path project = dir / "project";
-  fs::create_directories(project / "rooms");
-  fs::create_directories(project / "objects");
-  std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
-  std::ofstream(project / "rooms" / "room0.ini") << "[instances]\na = obj_main, 0, 0\n";
-  std::ofstream(project / "objects" / "obj_main.ini")
-      << "[create]\ncode = n = 0;\n[step]\ncode = n += 1; if (n > 3) { " << code
-      << " show_debug_message(\"ready\"); while (true) {} }\n";
-  const fs::path game = dir / "game.game";
-  const std::string pack = std::string(BRIXEL_PACK) + " " + project.string() + " -o " + game.string() + " >/dev/null";
-  EXPECT_EQ(std::system(pack.c_str()), 0);
+  const fs::path game = brixel::testing::PackOneObjectGame(
+      BRIXEL_PACK, dir,
+      "[create]\ncode = n = 0;\n[step]\ncode = n += 1; if (n > 3) { " + code +
+          " show_debug_message(\"ready\"); while (true) {} }\n");
+  EXPECT_FALSE(game.empty());
   return game;
 }
 

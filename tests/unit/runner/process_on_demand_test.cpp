@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "platform/Platform_Command.h"
+#include "platform/Platform_OnDemand.h"
 #include "runner/process_shell.h"
 
 namespace fs = std::filesystem;
@@ -258,18 +261,47 @@ TEST(Process, WithoutALibraryTheFunctionsNeedingItSayWhy) {
   fs::remove_all(dir);
 }
 
-// A machine without SDL2: a windowed start names the library and stops
-// before the game loads; a headless game that draws nothing plays on.
+// A machine without SDL2, or without a library SDL2 needs: a windowed start
+// names the library that is missing and stops before the game loads; a
+// headless game that draws nothing plays on, and one that must draw says
+// which library stops it, not that the graphics driver is at fault.
 TEST(Process, WithoutSdlAWindowedStartSaysSoAndAHeadlessOnePlays) {
   const fs::path dir = fs::temp_directory_path() / ("brixel_no_sdl_" + std::to_string(::getpid()));
   const fs::path game = PackGame(dir, "show_debug_message(\"played\");", Music::kNone);
-  const std::string without = "BRIXEL_SDL2_LIBRARY=libbrixel-absent.so.0 DISPLAY=:0 " + std::string(BRIXEL_RUN);
-  const std::string windowed = Output(without + " --steps 1 " + game.string());
-  EXPECT_NE(windowed.find("brixel-run: the SDL2 library libbrixel-absent.so.0 cannot be loaded"), std::string::npos)
-      << windowed;
-  EXPECT_EQ(windowed.find("played"), std::string::npos) << windowed;
-  EXPECT_NE(windowed.find("exit 1\n"), std::string::npos) << windowed;
-  EXPECT_EQ(Output(without + " --headless --fast --steps 2 " + game.string()), "played\nplayed\nexit 0\n");
+  // SDL2 itself, as the machine has it, but needing a library no machine has.
+  const fs::path lacking = dir / "libSDL2-lacking.so.0";
+  fs::copy_file(brixel::platform::LoadedLibraryPath(brixel::platform::kSdlSoname), lacking);
+  const bool patched =
+      std::system(("patchelf --add-needed libbrixel-absent.so.0 " + lacking.string() + " 2>/dev/null").c_str()) == 0;
+  struct Case {
+    std::string library;  // BRIXEL_SDL2_LIBRARY
+    std::string message;
+  } cases[] = {
+      {"libbrixel-absent.so.0", "the SDL2 library libbrixel-absent.so.0 cannot be loaded: it is not on this machine"},
+      {lacking.string(), "the SDL2 library " + lacking.string() +
+                             " cannot be loaded: it needs libbrixel-absent.so.0, which is not on this machine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    if (c.library == lacking.string() && !patched) {
+      std::cout << "patchelf is missing: the case of a library SDL2 needs is not checked\n";
+      continue;
+    }
+    const std::string without = "BRIXEL_SDL2_LIBRARY=" + c.library + " DISPLAY=:0 " + std::string(BRIXEL_RUN);
+    const std::string windowed = Output(without + " --steps 1 " + game.string());
+    EXPECT_NE(windowed.find("brixel-run: cannot open a window: " + c.message + " (--headless plays without one)"),
+              std::string::npos)
+        << windowed;
+    EXPECT_EQ(windowed.find("played"), std::string::npos) << windowed;
+    EXPECT_NE(windowed.find("exit 1\n"), std::string::npos) << windowed;
+    EXPECT_EQ(Output(without + " --headless --fast --steps 2 " + game.string()), "played\nplayed\nexit 0\n");
+    const std::string drawn =
+        Output(without + " --headless --fast --steps 2 --screenshot 1:" + (dir / "shot.png").string() + " " +
+               game.string());
+    EXPECT_NE(drawn.find("Drawing is off: " + c.message + "."), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("Mesa"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("exit 4\n"), std::string::npos) << drawn;
+  }
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 // Running brixel-run and brixel-pack as processes in tests: a shell command,
-// its exit status and everything it printed; a game left running until it
-// says "ready", so that its process can be looked at.
+// its exit status and everything it printed; a game of one object packed;
+// a game left running until it says "ready", so that its process can be
+// looked at.
 #pragma once
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,6 +37,25 @@ inline Result Shell(const std::string& command) {
   const int raw = pclose(pipe);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
+}
+
+// Packs, with `packer`, the project dir/project of one room (its settings
+// `room`) holding one instance of obj_main (its events `object`, as in an
+// object's INI file) into dir/game.game, which it returns; empty when the
+// packer failed.
+inline std::filesystem::path PackOneObjectGame(const char* packer, const std::filesystem::path& dir,
+                                               const std::string& object, const std::string& room = "") {
+  namespace fs = std::filesystem;
+  const fs::path project = dir / "project";
+  fs::remove_all(project);
+  fs::create_directories(project / "rooms");
+  fs::create_directories(project / "objects");
+  std::ofstream(project / "game.ini") << "[game]\nroom_order = room0\n";
+  std::ofstream(project / "rooms" / "room0.ini") << room << "[instances]\na = obj_main, 0, 0\n";
+  std::ofstream(project / "objects" / "obj_main.ini") << object;
+  const fs::path game = dir / "game.game";
+  const std::string pack = std::string(packer) + " " + project.string() + " -o " + game.string() + " >/dev/null";
+  return Shell(pack).status == 0 ? game : fs::path();
 }
 
 // Plays `game` headless and fast, with the environment variables

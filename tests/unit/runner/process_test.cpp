@@ -43,6 +43,15 @@ TEST(Process, LoadFailuresGoToStandardErrorWithNonZeroExit) {
   EXPECT_NE(not_game.output.find("Error: Not a valid game file."), std::string::npos) << not_game.output;
   Result bad_option = Shell(std::string(BRIXEL_RUN) + " --steps x");
   EXPECT_EQ(bad_option.status, 2);
+  // A misspelt game: the nearest name in its folder.
+  const std::string dir = Scratch();
+  std::ofstream(dir + "/pong.game") << "x";
+  Result misspelt = Shell(std::string(BRIXEL_RUN) + " --headless " + dir + "/pnog.game");
+  EXPECT_NE(misspelt.status, 0);
+  EXPECT_NE(misspelt.output.find("No such file or directory; did you mean \"" + dir + "/pong.game\"?"),
+            std::string::npos)
+      << misspelt.output;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Process, AGamePackedWithTheRunnerPlaysByItself) {
@@ -76,21 +85,27 @@ TEST(Process, TheDemoScoresWithScriptedInput) {
 }
 
 // Without any video the game still plays, says once that it does not draw,
-// and says which screenshot it could not save.
+// and says which screenshot it could not save: no blank picture stands in
+// for it, with --strict too. Video fails at once without a video driver,
+// and on first use without an OpenGL driver (libglvnd finds no vendor).
 TEST(Process, AGameWithoutVideoPlaysWithoutDrawing) {
   const std::string dir = Scratch();
   const std::string game = dir + "/demo.game";
   Result packed = Shell(std::string(BRIXEL_PACK) + " " + BRIXEL_SOURCE_DIR + "/examples/demo -o " + game);
   ASSERT_EQ(packed.status, 0) << packed.output;
-  Result played = Shell("SDL_VIDEODRIVER=none_such " + std::string(BRIXEL_RUN) +
-                        " --headless --fast --steps 5 --screenshot 2:" + dir + "/shot.png " + game);
-  EXPECT_EQ(played.status, 4) << played.output;  // the screenshot asked for was not written
-  const size_t first = played.output.find("Drawing is off");
-  EXPECT_NE(first, std::string::npos) << played.output;
-  EXPECT_EQ(played.output.find("Drawing is off", first + 1), std::string::npos) << played.output;
-  EXPECT_NE(played.output.find("Cannot save the screenshot " + dir + "/shot.png of step 2."), std::string::npos)
-      << played.output;
-  EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png"));
+  for (const std::string environment :
+       {"SDL_VIDEODRIVER=none_such", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json"}) {
+    SCOPED_TRACE(environment);
+    Result played = Shell(environment + " " + BRIXEL_RUN + " --headless --fast --strict --steps 5 --screenshot 2:" +
+                          dir + "/shot.png " + game);
+    EXPECT_EQ(played.status, 4) << played.output;  // the screenshot asked for was not written
+    const size_t first = played.output.find("Drawing is off");
+    EXPECT_NE(first, std::string::npos) << played.output;
+    EXPECT_EQ(played.output.find("Drawing is off", first + 1), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("Cannot save the screenshot " + dir + "/shot.png of step 2"), std::string::npos)
+        << played.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png"));
+  }
   std::filesystem::remove_all(dir);
 }
 
@@ -205,6 +220,25 @@ TEST(Process, AProjectFolderPlaysAndNoDisplayMeansHeadless) {
   EXPECT_EQ(no_display.output.find("XDG_RUNTIME_DIR"), std::string::npos) << no_display.output;
 }
 
+// A windowed start on a display that cannot be opened says so and ends with
+// status 1 at once: it does not play on in a window no one sees.
+TEST(Process, ADisplayThatCannotBeOpenedStopsAWindowedStart) {
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  const struct {
+    std::string display;
+    std::string named;
+  } cases[] = {{"", "DISPLAY is set but empty"}, {":4711", "DISPLAY=\":4711\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    Result started = Shell("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY='" + c.display + "' timeout 60 " +
+                           BRIXEL_RUN + " " + demo);
+    EXPECT_EQ(started.status, 1) << started.output;
+    EXPECT_NE(started.output.find("brixel-run: cannot open a window: no display can be opened (" + c.named + ")"),
+              std::string::npos)
+        << started.output;
+  }
+}
+
 // The same project packs to the same bytes, unless --seed chooses another
 // scrambling.
 TEST(Process, PackingIsReproducible) {
@@ -219,8 +253,9 @@ TEST(Process, PackingIsReproducible) {
 }
 
 // --dump never writes into a user's project unasked; with --force it
-// replaces the project's files so that no resource keeps an old source, and
-// leaves the user's other files alone.
+// replaces the files it writes and nothing else: a project file it would
+// leave beside them, which would come back with the dumped project, is named
+// and the dump refused before anything is written.
 TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   const std::string dir = Scratch() + "/dump";
   const std::string project = dir + "/project";
@@ -230,8 +265,9 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   std::ofstream(project + "/notes.txt") << "mine";
   const std::string game = dir + "/demo.game";
   ASSERT_EQ(Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + game).status, 0);
-  // Files of the user's beside the resources, and a sprite the game does not
-  // have (a source that would come back with the dumped project).
+  // Files of the user's beside the resources, a sprite the game does not
+  // have (a source that would come back with the dumped project), and a
+  // folder of frames without a sprite (which no packer reads).
   std::ofstream(project + "/objects/notes.txt") << "my notes";
   std::ofstream(project + "/sprites/spr_ball.xcf") << "my layers";
   std::filesystem::copy_file(project + "/sprites/spr_ball.png", project + "/sprites/spr_stale.png");
@@ -245,14 +281,26 @@ TEST(Process, DumpRefusesAFolderInUseUnlessForced) {
   EXPECT_NE(refused.output.find("the folder is not empty"), std::string::npos) << refused.output;
   EXPECT_EQ(FileBytes(project + "/game.ini"), settings);
 
-  Result forced = Shell(std::string(BRIXEL_PACK) + " --dump " + game + " " + project + " --force");
+  const std::string force = std::string(BRIXEL_PACK) + " --dump " + game + " " + project + " --force";
+  // The dump writes sprites as folders of frames: the strips the project
+  // had would stand beside them as well.
+  Result leftover = Shell(force);
+  EXPECT_EQ(leftover.status, 1) << leftover.output;
+  for (const char* strip : {"spr_stale.png", "spr_ball.png", "spr_paddle.png"}) {
+    EXPECT_NE(leftover.output.find(std::string("sprites/") + strip), std::string::npos) << leftover.output;
+    EXPECT_TRUE(std::filesystem::exists(project + "/sprites/" + strip)) << strip;
+  }
+  EXPECT_EQ(FileBytes(project + "/game.ini"), settings);
+
+  for (const char* strip : {"spr_stale.png", "spr_ball.png", "spr_paddle.png"})
+    std::filesystem::remove(project + "/sprites/" + strip);
+  Result forced = Shell(force);
   EXPECT_EQ(forced.status, 0) << forced.output;
   EXPECT_EQ(FileBytes(project + "/notes.txt"), "mine");
   EXPECT_EQ(FileBytes(project + "/objects/notes.txt"), "my notes");
   EXPECT_EQ(FileBytes(project + "/sprites/spr_ball.xcf"), "my layers");
   EXPECT_EQ(FileBytes(project + "/sounds/make_sounds.py"), script_maker);
-  EXPECT_FALSE(std::filesystem::exists(project + "/sprites/spr_stale.png"));
-  EXPECT_FALSE(std::filesystem::exists(project + "/sprites/spr_old"));
+  EXPECT_TRUE(std::filesystem::exists(project + "/sprites/spr_old/0.png"));
   Result repacked = Shell(std::string(BRIXEL_PACK) + " " + project + " -o " + dir + "/again.game");
   EXPECT_EQ(repacked.status, 0) << repacked.output;
   EXPECT_EQ(FileBytes(dir + "/again.game"), FileBytes(game));
@@ -451,6 +499,42 @@ TEST(Process, AnAudioFileThatCannotBeWrittenExitsWithStatus4) {
   EXPECT_NE(run.output.find("No sound is written: cannot write"), std::string::npos) << run.output;
 }
 
+// Every output asked for is checked to its last byte: a step-times or
+// sound file cut short by a full disk or a file size limit is said and ends
+// the run with status 4, as a screenshot not written does; and a signal ends
+// the wait for a FIFO's reader as it ends every other wait.
+TEST(Process, OutputsNotWrittenWholeExitWithStatus4) {
+  const std::string dir = Scratch() + "/outputs";
+  std::filesystem::create_directories(dir);
+  const std::string demo = std::string(BRIXEL_SOURCE_DIR) + "/examples/demo";
+  const std::string run = std::string(BRIXEL_RUN) + " --headless --fast --steps 400 ";
+  struct Case {
+    std::string command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {run + "--step-times /dev/full " + demo, "Cannot save the step times /dev/full: No space left on device."},
+      {"ulimit -f 1; " + run + "--step-times " + dir + "/times.txt " + demo,
+       "Cannot save the step times " + dir + "/times.txt: File too large."},
+      {"ulimit -f 1; " + run + "--audio-out " + dir + "/mix.wav " + demo,
+       "Cannot save the sound " + dir + "/mix.wav: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Result result = Shell("(" + c.command + ")");
+    EXPECT_EQ(result.status, 4) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/mix.wav"));  // only a whole capture is kept
+
+  const std::string fifo = dir + "/times.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Result stopped =
+      Shell(run + "--step-times " + fifo + " " + demo + " & pid=$!; sleep 2; kill -TERM $pid; wait $pid");
+  EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.output;
+  std::filesystem::remove_all(dir);
+}
+
 // Both programs say their version, and the commit when built from a checkout.
 TEST(Process, BothProgramsPrintTheirVersion) {
   const bool checkout = std::filesystem::exists(std::string(BRIXEL_SOURCE_DIR) + "/.git");
@@ -500,6 +584,44 @@ TEST(Process, PackWithoutOutputNamesTheGameAfterTheFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// Two games that set no game_id, packed into one folder, keep their saved
+// games apart; the packer warns about each, with a fresh id to paste, and
+// says nothing about a project that sets one.
+TEST(Process, GamesWithoutAnIdKeepTheirOwnFiles) {
+  const std::string dir = Scratch() + "/identity";
+  const std::string script = dir + "/save.txt";
+  std::filesystem::create_directories(dir);
+  std::ofstream(script) << "2 key down vk_f5\n3 key up vk_f5\n";
+  for (const std::string name : {"first", "second"}) {
+    SCOPED_TRACE(name);
+    const std::string project = dir + "/" + name;
+    std::filesystem::create_directories(project + "/rooms");
+    std::ofstream(project + "/game.ini") << "[game]\nroom_order = room0\n";
+    std::ofstream(project + "/rooms/room0.ini") << "caption = " << name << "\n";
+    Result packed = Shell(std::string(BRIXEL_PACK) + " " + project);
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    EXPECT_TRUE(std::regex_search(packed.output,
+                                  std::regex("\nbrixel-pack: warning: " + project +
+                                             "/game.ini: no game_id, [^\n]*; to keep them, add to \\[game\\]: "
+                                             "game_id = [1-9][0-9]*\n$")))
+        << packed.output;
+    Result played = Shell(std::string(BRIXEL_RUN) + " --headless --fast --steps 5 --input " + script + " " + project +
+                          ".game");
+    EXPECT_EQ(played.status, 0) << played.output;
+  }
+  std::vector<std::string> saves;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".sav") saves.push_back(entry.path().filename().string());
+  EXPECT_EQ(saves.size(), 2u) << testing::PrintToString(saves);
+  EXPECT_EQ(std::count(saves.begin(), saves.end(), "_save0.sav"), 0);
+
+  std::ofstream(dir + "/first/game.ini") << "[game]\ngame_id = 77\nroom_order = room0\n";
+  Result with_id = Shell(std::string(BRIXEL_PACK) + " " + dir + "/first");
+  EXPECT_EQ(with_id.status, 0) << with_id.output;
+  EXPECT_EQ(with_id.output.find("warning"), std::string::npos) << with_id.output;
+  std::filesystem::remove_all(dir);
+}
+
 // --new makes a project that packs, and whose test passes: its input script
 // played headless prints its expected output. A folder in use is refused and
 // left as it was.
@@ -515,6 +637,8 @@ TEST(Process, ANewProjectPlaysAndPassesItsOwnTest) {
     Result packed = Shell(std::string(BRIXEL_PACK) + " " + folder);
     ASSERT_EQ(packed.status, 0) << packed.output;
     EXPECT_EQ(packed.output.rfind("wrote " + folder + ".game (", 0), 0u) << packed.output;
+    EXPECT_EQ(packed.output.find("warning"), std::string::npos) << packed.output;  // it has a game_id of its own
+    EXPECT_TRUE(std::regex_search(FileBytes(folder + "/game.ini"), std::regex("\ngame_id = [1-9][0-9]* ")));
     const std::string expected = FileBytes(folder + "/tests/expected.txt");
     EXPECT_FALSE(expected.empty());
     // The test as the project's README gives it, on the folder and on the game file.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/Support_Png.h"
 #include "runner/process_shell.h"
 
 extern char** environ;
@@ -78,7 +81,9 @@ TEST(ProcessDebugInfo, PackedWithAndWithout) {
 // (and waited for) when the test ends, however it ends.
 class CBackgroundRun {
  public:
-  CBackgroundRun(const std::vector<std::string>& args, const fs::path& output) : output_(output) {
+  CBackgroundRun(const std::vector<std::string>& args, const fs::path& output,
+                 const std::vector<std::string>& more_environment = {})
+      : output_(output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -89,8 +94,10 @@ class CBackgroundRun {
     // The headless window's libraries keep a little memory to the end, as in
     // every game test: the leak scan is off for the run.
     std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    environment.insert(environment.end(), more_environment.begin(), more_environment.end());
     for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
+      if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0 && std::string(*e).rfind("DISPLAY=", 0) != 0)
+        environment.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -176,6 +183,166 @@ TEST(ProcessWatch, RestartsOnChangesAndShowsWhatDoesNotCompile) {
   WriteFile(code, "show_debug_message(\"version 3\");\n");
   ASSERT_TRUE(run.WaitFor("version 3", seen)) << run.Output();
   // A signal ends the watcher as it ends a game.
+  EXPECT_EQ(run.Stop(), 128 + SIGTERM) << run.Output();
+  fs::remove_all(dir);
+}
+
+// The folder is followed by its path: deleted and written again, or moved
+// away with another folder renamed into its place, the project there is
+// played, and its later changes are seen.
+TEST(ProcessWatch, FollowsTheFolderByItsPath) {
+  const fs::path dir = Scratch("watch_path");
+  const fs::path project = dir / "project";
+  WriteWatchedProject(project);
+  CBackgroundRun run({BRIXEL_RUN, "--headless", "--watch", project.string()}, dir / "output.txt");
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitFor("version 1")) << run.Output();
+  const auto version = [](const fs::path& folder, int n) {
+    WriteFile(folder / "objects/obj_sayer/create.brx", "show_debug_message(\"version " + std::to_string(n) + "\");\n");
+  };
+
+  size_t seen = run.Output().size();
+  fs::remove_all(project);
+  WriteWatchedProject(project);
+  version(project, 2);
+  ASSERT_TRUE(run.WaitFor("version 2", seen)) << "deleted and put back\n" << run.Output();
+
+  seen = run.Output().size();
+  fs::rename(project, dir / "old");
+  WriteWatchedProject(dir / "other");
+  version(dir / "other", 3);
+  fs::rename(dir / "other", project);
+  ASSERT_TRUE(run.WaitFor("version 3", seen)) << "another folder renamed into its place\n" << run.Output();
+
+  seen = run.Output().size();
+  version(dir / "old", 9);  // the folder moved away is no longer the project
+  version(project, 4);
+  ASSERT_TRUE(run.WaitFor("version 4", seen)) << run.Output();
+  EXPECT_EQ(run.Output().find("version 9"), std::string::npos) << run.Output();
+  EXPECT_EQ(run.Stop(), 128 + SIGTERM) << run.Output();
+  fs::remove_all(dir);
+}
+
+// A game whose work folder is its project writes files there every step (a
+// text file, an INI file, a screenshot): none of it restarts the game,
+// while a change to the project still does.
+TEST(ProcessWatch, WhatTheGameAndTheRunnerWriteNeverRestartsIt) {
+  const fs::path dir = Scratch("watch_writes");
+  const fs::path project = dir / "project";
+  WriteWatchedProject(project);
+  WriteFile(project / "objects/obj_sayer.ini",
+            "[create]\ncode = @obj_sayer/create.brx\n[step]\ncode = @obj_sayer/step.brx\n");
+  WriteFile(project / "objects/obj_sayer/step.brx",
+            "var f; f = file_text_open_append(\"log.txt\"); file_text_write_string(f, \"step\");\n"
+            "file_text_writeln(f); file_text_close(f);\n"
+            "ini_open(\"save.ini\"); ini_write_real(\"run\", \"steps\", ini_read_real(\"run\", \"steps\", 0) + 1);"
+            " ini_close();\n"
+            "steps += 1; if (steps mod 10 == 0) screen_save(\"shot.png\");\n"
+            "if (steps == 45) show_debug_message(\"step 45\");\n");
+  WriteFile(project / "objects/obj_sayer/create.brx", "steps = 0; show_debug_message(\"version 1\");\n");
+  CBackgroundRun run({BRIXEL_RUN, "--headless", "--watch", project.string(), "--workdir", project.string()},
+                     dir / "output.txt");
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitFor("step 45")) << run.Output();
+  EXPECT_TRUE(fs::exists(project / "log.txt"));
+  EXPECT_TRUE(fs::exists(project / "save.ini"));
+  std::string output = run.Output();
+  EXPECT_EQ(output.find("playing it again"), std::string::npos) << output;
+
+  const size_t seen = output.size();
+  WriteFile(project / "objects/obj_sayer/create.brx", "steps = 0; show_debug_message(\"version 2\");\n");
+  ASSERT_TRUE(run.WaitFor("version 2", seen)) << run.Output();
+  ASSERT_TRUE(run.WaitFor("step 45", seen)) << run.Output();
+  output = run.Output();
+  EXPECT_EQ(output.find("playing it again"), output.rfind("playing it again")) << "restarted once\n" << output;
+  EXPECT_EQ(run.Stop(), 128 + SIGTERM) << run.Output();
+  fs::remove_all(dir);
+}
+
+// An X server of its own (Xvfb) for the test's windows, ended with it.
+class CVirtualDisplay {
+ public:
+  CVirtualDisplay() {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string fd = std::to_string(pipe_ends[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    // The server writes its display's number once it listens.
+    char number[16] = {};
+    if (pid_ > 0 && read(pipe_ends[0], number, sizeof number - 1) > 0) display_ = ":" + std::to_string(std::atoi(number));
+    close(pipe_ends[0]);
+  }
+  ~CVirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  // ":N", or empty when no server could start.
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The colour of the window's picture at its middle (0xRRGGBB), from a
+// screenshot of the window as shown; nothing while it cannot be read.
+std::optional<uint32_t> MiddleColour(const fs::path& png) {
+  const std::string bytes = FileBytes(png);
+  const std::optional<brixel::data::TBitmap32> image =
+      brixel::data::DecodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!image || image->width < 1 || image->height < 1) return std::nullopt;
+  const uint8_t* bgra = image->Pixel(image->width / 2, image->height / 2);
+  return static_cast<uint32_t>(bgra[2]) << 16 | static_cast<uint32_t>(bgra[1]) << 8 | bgra[0];
+}
+
+// In a real window each run of the game draws into the window kept over
+// the runs: a screenshot of the window as shown, taken in every run, turns
+// from the first version's red to the second's green after the restart.
+TEST(ProcessWatch, AWindowShowsEveryRestart) {
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb is not installed: watch mode is not tried in a real window";
+  CVirtualDisplay display;
+  if (display.Display().empty()) GTEST_SKIP() << "Xvfb did not start: watch mode is not tried in a real window";
+  const fs::path dir = Scratch("watch_window");
+  const fs::path project = dir / "project";
+  const auto version = [&](const std::string& colour, int n) {
+    WriteFile(project / "objects/obj_sayer.ini", "[create]\ncode = show_debug_message(\"version " +
+                                                    std::to_string(n) + "\");\n[draw]\ncode = draw_clear(" +
+                                                    colour + ");\n");
+  };
+  WriteFile(project / "game.ini", "[game]\nroom_order = room0\n");
+  WriteFile(project / "rooms/room0.ini", "width = 40\nheight = 30\n[instances]\nsayer = obj_sayer, 0, 0\n");
+  version("c_red", 1);
+  const fs::path shot = dir / "shot.png";
+  CBackgroundRun run({BRIXEL_RUN, "--watch", project.string(), "--window-size", "40x30", "--screenshot",
+                      "10:" + shot.string()},
+                     dir / "output.txt", {"DISPLAY=" + display.Display()});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitFor("version 1")) << run.Output();
+  const auto shows = [&](uint32_t colour) {
+    for (int i = 0; i < 1200; ++i) {
+      if (MiddleColour(shot) == colour) return true;
+      if (run.Output().find("Drawing is off") != std::string::npos) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  if (!shows(0xFF0000)) {
+    if (run.Output().find("Drawing is off") != std::string::npos) GTEST_SKIP() << "no OpenGL here: " << run.Output();
+    FAIL() << "the first run's picture\n" << run.Output();
+  }
+  const size_t seen = run.Output().size();
+  version("c_lime", 2);
+  ASSERT_TRUE(run.WaitFor("version 2", seen)) << run.Output();
+  EXPECT_TRUE(shows(0x00FF00)) << "the picture after the restart\n" << run.Output();
   EXPECT_EQ(run.Stop(), 128 + SIGTERM) << run.Output();
   fs::remove_all(dir);
 }

@@ -2,9 +2,11 @@
 // and folders, searches, file names, INI files and secure mode.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <sstream>
 
 #include "code/runtime_env.h"
@@ -272,6 +274,58 @@ TEST(IniFiles, AKilledWriterLeavesAWholeFile) {
     const bool whole_entry = line.size() > 200 && line[0] == 'k' && line.ends_with(std::string(200, 'x'));
     EXPECT_TRUE(line == "[s]" || line == "first=1" || whole_entry) << line;
   }
+}
+
+// Appending writes at the end of the file itself: two writers appending at
+// once keep every line whole, and an append to a large file neither copies
+// nor replaces it (the file stays the same file, and stays sparse).
+TEST(TextFiles, AppendsKeepEveryLineAndCostWhatTheyWrite) {
+  ScratchFolder folder;
+  constexpr int kLines = 300;
+  std::vector<pid_t> writers;
+  for (const char* who : {"a", "b"}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int i = 0; i < kLines; ++i) {
+        CTextFile file;
+        if (!file.Open("log.txt", TextOpen::kAppend)) _exit(1);
+        file.Write(std::string(who) + std::to_string(i) + std::string(100, '.'));
+        file.Write("\r\n");
+        std::string reason;
+        if (!file.Close(reason)) _exit(2);
+      }
+      _exit(0);
+    }
+    writers.push_back(child);
+  }
+  for (pid_t child : writers) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::istringstream lines(folder.Read("log.txt"));
+  std::set<std::string> seen;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(line.ends_with(std::string(100, '.') + "\r")) << line;
+    seen.insert(line);
+  }
+  EXPECT_EQ(seen.size(), 2u * kLines);
+
+  constexpr off_t kLarge = off_t{256} << 20;
+  folder.Write("large.txt");
+  ASSERT_EQ(::truncate("large.txt", kLarge), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat("large.txt", &before), 0);
+  CTextFile file;
+  ASSERT_TRUE(file.Open("large.txt", TextOpen::kAppend));
+  file.Write("end");
+  std::string reason;
+  ASSERT_TRUE(file.Close(reason)) << reason;
+  struct stat after {};
+  ASSERT_EQ(::stat("large.txt", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, kLarge + 3);
+  EXPECT_LT(after.st_blocks * 512, off_t{1} << 20);  // nothing was copied into it
 }
 
 // Files read whole are read only when they are regular files within their

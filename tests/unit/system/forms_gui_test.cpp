@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/Platform_Stop.h"
+#include "platform/frame_host_double.h"
 #include "system/Support_Forms_Gui.h"
 #include "system/scratch_folder.h"
 #include "system/scripted_screen.h"
@@ -30,7 +31,8 @@ struct GuiForms : ::testing::Test {
   CScriptedScreen screen{gui};
   std::ostringstream out;
   CScriptedFormPresenter scripted{out, {}, nullptr};
-  CGuiFormPresenter forms{screen, gui, scripted};
+  platform::testing::CFrameHostDouble host;
+  CGuiFormPresenter forms{screen, gui, scripted, host};
 
   // Two quiet frames (ImGui lays windows out in the first), then `events`.
   void Then(std::vector<InputEvent> events) {
@@ -89,6 +91,35 @@ TEST_F(GuiForms, ErrorFormAbortsOnEnterAndKeepsTheMemo) {
   EXPECT_EQ(forms.ErrorForm(memo, platform::IgnoreButton::kShown, [&](const std::string& t) { copied = t; }),
             platform::ErrorFormResult::kAbort);
   EXPECT_NE(memo.Text().find("second"), std::string::npos);
+}
+
+// A form the game opens waits inside game code: between its frames it
+// hands control to the frame host, one frame's time each; the input of the
+// next frame arrives meanwhile. A host that cannot wait gets the answer a
+// script would give, at once, and is told so once.
+TEST_F(GuiForms, AFormHandsOverBetweenItsFramesAndAnswersAtOnceWhereNothingCanWait) {
+  std::vector<int> shown_at_hand_over;
+  host.on_wait = [&](int) {
+    shown_at_hand_over.push_back(screen.frames_shown);
+    return true;
+  };
+  Then({Key(13)});
+  EXPECT_EQ(forms.Message(MessageRequest("Go "), RMessageSettings()).button, 2);
+  EXPECT_EQ(shown_at_hand_over, (std::vector<int>{1, 2})) << "each frame shown before the hand-over after it";
+  EXPECT_EQ(host.waits, (std::vector<int64_t>(2, CFormFrames::kFrameMicroseconds)));
+  EXPECT_EQ(out.str(), "");
+
+  host.can_wait = false;
+  host.waits.clear();
+  Then({Key(27)});
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(forms.Message(MessageRequest("Go "), RMessageSettings()).button, 2) << "OK, as a script would";
+  EXPECT_EQ(forms.Colour(0x123456), 0x123456);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(host.waits.empty());
+  EXPECT_EQ(out.str(), "Go\nColour: 1193046\n");
+  EXPECT_NE(said.find("show_message"), std::string::npos) << said;
+  EXPECT_EQ(said.find("get_color"), std::string::npos) << "said once: " << said;
 }
 
 // The events of `events` the forms over the game leave to the game.
@@ -251,7 +282,7 @@ TEST_F(GuiForms, DebugOverlayPauseHoldsTheSounds) {
   heard.clear();
   {
     CDebugState other;
-    CGuiFormPresenter held_forms(screen, gui, scripted);
+    CGuiFormPresenter held_forms(screen, gui, scripted, host);
     held_forms.SetDebug(&other, [] { return RDebugView(); });
     held_forms.SetDebugHold([&](bool held) { heard.push_back(held); });
     pause(held_forms);
@@ -282,7 +313,7 @@ class CUnansweredScreen : public CScriptedScreen {
  public:
   using CScriptedScreen::CScriptedScreen;
   int polls = 0;
-  void Poll(std::vector<InputEvent>&, bool) override {
+  void Poll(std::vector<InputEvent>&) override {
     if (++polls == 5) platform::RequestStop(SIGTERM);
     if (polls > 500) throw std::runtime_error("the form went on waiting after the stop request");
   }
@@ -312,7 +343,8 @@ TEST(GuiFormsStopped, EveryFormInTheWindowEndsOnAStopRequest) {
     CUnansweredScreen screen{gui};
     std::ostringstream out;
     CScriptedFormPresenter scripted{out, {}, nullptr};
-    CGuiFormPresenter presenter{screen, gui, scripted};
+    const std::unique_ptr<platform::IFrameHost> host = platform::CreateFrameHost();
+    CGuiFormPresenter presenter{screen, gui, scripted, *host};
     EXPECT_NO_THROW(open(presenter));
     EXPECT_LE(screen.polls, 6);
     platform::ClearStopRequest();

@@ -23,7 +23,7 @@ class CScriptedScreen : public IFormScreen {
   platform::Size Area() override { return {640, 480}; }
   void Open() override {}
   void Close() override {}
-  void Poll(std::vector<InputEvent>& events, bool) override {
+  void Poll(std::vector<InputEvent>& events) override {
     if (frames.empty()) return;
     events = frames.front();
     frames.pop_front();

@@ -6,35 +6,24 @@
 #include <new>
 #include <vector>
 
-#include "code/runtime_env.h"
 #include "data/Object_Class.h"
 #include "data/Room_Class.h"
 #include "platform/Platform_Clock.h"
 #include "world/Room_Drawer.h"
 #include "world/Run_Main.h"
 #include "world/World_Main.h"
+#include "world/world_fixture.h"
 
 namespace brixel::world {
 namespace {
 
-class GrowingGame : public ::testing::Test {
+class GrowingGame : public testing::WorldFixture {
  protected:
   GrowingGame() {
     game.objects.Add("obj", std::make_unique<data::CObject>());
     game.rooms.Add("room", std::make_unique<data::CRoom>());
     game.room_order = {0};
-    env.runtime.world = &world;
-    env.runtime.instances = &world;
   }
-  ~GrowingGame() override {
-    env.runtime.world = nullptr;
-    env.runtime.instances = nullptr;
-  }
-
-  code::testing::RuntimeFixture env;
-  data::CGameData game;
-  CPreparedActions actions;
-  CWorld world{game, env.runtime, actions};
 };
 
 // Building the lists again for every new object made adding n objects cost

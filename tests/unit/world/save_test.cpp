@@ -2,16 +2,16 @@
 // cut short, of another version or of another game changes nothing.
 #include <gtest/gtest.h>
 
-#include "code/runtime_env.h"
 #include "data/Object_Class.h"
 #include "data/Room_Class.h"
 #include "world/World_Main.h"
 #include "world/World_Save.h"
+#include "world/world_fixture.h"
 
 namespace brixel::world {
 namespace {
 
-class SavedGames : public ::testing::Test {
+class SavedGames : public testing::WorldFixture {
  protected:
   SavedGames() {
     game.game_id = 42;
@@ -23,8 +23,6 @@ class SavedGames : public ::testing::Test {
       game.rooms.Add(name, std::move(room));
     }
     game.room_order = {0, 1};
-    env.runtime.world = &world;
-    env.runtime.instances = &world;
     world.StartGame();
     world.GoToRoom(1);
     world.score = 5;
@@ -38,15 +36,6 @@ class SavedGames : public ::testing::Test {
     world.Room()->instances.ApplyDeactivation();
     world.Room()->settings.tiles.push_back({1, 2, -1, 0, 0, 16, 16, 5, 10000001});
   }
-  ~SavedGames() override {
-    env.runtime.world = nullptr;
-    env.runtime.instances = nullptr;
-  }
-
-  code::testing::RuntimeFixture env;
-  data::CGameData game;
-  CPreparedActions actions;
-  CWorld world{game, env.runtime, actions};
 };
 
 TEST_F(SavedGames, LoadRestoresTheSavedStateExactly) {

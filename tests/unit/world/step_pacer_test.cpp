@@ -18,6 +18,12 @@ class FakeClock : public platform::IClock {
   int64_t now = 0;
 };
 
+// What a native driver does after a step: schedules the next, waits for it.
+void WaitForStep(CStepPacer& pacer, FakeClock& clock, int32_t speed) {
+  pacer.ScheduleStep(speed);
+  if (const int64_t wait = pacer.MicrosecondsToStep(); wait > 0) clock.Wait(wait);
+}
+
 // Steps of `cost` microseconds at `speed`; the times each step starts.
 std::vector<int64_t> StepStarts(CStepPacer& pacer, FakeClock& clock, int32_t speed, int steps,
                                 const std::vector<int64_t>& costs) {
@@ -25,7 +31,7 @@ std::vector<int64_t> StepStarts(CStepPacer& pacer, FakeClock& clock, int32_t spe
   for (int i = 0; i < steps; ++i) {
     starts.push_back(clock.now);
     clock.now += costs[static_cast<size_t>(i) % costs.size()];
-    pacer.WaitForStep(speed);
+    WaitForStep(pacer, clock, speed);
   }
   return starts;
 }
@@ -78,8 +84,8 @@ TEST(StepPacer, PresentsWaitForTheRefreshWhenItIsAMultipleOfTheSpeed) {
     std::vector<bool> told;
     pacer.SetDisplay(c.refresh, c.wanted, [&told](bool on) { told.push_back(on); });
     pacer.Start();
-    pacer.WaitForStep(c.speed);
-    pacer.WaitForStep(c.speed);
+    WaitForStep(pacer, clock, c.speed);
+    WaitForStep(pacer, clock, c.speed);
     EXPECT_EQ(pacer.VsyncInUse(), c.vsync) << c.refresh << " Hz, " << c.speed << " steps";
     EXPECT_EQ(told, std::vector<bool>{c.vsync}) << "told once";
     // Waking a little early lets the present meet the refresh.
@@ -93,7 +99,7 @@ TEST(StepPacer, AChangeOfSpeedSwitchesWaitingForTheRefresh) {
   std::vector<bool> told;
   pacer.SetDisplay(60, true, [&told](bool on) { told.push_back(on); });
   pacer.Start();
-  for (const int32_t speed : {60, 60, 50, 50, 30, 0}) pacer.WaitForStep(speed);
+  for (const int32_t speed : {60, 60, 50, 50, 30, 0}) WaitForStep(pacer, clock, speed);
   EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
   EXPECT_TRUE(pacer.VsyncInUse()) << "a speed of 0 counts as 1";
 }

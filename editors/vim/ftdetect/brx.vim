@@ -1,0 +1,2 @@
+" Brixel code files.
+autocmd BufRead,BufNewFile *.brx setfiletype brx
