@@ -67,6 +67,8 @@ struct CBuiltinVariables::Entry {
   Setter set;  // null: read only, or a real variable
   code::IBuiltinVariables::RealGetter real_get = nullptr;
   code::IBuiltinVariables::RealSetter real_set = nullptr;  // null: read only
+
+  bool Writable() const { return set != nullptr || real_set != nullptr; }
 };
 
 namespace {
@@ -339,7 +341,7 @@ const CBuiltinVariables::Entry kTable[] = {
 
 std::vector<RBuiltinVariableName> BuiltinVariableNames() {
   std::vector<RBuiltinVariableName> names;
-  for (const CBuiltinVariables::Entry& entry : kTable) names.push_back({entry.name, entry.set != nullptr});
+  for (const CBuiltinVariables::Entry& entry : kTable) names.push_back({entry.name, entry.Writable()});
   return names;
 }
 
