@@ -1,7 +1,8 @@
 # What the web benchmarks share (sourced): the native release build in
 # build/bench (brixel-run and brixel-pack) to measure against, the browser
-# build from scripts/web.sh in build/web, and a scratch folder $work, the
-# working folder, removed at the end. $1 names the script for its messages.
+# build from scripts/web.sh in build/web, and a scratch folder $work removed
+# at the end (the working folder is the empty $work/play). $1 names the
+# script for its messages.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build/bench"
 launcher=()
@@ -14,6 +15,8 @@ ninja -C "$build" brixel-run brixel-pack >/dev/null
 export BRIXEL_PACK="$build/brixel-pack" BRIXEL_WEB_RUNNER="$root/build/web"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# brixel-web-run mirrors the working folder into the page: the scratch folder,
-# not the checkout with its builds.
-cd "$work"
+# brixel-web-run mirrors the working folder into the page, and what the page
+# left there back onto it: an empty folder of its own, not the checkout with
+# its builds, nor the scratch folder with the files the scripts write.
+mkdir "$work/play"
+cd "$work/play"
