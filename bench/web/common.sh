@@ -5,11 +5,8 @@
 # script for its messages.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build/bench"
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF "${launcher[@]}" >/dev/null
+# The build goes through ccache by itself (CMakeLists.txt).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
 ninja -C "$build" brixel-run brixel-pack >/dev/null
 [ -f "$root/build/web/brixel-run.wasm" ] || { echo "$1: no browser build: run scripts/web.sh" >&2; exit 1; }
 export BRIXEL_PACK="$build/brixel-pack" BRIXEL_WEB_RUNNER="$root/build/web"
