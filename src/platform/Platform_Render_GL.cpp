@@ -614,6 +614,16 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t 
     return;
   }
   Blit(source, destination, client, surround, filter);
+#ifdef __EMSCRIPTEN__
+  // A page's canvas keeps an alpha channel (see Platform_Window_Web.cpp):
+  // the picture shown is opaque whatever alpha the game left in it.
+  gl_.BindDrawFramebuffer(0);
+  gl_.Enable(GL_SCISSOR_TEST, false);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+#endif
   window_.SwapBuffers();
   BindTarget();
 }
