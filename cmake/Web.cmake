@@ -103,7 +103,7 @@ list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/platform/sdl/")
 # The language server belongs to brixel-pack, which has no browser build.
 list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/editor/")
-set(brixel_native_only Audio_Decode Audio_FluidSynth Audio_Libraries Audio_OpenAL Audio_Quiet Command Font_Find
+set(brixel_native_only Audio_Decode Audio_FluidSynth Audio_Libraries Audio_OpenAL Audio_Quiet Clock Command Font_Find
   Frame_Native Library Net OnDemand Pipe Program Video Watch)
 foreach(module IN LISTS brixel_native_only)
   list(FILTER BRIXEL_SOURCES EXCLUDE REGEX "/src/platform/Platform_${module}\\.cpp$")
@@ -126,7 +126,7 @@ target_link_options(brixel-run PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=BrixelRunner -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=_main,_brixel_web_start,_brixel_web_audio_mix,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_brixel_web_start,_brixel_frame,_brixel_web_frame_delay,_brixel_web_finish,_brixel_web_audio_mix,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,lengthBytesUTF8,stringToUTF8"
   -lidbfs.js -lhtml5 -lGL
   # Keeps the wasm's import and export names whole: the page wraps the

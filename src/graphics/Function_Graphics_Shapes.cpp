@@ -27,8 +27,8 @@ std::vector<RPoint> EllipseRim(double x1, double y1, double x2, double y2, int32
 std::array<RPoint, 4> RectangleCorners(double x1, double y1, double x2, double y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  if (x2 == std::floor(x2)) x2 += 0.01;
-  if (y2 == std::floor(y2)) y2 += 0.01;
+  if (x2 == std::floor(x2)) x2 += kFarEdgeMargin;
+  if (y2 == std::floor(y2)) y2 += kFarEdgeMargin;
   return {RPoint{x1, y1}, RPoint{x2, y1}, RPoint{x2, y2}, RPoint{x1, y2}};
 }
 

@@ -77,8 +77,13 @@ int32_t TextHeight(const std::vector<std::string>& lines, const RFontMetrics& fo
 // points, the last equal to the first.
 std::vector<RPoint> EllipseRim(double x1, double y1, double x2, double y2, int32_t precision);
 // The corners of a rectangle as it is filled or outlined: ordered so that
-// (x1, y1) is the smaller, the larger corner 0.01 further out when it is a
-// whole number, so the far row and column are covered.
+// (x1, y1) is the smaller, the larger corner kFarEdgeMargin further out when
+// it is a whole number, so the far row and column are covered. The margin
+// outlasts the rounding of corners to the 1/16 pixel that OpenGL ES
+// promises (a browser's WebGL rounds that coarsely: a hundredth of a pixel
+// was lost there, and with it the far row and column), and stays below a
+// pixel of the screen up to ten times magnified.
+inline constexpr double kFarEdgeMargin = 3.0 / 32;
 std::array<RPoint, 4> RectangleCorners(double x1, double y1, double x2, double y2);
 
 // --- The drawing state -------------------------------------------------------------------

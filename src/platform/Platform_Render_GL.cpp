@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -162,6 +163,46 @@ GLenum GLBlendFactor(BlendFactor factor) {
 
 // OpenGL's modes for the primitive kinds 1 … 6.
 constexpr GLenum kModes[] = {GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+
+// Flat-shaded triangles take their colour from their first vertex, as
+// OpenGL's first-vertex convention names it: the vertex i of a list's or a
+// strip's triangle i and the vertex i + 1 of a fan's. Where that convention
+// cannot be chosen (a browser without WEBGL_provoking_vertex, Debian's
+// headless Chromium among them), the driver takes the last: the triangles
+// are then handed over as a list, each with that vertex last and its turn
+// kept (culling is unchanged). Nothing to do (false) where the convention
+// was chosen, or for other primitives.
+template <class V>
+bool FlatTriangleList(PrimitiveKind kind, std::span<const V> vertices, bool first_convention, std::vector<V>& list) {
+  if (first_convention || vertices.size() < 3) return false;
+  if (kind != PrimitiveKind::TriangleList && kind != PrimitiveKind::TriangleStrip &&
+      kind != PrimitiveKind::TriangleFan) {
+    return false;
+  }
+  list.clear();
+  // The triangle (provoking, next, after) in its own turn, the provoking
+  // vertex last.
+  auto add = [&](const V& provoking, const V& next, const V& after) {
+    list.insert(list.end(), {next, after, provoking});
+  };
+  const size_t count = vertices.size();
+  if (kind == PrimitiveKind::TriangleList) {
+    for (size_t i = 0; i + 2 < count; i += 3) add(vertices[i], vertices[i + 1], vertices[i + 2]);
+  } else if (kind == PrimitiveKind::TriangleStrip) {
+    // Every other triangle of a strip is turned the other way round:
+    // (i + 1, i, i + 2), whose provoking vertex i comes second.
+    for (size_t i = 0; i + 2 < count; ++i) {
+      if (i % 2 == 0) {
+        add(vertices[i], vertices[i + 1], vertices[i + 2]);
+      } else {
+        add(vertices[i], vertices[i + 2], vertices[i + 1]);
+      }
+    }
+  } else {
+    for (size_t i = 1; i + 1 < count; ++i) add(vertices[i], vertices[i + 1], vertices[0]);
+  }
+  return true;
+}
 
 // Which shader a combination of states needs.
 struct ProgramKey {
@@ -378,6 +419,9 @@ class OpenGLDevice final : public RenderDevice {
   std::unordered_map<TextureId, GLTexture> textures_;
   GLTexture back_buffer_;
   GLuint back_depth_ = 0;
+  bool first_provoking_ = true;  // flat shading takes a triangle's first vertex
+  std::vector<Vertex> flat_vertices_;  // flat-shaded triangles as a list, each first vertex last
+  std::vector<Vertex3D> flat_vertices_3d_;
 
   TextureId target_ = kNoTexture;
   Rect viewport_;
@@ -445,8 +489,9 @@ bool OpenGLDevice::Init(std::string* error) {
   // A frame's worth of driver state is reused, not returned and refaulted.
   KeepFreedMemory(kDriverFrameMemory);
   if (!LinkProgram({}, programs_[ProgramKey{}.Index()], error)) return false;
-  // Where the browser cannot, flat-shaded triangles take their last vertex's colour.
-  UseFirstProvokingVertex();
+  // Where the browser cannot, flat-shaded triangles take their last vertex's
+  // colour: FlatTriangleList then puts the first last.
+  first_provoking_ = UseFirstProvokingVertex();
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   caps_.max_texture_size = max_size;
@@ -510,6 +555,12 @@ void OpenGLDevice::MakeBuffers() {
   glGenVertexArrays(1, &vertex_array_3d_);
   gl_.BindVertexArray(vertex_array_3d_);
   glGenBuffers(1, &vertex_buffer_3d_);
+  if (states_.shading == Shading::Flat && !first_provoking_) {  // each triangle's first vertex goes last
+    for (size_t i = 0; i + 2 < triangles_queued_; i += 3) {
+      const auto triangle = triangles_.begin() + static_cast<std::ptrdiff_t>(i);
+      std::rotate(triangle, triangle + 1, triangle + 3);
+    }
+  }
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_3d_);
   glBufferData(GL_ARRAY_BUFFER, triangles_.size() * sizeof(Vertex3D), nullptr, GL_STREAM_DRAW);
   VertexLayout3D();
@@ -563,6 +614,16 @@ void OpenGLDevice::Present(Rect source, Rect destination, Size client, uint32_t 
     return;
   }
   Blit(source, destination, client, surround, filter);
+#ifdef __EMSCRIPTEN__
+  // A page's canvas keeps an alpha channel (see Platform_Window_Web.cpp):
+  // the picture shown is opaque whatever alpha the game left in it.
+  gl_.BindDrawFramebuffer(0);
+  gl_.Enable(GL_SCISSOR_TEST, false);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+#endif
   window_.SwapBuffers();
   BindTarget();
 }
@@ -935,6 +996,11 @@ void OpenGLDevice::FlushQuads() {
 
 void OpenGLDevice::DrawPrimitive(PrimitiveKind kind, TextureId texture, TextureAddress address,
                                  std::span<const Vertex> vertices) {
+  if (states_.shading == Shading::Flat &&
+      FlatTriangleList(kind, vertices, first_provoking_, flat_vertices_)) {
+    kind = PrimitiveKind::TriangleList;
+    vertices = flat_vertices_;
+  }
   const int index = static_cast<int>(kind) - 1;
   if (index < 0 || index >= 6 || vertices.empty()) return;
   Flush();
@@ -986,6 +1052,12 @@ void OpenGLDevice::FlushTriangles() {
   ApplyDrawState(true, &draw);
   gl_.BindVertexArray(vertex_array_3d_);
   BindImage(triangles_texture_, triangles_address_, triangles_repeat_);
+  if (states_.shading == Shading::Flat && !first_provoking_) {  // each triangle's first vertex goes last
+    for (size_t i = 0; i + 2 < triangles_queued_; i += 3) {
+      const auto triangle = triangles_.begin() + static_cast<std::ptrdiff_t>(i);
+      std::rotate(triangle, triangle + 1, triangle + 3);
+    }
+  }
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_3d_);
   glBufferData(GL_ARRAY_BUFFER, triangles_.size() * sizeof(Vertex3D), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(triangles_queued_ * sizeof(Vertex3D)),
@@ -997,6 +1069,11 @@ void OpenGLDevice::FlushTriangles() {
 
 void OpenGLDevice::DrawPrimitive3D(PrimitiveKind kind, TextureId texture, TextureAddress address, ImageRepeat repeat,
                                    std::span<const Vertex3D> vertices) {
+  if (states_.shading == Shading::Flat &&
+      FlatTriangleList(kind, vertices, first_provoking_, flat_vertices_3d_)) {
+    kind = PrimitiveKind::TriangleList;
+    vertices = flat_vertices_3d_;
+  }
   const int index = static_cast<int>(kind) - 1;
   if (index < 0 || index >= 6 || vertices.empty()) return;
   Flush();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "data/Support_Png.h"
+#include "platform/Platform_Font.h"
 #include "project/Pack_Resources.h"
 
 namespace brixel::project {
@@ -17,10 +18,15 @@ namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
+// DejaVu Sans at its usual place, else where the system's fonts have it (a
+// browser's page carries its own copy).
 std::string DefaultFontFile(bool bold, bool italic) {
   const char* kFiles[2][2] = {{"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf"},
                               {"DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf"}};
-  return std::string(kFontFolder) + kFiles[bold][italic];
+  const std::string usual = std::string(kFontFolder) + kFiles[bold][italic];
+  std::error_code error;
+  if (fs::is_regular_file(usual, error)) return usual;
+  return platform::FindFontFile("DejaVu Sans", bold, italic).value_or(usual);
 }
 
 // Owns a FreeType library and face for one rendering.

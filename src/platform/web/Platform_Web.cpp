@@ -23,6 +23,13 @@ namespace {
 constexpr double kYieldAfterMilliseconds = 16;
 double g_last_suspend = 0;
 
+// While MeasureWaits runs: the waits asked for, instead of taken.
+struct RMeasuredWaits {
+  double milliseconds = 0;
+  bool frame = false;
+};
+RMeasuredWaits* g_measuring = nullptr;
+
 void Spin(double milliseconds) {
   const double end = emscripten_get_now() + milliseconds;
   while (emscripten_get_now() < end) {
@@ -37,6 +44,10 @@ bool CanSuspend() {
 }
 
 void Suspend(double milliseconds) {
+  if (g_measuring) {
+    g_measuring->milliseconds += milliseconds;
+    return;
+  }
   if (!CanSuspend()) {
     Spin(milliseconds);
     return;
@@ -46,13 +57,32 @@ void Suspend(double milliseconds) {
 }
 
 void WaitFrame() {
+  if (g_measuring) {
+    g_measuring->frame = true;
+    return;
+  }
   if (!CanSuspend()) return;
   brixel_web_next_frame();
   g_last_suspend = emscripten_get_now();
 }
 
 void YieldIfDue() {
-  if (CanSuspend() && emscripten_get_now() - g_last_suspend >= kYieldAfterMilliseconds) Suspend(0);
+  if (!g_measuring && CanSuspend() && emscripten_get_now() - g_last_suspend >= kYieldAfterMilliseconds) Suspend(0);
+}
+
+double MeasureWaits(const std::function<void()>& waits) {
+  RMeasuredWaits measured;
+  g_measuring = &measured;
+  try {
+    waits();
+  } catch (...) {
+    g_measuring = nullptr;
+    throw;
+  }
+  g_measuring = nullptr;
+  g_last_suspend = emscripten_get_now();
+  if (measured.frame && measured.milliseconds <= 0) return -1;
+  return measured.milliseconds;
 }
 
 }  // namespace brixel::platform::web

@@ -144,7 +144,10 @@ class CWebWindow final : public Window {
       emscripten_webgl_init_context_attributes(&attributes);
       attributes.majorVersion = 2;
       attributes.minorVersion = 0;
-      attributes.alpha = false;
+      // With alpha, although the picture is opaque: without it Chromium's
+      // WebGL refused every blit of the frame to the canvas ("Blit feedback
+      // loop"), and the page kept showing the first frame.
+      attributes.alpha = true;
       attributes.depth = true;
       attributes.stencil = false;
       attributes.antialias = false;

@@ -108,11 +108,11 @@ TEST(RectangleCorners, OrderedWithTheFarWholeEdgesPushedOut) {
   const auto corners = RectangleCorners(10, 10, 0, 0);
   EXPECT_DOUBLE_EQ(corners[0].x, 0);
   EXPECT_DOUBLE_EQ(corners[0].y, 0);
-  EXPECT_DOUBLE_EQ(corners[2].x, 10.01);
-  EXPECT_DOUBLE_EQ(corners[2].y, 10.01);
+  EXPECT_DOUBLE_EQ(corners[2].x, 10 + kFarEdgeMargin);
+  EXPECT_DOUBLE_EQ(corners[2].y, 10 + kFarEdgeMargin);
   const auto part = RectangleCorners(0, 0, 5.5, 3);
   EXPECT_DOUBLE_EQ(part[2].x, 5.5);
-  EXPECT_DOUBLE_EQ(part[2].y, 3.01);
+  EXPECT_DOUBLE_EQ(part[2].y, 3 + kFarEdgeMargin);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // highscores, settings) in the browser's IndexedDB so that they survive a
 // reload, and starts the game.
 //
-// The runner runs inside one call from the page. Wherever it waits (the
-// time between steps, a message box of the game, a sleep) it suspends that
-// call's stack and hands the page control until the wait is over: the
-// runner's imports marked `brixelSuspending` return promises and are
-// wrapped in WebAssembly.Suspending, and its entry is called through
+// The page drives the runner's frames: it calls the frame function
+// (brixel_frame) from its animation frames, or from a timer where the game's
+// speed asks for more frames than the display shows, and after each frame
+// asks the runner how long to wait before the next (brixel_web_frame_delay).
+// Only a wait inside game code (a message box, sleep, keyboard_wait, a loop
+// of io_handle) cannot return to the page: it suspends the frame's stack and
+// hands the page control until the wait is over. The runner's imports marked
+// `brixelSuspending` return promises and are wrapped in
+// WebAssembly.Suspending, and the runner's entries are called through
 // WebAssembly.promising (JavaScript Promise Integration). A browser without
 // it is told so plainly.
 //
@@ -125,7 +129,7 @@
     });
   }
 
-  var start = null;  // the runner's entry, through WebAssembly.promising
+  var runner = null;  // the runner's entries, those that may wait through WebAssembly.promising
   var gameBytes = null, runnerFraction = 0, gameFraction = 0;
   function showProgress() { progress(0.3 * runnerFraction + 0.7 * gameFraction); }
 
@@ -152,12 +156,52 @@
       fetchBytes('brixel-run.wasm', function(f) { runnerFraction = f; showProgress(); })
         .then(function(bytes) { return WebAssembly.instantiate(bytes, imports); })
         .then(function(result) {
-          start = WebAssembly.promising(result.instance.exports.brixel_web_start);
+          var exports = result.instance.exports;
+          runner = {
+            start: WebAssembly.promising(exports.brixel_web_start),
+            frame: WebAssembly.promising(exports.brixel_frame),
+            delay: exports.brixel_web_frame_delay,
+            finish: WebAssembly.promising(exports.brixel_web_finish),
+          };
           done(result.instance, result.module);
         }, function(error) { fail('The game cannot start: ' + error.message); });
       return {};
     },
   };
+
+  // Calls the runner's frames until it ends; its exit status. Each frame
+  // comes when the runner asked for it: at the next animation frame when
+  // that is near (a game at the display's rate or slower waits for the
+  // animation frame that comes after its time less a quarter of a frame),
+  // else after a timer (a game faster than the display) or at once (a run
+  // that never waits, as with --fast).
+  function playFrames() {
+    var soon = new MessageChannel();
+    return new Promise(function(resolve, reject) {
+      function next() {
+        runner.frame().then(function(goesOn) {
+          if (!goesOn) { runner.finish().then(resolve, reject); return; }
+          wait(runner.delay());
+        }).catch(reject);
+      }
+      function wait(milliseconds) {
+        if (milliseconds < 0 || milliseconds >= 8) {
+          var due = performance.now() + milliseconds - 4;
+          var tick = function() {
+            if (milliseconds >= 0 && performance.now() < due) requestAnimationFrame(tick);
+            else next();
+          };
+          requestAnimationFrame(tick);
+        } else if (milliseconds >= 1) {
+          setTimeout(next, milliseconds);
+        } else {
+          soon.port2.postMessage(0);
+        }
+      }
+      soon.port1.onmessage = next;
+      next();
+    });
+  }
 
   // A test driver puts the game in place itself, with the files beside it.
   var gameLoaded = driven ? Promise.resolve(null)
@@ -222,7 +266,9 @@
       if (cover) cover.style.display = 'none';
       var canvas = document.getElementById('canvas');
       if (canvas) canvas.focus();
-      return start(packArguments(module, args), args.length);
+      return runner.start(packArguments(module, args), args.length);
+    }).then(function(framesFollow) {
+      return framesFollow ? playFrames() : runner.finish();
     }).then(function(status) {
       clearInterval(timer);
       return new Promise(function(resolve) {
