@@ -9,11 +9,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF "${launcher[@]}" >/dev/null
+# The build goes through ccache by itself (CMakeLists.txt).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
 ninja -C "$build" bench_run startup_bench brixel-run brixel-pack >/dev/null
 command -v lua5.4 >/dev/null || { echo "startup.sh: lua5.4 is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 
