@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # World benchmark: a room with many instances of one object whose step event
-# moves each by its own speed, wraps at the room edge and counts, played
-# headless with --fast and seen through one 640 x 480 view (the instances
-# have no sprite: drawing clears the view and walks them).
-# Prints steps per second and the time per instance and step, from the CPU
-# time of a run with the steps less that of a run without; and the same step
-# written over plain Lua 5.4 tables (one table per instance, the same
-# fields, the same loop), timed the same way in the same run, with the
-# ratio of the two processor times (target at most 2.5).
-# Optional arguments: instances (50000), steps (300), and a file to keep the
-# packed game in (for profiling).
+# moves each by a speed of its own, wraps at the room edge and counts,
+# played headless with --fast and seen through one 640 x 480 view (the
+# instances have no sprite: drawing clears the view and walks them). Two
+# rooms of the same instances: `rows`, 2000 x 2000 with the instances in
+# rows of 25, and `scattered`, 20000 x 20000 with the instances spread over
+# it, most of them far outside the view.
+#
+# The yardstick: the same step written over plain Lua 5.4 tables (one table
+# per instance, the same fields, the same loop), in the same run.
+#
+# For each room it prints the time per instance and step, from the
+# processor time of a run with the steps less that of a run without, the
+# median of RUNS rounds (default 5) in which the four runs take turns; the
+# same for Lua; their ratio with the lowest and highest ratio of one round
+# (target at most 2); and, unless INSTRUCTIONS=0, the instructions per
+# instance and step of both under callgrind (over ISTEPS steps, default 10)
+# and their ratio, a second figure that the load does not move. The load
+# average before and after goes beside them.
+# Optional arguments: instances (50000), steps (300), and a folder to keep
+# the packed games in (for profiling).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
@@ -22,40 +32,53 @@ command -v lua5.4 >/dev/null || { echo "world.sh: lua5.4 is missing (scripts/dep
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/project/objects/obj_mover" "$work/project/rooms"
-printf '[game]\nroom_order = room0\n' >"$work/project/game.ini"
-cat >"$work/project/objects/obj_mover.ini" <<'OBJECT'
-[create]
-code = @obj_mover/create.brx
+# shellcheck source=bench/measure.sh
+. "$root/bench/measure.sh"
 
-[step 0]
-code = @obj_mover/step.brx
-OBJECT
-cat >"$work/project/objects/obj_mover/create.brx" <<'CODE'
-hspeed_ = 1 + (x mod 3);
-n = 0;
-CODE
-cat >"$work/project/objects/obj_mover/step.brx" <<'CODE'
-x += hspeed_;
-if (x > room_width) x = 0;
-n += 1;
-CODE
-{
-  printf 'width = 2000\nheight = 2000\nviews_enabled = true\n\n'
-  printf '[view 0]\nvisible = true\nview_position = 0, 0\nview_size = 640, 480\n'
-  printf 'port_position = 0, 0\nport_size = 640, 480\n\n[instances]\n'
-  for ((i = 0; i < instances; i++)); do printf 'i%d = obj_mover, %d, %d\n' "$i" $((i % 2000)) $((i / 25)); done
-} >"$work/project/rooms/room0.ini"
-"$build/brixel-pack" "$work/project" -o "$work/bench.game"
-if [ -n "$keep" ]; then cp "$work/bench.game" "$keep"; fi
+# The room's size, and where instance i stands in it.
+room_size() { case "$1" in rows) echo 2000;; scattered) echo 20000;; esac; }
+placements() {
+  awk -v n="$instances" -v shape="$1" 'BEGIN {
+    for (i = 0; i < n; i++) {
+      if (shape == "rows") { x = i % 2000; y = int(i / 25) } else { x = (i * 7919) % 20000; y = (i * 104729) % 20000 }
+      printf "i%d = obj_mover, %d, %d\n", i, x, y
+    }
+  }'
+}
+
+# The game of one room.
+make_game() {
+  local shape=$1 size project="$work/$1"
+  size=$(room_size "$shape")
+  mkdir -p "$project/objects/obj_mover" "$project/rooms"
+  printf '[game]\nroom_order = room0\n' >"$project/game.ini"
+  printf '[create]\ncode = @obj_mover/create.brx\n\n[step 0]\ncode = @obj_mover/step.brx\n' \
+    >"$project/objects/obj_mover.ini"
+  printf 'hspeed_ = 1 + (x mod 3);\nn = 0;\n' >"$project/objects/obj_mover/create.brx"
+  printf 'x += hspeed_;\nif (x > room_width) x = 0;\nn += 1;\n' >"$project/objects/obj_mover/step.brx"
+  {
+    printf 'width = %d\nheight = %d\nviews_enabled = true\n\n' "$size" "$size"
+    printf '[view 0]\nvisible = true\nview_position = 0, 0\nview_size = 640, 480\n'
+    printf 'port_position = 0, 0\nport_size = 640, 480\n\n[instances]\n'
+    placements "$shape"
+  } >"$project/rooms/room0.ini"
+  "$build/brixel-pack" "$project" -o "$work/$shape.game" >/dev/null
+  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work/$shape.game" "$keep/"; fi
+}
+
 # The yardstick: the room's instances as Lua tables made as the create event
 # makes them, then the step event's code over each, step after step.
 cat >"$work/step.lua" <<'LUA'
-local instances, steps = tonumber(arg[1]), tonumber(arg[2])
-room_width = 2000
+local instances, steps, shape = tonumber(arg[1]), tonumber(arg[2]), arg[3]
+room_width = shape == "rows" and 2000 or 20000
 local list = {}
 for i = 0, instances - 1 do
-  local o = {x = i % 2000, y = i // 25, n = 0}
+  local o
+  if shape == "rows" then
+    o = {x = i % 2000, y = i // 25, n = 0}
+  else
+    o = {x = i * 7919 % 20000, y = i * 104729 % 20000, n = 0}
+  end
   o.hspeed_ = 1 + o.x % 3
   list[i + 1] = o
 end
@@ -69,30 +92,56 @@ for _ = 1, steps do
 end
 LUA
 
-# CPU time (user + system) of a run: waiting on a busy, shared machine stays
-# out of the figures. The median of RUNS (default 3) runs each.
-# The four runs take turns, so that they meet the same load.
-cpu() {
-  /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null
-  awk '{ print $1 + $2 }' "$work/time"
-}
-for ((r = 0; r < ${RUNS:-3}; r++)); do
-  cpu "$build/brixel-run" --headless --fast --steps 0 "$work/bench.game" >>"$work/start"
-  cpu "$build/brixel-run" --headless --fast --steps "$steps" "$work/bench.game" >>"$work/full"
-  cpu lua5.4 "$work/step.lua" "$instances" 0 >>"$work/lua_start"
-  cpu lua5.4 "$work/step.lua" "$instances" "$steps" >>"$work/lua_full"
+runner() { echo "$build/brixel-run --headless --fast --steps $2 $work/$1.game"; }
+lua() { echo "lua5.4 $work/step.lua $instances $2 $1"; }
+
+shapes=(rows scattered)
+for shape in "${shapes[@]}"; do make_game "$shape"; done
+echo "load average before: $(load_average)"
+# Round after round, each room's four runs take turns, so that every figure
+# meets the same load.
+for ((r = 0; r < ${RUNS:-5}; r++)); do
+  for shape in "${shapes[@]}"; do
+    # shellcheck disable=SC2046  # each command is split into its words
+    {
+      cpu_seconds $(runner "$shape" 0) >>"$work/$shape.start"
+      cpu_seconds $(runner "$shape" "$steps") >>"$work/$shape.full"
+      cpu_seconds $(lua "$shape" 0) >>"$work/$shape.lua_start"
+      cpu_seconds $(lua "$shape" "$steps") >>"$work/$shape.lua_full"
+    }
+  done
 done
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-python3 - "$instances" "$steps" "$(median "$work/start")" "$(median "$work/full")" \
-  "$(median "$work/lua_start")" "$(median "$work/lua_full")" <<'REPORT'
-import sys
-instances, steps = int(sys.argv[1]), int(sys.argv[2])
-start, full, lua_start, lua_full = map(float, sys.argv[3:7])
-stepping = max(full - start, 1e-9)
-lua = max(lua_full - lua_start, 1e-9)
-print(f"{instances} instances, {steps} steps: {stepping:.2f} s of stepping (load and room start {start:.2f} s)")
-print(f"steps per second: {steps / stepping:.1f}  (target at least 60)")
-print(f"time per instance and step: {stepping / (steps * instances) * 1e9:.0f} ns")
-print(f"Lua 5.4 tables: {lua:.2f} s of stepping, {lua / (steps * instances) * 1e9:.0f} ns per instance and step")
-print(f"ratio runner / Lua: {stepping / lua:.2f}  (target at most 2.5)")
+for shape in "${shapes[@]}"; do
+  counts="- - - -"
+  if instructions_wanted; then
+    isteps=${ISTEPS:-10}
+    # shellcheck disable=SC2046
+    counts="$(instructions $(runner "$shape" 0)) $(instructions $(runner "$shape" "$isteps"))"
+    # shellcheck disable=SC2046
+    counts="$counts $(instructions $(lua "$shape" 0)) $(instructions $(lua "$shape" "$isteps"))"
+  fi
+  python3 - "$shape" "$instances" "$steps" "${ISTEPS:-10}" "$work/$shape" $counts <<'REPORT'
+import statistics, sys
+shape, instances, steps, isteps, base = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+def times(kind):
+    with open(f"{base}.{kind}") as f:
+        return [float(line) for line in f]
+start, full, lua_start, lua_full = (times(k) for k in ("start", "full", "lua_start", "lua_full"))
+per = steps * instances
+ours = [max(f - s, 1e-9) / per * 1e9 for s, f in zip(start, full)]
+theirs = [max(f - s, 1e-9) / per * 1e9 for s, f in zip(lua_start, lua_full)]
+rounds = [a / b for a, b in zip(ours, theirs)]
+runner_ns = max(statistics.median(full) - statistics.median(start), 1e-9) / per * 1e9
+lua_ns = max(statistics.median(lua_full) - statistics.median(lua_start), 1e-9) / per * 1e9
+print(f"{shape}: {instances} instances, {steps} steps, {len(ours)} rounds")
+print(f"  runner:  {runner_ns:6.1f} ns per instance and step ({1e9 / (runner_ns * instances):.1f} steps per second)")
+print(f"  Lua 5.4: {lua_ns:6.1f} ns per instance and step")
+print(f"  ratio runner / Lua: {runner_ns / lua_ns:.2f} (rounds {min(rounds):.2f} to {max(rounds):.2f}; target at most 2)")
+if sys.argv[6] != "-":
+    s0, s1, l0, l1 = map(int, sys.argv[6:10])
+    ours_i = (s1 - s0) / (isteps * instances)
+    lua_i = (l1 - l0) / (isteps * instances)
+    print(f"  instructions per instance and step: runner {ours_i:.0f}, Lua {lua_i:.0f}, ratio {ours_i / lua_i:.2f}")
 REPORT
+done
+echo "load average after: $(load_average)"

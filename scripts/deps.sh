@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libpng-dev libstb-dev libffi-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libimgui-dev
   libsdl2-dev libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
-  lua5.4
+  lua5.4 valgrind
   libsqlite3-dev
   nlohmann-json3-dev neovim
   libenet-dev

@@ -257,8 +257,12 @@ struct CInterpreter::Shortcuts {
   }
   // A built-in variable of self (not an argument slot).
   static RealOutcome BuiltIn(CInterpreter& in, Context& c, const RToken& n) {
+    IBuiltinVariables* builtins = in.runtime_.builtins;
+    if (!builtins) return {0.0, false};
+    if (const IBuiltinVariables::RRealAccess* access = builtins->RealAccess(n.index))
+      return {access->get(*builtins, *c.self), true};
     RValue value;
-    if (!in.runtime_.builtins || !in.runtime_.builtins->Get(*c.self, n.index, 0, value)) return {0.0, false};
+    if (!builtins->Get(*c.self, n.index, 0, value)) return {0.0, false};
     return RealOf(&value);
   }
   static RealOutcome Stored(CInterpreter& in, Context& c, const RToken& n) {
@@ -552,6 +556,15 @@ struct CInterpreter::Shortcuts {
     const RToken& source = n.children[1];
     RealOutcome value = source.real(in, c, source);
     if (!value.ok || !builtins || target.index == in.runtime_.names.ArgumentArrayId()) return in.Assign(c, n);
+    if (const IBuiltinVariables::RRealAccess* access = builtins->RealAccess(target.index); access && access->set) {
+      double combined = value.value;
+      if constexpr (Op != tok::kAssign) {
+        if (!FastRealBinary(CompoundOperator(Op), access->get(*builtins, *c.self), value.value, combined))
+          return in.Assign(c, n);
+      }
+      access->set(*builtins, *c.self, combined);
+      return kNormal;
+    }
     RValue stored;
     if constexpr (Op == tok::kAssign) {
       stored.SetReal(value.value);

@@ -83,6 +83,17 @@ class IInstanceList {
 // The built-in variables (ids below 10000) of an instance or of the game.
 class IBuiltinVariables {
  public:
+  // A variable whose every element is one real (x, speed, room_width...)
+  // may also be read and written as a real through two plain functions,
+  // with the results of Get and Set but no table search and no value in
+  // between. `owner` is the IBuiltinVariables that handed them out.
+  using RealGetter = double (*)(IBuiltinVariables& owner, CInstanceBase& instance);
+  using RealSetter = void (*)(IBuiltinVariables& owner, CInstanceBase& instance, double value);
+  struct RRealAccess {
+    RealGetter get = nullptr;
+    RealSetter set = nullptr;  // null: read only
+  };
+
   virtual ~IBuiltinVariables() = default;
   virtual bool Get(CInstanceBase& instance, int32_t id, int32_t k, RValue& out) = 0;
   // False for read-only variables and rejected values.
@@ -92,6 +103,14 @@ class IBuiltinVariables {
   virtual std::shared_ptr<CInstanceBase> NewInstance(int32_t id, int32_t object_index) {
     return std::make_shared<CInstanceBase>(id, object_index);
   }
+  // The real access to variable `id`, or null: then Get and Set.
+  const RRealAccess* RealAccess(int32_t id) const {
+    const auto at = static_cast<size_t>(id);
+    return at < real_access_.size() && real_access_[at].get ? &real_access_[at] : nullptr;
+  }
+
+ protected:
+  std::vector<RRealAccess> real_access_;  // by id, filled by the implementation
 };
 
 // Extension functions, called with function index - 500000.

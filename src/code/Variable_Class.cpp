@@ -123,13 +123,13 @@ int32_t RoundToInt32Slow(double value) {
 
 void CVariableList::Clear() {
   variables_.clear();
-  index_.clear();
+  index_.reset();
 }
 
 int32_t CVariableList::Position(int32_t id) const {
-  if (!index_.empty()) {
-    auto it = index_.find(id);
-    return it == index_.end() ? -1 : it->second;
+  if (index_) {
+    auto it = index_->find(id);
+    return it == index_->end() ? -1 : it->second;
   }
   for (int32_t i = Count() - 1; i >= 0; --i) {
     if (variables_[i].id == id) return i;
@@ -141,10 +141,11 @@ void CVariableList::Append(int32_t id) {
   variables_.emplace_back();
   variables_.back().id = id;
   int32_t position = Count() - 1;
-  if (!index_.empty()) {
-    index_[id] = position;
+  if (index_) {
+    (*index_)[id] = position;
   } else if (variables_.size() > kIndexFrom) {
-    for (int32_t i = 0; i < Count(); ++i) index_[variables_[i].id] = i;
+    index_ = std::make_unique<Index>();
+    for (int32_t i = 0; i < Count(); ++i) (*index_)[variables_[i].id] = i;
   }
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -220,6 +221,18 @@ class CVariableList {
  public:
   static constexpr int32_t kVersion = 440;
 
+  CVariableList() = default;
+  CVariableList(const CVariableList& other) : variables_(other.variables_), index_(CopyIndex(other)) {}
+  CVariableList(CVariableList&&) noexcept = default;
+  CVariableList& operator=(const CVariableList& other) {
+    if (this != &other) {
+      variables_ = other.variables_;
+      index_ = CopyIndex(other);
+    }
+    return *this;
+  }
+  CVariableList& operator=(CVariableList&&) noexcept = default;
+
   void Clear();
   // Deep copy of every variable with its plain slot and rows.
   void Assign(const CVariableList& other) { *this = other; }
@@ -278,8 +291,15 @@ class CVariableList {
   RVariable& Find(int32_t id);  // creates the variable if absent
   void Append(int32_t id);
 
+  using Index = std::unordered_map<int32_t, int32_t>;
+  static std::unique_ptr<Index> CopyIndex(const CVariableList& other) {
+    return other.index_ ? std::make_unique<Index>(*other.index_) : nullptr;
+  }
+
   std::vector<RVariable> variables_;
-  std::unordered_map<int32_t, int32_t> index_;  // id -> position, once long
+  // id -> position once the list is long, null before: kept out of line,
+  // so that an instance's store takes little of its first cache line.
+  std::unique_ptr<Index> index_;
 };
 
 // The saved form of one value: kind, real and text, all three always.

@@ -16,31 +16,49 @@ namespace {
 // A uniform grid of the instances of one object, by bounding box. Entries are
 // positions in the instance list; an instance spanning many cells goes to a
 // list that every query returns instead.
+//
+// While the grid lives, the room's instances note in its log whenever their
+// box changes (RStepClock::moved_boxes), so that a query after an event
+// re-enters only those: the pass costs what the instances and the events
+// do, not the instances times the events.
 class CGrid {
  public:
-  explicit CGrid(const std::vector<CInstance*>& instances) : instances_(instances) {
+  CGrid(const std::vector<CInstance*>& instances, RStepClock& clock)
+      : instances_(instances), clock_(clock), watching_before_(clock.moved_boxes) {
     boxes_.resize(instances.size());
-    for (size_t p = 0; p < instances.size(); ++p) Enter(static_cast<int32_t>(p));
+    positions_.reserve(instances.size());
+    for (size_t p = 0; p < instances.size(); ++p) {
+      positions_.emplace(instances[p], static_cast<int32_t>(p));
+      Enter(static_cast<int32_t>(p));
+    }
+    clock_.moved_boxes = &moved_;
   }
-
-  // After an event anything may have moved: the next query first re-enters
-  // the instances whose box changed.
-  void MarkStale() { stale_ = true; }
+  ~CGrid() {
+    for (CInstance* instance : moved_) instance->ClearBoxNote();
+    clock_.moved_boxes = watching_before_;
+  }
+  CGrid(const CGrid&) = delete;
+  CGrid& operator=(const CGrid&) = delete;
 
   // Positions after `after` of the instances whose box may meet `box`, ascending.
   void Candidates(const RBoundingBox& box, int32_t after, std::vector<int32_t>& out) {
-    if (stale_) Refresh();
-    stale_ = false;
+    Refresh();
     Collect(box, after, out);
   }
 
  private:
+  // Re-enters the instances of the grid whose box changed since it last looked.
   void Refresh() {
-    for (size_t p = 0; p < instances_.size(); ++p) {
-      if (instances_[p]->BoundingBox() == boxes_[p]) continue;
-      Leave(static_cast<int32_t>(p));
-      Enter(static_cast<int32_t>(p));
+    for (CInstance* instance : moved_) {
+      instance->ClearBoxNote();
+      const auto found = positions_.find(instance);
+      if (found == positions_.end()) continue;
+      const int32_t p = found->second;
+      if (instance->BoundingBox() == boxes_[static_cast<size_t>(p)]) continue;
+      Leave(p);
+      Enter(p);
     }
+    moved_.clear();
   }
 
   void Collect(const RBoundingBox& box, int32_t after, std::vector<int32_t>& out) const {
@@ -102,10 +120,13 @@ class CGrid {
   }
 
   const std::vector<CInstance*>& instances_;
+  RStepClock& clock_;
+  std::vector<CInstance*>* watching_before_;
+  std::unordered_map<const CInstance*, int32_t> positions_;
   std::vector<RBoundingBox> boxes_;
   std::unordered_map<int64_t, std::vector<int32_t>> cells_;
   std::vector<int32_t> large_;
-  bool stale_ = false;
+  std::vector<CInstance*> moved_;
 };
 
 // Still an instance of `object` in the room: events may have destroyed,
@@ -148,7 +169,7 @@ void CollidePair(CWorld& world, int32_t first, int32_t second) {
   const std::vector<CInstance*> as = room.OfObject(first);
   const std::vector<CInstance*> bs = first == second ? as : room.OfObject(second);
   if (as.empty() || bs.empty()) return;
-  CGrid grid(bs);
+  CGrid grid(bs, room.Clock());
   std::vector<int32_t> candidates;
   for (size_t pa = 0; pa < as.size(); ++pa) {
     CInstance& a = *as[pa];
@@ -168,7 +189,6 @@ void CollidePair(CWorld& world, int32_t first, int32_t second) {
       CInstance& b = *bs[static_cast<size_t>(after)];
       if (!Takes(b, second) || !InstancesCollide(world.resources, a, b, Precision::kPrecise)) continue;
       Collide(world, a, b);
-      grid.MarkStale();
       query = true;
     }
     if (world.RequestPending()) return;

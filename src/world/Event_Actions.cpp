@@ -13,18 +13,30 @@ bool Inside(const ActionList& actions, int32_t i) { return i >= 0 && i < static_
 
 }  // namespace
 
+bool CActionExecutor::RunsAlone(const ActionList& actions) {
+  if (actions.size() != 1) return false;
+  const data::CAction& action = actions[0];
+  const auto kind = static_cast<ActionKind>(action.kind);
+  return kind != ActionKind::kBeginGroup && kind != ActionKind::kRepeat && kind != ActionKind::kExit &&
+         !action.is_question && (!action.has_target || action.applies_to == data::kAppliesToSelf);
+}
+
 void CActionExecutor::Run(const ActionList& actions, CInstance* self, CInstance* other) {
+  // Most events are one such action (a piece of code): it runs at once.
+  if (RunsAlone(actions)) {
+    RunAlone([&] {
+      host_.SetEventAction(0);
+      host_.RunAction(actions, 0, self, other);
+    });
+    return;
+  }
   int32_t i = 0;
   while (Inside(actions, i)) i = Execute(actions, i, self, other);
 }
 
 int32_t CActionExecutor::Execute(const ActionList& actions, int32_t i, CInstance* self, CInstance* other) {
   if (!Inside(actions, i) || host_.RoomRequestPending() || nesting_ >= kMaxNesting) return kStop;
-  struct Nest {
-    int32_t& depth;
-    explicit Nest(int32_t& d) : depth(++d) {}
-    ~Nest() { --depth; }
-  } nest(nesting_);
+  Nest nest(nesting_);
   int32_t next;
   if (KindOf(actions, i) == ActionKind::kBeginGroup) {
     next = ExecuteBlock(actions, i, self, other);

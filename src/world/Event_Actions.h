@@ -45,11 +45,32 @@ class CActionExecutor {
   // Runs the list from its first action to its end (or an exit).
   void Run(const ActionList& actions, CInstance* self, CInstance* other);
 
+  // A list of one action that runs once on self, with no flow around it
+  // (no question, block, repeat or exit): what Run decides for it is known
+  // beforehand.
+  static bool RunsAlone(const ActionList& actions);
+  // Does what Run does with such a list, `run` standing for the action:
+  // one level deeper, and nothing when nested too deeply or a room request
+  // is pending.
+  template <class Action>
+  void RunAlone(Action run) {
+    if (host_.RoomRequestPending() || nesting_ >= kMaxNesting) return;
+    Nest nest(nesting_);
+    run();
+  }
+
   int32_t Execute(const ActionList& actions, int32_t i, CInstance* self, CInstance* other);
   // The index after the action or block at i, running nothing.
   static int32_t Skip(const ActionList& actions, int32_t i);
 
  private:
+  // One level deeper for as long as it lives.
+  struct Nest {
+    int32_t& depth;
+    explicit Nest(int32_t& d) : depth(++d) {}
+    ~Nest() { --depth; }
+  };
+
   int32_t ExecuteBlock(const ActionList& actions, int32_t i, CInstance* self, CInstance* other);
   int32_t ExecuteRepeat(const ActionList& actions, int32_t i, CInstance* self, CInstance* other);
   int32_t ExecuteQuestion(const ActionList& actions, int32_t i, CInstance* self, CInstance* other);

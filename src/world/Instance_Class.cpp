@@ -116,6 +116,7 @@ std::unique_ptr<CInstance> CInstance::Clone() const {
   std::unique_ptr<CInstance> copy(new CInstance(*this));
   copy->clock_ = nullptr;
   copy->lazy_animation_ = false;
+  copy->box_noted_ = false;
   return copy;
 }
 
@@ -124,25 +125,31 @@ void CInstance::Attach(RStepClock* clock) {
   clock_ = clock;
   lazy_animation_ = false;
   if (!clock) return;
-  previous_step_ = clock->step;  // what is stored holds until the next step begins
+  previous_step_ = path_previous_step_ = clock->step;  // what is stored holds until the next step begins
   animation_step_ = clock->animation;
   clock->motion_idle = false;
   clock->animation_stale = true;
   clock->drawing_stale = true;
+  NoteMovedBox();  // a collision pass may know it with another box
 }
 
 void CInstance::Detach() { Attach(nullptr); }
 
 void CInstance::Settle() const {
   SettlePrevious();
+  SettlePathPrevious();
   SettleAnimation();
 }
 
 void CInstance::StorePrevious() const {
   xprevious_ = x_;
   yprevious_ = y_;
-  path_positionprevious_ = std::clamp(path_position_, 0.0, 1.0);
   previous_step_ = clock_->step;
+}
+
+void CInstance::StorePathPrevious() const {
+  path_positionprevious_ = std::clamp(path_position_, 0.0, 1.0);
+  path_previous_step_ = clock_->step;
 }
 
 void CInstance::AnimateLazily() {
@@ -274,31 +281,43 @@ double CInstance::SpriteYOffset() const {
 }
 
 void CInstance::ComputeBoundingBox() {
-  const data::CSprite* sprite = mask_index_ < 0 && sprite_index_ < 0 ? nullptr : MaskSprite();
-  if (!sprite) {
-    bbox_ = RBoundingBox();
-    return;
-  }
+  // Most instances without a sprite have no mask either: their box is none.
+  const RBoundingBox box = mask_index_ < 0 && sprite_index_ < 0 ? RBoundingBox() : BoxHere();
+  if (box == bbox_) return;
+  bbox_ = box;
+  NoteMovedBox();
+}
+
+void CInstance::NoteMovedBoxInLog() {
+  box_noted_ = true;
+  clock_->moved_boxes->push_back(this);
+}
+
+RBoundingBox CInstance::BoxHere() const {
+  const data::CSprite* sprite = MaskSprite();
+  if (!sprite) return RBoundingBox();
   const double l = sprite->bounding_box.left, t = sprite->bounding_box.top;
   const double r = sprite->bounding_box.right, b = sprite->bounding_box.bottom;
   const double ox = sprite->x_origin, oy = sprite->y_origin;
   const double sx = image_xscale_, sy = image_yscale_;
+  RBoundingBox box;
   if (image_angle_ == 0) {
-    bbox_.left = RoundToInt((l - ox) * sx + x_);
-    bbox_.right = RoundToInt((r - ox + 1) * sx + x_ - 1);
-    if (bbox_.right < bbox_.left) std::swap(bbox_.left, bbox_.right);
-    bbox_.top = RoundToInt((t - oy) * sy + y_);
-    bbox_.bottom = RoundToInt((b - oy + 1) * sy + y_ - 1);
-    if (bbox_.bottom < bbox_.top) std::swap(bbox_.top, bbox_.bottom);
-    return;
+    box.left = RoundToInt((l - ox) * sx + x_);
+    box.right = RoundToInt((r - ox + 1) * sx + x_ - 1);
+    if (box.right < box.left) std::swap(box.left, box.right);
+    box.top = RoundToInt((t - oy) * sy + y_);
+    box.bottom = RoundToInt((b - oy + 1) * sy + y_ - 1);
+    if (box.bottom < box.top) std::swap(box.top, box.bottom);
+    return box;
   }
   const double c = std::cos(Radians(image_angle_)), s = std::sin(Radians(image_angle_));
   const double x1 = (std::min(l, r) - ox) * sx, x2 = (std::max(l, r) - ox + 1) * sx - 1;
   const double y1 = (std::min(t, b) - oy) * sy, y2 = (std::max(t, b) - oy + 1) * sy - 1;
-  bbox_.left = RoundToInt(x_ + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
-  bbox_.right = RoundToInt(x_ + std::max(c * x1, c * x2) + std::max(s * y1, s * y2));
-  bbox_.top = RoundToInt(y_ + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
-  bbox_.bottom = RoundToInt(y_ + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
+  box.left = RoundToInt(x_ + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
+  box.right = RoundToInt(x_ + std::max(c * x1, c * x2) + std::max(s * y1, s * y2));
+  box.top = RoundToInt(y_ + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
+  box.bottom = RoundToInt(y_ + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
+  return box;
 }
 
 void CInstance::ComponentsFromSpeed() const {
@@ -366,18 +385,18 @@ void CInstance::SetAlarm(int32_t index, int32_t steps) {
 }
 
 void CInstance::SetPathPosition(double position) {
-  SettlePrevious();
+  SettlePathPrevious();
   path_position_ = std::clamp(position, 0.0, 1.0);
 }
 
 void CInstance::SetPathPositionPrevious(double position) {
-  SettlePrevious();
+  SettlePathPrevious();
   path_positionprevious_ = std::clamp(position, 0.0, 1.0);
 }
 
 void CInstance::StartPath(int32_t path, double speed, int32_t end_action, double orientation, double scale,
                           bool relative) {
-  SettlePrevious();
+  SettlePathPrevious();
   Stir();
   path_index_ = path;
   if (path < 0) return;
@@ -423,7 +442,7 @@ bool CInstance::StepPath() {
   if (path < 0 || !resources_ || path_speed_ == 0) return false;
   RPathCache* followed = FollowedPath(path);
   if (!followed || followed->length <= 0) return false;
-  SettlePrevious();
+  SettlePathPrevious();
   // The speed factor where the instance is: normally the place the last
   // step found, unless game code (or a collision) moved it along the path.
   const double factor =

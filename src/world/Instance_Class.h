@@ -15,6 +15,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "code/Code_Function.h"
 #include "code/Code_Instance.h"
@@ -62,6 +63,8 @@ constexpr int32_t kNoBoundingBox = -100000;
 // instance is read or changed (see CRoomInstances). An instance outside a
 // room list (deactivated, carried to the next room, a temporary one) has
 // none: its fields are then plain.
+class CInstance;
+
 struct RStepClock {
   // Counts the steps begun. Previous positions (xprevious, yprevious,
   // path_positionprevious) stored before the current step began are the
@@ -80,16 +83,21 @@ struct RStepClock {
   // Some instance's depth, visibility, sprite or object changed, or one was
   // destroyed: the drawing order and what may draw must be checked again.
   bool drawing_stale = true;
+  // While a collision pass watches the boxes: the instances whose bounding
+  // box changed (or that entered the list), each noted once until the pass
+  // reads them (CInstance::ClearBoxNote).
+  std::vector<CInstance*>* moved_boxes = nullptr;
 };
 
 // The fields a step goes through for every instance come first, packed into
-// a few cache lines: a step over many instances is bound by memory, not by
-// code. After the language's fields (the destroyed mark and the variables
-// first) come the position with what moving reads, then the previous
-// position and the bounding box, which the first move in a step writes,
-// then what drawing, animation and motion read. Instances are aligned to a
-// cache line and come one after another from blocks of their own, so the
-// lines are the ones named here and a pass reads memory in order.
+// two cache lines: a step over many instances is bound by memory, not by
+// code. The first line holds the language's fields (the destroyed mark and
+// the variables) and the position; the second what the first move in a
+// step reads and writes: the step clock, the previous position, the sprite
+// and mask, and the bounding box. Then come what paths, drawing, animation
+// and motion read. Instances are aligned to a cache line and come one after
+// another from blocks of their own, so the lines are the ones named here
+// and a pass reads memory in order.
 class alignas(64) CInstance : public code::CInstanceBase {
  public:
   static void* operator new(std::size_t size);
@@ -109,20 +117,25 @@ class alignas(64) CInstance : public code::CInstanceBase {
   // (code::CInstanceBase: id, object_index, variables, marked).
  private:
   double x_ = 0, y_ = 0;
+  // The second line.
   RStepClock* clock_ = nullptr;
   mutable uint64_t previous_step_ = 0;  // the clock's step the previous position was stored in
   mutable double xprevious_ = 0, yprevious_ = 0;
-  double path_position_ = 0;
-  mutable double path_positionprevious_ = 0;
   int32_t sprite_index_ = -1;
   int32_t mask_index_ = -1;
   RBoundingBox bbox_;
   const IInstanceResources* resources_;
+  // The rest. The previous path position is stored apart from the previous
+  // position, and as lazily: moving an instance leaves the path fields be.
+  double path_position_ = 0;
+  mutable double path_positionprevious_ = 0;
+  mutable uint64_t path_previous_step_ = 0;  // as previous_step_, for path_positionprevious
   double depth_ = 0;
   mutable double image_index_ = 0;
   double image_speed_ = 1;
   bool visible_ = true;
   mutable bool lazy_animation_ = false;
+  bool box_noted_ = false;  // in the clock's moved_boxes
   // Mutable so that reading them can settle a pending path motion.
   mutable double hspeed_ = 0, vspeed_ = 0;
   double friction_ = 0;
@@ -234,6 +247,8 @@ class alignas(64) CInstance : public code::CInstanceBase {
 
   const RBoundingBox& BoundingBox() const { return bbox_; }
   void ComputeBoundingBox();
+  // The instance left the clock's moved_boxes: a change may note it again.
+  void ClearBoxNote() { box_noted_ = false; }
 
   // --- Motion. Speed and direction and the two component speeds follow
   // each other; angles are kept in [0, 360).
@@ -302,7 +317,7 @@ class alignas(64) CInstance : public code::CInstanceBase {
   }
   double PathPosition() const { return path_position_; }
   double PathPositionPrevious() const {
-    SettlePrevious();
+    SettlePathPrevious();
     return path_positionprevious_;
   }
   void SetPathPosition(double position);
@@ -376,16 +391,28 @@ class alignas(64) CInstance : public code::CInstanceBase {
   void Redraw() {
     if (clock_) clock_->drawing_stale = true;
   }
+  // The box changed: a collision pass that watches hears of it.
+  void NoteMovedBox() {
+    if (clock_ && clock_->moved_boxes && !box_noted_) NoteMovedBoxInLog();
+  }
+  void NoteMovedBoxInLog();
+  // The box of the instance's mask sprite where it stands now.
+  RBoundingBox BoxHere() const;
   // Motion may start: the room's motion pass must look again.
   void Stir() {
     if (clock_) clock_->motion_idle = false;
   }
   // Stores the position as the previous one when the step began after it
-  // was last stored; before anything moves the instance or reads it.
+  // was last stored; before anything moves the instance or reads it. The
+  // same for the path position.
   void SettlePrevious() const {
     if (clock_ && previous_step_ != clock_->step) StorePrevious();
   }
   void StorePrevious() const;
+  void SettlePathPrevious() const {
+    if (clock_ && path_previous_step_ != clock_->step) StorePathPrevious();
+  }
+  void StorePathPrevious() const;
   // Adds the image_speed steps owed since the instance was last settled.
   void SettleAnimation() const;
   void Settle() const;

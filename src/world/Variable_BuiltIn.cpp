@@ -23,9 +23,11 @@ struct Ctx {
 using Getter = RValue (*)(Ctx&, int32_t k);
 using Setter = bool (*)(Ctx&, int32_t k, const RValue& value);
 
-int32_t Int(const RValue& v) { return code::RoundToInt32(v.Real()); }
+int32_t Int(double v) { return code::RoundToInt32(v); }
+int32_t Int(const RValue& v) { return Int(v.Real()); }
 // 0.5 rounds to 0 and is false; 0.51 rounds to 1 and is true.
-bool Bool(const RValue& v) { return Int(v) >= 1; }
+bool Bool(double v) { return Int(v) >= 1; }
+bool Bool(const RValue& v) { return Bool(v.Real()); }
 int32_t Index(int32_t k, int32_t n) { return k >= 0 && k < n ? k : 0; }
 RValue Str(const std::string& s) { return RValue(std::string_view(s)); }
 
@@ -56,37 +58,60 @@ int LocalTime(int field) {
 
 }  // namespace
 
+// A variable is read and written through `get` and `set` at an index k, or,
+// when every element of it is one real, through `real_get` and `real_set`
+// (then `get` and `set` are null).
 struct CBuiltinVariables::Entry {
   const char* name;
   Getter get;
-  Setter set;  // null: read only
+  Setter set;  // null: read only, or a real variable
+  code::IBuiltinVariables::RealGetter real_get = nullptr;
+  code::IBuiltinVariables::RealSetter real_set = nullptr;  // null: read only
+
+  bool Writable() const { return set != nullptr || real_set != nullptr; }
 };
 
 namespace {
 
+Ctx Of(code::IBuiltinVariables& owner, code::CInstanceBase& self) {
+  auto& vars = static_cast<CBuiltinVariables&>(owner);
+  return Ctx{*vars.World(), AsInstance(self), vars};
+}
+
+// A variable whose every element is one real: read and written as a real,
+// without a value in between (also the interpreter's way, see
+// code::IBuiltinVariables::RealAccess). `get` is an expression of c, `set` a
+// statement with the real v; the table's Get and Set go through them too.
+#define REAL_GET(get)                                                                 \
+  [](code::IBuiltinVariables& o, code::CInstanceBase& s) -> double {                   \
+    Ctx c = Of(o, s);                                                                 \
+    (void)c;                                                                          \
+    return static_cast<double>(get);                                                  \
+  }
+#define REAL(get, set)                                                                          \
+  nullptr, nullptr, REAL_GET(get), [](code::IBuiltinVariables& o, code::CInstanceBase& s, double v) { \
+    Ctx c = Of(o, s);                                                                           \
+    set;                                                                                        \
+  }
+#define READ_ONLY(get) nullptr, nullptr, REAL_GET(get), nullptr
 // Plain fields of an instance, stored as they are.
-#define INSTANCE_REAL(field) \
-  [](Ctx& c, int32_t) { return RValue(c.self.field); }, [](Ctx& c, int32_t, const RValue& v) { c.self.field = v.Real(); return true; }
-#define INSTANCE_INT(field) \
-  [](Ctx& c, int32_t) { return RValue(c.self.field); }, [](Ctx& c, int32_t, const RValue& v) { c.self.field = Int(v); return true; }
-#define INSTANCE_BOOL(field)                                  \
-  [](Ctx& c, int32_t) { return RValue(c.self.field ? 1 : 0); }, \
-      [](Ctx& c, int32_t, const RValue& v) { c.self.field = Bool(v); return true; }
+#define INSTANCE_REAL(field) REAL(c.self.field, c.self.field = v)
+#define INSTANCE_INT(field) REAL(c.self.field, c.self.field = Int(v))
+#define INSTANCE_BOOL(field) REAL(c.self.field ? 1 : 0, c.self.field = Bool(v))
 // Coupled fields, through their getter and setter.
-#define INSTANCE_COUPLED(get, set) \
-  [](Ctx& c, int32_t) { return RValue(c.self.get()); }, [](Ctx& c, int32_t, const RValue& v) { c.self.set(v.Real()); return true; }
-#define READ_ONLY(expression) [](Ctx& c, int32_t k) { (void)k; (void)c; return RValue(expression); }, nullptr
+#define INSTANCE_COUPLED(get, set) REAL(c.self.get(), c.self.set(v))
+// Read only, and depending on the index k.
+#define READ_ONLY_AT(expression) [](Ctx& c, int32_t k) { (void)k; (void)c; return RValue(expression); }, nullptr
 #define LAYER(field, convert)                                                                      \
   [](Ctx& c, int32_t k) { data::CBack* b = Layer(c, k); return b ? RValue(b->field) : RValue(); }, \
       [](Ctx& c, int32_t k, const RValue& v) { if (data::CBack* b = Layer(c, k)) b->field = convert(v); return true; }
 #define VIEW(field, convert)                                                                     \
   [](Ctx& c, int32_t k) { data::CView* w = View(c, k); return w ? RValue(w->field) : RValue(); }, \
       [](Ctx& c, int32_t k, const RValue& v) { if (data::CView* w = View(c, k)) w->field = convert(v); return true; }
-#define ROOM(field, convert)                                                                       \
-  [](Ctx& c, int32_t) { data::CRoom* r = RoomSettings(c); return r ? RValue(r->field) : RValue(); }, \
-      [](Ctx& c, int32_t, const RValue& v) { if (data::CRoom* r = RoomSettings(c)) r->field = convert(v); return true; }
-#define STATE(object, field, convert) \
-  [](Ctx& c, int32_t) { return RValue(c.object.field); }, [](Ctx& c, int32_t, const RValue& v) { c.object.field = convert(v); return true; }
+#define ROOM(field, convert)                                 \
+  REAL(RoomSettings(c) ? RoomSettings(c)->field : 0, \
+       if (data::CRoom* r = RoomSettings(c)) r->field = convert(v))
+#define STATE(object, field, convert) REAL(c.object.field, c.object.field = convert(v))
 
 // A mouse button variable: writes of anything but a button (1-3) are ignored.
 #define STATE_BUTTON(field)                                                           \
@@ -102,10 +127,8 @@ RValue Value(bool b) { return RValue(b ? 1 : 0); }
 
 // In table order: the 51 instance variables, then the game-wide ones.
 const CBuiltinVariables::Entry kTable[] = {
-    {"x", [](Ctx& c, int32_t) { return RValue(c.self.X()); },
-     [](Ctx& c, int32_t, const RValue& v) { c.self.SetPosition(v.Real(), c.self.Y()); return true; }},
-    {"y", [](Ctx& c, int32_t) { return RValue(c.self.Y()); },
-     [](Ctx& c, int32_t, const RValue& v) { c.self.SetPosition(c.self.X(), v.Real()); return true; }},
+    {"x", REAL(c.self.X(), c.self.SetPosition(v, c.self.Y()))},
+    {"y", REAL(c.self.Y(), c.self.SetPosition(c.self.X(), v))},
     {"xprevious", INSTANCE_COUPLED(XPrevious, SetXPrevious)},
     {"yprevious", INSTANCE_COUPLED(YPrevious, SetYPrevious)},
     {"xstart", INSTANCE_REAL(xstart)},
@@ -122,16 +145,14 @@ const CBuiltinVariables::Entry kTable[] = {
     {"alarm", [](Ctx& c, int32_t k) { return RValue(c.self.Alarm(Index(k, kAlarmCount))); },
      [](Ctx& c, int32_t k, const RValue& v) { c.self.SetAlarm(Index(k, kAlarmCount), Int(v)); return true; }},
     {"solid", INSTANCE_BOOL(solid)},
-    {"visible", [](Ctx& c, int32_t) { return RValue(c.self.Visible() ? 1 : 0); },
-     [](Ctx& c, int32_t, const RValue& v) { c.self.SetVisible(Bool(v)); return true; }},
+    {"visible", REAL(c.self.Visible() ? 1 : 0, c.self.SetVisible(Bool(v)))},
     {"persistent", INSTANCE_BOOL(persistent)},
     {"depth", INSTANCE_COUPLED(Depth, SetDepth)},
     {"bbox_left", READ_ONLY(c.self.BoundingBox().left)},
     {"bbox_right", READ_ONLY(c.self.BoundingBox().right)},
     {"bbox_top", READ_ONLY(c.self.BoundingBox().top)},
     {"bbox_bottom", READ_ONLY(c.self.BoundingBox().bottom)},
-    {"sprite_index", [](Ctx& c, int32_t) { return RValue(c.self.SpriteIndex()); },
-     [](Ctx& c, int32_t, const RValue& v) { c.self.SetSpriteIndex(Int(v)); return true; }},
+    {"sprite_index", REAL(c.self.SpriteIndex(), c.self.SetSpriteIndex(Int(v)))},
     {"image_index", INSTANCE_COUPLED(ImageIndex, SetImageIndex)},
     {"image_single", INSTANCE_COUPLED(ImageSingle, SetImageSingle)},
     {"image_number", READ_ONLY(c.self.ImageNumber())},
@@ -145,8 +166,7 @@ const CBuiltinVariables::Entry kTable[] = {
     {"image_alpha", INSTANCE_REAL(image_alpha)},
     {"image_blend", INSTANCE_INT(image_blend)},
     {"image_speed", INSTANCE_COUPLED(ImageSpeed, SetImageSpeed)},
-    {"mask_index", [](Ctx& c, int32_t) { return RValue(c.self.MaskIndex()); },
-     [](Ctx& c, int32_t, const RValue& v) { c.self.SetMaskIndex(Int(v)); return true; }},
+    {"mask_index", REAL(c.self.MaskIndex(), c.self.SetMaskIndex(Int(v)))},
     {"path_index", READ_ONLY(c.self.PathIndex())},
     {"path_position", INSTANCE_COUPLED(PathPosition, SetPathPosition)},
     {"path_positionprevious", INSTANCE_COUPLED(PathPositionPrevious, SetPathPositionPrevious)},
@@ -195,7 +215,7 @@ const CBuiltinVariables::Entry kTable[] = {
     {"temp_directory", [](Ctx& c, int32_t) { return Str(c.vars.temp_directory); }, nullptr},
     {"program_directory", [](Ctx& c, int32_t) { return Str(c.vars.program_directory); }, nullptr},
     {"instance_count", READ_ONLY(c.world.Count())},
-    {"instance_id", READ_ONLY(k >= 0 && k < c.world.Count() ? c.world.At(k)->id : kNoone)},
+    {"instance_id", READ_ONLY_AT(k >= 0 && k < c.world.Count() ? c.world.At(k)->id : kNoone)},
     {"room_width", READ_ONLY(RoomSettings(c) ? RoomSettings(c)->width : 0)},
     {"room_height", READ_ONLY(RoomSettings(c) ? RoomSettings(c)->height : 0)},
     {"room_caption", [](Ctx& c, int32_t) { return RoomSettings(c) ? Str(RoomSettings(c)->caption) : Str(""); },
@@ -309,6 +329,9 @@ const CBuiltinVariables::Entry kTable[] = {
 #undef INSTANCE_BOOL
 #undef INSTANCE_COUPLED
 #undef READ_ONLY
+#undef READ_ONLY_AT
+#undef REAL
+#undef REAL_GET
 #undef LAYER
 #undef VIEW
 #undef ROOM
@@ -318,7 +341,7 @@ const CBuiltinVariables::Entry kTable[] = {
 
 std::vector<RBuiltinVariableName> BuiltinVariableNames() {
   std::vector<RBuiltinVariableName> names;
-  for (const CBuiltinVariables::Entry& entry : kTable) names.push_back({entry.name, entry.set != nullptr});
+  for (const CBuiltinVariables::Entry& entry : kTable) names.push_back({entry.name, entry.Writable()});
   return names;
 }
 
@@ -337,16 +360,37 @@ std::shared_ptr<code::CInstanceBase> CBuiltinVariables::NewInstance(int32_t id, 
   return std::make_shared<CInstance>(id, object_index);
 }
 
+void CBuiltinVariables::Attach(CWorld* world) {
+  world_ = world;
+  real_access_.clear();
+  if (!world) return;
+  real_access_.resize(ids_.size());
+  for (size_t id = 0; id < ids_.size(); ++id) {
+    if (ids_[id] < 0) continue;
+    const Entry& entry = kTable[ids_[id]];
+    real_access_[id] = {entry.real_get, entry.real_set};
+  }
+}
+
 bool CBuiltinVariables::Get(code::CInstanceBase& instance, int32_t id, int32_t k, RValue& out) {
   if (!world_ || id < 0 || static_cast<size_t>(id) >= ids_.size() || ids_[static_cast<size_t>(id)] < 0) return false;
+  const Entry& entry = kTable[ids_[static_cast<size_t>(id)]];
+  if (entry.real_get) {
+    out.SetReal(entry.real_get(*this, instance));
+    return true;
+  }
   Ctx c{*world_, AsInstance(instance), *this};
-  out = kTable[ids_[static_cast<size_t>(id)]].get(c, k);
+  out = entry.get(c, k);
   return true;
 }
 
 bool CBuiltinVariables::Set(code::CInstanceBase& instance, int32_t id, int32_t k, const RValue& value) {
   if (!world_ || id < 0 || static_cast<size_t>(id) >= ids_.size() || ids_[static_cast<size_t>(id)] < 0) return false;
   const Entry& entry = kTable[ids_[static_cast<size_t>(id)]];
+  if (entry.real_set) {
+    entry.real_set(*this, instance, value.Real());
+    return true;
+  }
   if (!entry.set) return false;
   Ctx c{*world_, AsInstance(instance), *this};
   return entry.set(c, k, value);

@@ -44,7 +44,10 @@ class CBuiltinVariables : public code::IBuiltinVariables {
   explicit CBuiltinVariables(code::CVariableNames& names);
   ~CBuiltinVariables() override;
 
-  void Attach(CWorld* world) { world_ = world; }
+  // The world whose instances and state the variables reach; none: every
+  // Get and Set fails.
+  void Attach(CWorld* world);
+  CWorld* World() const { return world_; }
   RCaptionState caption;
   bool secure_mode = false;
   std::string temp_directory, program_directory;

@@ -11,6 +11,28 @@ namespace brixel::world {
 
 namespace {
 
+// A pass that runs an event for each of many instances waits on memory more
+// than on anything else: each instance's first two cache lines and its
+// first variables are far apart and seldom in the cache. The processor is
+// asked for them a few instances ahead, the variables once the instance's
+// lines (which say where they are) have had time to arrive.
+void PrefetchAhead(const std::vector<CInstance*>& instances, size_t n) {
+  constexpr size_t kLinesAhead = 8, kVariablesAhead = 4;
+  if (n + kLinesAhead < instances.size()) {
+    const char* lines = reinterpret_cast<const char*>(instances[n + kLinesAhead]);
+    __builtin_prefetch(lines);
+    __builtin_prefetch(lines + 64);
+  }
+  if (n + kVariablesAhead < instances.size()) {
+    const code::CVariableList& variables = instances[n + kVariablesAhead]->variables;
+    if (variables.Count() > 0) {
+      const char* first = reinterpret_cast<const char*>(&variables.At(0));
+      __builtin_prefetch(first);
+      __builtin_prefetch(first + 64);
+    }
+  }
+}
+
 // The runtime's path library; a runtime that was not prepared by the load
 // sequence (tests) gets one from the game's stored paths.
 const library::CPathTable& PathsOf(const data::CGameData& game, code::CRuntime& runtime) {
@@ -41,18 +63,37 @@ FoundEvent CWorld::LookUpEvent(int32_t object, int32_t kind, int32_t number) con
   return found;
 }
 
-void CWorld::RunEvent(const FoundEvent& found, CInstance* self, CInstance* other, int32_t kind, int32_t number) {
+const RPreparedAction* CWorld::LoneCode(const FoundEvent& found) const {
+  if (!found || !CActionExecutor::RunsAlone(found.event->actions)) return nullptr;
+  const std::vector<RPreparedAction>* prepared = actions.Find(found.event->actions);
+  if (!prepared || prepared->empty()) return nullptr;
+  const RPreparedAction& ready = prepared->front();
+  const bool code = found.event->actions[0].execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode);
+  return code && ready.code && ready.argument_count == 0 ? &ready : nullptr;
+}
+
+void CWorld::RunEvent(const FoundEvent& found, CInstance* self, CInstance* other, int32_t kind, int32_t number,
+                      const RPreparedAction* lone) {
   ++events_performed_;
   const REventContext saved = context;
   context = {kind, number, found.object, 0};
-  executor_.Run(found.event->actions, self, other);
+  if (lone) {
+    // What the list's flow and RunAction would do with it, without asking.
+    const data::CAction& action = found.event->actions[0];
+    executor_.RunAlone([&] {
+      code::RValue result;
+      RunActionCode(*lone->code, action.may_be_relative && action.relative, {}, self, other, result);
+    });
+  } else {
+    executor_.Run(found.event->actions, self, other);
+  }
   context = saved;
 }
 
 void CWorld::PerformEventForObject(CInstance* self, CInstance* other, int32_t object, int32_t kind, int32_t number) {
   if (RequestPending()) return;
   const FoundEvent found = LookUpEvent(object, kind, number);
-  if (found) RunEvent(found, self, other, kind, number);
+  if (found) RunEvent(found, self, other, kind, number, LoneCode(found));
 }
 
 void CWorld::PerformEventForAll(int32_t kind, int32_t number) {
@@ -72,8 +113,11 @@ void CWorld::PerformListed(int32_t kind, int32_t number) {
     // The list is copied: events may create instances of the same object.
     const std::vector<CInstance*> instances = room_->instances.OfObject(object);
     FoundEvent found;
+    const RPreparedAction* lone = nullptr;
     uint64_t found_with = event_list_builds_ - 1;  // not looked up yet
-    for (CInstance* instance : instances) {
+    for (size_t n = 0; n < instances.size(); ++n) {
+      PrefetchAhead(instances, n);
+      CInstance* instance = instances[n];
       if (RequestPending()) return;
       if (instance->marked) continue;
       if (instance->object_index != object) {
@@ -82,9 +126,10 @@ void CWorld::PerformListed(int32_t kind, int32_t number) {
       }
       if (found_with != event_list_builds_) {
         found = LookUpEvent(object, kind, number);
+        lone = LoneCode(found);
         found_with = event_list_builds_;
       }
-      if (found) RunEvent(found, instance, instance, kind, number);
+      if (found) RunEvent(found, instance, instance, kind, number, lone);
     }
   }
 }
@@ -135,46 +180,64 @@ bool CWorld::RunAction(const ActionList& list, int32_t index, CInstance* self, C
   const data::CAction& action = list[static_cast<size_t>(index)];
   const RPreparedAction& ready = (*prepared)[static_cast<size_t>(index)];
   const bool relative = action.may_be_relative && action.relative;
-  code::RValue args[data::kMaxActionArguments];
-  for (int32_t i = 0; i < ready.argument_count; ++i) EvaluateArgument(ready, i, self, other, args[i]);
-
+  const bool runs_code = action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode) && ready.code;
   code::RValue result;
-  if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction) && ready.function >= 0) {
-    // The errors the function reports name the action's place in the project.
-    code::CInterpreter::CallSiteScope site(runtime.interpreter, {nullptr, 0, ready.origin});
-    argument_relative = relative;
-    const int32_t f = ready.function;
-    if (f >= code::kExtensionFunctionBase) {
-      if (runtime.extensions)
-        runtime.extensions->Call(f - code::kExtensionFunctionBase, self, other, args, ready.argument_count, result);
-    } else if (f >= code::kScriptFunctionBase) {
-      if (!runtime.interpreter.CallScript(f - code::kScriptFunctionBase, self, other, args, ready.argument_count,
-                                          result)) {
-        runtime.ReportAction(runtime.recorder.Message());
-        runtime.recorder.Clear();
-      }
-    } else {
-      code::RFunctionCall call{runtime, self, other, f, ready.argument_count, args, result};
-      runtime.functions.Handler(f)(call);
-    }
-  } else if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kCode) && ready.code) {
-    // The code sees the action's arguments in argument0...; the caller's
-    // slots and relative flag come back afterwards.
-    code::RValue* slots = runtime.interpreter.Arguments();
-    code::RValue saved[data::kMaxActionArguments];
-    for (int32_t i = 0; i < ready.argument_count; ++i) {
-      saved[i] = slots[i];
-      slots[i] = args[i];
-    }
-    const bool saved_relative = argument_relative;
-    argument_relative = relative;
-    runtime.interpreter.ExecuteAndReport(self, other, *ready.code, result);
-    slots = runtime.interpreter.Arguments();
-    for (int32_t i = 0; i < ready.argument_count; ++i) slots[i] = saved[i];
-    argument_relative = saved_relative;
+  if (runs_code && ready.argument_count == 0) {
+    // The common action, code without arguments, makes no argument values.
+    RunActionCode(*ready.code, relative, {}, self, other, result);
+  } else {
+    code::RValue args[data::kMaxActionArguments];
+    for (int32_t i = 0; i < ready.argument_count; ++i) EvaluateArgument(ready, i, self, other, args[i]);
+    if (action.execution_kind == static_cast<int32_t>(data::ExecutionKind::kFunction) && ready.function >= 0)
+      CallActionFunction(ready, relative, args, self, other, result);
+    else if (runs_code)
+      RunActionCode(*ready.code, relative, std::span(args, static_cast<size_t>(ready.argument_count)), self, other,
+                    result);
   }
   const bool answer = result.IsReal() && result.Real() >= 0.5;
   return action.negate ? !answer : answer;
+}
+
+void CWorld::CallActionFunction(const RPreparedAction& ready, bool relative, code::RValue* args, CInstance* self,
+                                CInstance* other, code::RValue& result) {
+  // The errors the function reports name the action's place in the project.
+  code::CInterpreter::CallSiteScope site(runtime.interpreter, {nullptr, 0, ready.origin});
+  argument_relative = relative;
+  const int32_t f = ready.function;
+  const int32_t count = ready.argument_count;
+  if (f >= code::kExtensionFunctionBase) {
+    if (runtime.extensions) runtime.extensions->Call(f - code::kExtensionFunctionBase, self, other, args, count, result);
+  } else if (f >= code::kScriptFunctionBase) {
+    if (!runtime.interpreter.CallScript(f - code::kScriptFunctionBase, self, other, args, count, result)) {
+      runtime.ReportAction(runtime.recorder.Message());
+      runtime.recorder.Clear();
+    }
+  } else {
+    code::RFunctionCall call{runtime, self, other, f, count, args, result};
+    runtime.functions.Handler(f)(call);
+  }
+}
+
+void CWorld::RunActionCode(const code::CCode& unit, bool relative, std::span<const code::RValue> args,
+                           CInstance* self, CInstance* other, code::RValue& result) {
+  // The code sees the action's arguments in argument0...; the caller's
+  // slots and relative flag come back afterwards.
+  const bool saved_relative = argument_relative;
+  argument_relative = relative;
+  if (args.empty()) {
+    runtime.interpreter.ExecuteAndReport(self, other, unit, result);
+  } else {
+    code::RValue* slots = runtime.interpreter.Arguments();
+    code::RValue saved[data::kMaxActionArguments];
+    for (size_t i = 0; i < args.size(); ++i) {
+      saved[i] = slots[i];
+      slots[i] = args[i];
+    }
+    runtime.interpreter.ExecuteAndReport(self, other, unit, result);
+    slots = runtime.interpreter.Arguments();
+    for (size_t i = 0; i < args.size(); ++i) slots[i] = saved[i];
+  }
+  argument_relative = saved_relative;
 }
 
 int32_t CWorld::RepeatCount(const ActionList& list, int32_t index, CInstance* self, CInstance* other) {

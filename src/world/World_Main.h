@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -240,11 +241,24 @@ class CWorld : public code::IInstanceList, public IActionHost, public code::IAct
                        const std::string& origin_key);
   bool EvaluateArgument(const RPreparedAction& action, int32_t i, CInstance* self, CInstance* other,
                         code::RValue& out);
+  // An action's function called with its evaluated arguments (an array of
+  // every argument an action may have).
+  void CallActionFunction(const RPreparedAction& ready, bool relative, code::RValue* args, CInstance* self,
+                          CInstance* other, code::RValue& result);
+  // An action's code run with its evaluated arguments in argument0...
+  void RunActionCode(const code::CCode& unit, bool relative, std::span<const code::RValue> args, CInstance* self,
+                     CInstance* other, code::RValue& result);
   // The event (kind, number) of `object` with inheritance, from the lists
   // where they cover it.
   FoundEvent LookUpEvent(int32_t object, int32_t kind, int32_t number) const;
-  // Runs a found event's actions with the event context set.
-  void RunEvent(const FoundEvent& found, CInstance* self, CInstance* other, int32_t kind, int32_t number);
+  // Runs a found event's actions with the event context set; `lone` is
+  // LoneCode(found).
+  void RunEvent(const FoundEvent& found, CInstance* self, CInstance* other, int32_t kind, int32_t number,
+                const RPreparedAction* lone);
+  // The prepared code of an event that is one code action on self without
+  // arguments (most events are), which then runs without going through the
+  // action list's flow; null for any other event.
+  const RPreparedAction* LoneCode(const FoundEvent& found) const;
 
   CActionExecutor executor_{*this};
   std::vector<CEventLists> retired_event_lists_;

@@ -3,6 +3,7 @@
 // project edited, broken and mended while it plays.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -274,9 +275,18 @@ class CVirtualDisplay {
     if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);
-    // The server writes its display's number once it listens.
-    char number[16] = {};
-    if (pid_ > 0 && read(pipe_ends[0], number, sizeof number - 1) > 0) display_ = ":" + std::to_string(std::atoi(number));
+    // The server writes its display's number once it listens, then a line
+    // end in a write of its own: the pipe stays open until that end is read,
+    // or the server fails on its second write and quits.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && number.size() < 16) {
+      const ssize_t got = read(pipe_ends[0], &c, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || c == '\n') break;
+      number += c;
+    }
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
     close(pipe_ends[0]);
   }
   ~CVirtualDisplay() {

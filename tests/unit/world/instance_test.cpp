@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "data/Object_Class.h"
 #include "data/Sprite_Class.h"
@@ -145,6 +147,57 @@ TEST_F(InstanceTest, BoundingBoxUnderScaleAndRotation) {
   res.sprites[1] = Square(4, 0);
   masked.SetMaskIndex(1);
   EXPECT_EQ(masked.BoundingBox(), (world::RBoundingBox{0, 0, 3, 3}));
+}
+
+// The collision pass re-enters in its grid only the instances noted in the
+// clock's log: every way a box changes must note the instance, once.
+TEST_F(InstanceTest, EveryChangeOfTheBoxIsNotedOnceWhileACollisionPassWatches) {
+  res.sprites[1] = Square(4, 0);
+  world::RStepClock clock;
+  std::vector<CInstance*> moved;
+  struct Case {
+    const char* what;
+    void (*change)(CInstance&);
+  };
+  const Case cases[] = {
+      {"x", [](CInstance& i) { i.SetPosition(101, 50); }},
+      {"y", [](CInstance& i) { i.SetPosition(100, 49); }},
+      {"sprite", [](CInstance& i) { i.SetSpriteIndex(1); }},
+      {"mask", [](CInstance& i) { i.SetMaskIndex(1); }},
+      {"x scale", [](CInstance& i) { i.SetImageXScale(2); }},
+      {"y scale", [](CInstance& i) { i.SetImageYScale(-1); }},
+      {"angle", [](CInstance& i) { i.SetImageAngle(90); }},
+      {"object", [](CInstance& i) { i.SetObject(4); }},
+      {"twice", [](CInstance& i) { i.SetPosition(120, 50); i.SetImageAngle(45); }},
+  };
+  data::CObject small;
+  small.sprite = 1;
+  res.objects[4] = small;
+  for (const Case& c : cases) {
+    CInstance inst(100001, 3, 100, 50, &res);
+    inst.Attach(&clock);
+    clock.moved_boxes = &moved;
+    c.change(inst);
+    EXPECT_EQ(moved, std::vector<CInstance*>{&inst}) << c.what;
+    for (CInstance* i : moved) i->ClearBoxNote();
+    moved.clear();
+    clock.moved_boxes = nullptr;
+    inst.Detach();
+  }
+  // An instance entering the list while the pass watches is noted: its box
+  // may have changed while it was out (deactivated, say). So is a copy of
+  // an instance noted before.
+  CInstance noted(100002, 3, 100, 50, &res);
+  noted.Attach(&clock);
+  clock.moved_boxes = &moved;
+  noted.SetPosition(0, 0);
+  std::unique_ptr<CInstance> copy = noted.Clone();
+  moved.clear();
+  copy->Attach(&clock);
+  EXPECT_EQ(moved, std::vector<CInstance*>{copy.get()});
+  noted.ClearBoxNote();
+  copy->ClearBoxNote();
+  clock.moved_boxes = nullptr;
 }
 
 TEST_F(InstanceTest, AnimationWrapsAndSignalsTheEnd) {
