@@ -9,21 +9,18 @@
 #
 # Prints per program the median processor time (user + system) of each side,
 # their ratio (runner / Lua) with the lowest and highest ratio of a single
-# round, and the load average before and after. With INSTRUCTIONS=1 each
-# program also runs once on each side under callgrind, and the instruction
-# counts and their ratio follow: a second figure that a busy machine does not
-# move. PROGRAMS=glob picks programs (default *).
+# round, and the load average before and after; beside them the instructions
+# each side runs (one run each, counted by `perf stat` where the processor's
+# counters are readable, else under callgrind) and their ratio: a second
+# figure that a busy machine does not move. INSTRUCTIONS=0 leaves the counts
+# out (callgrind takes some minutes); where neither tool works they are left
+# out with a note. PROGRAMS=glob picks programs (default *, e.g. 'lists*').
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIXEL_TESTS=OFF >/dev/null
 ninja -C "$build" bench_run brixel-run >/dev/null
 command -v lua5.4 >/dev/null || { echo "language.sh: lua5.4 is missing (scripts/deps.sh installs it)" >&2; exit 1; }
-if [ "${INSTRUCTIONS:-0}" = 1 ] && ! command -v valgrind >/dev/null; then
-  echo "language.sh: INSTRUCTIONS=1 needs valgrind (scripts/deps.sh installs it)" >&2
-  exit 1
-fi
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -32,6 +29,20 @@ trap 'rm -rf "$work"' EXIT
 use_perf=0
 if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/probe" true >/dev/null 2>&1; then
   use_perf=1
+fi
+
+# How instructions are counted: perf's counter, callgrind, or not at all.
+counter=none
+if [ "${INSTRUCTIONS:-1}" != 0 ]; then
+  if command -v perf >/dev/null &&
+     perf stat -x, -e instructions:u -o "$work/probe" true >/dev/null 2>&1 &&
+     ! grep -q "not supported\|not counted" "$work/probe"; then
+    counter=perf
+  elif command -v valgrind >/dev/null; then
+    counter=callgrind
+  else
+    echo "language.sh: no instruction counts (perf cannot read the counters here and valgrind is missing)" >&2
+  fi
 fi
 
 # Runs a command; its standard output goes to $work/out, its processor time
@@ -46,12 +57,18 @@ cpu_ms() {
   fi
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Instructions a command runs, counted by callgrind.
+# Instructions a command runs (its output is dropped), or "-" uncounted.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$@" >/dev/null 2>"$work/valgrind"
-  awk '/Collected :/ { print $NF }' "$work/valgrind"
+  case "$counter" in
+    perf)
+      perf stat -x, -e instructions:u -o "$work/count" "$@" >/dev/null
+      awk -F, '$3 ~ /^instructions/ { print $1 }' "$work/count" ;;
+    callgrind)
+      valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$@" >/dev/null 2>"$work/valgrind"
+      awk '/Collected :/ { print $NF }' "$work/valgrind" | tr -d , ;;
+    *) echo - ;;
+  esac
 }
-
 # The command that runs program $1 (a .brx file or a project folder) in the runner.
 ours() {
   if [ -d "$1" ]; then
@@ -64,7 +81,8 @@ ours() {
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 echo "load average at the start: $(load)"
 status=0
-printf '%-10s %10s %10s %6s %12s  %s\n' program runner lua ratio "round range" checksum
+printf '%-10s %10s %10s %6s %12s %14s %14s %6s  %s\n' program runner lua ratio "round range" \
+  "runner instr." "lua instr." ratio checksum
 runs=${RUNS:-5}
 programs=()
 for entry in "$root"/bench/language/${PROGRAMS:-*}; do
@@ -92,19 +110,13 @@ for prog in "${programs[@]}"; do
     echo "$name: checksums differ: runner '$mine', lua '$theirs'" >&2
     status=1
   fi
-  printf '%-10s %8.0fms %8.0fms %6s %12s  %s\n' "$name" "$runner_ms" "$lua_ms" "$ratio" "$range" "$mine"
+  # shellcheck disable=SC2046
+  ia=$(instructions $(ours "$prog"))
+  ib=$(instructions lua5.4 "$twin")
+  iratio=$(awk -v a="$ia" -v b="$ib" 'BEGIN { if (a == "-" || b <= 0) print "-"; else printf "%.2f", a / b }')
+  printf '%-10s %8.0fms %8.0fms %6s %12s %14s %14s %6s  %s\n' "$name" "$runner_ms" "$lua_ms" "$ratio" "$range" \
+    "$ia" "$ib" "$iratio" "$mine"
 done
 echo "load average at the end: $(load)"
 
-if [ "${INSTRUCTIONS:-0}" = 1 ]; then
-  printf '\n%-10s %16s %16s %6s\n' program "runner instr." "lua instr." ratio
-  for prog in "${programs[@]}"; do
-    name="$(basename "$prog" .brx)"
-    # shellcheck disable=SC2046
-    a=$(instructions $(ours "$prog"))
-    b=$(instructions lua5.4 "$root/bench/language/$name.lua")
-    printf '%-10s %16s %16s %6s\n' "$name" "$a" "$b" \
-      "$(awk -v a="${a//,/}" -v b="${b//,/}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
-  done
-fi
 exit $status

@@ -1530,6 +1530,52 @@ class SlotNumbering {
 
 }  // namespace
 
+// The labels of a switch up to its first label that is not a constant:
+// each value's first case, and the first `default`. A switch takes the first
+// of its cases and defaults that matches, so among these the earlier of the
+// value's case and the default wins; past `scan_from` the labels are tried
+// one by one. (Equal reals hash alike, 0 and -0 included; a NaN matches
+// nothing, as with ==.)
+struct RCaseTable {
+  static constexpr size_t kNone = SIZE_MAX;
+  std::unordered_map<double, size_t> reals;
+  std::unordered_map<std::string, size_t> texts;
+  size_t first_default = kNone;
+  size_t scan_from = 0;
+
+  // The child where the switch starts among the tabled ones, or kNone.
+  size_t Start(const RValue& value) const {
+    size_t found = kNone;
+    if (value.IsReal()) {
+      if (auto it = reals.find(value.Real()); it != reals.end()) found = it->second;
+    } else if (auto it = texts.find(value.Str()); it != texts.end()) {
+      found = it->second;
+    }
+    return std::min(found, first_default);
+  }
+
+  static std::shared_ptr<const RCaseTable> For(const RToken& n) {
+    auto table = std::make_shared<RCaseTable>();
+    size_t i = 1;
+    for (; i < n.children.size(); ++i) {
+      const RToken& statement = n.children[i];
+      if (statement.kind == node::kDefault) {
+        table->first_default = std::min(table->first_default, i);
+      } else if (statement.kind == node::kCase) {
+        const RToken& label = statement.children[0];
+        if (label.kind != node::kConstant) break;
+        if (label.value.IsReal()) {
+          table->reals.emplace(label.value.Real(), i);  // keeps the first
+        } else {
+          table->texts.emplace(label.value.Str(), i);
+        }
+      }
+    }
+    table->scan_from = i;
+    return table;
+  }
+};
+
 struct CInterpreter::Preparation {
   using S = CInterpreter::Shortcuts;
 
@@ -1589,6 +1635,9 @@ struct CInterpreter::Preparation {
         break;
       case node::kUnary:
         if (AllReal(n.children, 0)) n.real = S::UnaryFor(n.index);
+        break;
+      case node::kSwitch:
+        n.cases = RCaseTable::For(n);
         break;
       default: break;
     }
@@ -1843,8 +1892,13 @@ int32_t CInterpreter::RunSwitch(Context& c, const RToken& n, RValue& result) {
   RValue value;
   if (Evaluate(c, n.children[0], value) == kError) return kError;
   size_t start = 0;
+  size_t from = 1;
+  if (n.cases) {
+    if (size_t tabled = n.cases->Start(value); tabled != RCaseTable::kNone) start = tabled;
+    from = n.cases->scan_from;
+  }
   RValue label;
-  for (size_t i = 1; i < n.children.size() && start == 0; ++i) {
+  for (size_t i = from; i < n.children.size() && start == 0; ++i) {
     const RToken& statement = n.children[i];
     if (statement.kind == node::kDefault) {
       start = i;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,7 @@ constexpr int32_t kSelectorLocal = -7;        // declared with `var`
 class CInterpreter;
 struct ExecutionContext;
 struct RToken;
+struct RCaseTable;  // a switch's constant labels, see Code_Exec
 
 // A node's value computed as a real with no RValue in between, or ok false
 // when it is not a real that way (the interpreter then takes its general
@@ -101,6 +103,9 @@ struct RToken {
   // reciprocal of its size, worked out when the unit is prepared (Code_Exec).
   RValue value;
   std::vector<RToken> children;
+  // Switch nodes: where each constant label leads, built when the unit is
+  // prepared (Code_Exec).
+  std::shared_ptr<const RCaseTable> cases;
 
   // The subtree as one line of text, e.g. "(assign = (variable 100000 @-6) 7)".
   std::string Dump() const;

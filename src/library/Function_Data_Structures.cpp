@@ -67,7 +67,7 @@ void With(RFunctionCall& call) {
 
 RDSValue Element(const RFunctionCall& call, int32_t arg) { return RDSValue(call.Arg(arg)); }
 
-void Give(RFunctionCall& call, const RDSValue& value) { call.result = value.Value(); }
+void Give(RFunctionCall& call, const RDSValue& value) { value.GiveTo(call.result); }
 
 // The runner's shared generator (that of random and irandom): an integer in
 // 0 .. n - 1 for n >= 1, the upper half of n times the next seed.

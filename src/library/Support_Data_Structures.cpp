@@ -12,19 +12,7 @@ using code::RValue;
 
 // --- Elements and their order ----------------------------------------------------
 
-RDSValue::RDSValue(const RValue& value) {
-  if (value.IsString()) {
-    kind = kString;
-    text = value;
-  } else {
-    real = value.Real();
-  }
-}
-
-RValue RDSValue::Value() const {
-  if (kind != kString) return RValue(real);
-  return text.IsString() ? text : RValue(std::string_view());
-}
+RValue RDSValue::StringValue() const { return text.IsString() ? text : RValue(std::string_view()); }
 
 void CValueOrder::SetPrecision(double precision) { precision_ = std::fabs(precision); }
 

@@ -39,12 +39,31 @@ struct RDSValue {
   code::RValue text;  // the string part; a real here stands for the empty text
 
   RDSValue() = default;
-  explicit RDSValue(const code::RValue& value);
+  // Inline: every element that game code stores or reads passes here.
+  explicit RDSValue(const code::RValue& value) {
+    if (value.IsString()) {
+      kind = kString;
+      text = value;
+    } else {
+      real = value.Real();
+    }
+  }
 
   bool IsString() const { return kind == kString; }
   const std::string& Str() const { return text.Str(); }
   // The value that game code sees: the part the kind selects.
-  code::RValue Value() const;
+  code::RValue Value() const { return kind != kString ? code::RValue(real) : StringValue(); }
+  // Puts that value into `out`.
+  void GiveTo(code::RValue& out) const {
+    if (kind != kString) {
+      out.SetReal(real);
+    } else {
+      out = StringValue();
+    }
+  }
+
+ private:
+  code::RValue StringValue() const;
 };
 
 // The three-way order of all element comparisons.

@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"switch (1) { case zz: p(1) }", "error: Unknown variable zz\n"},
         ProgramCase{"switch (1) { default: p(0); case zz: p(1) }", "0\n1\n"},
         ProgramCase{"i = 0; while (1) { i += 1; switch (i) { case 1: continue; case 3: exit } p(i) }", "2\n"},
+        // The first matching label or default wins, in the order written;
+        // a label that is not a constant is only evaluated when reached.
+        ProgramCase{"switch (2) { case 2: p(1); break; case 2: p(2) }", "1\n"},
+        ProgramCase{"switch (\"x\") { case \"y\": p(1); break; case \"x\": p(2); break; case \"x\": p(3) }", "2\n"},
+        ProgramCase{"x = -1 * 0; switch (x) { case 0: p(1); break; default: p(2) }", "1\n"},
+        ProgramCase{"switch (3) { case 1: p(1); break; default: p(2); break; case 3: p(3) }", "2\n"},
+        ProgramCase{"switch (1) { case 1: p(1); break; case zz: p(2) }", "1\n"},
+        ProgramCase{"a = 3; switch (3) { case 1: p(1); break; case a: p(2); break; case 3: p(3) }", "2\n"},
+        ProgramCase{"a = 4; switch (5) { case a: p(1); break; default: p(2); break; case 5: p(3) }", "2\n"},
+        ProgramCase{"a = 4; switch (5) { case 5: p(1); break; case a: p(2); default: p(3) }", "1\n"},
         ProgramCase{"case 1: p(1)", "error: Case statement only allowed inside switch statement.\n"},
         ProgramCase{"default: p(1)", "error: Default statement only allowed inside switch statement.\n"},
         ProgramCase{"for (i = 0; i < 3; i += 1) { if (i == 1) continue; p(i) }", "0\n2\n"},
