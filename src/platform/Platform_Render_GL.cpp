@@ -555,12 +555,6 @@ void OpenGLDevice::MakeBuffers() {
   glGenVertexArrays(1, &vertex_array_3d_);
   gl_.BindVertexArray(vertex_array_3d_);
   glGenBuffers(1, &vertex_buffer_3d_);
-  if (states_.shading == Shading::Flat && !first_provoking_) {  // each triangle's first vertex goes last
-    for (size_t i = 0; i + 2 < triangles_queued_; i += 3) {
-      const auto triangle = triangles_.begin() + static_cast<std::ptrdiff_t>(i);
-      std::rotate(triangle, triangle + 1, triangle + 3);
-    }
-  }
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_3d_);
   glBufferData(GL_ARRAY_BUFFER, triangles_.size() * sizeof(Vertex3D), nullptr, GL_STREAM_DRAW);
   VertexLayout3D();
