@@ -24,12 +24,8 @@ command -v lua5.4 >/dev/null || { echo "language.sh: lua5.4 is missing (scripts/
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# perf counts processor time to the microsecond where the kernel lets it;
-# /usr/bin/time's figure has a resolution of 10 ms.
-use_perf=0
-if command -v perf >/dev/null && perf stat -x, -e task-clock -o "$work/probe" true >/dev/null 2>&1; then
-  use_perf=1
-fi
+# shellcheck source=bench/measure.sh
+. "$root/bench/measure.sh"
 
 # How instructions are counted: perf's counter, callgrind, or not at all.
 counter=none
@@ -45,27 +41,13 @@ if [ "${INSTRUCTIONS:-1}" != 0 ]; then
   fi
 fi
 
-# Runs a command; its standard output goes to $work/out, its processor time
-# in milliseconds (three decimals) to standard output.
-cpu_ms() {
-  if [ "$use_perf" = 1 ]; then
-    perf stat -x, -e task-clock -o "$work/time" "$@" >"$work/out"
-    awk -F, '$3 == "task-clock" { printf "%.3f\n", $1 }' "$work/time"
-  else
-    /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out"
-    awk '{ printf "%.3f\n", ($1 + $2) * 1000 }' "$work/time"
-  fi
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Instructions a command runs (its output is dropped), or "-" uncounted.
-instructions() {
+count_instructions() {
   case "$counter" in
     perf)
       perf stat -x, -e instructions:u -o "$work/count" "$@" >/dev/null
       awk -F, '$3 ~ /^instructions/ { print $1 }' "$work/count" ;;
-    callgrind)
-      valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$@" >/dev/null 2>"$work/valgrind"
-      awk '/Collected :/ { print $NF }' "$work/valgrind" | tr -d , ;;
+    callgrind) instructions "$@" | tr -d , ;;
     *) echo - ;;
   esac
 }
@@ -78,8 +60,7 @@ ours() {
   fi
 }
 
-load() { cut -d' ' -f1-3 /proc/loadavg; }
-echo "load average at the start: $(load)"
+echo "load average at the start: $(load_average)"
 status=0
 printf '%-10s %10s %10s %6s %12s %14s %14s %6s  %s\n' program runner lua ratio "round range" \
   "runner instr." "lua instr." ratio checksum
@@ -102,8 +83,8 @@ for prog in "${programs[@]}"; do
     echo "$b" >>"$work/theirs"
     awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f\n", (b > 0 ? a / b : 0) }' >>"$work/ratios"
   done
-  runner_ms=$(median <"$work/ours")
-  lua_ms=$(median <"$work/theirs")
+  runner_ms=$(median "$work/ours")
+  lua_ms=$(median "$work/theirs")
   ratio=$(awk -v a="$runner_ms" -v b="$lua_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   range=$(sort -g "$work/ratios" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
   if [ "$mine" != "$theirs" ]; then
@@ -111,12 +92,12 @@ for prog in "${programs[@]}"; do
     status=1
   fi
   # shellcheck disable=SC2046
-  ia=$(instructions $(ours "$prog"))
-  ib=$(instructions lua5.4 "$twin")
+  ia=$(count_instructions $(ours "$prog"))
+  ib=$(count_instructions lua5.4 "$twin")
   iratio=$(awk -v a="$ia" -v b="$ib" 'BEGIN { if (a == "-" || b <= 0) print "-"; else printf "%.2f", a / b }')
   printf '%-10s %8.0fms %8.0fms %6s %12s %14s %14s %6s  %s\n' "$name" "$runner_ms" "$lua_ms" "$ratio" "$range" \
     "$ia" "$ib" "$iratio" "$mine"
 done
-echo "load average at the end: $(load)"
+echo "load average at the end: $(load_average)"
 
 exit $status

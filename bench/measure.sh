@@ -1,5 +1,6 @@
-# How the room benchmarks measure (sourced by bench/world.sh and
-# bench/collision.sh), so that a busy, shared machine does not decide their
+# shellcheck shell=bash disable=SC2154  # $work is set by the script that sources this
+# How the benchmarks measure (sourced by bench/world.sh, bench/collision.sh
+# and bench/language.sh), so that a busy, shared machine does not decide their
 # figures: processor time rather than wall time, the median of several
 # rounds whose runs take turns, and beside it the instruction count under
 # callgrind, which the load does not move. The caller sets $work (a
@@ -14,19 +15,22 @@ else
 fi
 
 # Runs a command (its output to $work/out) and prints its processor time
-# (user + system) in seconds.
-cpu_seconds() {
+# (user + system) in milliseconds, three decimals.
+cpu_ms() {
   if [ "$measure_with_perf" = 1 ]; then
     perf stat -x, -e task-clock -o "$work/cpu_time" "$@" >"$work/out"
-    awk -F, '$3 == "task-clock" { printf "%.4f\n", $1 / 1000 }' "$work/cpu_time"
+    awk -F, '$3 == "task-clock" { printf "%.3f\n", $1 }' "$work/cpu_time"
   else
     /usr/bin/time -f '%U %S' -o "$work/cpu_time" "$@" >"$work/out"
-    awk '{ printf "%.4f\n", $1 + $2 }' "$work/cpu_time"
+    awk '{ printf "%.3f\n", ($1 + $2) * 1000 }' "$work/cpu_time"
   fi
 }
 
-# The median of the numbers in a file, one a line.
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The same in seconds, four decimals.
+cpu_seconds() { cpu_ms "$@" | awk '{ printf "%.4f\n", $1 / 1000 }'; }
+
+# The median of the numbers in a file (or on standard input), one a line.
+median() { sort -g "$@" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Whether instruction counts are wanted and can be had: INSTRUCTIONS=0 turns
 # them off; without valgrind they are left out, with a note.
